@@ -1,5 +1,7 @@
 #include "ui/screens/world_hub/LocalGatheringPopup.h"
 
+#include "ui/view_models/world_hub/HubCrisisCardModel.h"
+
 // Sections: the card rules · construction · rendering · cards.
 
 #include <algorithm>
@@ -87,8 +89,14 @@ std::string LocalGatheringPopup::thumb_path(const std::string& id) {
 
 bool LocalGatheringPopup::is_focused(const Value& action, const std::string& focus_id) {
   if (focus_id.empty()) return false;
-  for (const Value& id : R::list(action, "focus_ids"))
-    if (id.is_string() && id.get<std::string>() == focus_id) return true;
+  // The hub asks for the water by the jar's focus; the household's water is
+  // fetched at the muddy hollow, whose labour carries its own source's focus.
+  const bool water = focus_id == HubCrisisCardModel::WATER_FOCUS;
+  for (const Value& id : R::list(action, "focus_ids")) {
+    if (!id.is_string()) continue;
+    const std::string& f = id.get_ref<const std::string&>();
+    if (f == focus_id || (water && f == HubCrisisCardModel::WATER_SOURCE_FOCUS)) return true;
+  }
   return false;
 }
 

@@ -413,7 +413,9 @@ bool HubCrisisCardModel::water_to_fetch(const Value& snapshot) {
   for (const Value& a : R::list(R::section(snapshot, "local_collection_overview"), "actions")) {
     if (!a.is_object() || !R::flag(a, "available")) continue;
     for (const Value& f : R::list(a, "focus_ids"))
-      if (f.is_string() && f.get_ref<const std::string&>() == WATER_FOCUS) return true;
+      if (f.is_string() && (f.get_ref<const std::string&>() == WATER_FOCUS ||
+                            f.get_ref<const std::string&>() == WATER_SOURCE_FOCUS))
+        return true;
   }
   return false;
 }

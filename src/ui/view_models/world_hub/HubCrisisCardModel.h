@@ -62,6 +62,9 @@ class HubCrisisCardModel {
   static bool water_to_fetch(const Value& snapshot);
   /// The labour focus of the household's water source (the water jar's).
   static constexpr const char* WATER_FOCUS = "river_water";
+  /// The labour focus of the source the household's water is fetched at (the muddy hollow's): the
+  /// labour ledger opened at `WATER_FOCUS` highlights it.
+  static constexpr const char* WATER_SOURCE_FOCUS = "muddy_hollow_water";
   /// A record whose action is the rest: a live chore the home recommends comes first.
   static void prefer_chores_to_the_night(Value& record, const Value& survival_view);
 };

@@ -239,7 +239,7 @@ TEST(HubCrisisCardModelTest, ADryCropWithNoWaterToPourLeadsToTheWater) {
                    {"focus_id", row.focus},
                    {"params", params}}}};
     const Value labour{{"id", "muddy_hollow_water"},
-                       {"focus_ids", Value::array({VM::WATER_FOCUS})},
+                       {"focus_ids", Value::array({VM::WATER_SOURCE_FOCUS})},
                        {"available", row.water_labour_open}};
     const Value snapshot{
         {"farm_overview",
