@@ -18,6 +18,7 @@
 #include "engine/gfx/Tween.h"
 #include "engine/gfx/Viewport.h"
 #include "ui/audio/AudioManagerClass.h"
+#include "ui/animation/UiRandom.h"
 #include "ui/audio/AudioOutput.h"
 #include "ui/settings/FontScaleServiceNode.h"
 
@@ -102,6 +103,9 @@ ScreenHarness::ScreenHarness(gfx::Size2i size) {
   // under test; the guide tests switch them on again.
   project_settings::set(GUIDE_SETTING, false);
   project_settings::set(INTROS_SETTING, false);
+  // The same draws in every test, whichever tests ran before it in the process
+  // (a new game's seed comes from here).
+  UiRandom::seed(SEED);
 }
 
 namespace {

@@ -49,6 +49,8 @@ class ScreenHarness {
   /// Both off while a harness lives (see the constructor); a guide test sets them true.
   static constexpr const char* GUIDE_SETTING = "application/run/enable_newbie_guide_auto_start";
   static constexpr const char* INTROS_SETTING = "application/run/enable_system_intros";
+  /// What every harness seeds the screens' random draws with.
+  static constexpr uint64_t SEED = 20260101;
 
   /// The binary's one offscreen window, at `size` pixels, with an empty UI (the viewport stays 1080 wide).
   explicit ScreenHarness(gfx::Size2i size = PORTRAIT);
