@@ -16,6 +16,7 @@
 #include "ui/gameplay/core/FoodOverview.h"
 #include "ui/gameplay/core/GameModules.h"
 #include "ui/gameplay/core/HubConfig.h"
+#include "ui/gameplay/core/InventoryReservationResolver.h"
 #include "ui/gameplay/core/LocalCollectionOverview.h"
 #include "ui/gameplay/core/ResourceSourceOverview.h"
 #include "ui/gameplay/core/WaterEconomyResolver.h"
@@ -148,6 +149,9 @@ const Inputs HOUSEHOLD = {"household_satiety",     "satiety",
 const Inputs HOUSEHOLD_MIRRORS = {
     "household_satiety",         "satiety",          "child_satiety",         "child_hunger",
     "household_starvation_days", "dehydration_days", "child_starvation_days", "critical_days"};
+// What is free to use of an item: the stock less what gear, a raid, the
+// accepted orders and the reservations hold back.
+const Inputs& RESERVED = InventoryReservationResolver::sections_read();
 // A change of goods refreshes the live food and water days.
 const Inputs GOODS = {"inventory", "economy", "water", "narration_log"};
 
@@ -276,7 +280,7 @@ const Inputs IN_LONGFORM = sections({"_day_start_snapshot",
                                      "village_attitude",
                                      "weather",
                                      "workshop"},
-                                    {&CLOCK, &HOUSEHOLD});
+                                    {&CLOCK, &HOUSEHOLD, &RESERVED});
 const Inputs IN_SURVIVAL =
     sections({"inventory", "energy", "today_actions", "story_flags", "unlocks", "tech_tree", "xinhuo_buffs",
               "economy", "npc_affections", "current_node_id", "water"},
@@ -331,7 +335,7 @@ const Inputs IN_MARKET = sections({"market"}, {&IN_MARKET_OWN});
 const Inputs IN_MANOR_OWN =
     sections({"manor", "manor_ui", "explore", "labor", "labor_max", "population", "roster", "squad",
               "story_flags", "tech_tree", "unlocks", "weather", "xinhuo_buffs", "energy", "inventory"},
-             {&CLOCK});
+             {&CLOCK, &RESERVED});
 const Inputs IN_MANOR = sections({"market"}, {&IN_MANOR_OWN});
 // The spoilage forecast added to it reads the clock, the store, the stock and
 // the warehouse's level. Of the market the overview reads the counting house
@@ -340,27 +344,27 @@ const Inputs IN_MANOR = sections({"market"}, {&IN_MANOR_OWN});
 const Inputs IN_STORAGE_OWN =
     sections({"storage", "inventory", "grain_sheng", "economy", "energy", "cooking", "hunting", "labor",
               "manor", "roster", "squad", "story_flags", "tech_tree", "unlocks", "weather", "xinhuo"},
-             {&CLOCK, &HOUSEHOLD});
+             {&CLOCK, &HOUSEHOLD, &RESERVED});
 const Inputs IN_STORAGE = sections({"market"}, {&IN_STORAGE_OWN});
 // The market's word on buying what a dish lacks is read by the stove's gate, not the overview.
 const Inputs IN_COOKING =
-    sections({"cooking", "inventory", "energy", "tech_tree", "unlocks", "story_flags"}, {&CLOCK});
+    sections({"cooking", "inventory", "energy", "tech_tree", "unlocks", "story_flags"}, {&CLOCK, &RESERVED});
 const Inputs IN_SQUAD =
     sections({"squad", "roster", "cooking", "energy", "explore", "grain_sheng", "inventory", "manor",
               "prestige", "story_flags", "unlocks", "village_attitude", "weather", "xinhuo_buffs"},
-             {&CLOCK});
+             {&CLOCK, &RESERVED});
 // The unrest is read by a sale, not the overview. Of the market it reads the
 // prices' inputs (panic, events, the counting house), never the purse, which
 // most taps move: the market is compared by value without it.
 const Inputs IN_TRADE_OWN = sections({"trade", "inventory", "quest_state", "roster", "story_flags",
                                       "tech_tree", "unlocks", "ventures", "village_attitude", "weather"},
-                                     {&CLOCK});
+                                     {&CLOCK, &RESERVED});
 const Inputs IN_TRADE = sections({"market"}, {&IN_TRADE_OWN});
 // Of the market the roster reads the purse alone, in each member's hire gate.
-const Inputs IN_ROSTER_OWN =
-    sections({"roster", "explore", "manor", "prestige", "squad", "unlocks", "story_flags"}, {&CLOCK});
+const Inputs IN_ROSTER_OWN = sections(
+    {"roster", "explore", "manor", "prestige", "squad", "unlocks", "story_flags"}, {&CLOCK, &RESERVED});
 const Inputs IN_ROSTER = sections({"market"}, {&IN_ROSTER_OWN});
-const Inputs IN_PAWN = sections({"pawn", "market", "inventory"}, {&CLOCK});
+const Inputs IN_PAWN = sections({"pawn", "market", "inventory"}, {&CLOCK, &RESERVED});
 const Inputs IN_RUN = sections({"run_state", "calendar", "chapter1_phase", "inventory", "manor", "market",
                                 "npc_affections", "rewarded_ad_state", "story_flags", "threat", "unlocks",
                                 "village_attitude", "rebirth_count", "rebirth_memories", "rebirth_history"},
@@ -480,7 +484,7 @@ const Inputs IN_TECH = sections({"tech_tree", "inventory", "manor", "prestige", 
 const Inputs IN_WORKSHOP = sections({"workshop", "manor", "inventory", "inventory_reservations", "squad",
                                      "trade", "roster", "energy", "labor", "labor_max", "resource_economy",
                                      "story_flags", "tech_tree", "unlocks", "ventures", "xinhuo_buffs"},
-                                    {&CLOCK});
+                                    {&CLOCK, &RESERVED});
 struct Field {
   const char* section;
   const char* key;

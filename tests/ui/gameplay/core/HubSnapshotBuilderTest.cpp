@@ -16,6 +16,7 @@
 #include "TestModules.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Files.h"
+#include "support/PlayedGame.h"
 #include "ui/gameplay/action/Chapter1ActionDirector.h"
 #include "ui/gameplay/action/IChapter1ActionDirector.h"
 #include "ui/gameplay/calendar/IPeriodSettlementSystem.h"
@@ -1014,6 +1015,19 @@ Value command(std::initializer_list<std::pair<const char*, Value>> fields) {
 
 using test::first_day;
 
+// The states of a played game (day 10 and day 31: crops in the field, orders
+// and a raid under way), made once for the tests that take sections out.
+const std::vector<Value>& played_states() {
+  static const std::vector<Value> states = [] {
+    auto hub = GameDataCenter::new_chapter1(play::play_options());
+    std::vector<Value> out;
+    for (const play::PlayedMoment& m : play::play_moments(*hub, {{"day 10", 10}, {"day 31", 31}}))
+      out.push_back(m.state);
+    return out;
+  }();
+  return states;
+}
+
 }  // namespace
 
 // A rebuild takes over the parts whose sections were not written since: after
@@ -1345,6 +1359,14 @@ TEST(HubSnapshotBuilderTest, SourceRowsDeclareWhatTheyReadButTheirGates) {
   stocked["market"]["material_stock"] = Value{{"tomato", {{"quantity", 3}, {"unit_price", 30}}}};
   stocked["inventory"]["magnifying_glass"] = 1;
   states.push_back(stocked);
+  for (const Value& played : played_states()) {
+    states.push_back(played);
+    // Its crops ready: the harvest rows are aimed at their plots.
+    Value ripe = played;
+    for (Value& plot : ripe["farm"]["plots"])
+      if (!get_string(plot, "crop_id").empty()) plot["harvest_ready"] = true;
+    states.push_back(ripe);
+  }
   const GameModule& economy = *hub->modules().resource_economy;
   const HubSnapshotBuilder::Inputs& declared = HubSnapshotBuilder::source_rows_inputs();
   auto rows = [&economy](const Value& state) {
@@ -1801,6 +1823,7 @@ TEST(HubSnapshotBuilderTest, DeclaredInputsCoverWhatEachKeyReads) {
   std::vector<Value> states = {hub->state()};
   for (const Value& c : first_day()) hub->dispatch(c);
   states.push_back(hub->state());
+  for (const Value& played : played_states()) states.push_back(played);
   auto keys_of = [](GameDataCenter& h) {
     std::vector<std::pair<std::string, Value>> models;
     models.emplace_back("full", *h.snapshot());
