@@ -692,18 +692,6 @@ Value DefenseViewModel::build_defense_view(const Value& snapshot) {
   Value view = Value::object();
   view["day_text"] = header_text(snapshot, "夜袭", R::whole(snapshot, "day", 1));
   view["weather_text"] = R::weather_text(snapshot);
-  {
-    // The header names the same weather as the status bar, its heat apart.
-    std::string sky = view["weather_text"].get<std::string>(), heat;
-    const size_t cut = sky.rfind(' ');
-    if (cut != std::string::npos && sky.find("℃", cut) != std::string::npos) {
-      heat = sky.substr(cut + 1);
-      sky = sky.substr(0, cut);
-    }
-    // The header is narrow: the weather's first word there, the whole line in the status bar.
-    if (const size_t bar = sky.find(" / "); bar != std::string::npos) sky = sky.substr(0, bar);
-    view["header_weather"] = Value{{"weather_text", sky}, {"temperature_text", heat}};
-  }
   view["chips"] = chips(r);
   view["nodes"] = nodes(r);
   view["battle_event"] = battle_event(r);

@@ -164,7 +164,7 @@ TEST(RunLifecycleSystemTest, StarvingHouseholdIsWarnedThenEndsThenLocksThenRewin
   ASSERT_EQ(rs["ending_history"].size(), 1u);
   EXPECT_EQ(rs["ending_history"][0]["body"],
             "断粮第2/3天、缺水第2/3天。家人健康降至0，沈家这一梦在破屋里断了。");
-  EXPECT_EQ(rs["ending_collection"]["starved_house"]["title"], "饿殍破屋");
+  EXPECT_EQ(rs["ending_collection"]["starved_house"]["title"], "破屋饿殍");
   EXPECT_EQ(rs["ending_collection"]["starved_house"]["first_day"], 3);
   const Value& evidence = rs["current_ending_evidence"];
   EXPECT_EQ(evidence["warning_day"], 2);
@@ -354,7 +354,7 @@ TEST(RunLifecycleSystemTest, RestartWithMemoryKeepsTheCollectionAndStartsAFreshR
   ended["rebirth_history"] = Value::array();
   for (int i = 0; i < 10; ++i) ended["rebirth_history"].push_back(Value{{"day", i}});
   run.apply_run_change(ended, J(R"({"status":"ending","current_ending_id":"starved_house",
-      "append_history":{"id":"starved_house","title":"饿殍破屋"},"mark_collection":"starved_house",
+      "append_history":{"id":"starved_house","title":"破屋饿殍"},"mark_collection":"starved_house",
       "append_memory":"旧的一梦"})"));
   ASSERT_TRUE(RunCheckpoints::apply_checkpoint_save(
       ended,
@@ -735,7 +735,7 @@ TEST(RunLifecycleSystemTest, RunChangeKeepsItsCapsAndRepairsTheSection) {
   EXPECT_EQ(rs["fate_ledger"][0]["n"], 1);
   EXPECT_EQ(rs["warned_endings"], Value::array({"a"}));
   EXPECT_EQ(rs["memory_fragments"], Value::array({"m"}));
-  EXPECT_EQ(rs["ending_collection"]["starved_house"], J(R"({"seen":true,"first_day":4,"title":"饿殍破屋"})"));
+  EXPECT_EQ(rs["ending_collection"]["starved_house"], J(R"({"seen":true,"first_day":4,"title":"破屋饿殍"})"));
   EXPECT_TRUE(rs["checkpoints"].is_object());
   EXPECT_EQ(rs["custom"], Value::array({1}));
 }

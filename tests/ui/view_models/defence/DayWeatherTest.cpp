@@ -100,11 +100,6 @@ const Page PAGES[] = {
        return get_string(DefenseViewModel::build_defense_view(s.full), "weather_text");
      },
      false},
-    {"defence header",
-     [](const Snapshots& s) {
-       return get_string(DefenseViewModel::build_defense_view(s.full)["header_weather"], "weather_text");
-     },
-     true},
     {"world hub",
      [](const Snapshots& s) {
        return get_string(WorldHubViewModel::build(s.home, SurvivalViewModel::build_home_view(s.home))["hud"],
@@ -150,17 +145,6 @@ TEST(DayWeatherTest, EveryPageNamesEachWeatherByItsOwnWords) {
       EXPECT_EQ(PlayerFacingNames::name_of(key), IWeatherSystem::weather_text_for_weather(key));
     }
   }
-}
-
-TEST(DayWeatherTest, TheDefenceHeaderSetsTheHeatApart) {
-  files::set_res_root(TOLVASH_TEST_RES_DIR);
-  PlayerFacingNames::reset_for_testing();
-  auto hub = GameDataCenter::new_chapter1();
-  Value snapshot = *hub->snapshot();
-  snapshot["weather_overview"]["current_text"] = "大旱 / 酷热 42℃";
-  const Value header = DefenseViewModel::build_defense_view(snapshot)["header_weather"];
-  EXPECT_EQ(get_string(header, "weather_text"), "大旱");
-  EXPECT_EQ(get_string(header, "temperature_text"), "42℃");
 }
 
 // A slot's choice popup shows what the choice is weighed against.
