@@ -248,6 +248,61 @@ TEST(RunLifecycleSystemTest, AHouseholdAtHealthZeroEndsEvenWhileAnotherCrisisIsP
   EXPECT_EQ(get_string(change, "current_ending_id"), "starved_house");
 }
 
+TEST(RunLifecycleSystemTest, AnEndingThatNeedsNoWarningIsWarnedOfOverALesserCrisis) {
+  // Hunger ends a run the day health reaches 0, warned or not: while the
+  // county's case holds the card, the starving house must still be warned of
+  // first. An ending that waits for its own warning leaves the card alone.
+  RunLifecycleSystem run(packaged_endings());
+  struct Row {
+    const char* name;
+    const char* pending;
+    int64_t health;
+    int64_t wife;
+    bool starving_resolved;
+    const char* warned;  // the crisis standing after the day
+  };
+  const Row rows[] = {
+      {"starving while the county watches", "grain_market_case", 38, 0, false, "starved_house"},
+      {"starving, nothing pending", "", 38, 0, false, "starved_house"},
+      {"starving, its remedy already taken", "grain_market_case", 38, 0, true, "grain_market_case"},
+      {"the wife cooling while the county watches", "grain_market_case", 80, -25, false, "grain_market_case"},
+      {"starving while the house starves already", "starved_house", 38, 0, false, "starved_house"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Value rs = RunLifecycleSystem::initial_run_state();
+    if (*row.pending) {
+      rs["status"] = "crisis";
+      rs["pending_crisis_id"] = row.pending;
+      rs["pending_crisis_day"] = 27;
+      rs["warned_endings"] = Value::array({row.pending});
+    }
+    if (row.starving_resolved) rs["resolved_crises"] = Value::array({"starved_house"});
+    Value s = state_on_day(28, rs);
+    s["household_health"] = row.health;
+    s["npc_affections"] = Value{{"vuz", row.wife}};
+    s["threat"] = Value{{"official_attention", 55}};
+    s["chapter1_phase"] = Value{{"pending_event", Value{{"id", "official_audit"}}}};
+    const Value effects = run.daily_effects_with_checkpoints(s, nullptr);
+    Value after = s;
+    if (has(effects, "run_change")) run.apply_run_change(after, effects["run_change"]);
+    const Value& out = after["run_state"];
+    EXPECT_EQ(out["pending_crisis_id"], row.warned);
+    EXPECT_EQ(out["status"], "crisis");
+    if (std::string(row.warned) != row.pending) {
+      EXPECT_EQ(out["pending_crisis_day"], 28);
+      EXPECT_EQ(get_string(dict_ref(out["pending_crisis_evidence"], "trigger"), "title"), "家人健康归零");
+      if (*row.pending) {
+        EXPECT_TRUE(std::find(out["warned_endings"].begin(), out["warned_endings"].end(),
+                              Value(row.pending)) != out["warned_endings"].end())
+            << "the lesser crisis stays warned";
+      }
+    } else {
+      EXPECT_EQ(out["pending_crisis_day"], 27);
+    }
+  }
+}
+
 TEST(RunLifecycleSystemTest, AManyDayRestStopsOnTheDayTroubleComes) {
   // A rest of several days settles day by day and stops on the day the
   // household's health falls, a warning comes or the run ends: never past it.
@@ -505,6 +560,48 @@ TEST(RunLifecycleSystemTest, EndingsAreSortedAndNonRecordsSkipped) {
   EXPECT_EQ(run.endings()[1]["id"], "quick_end");
   EXPECT_EQ(run.endings()[5], "not a record");
   EXPECT_EQ(run.ending_for("nobody"), Value::object());
+}
+
+// Each packaged ending that waits for its warning, struck on the very day it is
+// first warned of: the card comes, the ending waits for a later day. (Hunger
+// strikes warned or not; it is warned of as health falls, tested above.)
+TEST(RunLifecycleSystemTest, APackagedEndingStruckOnItsWarningDayEndsTheRunOnlyTheNextDay) {
+  RunLifecycleSystem run(packaged_endings());
+  struct Row {
+    const char* ending;
+    const char* state;
+  };
+  const Row rows[] = {
+      {"black_wind_burned_manor",
+       R"({"threat":{"bandit_threat":70},"manor":{"defense_score":12,"night_raid":{"outcome":"breach"}}})"},
+      {"grain_market_case",
+       R"({"threat":{"official_attention":70},"chapter1_phase":{"pending_event":{"id":"official_audit"}}})"},
+      {"debt_sold_manor",
+       R"({"threat":{"liu_pressure":90},"pawn":{"forfeiture_history":[1,2]},"market":{"silver_wen":100}})"},
+      {"family_scattered", R"({"npc_affections":{"vuz":-40}})"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.ending);
+    Value s = state_on_day(20);
+    const Value sections = J(row.state);
+    for (const auto& [key, value] : sections.items()) s[key] = value;
+    s["household_health"] = 80;
+
+    s = applied(run, s, run.daily_effects_with_checkpoints(s, nullptr));
+    ASSERT_EQ(s["run_state"]["pending_crisis_id"], row.ending);
+    ASSERT_EQ(s["run_state"]["status"], "crisis");
+    // Later the same day (a command, the month's settlement): still only warned.
+    EXPECT_EQ(get_string(dict_ref(run.evaluate_period_result(s), "run_change"), "status"), "")
+        << "ended on the day of its warning";
+
+    s["calendar_clock"]["absolute_day"] = 21;
+    s["day"] = 21;
+    const Value next_day = run.daily_effects_with_checkpoints(s, nullptr);
+    const Value& change = dict_ref(next_day, "run_change");
+    EXPECT_EQ(get_string(change, "status"), "ending");
+    EXPECT_EQ(get_string(change, "current_ending_id"), row.ending);
+    EXPECT_EQ(get_int(dict_ref(change, "current_ending_evidence"), "warning_day"), 20);
+  }
 }
 
 TEST(RunLifecycleSystemTest, AWarnedEndingWaitsForALaterDayUnlessImmediate) {
