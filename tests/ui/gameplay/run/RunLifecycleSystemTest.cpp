@@ -553,6 +553,58 @@ TEST(RunLifecycleSystemTest, ConditionsReadTheSectionsTheyName) {
   }
 }
 
+// Every bounded condition holds at its bound and not one step past it: an
+// ending's "at most" or "at least" is inclusive.
+TEST(RunLifecycleSystemTest, EveryBoundedConditionHoldsAtItsBoundAndNotOnePast) {
+  struct Row {
+    const char* condition;  // the bound is 5
+    std::function<void(Value&, int64_t)> set;
+    int64_t past;  // one step on the wrong side of the bound
+  };
+  auto top = [](const char* key) { return [key](Value& s, int64_t v) { s[key] = v; }; };
+  auto in = [](const char* section, const char* key) {
+    return [section, key](Value& s, int64_t v) { s[section][key] = v; };
+  };
+  auto tickets = [](const char* status) {
+    return [status](Value& s, int64_t n) {
+      Value list = Value::array();
+      for (int64_t i = 0; i < n; ++i) list.push_back(Value{{"status", status}});
+      list.push_back(Value{{"status", "redeemed"}});
+      s["pawn"]["tickets"] = std::move(list);
+    };
+  };
+  const Row rows[] = {
+      {R"({"min_day": 5})", in("calendar_clock", "absolute_day"), 4},
+      {R"({"critical_days_min": 5})", top("critical_days"), 4},
+      {R"({"child_starvation_days_min": 5})", top("child_starvation_days"), 4},
+      {R"({"household_health_max": 5})", top("household_health"), 6},
+      {R"({"household_starvation_days_min": 5})", top("household_starvation_days"), 4},
+      {R"({"dehydration_days_min": 5})", top("dehydration_days"), 4},
+      {R"({"illness_stage_min": 5})", top("illness_stage"), 4},
+      {R"({"npc_affection_max": {"qingyi": 5}})", in("npc_affections", "qingyi"), 6},
+      {R"({"village_attitude_max": 5})", top("village_attitude"), 6},
+      {R"({"silver_wen_max": 5})", in("market", "silver_wen"), 6},
+      {R"({"threat_min": {"bandit_threat": 5}})", in("threat", "bandit_threat"), 4},
+      {R"({"defense_score_max": 5})", in("manor", "defense_score"), 6},
+      {R"({"forfeited_ticket_min": 5})", tickets("forfeited"), 4},
+      {R"({"open_ticket_min": 5})", tickets("open"), 4},
+      {R"({"forfeiture_history_min": 5})",
+       [](Value& s, int64_t n) {
+         Value history = Value::array();
+         for (int64_t i = 0; i < n; ++i) history.push_back(i);
+         s["pawn"]["forfeiture_history"] = std::move(history);
+       },
+       4},
+  };
+  for (const Row& row : rows) {
+    Value at = state_on_day(1), past = state_on_day(1);
+    row.set(at, 5);
+    row.set(past, row.past);
+    EXPECT_TRUE(RunLifecycleSystem::conditions_met(at, J(row.condition))) << row.condition << " at its bound";
+    EXPECT_FALSE(RunLifecycleSystem::conditions_met(past, J(row.condition))) << row.condition << " one past";
+  }
+}
+
 TEST(RunLifecycleSystemTest, EndingsAreSortedAndNonRecordsSkipped) {
   RunLifecycleSystem run(rule_endings());
   ASSERT_EQ(run.endings().size(), 6u);
