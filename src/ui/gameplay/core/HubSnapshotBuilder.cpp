@@ -1,12 +1,14 @@
 #include "ui/gameplay/core/HubSnapshotBuilder.h"
 
 #include <algorithm>
+#include <cmath>
 #include <mutex>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
+#include "engine/core/Clock.h"
 #include "ui/gameplay/action/IChapter1ActionDirector.h"
 #include "ui/gameplay/calendar/ICalendarSystem.h"
 #include "ui/gameplay/calendar/IPeriodSettlementSystem.h"
@@ -35,10 +37,6 @@
 #include "ui/gameplay/time/TimeProgressionSystem.h"
 #include "ui/gameplay/weather/IWeatherSystem.h"
 #include "ui/gameplay/xinhuo/IXinhuoSystem.h"
-
-#include <cmath>
-
-#include "engine/core/Clock.h"
 
 namespace tv {
 
