@@ -1020,6 +1020,15 @@ void RunLifecycleSystem::refresh_snapshot(Value& kept, const Value& state) const
   kept = _build_snapshot(state, &held);
 }
 
+const SectionReads& RunLifecycleSystem::overview_reads() const {
+  static const SectionReads reads =
+      section_reads({"run_state", "calendar", "chapter1_phase", "inventory", "manor", "market",
+                     "npc_affections", "rewarded_ad_state", "story_flags", "threat", "unlocks",
+                     "village_attitude", "rebirth_count", "rebirth_memories", "rebirth_history"},
+                    {&clock_reads(), &household_reads()});
+  return reads;
+}
+
 Value RunLifecycleSystem::build_snapshot(const Value& state) const { return _build_snapshot(state, nullptr); }
 
 Value RunLifecycleSystem::_build_snapshot(const Value& state, Value* held) const {

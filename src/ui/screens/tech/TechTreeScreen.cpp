@@ -278,7 +278,7 @@ void TechTreeScreen::next_frame(std::function<void()> call) {
 
 void TechTreeScreen::refresh() {
   if (hub_ == nullptr) return;
-  view_ = TechTreeViewModel::build_view(*hub_->snapshot());
+  view_ = TechTreeViewModel::build_view(*hub_->snapshot_for_screen("tech"));
   apply_view();
 }
 

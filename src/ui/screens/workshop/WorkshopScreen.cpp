@@ -446,7 +446,7 @@ void WorkshopScreen::_enter_tree() {
 
 void WorkshopScreen::refresh() {
   if (hub_ == nullptr) return;
-  bind_view(WorkshopViewModel::build_view(*hub_->snapshot()));
+  bind_view(WorkshopViewModel::build_view(*hub_->snapshot_for_screen("workshop")));
 }
 
 void WorkshopScreen::bind_view(const Value& view) {

@@ -155,10 +155,11 @@ TEST(QuestObjectiveCacheTest, AQuestIsEvaluatedAgainWhenWhatItsObjectiveReadsMov
   }
 }
 
-// A quest marked completed shows its objectives as done though nothing they
-// read moved: the mark alone makes the kept evaluation stale.
+// A quest marked completed while what its objectives read stays put (a load
+// closing the completed list, a follow-up's news) shows its objectives as a
+// completed quest does, not as they were kept while it was open.
 TEST(QuestObjectiveCacheTest, AQuestMarkedCompletedIsEvaluatedAgain) {
-  const Value table = quest_table(J(ROWS[0].objective));
+  const Value table = quest_table(J(R"({"id":"o","type":"inventory_at_least","item_id":"egg"})"));
   Chapter1QuestSystem kept(table, J(R"({"nodes":[]})"));
   const Chapter1QuestSystem fresh(table, J(R"({"nodes":[]})"));
   Revisions revisions;
@@ -171,7 +172,7 @@ TEST(QuestObjectiveCacheTest, AQuestMarkedCompletedIsEvaluatedAgain) {
   revisions.bump("quest_state");
   const Value section = kept.ensure_state_defaults(state);
   EXPECT_EQ(section, fresh.ensure_state_defaults(state));
-  EXPECT_TRUE(get_bool(objective_of(section), "completed")) << section;
+  EXPECT_TRUE(get_bool(objective_of(section), "completed"));
 }
 
 // A loaded or restored state is put in place before the hub bumps its

@@ -77,7 +77,8 @@ TEST_F(WorkshopScreenTest, BeforeTheWorkshopStandsTheButtonLeadsToBuildingIt) {
 // one, and a tapped card or tab ends there again, the tapped card saying why.
 TEST_F(WorkshopScreenTest, ATappedLockedRecipeGivesWayToTheShownOneAndSaysWhy) {
   open();
-  const std::string shown = get_string(dict_ref(*hub->snapshot(), "workshop_overview"), "selected_recipe_id");
+  const std::string shown =
+      get_string(dict_ref(*hub->snapshot_for_screen("workshop"), "workshop_overview"), "selected_recipe_id");
   ASSERT_EQ(screen->selected_recipe_id(), shown);
   const std::string home_tab = screen->active_tab();
   const Value list = screen->recipes_of_tab(home_tab);
@@ -171,7 +172,7 @@ TEST_F(WorkshopScreenTest, TheRewardedEntriesAskFirstThenRequestTheirKind) {
   EXPECT_EQ(toast_body(), "广告奖励已到账");
 
   // A lapsed temporary slot offers the queue-slot ad again.
-  Value snap = *hub->snapshot();
+  Value snap = *hub->snapshot_for_screen("workshop");
   snap["workshop_overview"]["queue"].push_back(
       Value{{"state", "locked"}, {"ad_slot", true}, {"id", "ad_slot"}});
   screen->bind_view(WorkshopViewModel::build_view(snap));
@@ -231,7 +232,7 @@ TEST_F(WorkshopScreenTest, TabsAndTheSwapButtonSelectThroughTheModule) {
   h.frames(3);
   ASSERT_EQ(sent_types(), std::vector<std::string>{"workshop.select_recipe"});
   EXPECT_EQ(sent[0]["recipe_id"], "charcoal");
-  const Value overview = dict_ref(*hub->snapshot(), "workshop_overview");
+  const Value overview = dict_ref(*hub->snapshot_for_screen("workshop"), "workshop_overview");
   const std::string shown = get_string(overview, "selected_recipe_id");
   EXPECT_NE(shown, "charcoal");
   EXPECT_EQ(screen->selected_recipe_id(), shown);
@@ -267,7 +268,7 @@ TEST_F(WorkshopScreenTest, TheCraftsmenRotateAndTheEfficiencyFollowsTheOneInChar
   EXPECT_TRUE(sent.empty());
   EXPECT_THAT(toast_body(), HasSubstr("培养掌炉工匠暂时办不成"));
 
-  Value snap = *hub->snapshot();
+  Value snap = *hub->snapshot_for_screen("workshop");
   snap["workshop_overview"]["craftsmen"] =
       Value::array({Value{{"id", "a"}, {"name", "周木匠"}, {"efficiency", 15}, {"state", "hired"}},
                     Value{{"id", "b"}, {"name", "李铁匠"}, {"efficiency", 10}, {"state", "主事"}},
