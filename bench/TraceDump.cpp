@@ -35,27 +35,9 @@ void digest(const char* label, const std::string& text) {
 
 int64_t day_of(const Value& s) { return tv::get_int(tv::dict_ref(s, "calendar_clock"), "absolute_day", 1); }
 
-// The full record with the tech tree's and the workshop's overviews, which
-// their pages' records hold, in the places the full record once held them: the
-// text stays comparable with traces of earlier builds.
-Value full_with_page_overviews(tv::GameDataCenter& hub) {
-  const auto full = hub.snapshot();
-  const auto tech = hub.snapshot_for_screen("tech");
-  const auto workshop = hub.snapshot_for_screen("workshop");
-  Value out = Value::object();
-  tv::reserve_members(out, full->size() + 2);
-  for (const auto& [key, value] : full->items()) {
-    out[key] = value;
-    if (key == "household_health_overview")
-      out["workshop_overview"] = tv::value_ref(*workshop, "workshop_overview");
-    if (key == "manor_overview") out["tech_overview"] = tv::value_ref(*tech, "tech_overview");
-  }
-  return out;
-}
-
 void snapshots(tv::GameDataCenter& hub, bool whole) {
   auto out = whole ? line : digest;
-  out("snapshot", tv::canonical_json(full_with_page_overviews(hub)));
+  out("snapshot", tv::canonical_json(*hub.snapshot()));
   out("home", tv::canonical_json(*hub.snapshot_home()));
   for (const char* screen : {"farm", "storage", "hunting"})
     out(screen, tv::canonical_json(*hub.snapshot_for_screen(screen)));

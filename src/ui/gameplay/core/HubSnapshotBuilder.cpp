@@ -369,6 +369,10 @@ const PartTable& full_parts() {
       {"release_overview", &P::none},
       {"survival_overview", &P::survival},
       {"household_health_overview", &P::health},
+      // With the source rows attached (their gates read anything) these two
+      // are kept by value, against their modules' reads.
+      {"workshop_overview", &P::any},
+      {"tech_overview", &P::any},
       {"squad_overview", &P::squad},
       {"trade_overview", &P::trade},
       {"roster_overview", &P::roster},
@@ -462,21 +466,7 @@ const PartTable& screen_parts(std::string_view screen) {
       {"food_overview", &P::food},      {"economy", &P::economy},
       {"clock_overview", &P::clock},    {"calendar_overview", &P::calendar},
   };
-  // The tech tree's and the workshop's pages alone read their overviews:
-  // built when the page asks. With the source rows attached (their gates read
-  // anything) they are kept by value, against their modules' reads.
-  static const PartTable tech = {
-      {"weather_overview", &P::weather}, {"clock_overview", &P::clock}, {"calendar_overview", &P::calendar},
-      {"venture_overview", &P::venture}, {"tech_overview", &P::any},
-  };
-  static const PartTable workshop = {
-      {"weather_overview", &P::weather},   {"clock_overview", &P::clock},
-      {"calendar_overview", &P::calendar}, {"population", &P::population_section},
-      {"market", &P::market_section},      {"workshop_overview", &P::any},
-  };
   static const PartTable none;
-  if (screen == "tech") return tech;
-  if (screen == "workshop") return workshop;
   return screen == "farm" ? farm : screen == "storage" ? storage : screen == "hunting" ? hunting : none;
 }
 
@@ -969,8 +959,7 @@ HubSnapshotBuilder::HubSnapshotBuilder(Sources sources) : _s(std::move(sources))
 }
 
 bool HubSnapshotBuilder::is_light_screen(const std::string& screen_name) {
-  return screen_name == "farm" || screen_name == "storage" || screen_name == "hunting" ||
-         screen_name == "tech" || screen_name == "workshop";
+  return screen_name == "farm" || screen_name == "storage" || screen_name == "hunting";
 }
 
 // The home's collection panel: of the run it reads whether the run has ended
@@ -1676,6 +1665,10 @@ Value HubSnapshotBuilder::full_from(Reuse& r) const {
   Value market = purse_overview("market_overview", _s.reads.market_own, m.market.get());
   // The source rows ask the hub's previews again after every write.
   Value sources = source_rows(r);
+  // The tech tree's and the workshop's materials carry those rows.
+  Value tech = enriched_part(r, "tech_overview", m.tech.get(), _s.reads.tech, dict_ref(sources, "items"));
+  Value workshop =
+      enriched_part(r, "workshop_overview", m.workshop.get(), _s.reads.workshop, dict_ref(sources, "items"));
   auto build_manor = [&] {
     Value v = overview_of(m.manor.get(), state);
     attach_level_effect_rows(v);
@@ -1738,6 +1731,7 @@ Value HubSnapshotBuilder::full_from(Reuse& r) const {
   snap["household_health_overview"] = r.part(
       "household_health_overview", in("household_health_overview"),
       [&] { return m.household_health ? m.household_health->build_snapshot(state) : Value::object(); });
+  snap["workshop_overview"] = std::move(workshop);
   snap["squad_overview"] = std::move(squad);
   snap["trade_overview"] = std::move(trade);
   snap["roster_overview"] = std::move(roster);
@@ -1772,6 +1766,7 @@ Value HubSnapshotBuilder::full_from(Reuse& r) const {
   snap["resource_source_overview"] = std::move(sources);
   snap["local_collection_overview"] = std::move(collection);
   snap["manor_overview"] = std::move(manor);
+  snap["tech_overview"] = std::move(tech);
   snap["explore_overview"] = std::move(explore);
   snap["storage_overview"] = std::move(storage);
   snap["cooking_overview"] = std::move(cooking);
@@ -1854,23 +1849,6 @@ Value HubSnapshotBuilder::screen_from(const std::string& screen_name, Reuse& r) 
     snap["item_icons"] = r.part("item_icons", in("item_icons"), [&] { return item_icons(_s.items); });
     snap["ad_policy_overview"] = r.part("ad_policy_overview", in("ad_policy_overview"),
                                         [&] { return ad_policy_overview(_s.config.ads_config); });
-  } else if (screen_name == "tech" || screen_name == "workshop") {
-    const bool tech = screen_name == "tech";
-    snap["weather_overview"] = overview("weather_overview", m.weather.get());
-    snap["clock_overview"] =
-        r.part("clock_overview", in("clock_overview"), [&] { return ClockOverview::build(state, _s.time); });
-    snap["calendar_overview"] = overview("calendar_overview", m.calendar.get());
-    if (tech) {
-      snap["venture_overview"] = overview("venture_overview", m.venture.get());
-    } else {
-      snap["population"] = section("population");
-      snap["market"] = section("market");
-    }
-    // The source rows attached to the materials, with every gate asked now.
-    const Value sources = source_overview();
-    const char* key = tech ? "tech_overview" : "workshop_overview";
-    snap[key] = enriched_part(r, key, tech ? m.tech.get() : m.workshop.get(),
-                              tech ? _s.reads.tech : _s.reads.workshop, dict_ref(sources, "items"));
   } else if (screen_name == "storage") {
     snap["storage"] = section("storage");
     snap["xinhuo"] = section("xinhuo");

@@ -1830,7 +1830,7 @@ TEST(HubSnapshotBuilderTest, DeclaredInputsCoverWhatEachKeyReads) {
     std::vector<std::pair<std::string, Value>> models;
     models.emplace_back("full", *h.snapshot());
     models.emplace_back("home", *h.snapshot_home());
-    for (const char* screen : {"farm", "storage", "hunting", "tech", "workshop"})
+    for (const char* screen : {"farm", "storage", "hunting"})
       models.emplace_back(screen, *h.snapshot_for_screen(screen));
     return models;
   };
