@@ -61,6 +61,49 @@ TEST(GameSaveCodecTest, RoundTripKeepsStateAndMovesCheckpointsOut) {
   EXPECT_EQ(again["run_checkpoints"], record["run_checkpoints"]);
 }
 
+// Whether a loaded game still fits its file is judged on what it prints, not
+// on its size in memory: texts that print larger than they are (escaped
+// control bytes, quotes, bad bytes replaced) and long reals are refused once
+// the print passes the cap, and a game just under it loads.
+TEST(GameSaveCodecTest, ALoadPastTheCapIsRefusedHoweverItsTextsAndNumbersPrint) {
+  const int64_t cap = GameSaveCodec::MAX_RECORD_BYTES;
+  const int64_t spare = 64 << 10;
+  auto text_of = [](int64_t n, char c) { return Value(std::string(static_cast<size_t>(n), c)); };
+  // Lists of a thousand (longer ones are cut on load) of a real printed in 23 bytes.
+  auto reals = [](int64_t count) {
+    Value rows = Value::array();
+    while (count > 0) {
+      Value row = Value::array();
+      for (int64_t i = 0; i < std::min<int64_t>(count, 1000); ++i) row.push_back(1.2345678901234567e-300);
+      count -= static_cast<int64_t>(row.size());
+      rows.push_back(std::move(row));
+    }
+    return rows;
+  };
+  struct Row {
+    const char* name;
+    Value notes;
+    bool loads;
+  };
+  const Row rows[] = {
+      {"control bytes, six bytes each once escaped", text_of(cap / 6 + spare, '\x01'), false},
+      {"quotes, two bytes each", text_of(cap / 2 + spare, '"'), false},
+      {"bad bytes, three each as U+FFFD", text_of(cap / 3 + spare, '\xff'), false},
+      {"long reals", reals(cap / 24 + spare), false},
+      {"plain text just under the cap", text_of(cap - spare, 'x'), true},
+  };
+  for (const Row& row : rows) {
+    auto hub = fresh_hub();
+    Value record = GameSaveCodec::to_save(*hub);
+    record["state"]["household_notes"] = row.notes;
+    const Value result = GameSaveCodec::load_save(*hub, record);
+    EXPECT_EQ(get_bool(result, "success"), row.loads) << row.name;
+    if (!row.loads) {
+      EXPECT_EQ(get_string(result, "title"), GameSaveCodec::REFUSED_SIZE_TITLE) << row.name;
+    }
+  }
+}
+
 // A save the game wrote before the hired hands had ids of their own: the boy
 // ("zu", then 阿祖) hired on day 1, put on the farm and into slot 2 beside the
 // wife; the old hunter ("doz") on the guest book's page.
