@@ -792,10 +792,11 @@ std::unique_ptr<GameDataCenter> hub_for(const Value& save) {
   return GameDataCenter::new_chapter1(GameDataCenter::chapter1_options_from_save(save));
 }
 
-// The session's load into a new hub: the record, then the milestones handed to the detector.
-Value session_load(GameDataCenter& hub, const Value& save) {
+// The session's load into a new hub: the record read from the file handed
+// over, then the milestones handed to the detector.
+Value session_load(GameDataCenter& hub, Value&& save) {
   Value milestones = Value::array();
-  Value result = GameSaveCodec::load_save(hub, save, &milestones);
+  Value result = GameSaveCodec::load_save(hub, std::move(save), &milestones);
   if (hub.modules().milestone_detector && !milestones.empty())
     hub.modules().milestone_detector->load_achieved(milestones);
   return result;
@@ -815,7 +816,7 @@ void BM_Load(benchmark::State& st, LoadRow row) {
   Value loaded_state;
   if (row == LoadRow::ColdRecord) {
     std::unique_ptr<GameDataCenter> hub = hub_for(save);
-    session_load(*hub, save);
+    session_load(*hub, Value(save));
     PlayedState loaded;
     loaded.name = "loaded";
     loaded.state = hub->state();
@@ -833,6 +834,7 @@ void BM_Load(benchmark::State& st, LoadRow row) {
   int64_t succeeded = 0;
   for (auto _ : st) {
     std::unique_ptr<GameDataCenter> hub = row == LoadRow::ReadFile ? nullptr : hub_for(save);
+    Value read_record = save;  // the session's own record, as the repository read it
     double floor_s = 0, subject_s = 0;
     if (row == LoadRow::ReadFile) {
       floor_s = time_print(save);
@@ -843,13 +845,13 @@ void BM_Load(benchmark::State& st, LoadRow row) {
     } else if (row == LoadRow::LoadHome) {
       floor_s = time_print(save);
       const auto t0 = Clock::now();
-      Value result = session_load(*hub, save);
+      Value result = session_load(*hub, std::move(read_record));
       std::shared_ptr<const Value> home = hub->snapshot_home();
       subject_s = seconds_since(t0);
       succeeded += get_bool(result, "success") ? 1 : 0;
       benchmark::DoNotOptimize(home.get());
     } else {
-      succeeded += get_bool(session_load(*hub, save), "success") ? 1 : 0;
+      succeeded += get_bool(session_load(*hub, std::move(read_record)), "success") ? 1 : 0;
       floor_s = time_print(loaded_state);
       const auto t0 = Clock::now();
       std::shared_ptr<const Value> cold = hub->snapshot();
@@ -865,7 +867,9 @@ void BM_Load(benchmark::State& st, LoadRow row) {
   switch (row) {
     case LoadRow::LoadHome:
       report(st, pairs, 0.0,
-             "load_save of " + from + " into a new hub, then the home record; floor: print of the record",
+             "load_save of " + from +
+                 " (handed over, as the session does) into a new hub, then the home record; floor: print of "
+                 "the record",
              compact_json(save).size());
       break;
     case LoadRow::ReadFile:

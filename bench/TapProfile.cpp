@@ -21,7 +21,8 @@
 // "taps": every tap from its own moment, the command and the home record after
 // it (the hub screen showed its record first, not held); "rests": every rest
 // alone (the home record read first and held); "load": the day-31 save read
-// through the repository, loaded into a new hub as the session loads it and
+// through the repository, loaded into a new hub as the session loads it (the
+// record handed over) and
 // the home record after it, then the full record after another such load
 // ("cold"), and the prints of their floors. Each is run twice, the second
 // counted. `play tap N` and `play rest N` count one command of the play (N
@@ -69,9 +70,10 @@ std::string tap_name(size_t index, const bench::RecordedTap& tap) {
   return name + " day " + std::to_string(tap.day) + "-" + std::to_string(tap.day_after);
 }
 
-void load_into(GameDataCenter& hub, const Value& save) {
+// As the session loads: the record it read handed over.
+void load_into(GameDataCenter& hub, Value&& save) {
   Value milestones = Value::array();
-  GameSaveCodec::load_save(hub, save, &milestones);
+  GameSaveCodec::load_save(hub, std::move(save), &milestones);
   if (hub.modules().milestone_detector && !milestones.empty())
     hub.modules().milestone_detector->load_achieved(milestones);
 }
@@ -122,21 +124,23 @@ int profile_play(const std::string& what, long only) {
   SaveRepository::write_save_file(path, GameSaveCodec::to_save(hub, replay.moment().milestones));
   const Value save = get_dict(SaveRepository::read_save_file(path), "save");
   std::unique_ptr<GameDataCenter> fresh;
+  Value record;  // the session's own copy of what it read
   auto new_hub = [&] {
     fresh.reset();
     fresh = GameDataCenter::new_chapter1(GameDataCenter::chapter1_options_from_save(save));
+    record = save;
   };
   count(
       "load read_save", [] {}, [&] { SaveRepository::read_save_file(path); });
   count("load load_home", new_hub, [&] {
-    load_into(*fresh, save);
+    load_into(*fresh, std::move(record));
     fresh->snapshot_home();
   });
   count(
       "load cold",
       [&] {
         new_hub();
-        load_into(*fresh, save);
+        load_into(*fresh, std::move(record));
       },
       [&] { fresh->snapshot(); });
   // The floors of the two: the print of the record, and of the loaded state

@@ -596,14 +596,16 @@ void drop_session_stamps(Value& state) {
 
 }  // namespace
 
-Value GameSaveCodec::loaded_state(const GameDataCenter& hub, const Value& save, const GameModules* modules,
-                                  const UpgradeOptions& options) {
-  Value state = deep_copy(dict_ref(save, "state"));
+namespace {
+
+// The state a record resumes with, from its state and its stored checkpoints
+// (null: none), each already the loader's own.
+Value resumed_state(const GameDataCenter& hub, Value state, Value checkpoints, int64_t version,
+                    const GameModules* modules, const GameSaveCodec::UpgradeOptions& options) {
   drop_session_stamps(state);
-  const Value* checkpoints = find(save, "run_checkpoints");
-  if (checkpoints != nullptr && checkpoints->is_object() && !checkpoints->empty()) {
+  if (checkpoints.is_object() && !checkpoints.empty()) {
     if (!is_dict(state, "run_state")) state["run_state"] = Value::object();
-    state["run_state"]["checkpoints"] = deep_copy(*checkpoints);
+    state["run_state"]["checkpoints"] = std::move(checkpoints);
   }
   // Checkpoints taken after an earlier load of an older build may hold them.
   if (Value* run = find(state, "run_state"); run != nullptr && run->is_object()) {
@@ -618,19 +620,42 @@ Value GameSaveCodec::loaded_state(const GameDataCenter& hub, const Value& save, 
   // bound_loaded_lists in turn, which neither lengthens nor renumbers the other.
   bound_all_logs(state);
   clamp_and_cut(state, true);
-  const int64_t version = save_version_of(save);
-  upgrade_state(state, version, modules, options);
+  GameSaveCodec::upgrade_state(state, version, modules, options);
   // Against a whole new game: what the set-up adds after the builder
   // (population, threat, the long-form phase, the interruption stack, ...)
   // has its kinds too.
   Value fresh = hub._initial_chapter1_state();
   if (modules != nullptr) Chapter1InitialState::complete_new_game(fresh, *modules);
-  repair_kinds(state, fresh);
-  ensure_loaded_state_defaults(state, hub, modules, version);
+  GameSaveCodec::repair_kinds(state, fresh);
+  GameSaveCodec::ensure_loaded_state_defaults(state, hub, modules, version);
   return state;
 }
 
-Value GameSaveCodec::load_save(GameDataCenter& hub, const Value& save_in, Value* achieved_milestones) {
+// The record's stored checkpoints, when there are any to put back.
+const Value* stored_checkpoints(const Value& save) {
+  const Value* checkpoints = find(save, "run_checkpoints");
+  return checkpoints != nullptr && checkpoints->is_object() && !checkpoints->empty() ? checkpoints : nullptr;
+}
+
+}  // namespace
+
+Value GameSaveCodec::loaded_state(const GameDataCenter& hub, const Value& save, const GameModules* modules,
+                                  const UpgradeOptions& options) {
+  const Value* checkpoints = stored_checkpoints(save);
+  return resumed_state(hub, deep_copy(dict_ref(save, "state")), checkpoints ? *checkpoints : Value(),
+                       save_version_of(save), modules, options);
+}
+
+Value GameSaveCodec::load_save(GameDataCenter& hub, const Value& save, Value* achieved_milestones) {
+  return load_record(hub, save, nullptr, achieved_milestones);
+}
+
+Value GameSaveCodec::load_save(GameDataCenter& hub, Value&& save, Value* achieved_milestones) {
+  return load_record(hub, save, &save, achieved_milestones);
+}
+
+Value GameSaveCodec::load_record(GameDataCenter& hub, const Value& save_in, Value* owned,
+                                 Value* achieved_milestones) {
   hub._invalidate_snapshot_cache();
   static const Value no_record = Value::object();
   const Value& save = save_in.is_object() ? save_in : no_record;
@@ -644,10 +669,20 @@ Value GameSaveCodec::load_save(GameDataCenter& hub, const Value& save_in, Value*
   // The game must fit its save file once loaded, or every save would fail:
   // an upgrade that outgrows it leaves the people of old texts unnamed, and
   // what still does not fit is refused (the session keeps the file).
-  Value state = loaded_state(hub, save, &hub.modules());
+  // A record handed over gives up its state and checkpoints, unless an
+  // upgrade may have to run again (below), which needs them as they were.
+  const int64_t version = save_version_of(save);
+  Value state;
+  if (owned != nullptr && owned == &save && version >= static_cast<int64_t>(SaveVersion::OwnMemberIds)) {
+    Value checkpoints = stored_checkpoints(*owned) ? std::move((*owned)["run_checkpoints"]) : Value();
+    state =
+        resumed_state(hub, std::move((*owned)["state"]), std::move(checkpoints), version, &hub.modules(), {});
+  } else {
+    state = loaded_state(hub, save, &hub.modules());
+  }
   bool names_kept = false;
   if (!fits_record(state, milestones)) {
-    if (save_version_of(save) < static_cast<int64_t>(SaveVersion::OwnMemberIds)) {
+    if (version < static_cast<int64_t>(SaveVersion::OwnMemberIds)) {
       state = Value();  // one loaded state in memory at a time
       state = loaded_state(hub, save, &hub.modules(), UpgradeOptions{false});
       names_kept = true;
