@@ -175,6 +175,40 @@ TEST(GameSaveCodecTest, ASaveFromBeforeThePeopleHadTheirIdsLoadsWithTheSamePeopl
   EXPECT_EQ(canonical_json(again->to_save()["state"]), canonical_json(resaved["state"]));
 }
 
+// The session hands the record it read over to the load, which moves its
+// state and checkpoints in: the game is the one a copy of the record loads,
+// for a save of today, an old one whose upgrade runs, and one refused.
+TEST(GameSaveCodecTest, AHandedOverRecordLoadsTheGameItsCopyLoads) {
+  PlayerFacingNames::reset_for_testing();
+  auto source = fresh_hub();
+  Value state = source->state();
+  state["run_state"]["checkpoints"] =
+      Value{{"day_7_recap", Value{{"id", "day_7_recap"}, {"day", 7}, {"state", source->state()}}}};
+  state["run_state"]["last_checkpoint_id"] = "day_7_recap";
+  GameDataCenter played(GameModules{}, state);
+  Value oversize = GameSaveCodec::to_save(*source);
+  oversize["state"]["household_notes"] = std::string(GameSaveCodec::MAX_RECORD_BYTES, 'x');
+  struct Row {
+    const char* name;
+    Value record;
+  };
+  const Row rows[] = {
+      {"today's save with a checkpoint", GameSaveCodec::to_save(played, Value{"first_harvest"})},
+      {"a save from before the people had their ids", save_before_the_people_had_their_ids()},
+      {"a save past the cap", oversize},
+  };
+  for (const Row& row : rows) {
+    auto by_copy = fresh_hub();
+    auto handed = fresh_hub();
+    Value milestones_copy = Value::array(), milestones_handed = Value::array();
+    const Value copied = GameSaveCodec::load_save(*by_copy, row.record, &milestones_copy);
+    const Value moved = GameSaveCodec::load_save(*handed, Value(row.record), &milestones_handed);
+    EXPECT_EQ(moved, copied) << row.name;
+    EXPECT_EQ(milestones_handed, milestones_copy) << row.name;
+    EXPECT_TRUE(handed->state() == by_copy->state()) << row.name << ": the loaded games differ";
+  }
+}
+
 // Ids move wherever members are kept, checkpoints included; the names go only
 // where a person stands alone in a text a player reads.
 TEST(GameSaveCodecTest, MovingTheMemberIdsTouchesMembersAndTextsOnly) {
