@@ -6,6 +6,7 @@
 #include "engine/gfx/TextureButton.h"
 #include "engine/gfx/VBoxContainer.h"
 #include "ui/components/common/ItemIconBox.h"
+#include "ui/components/kit/StandInIcons.h"
 #include "ui/tokens/UIStyle.h"
 #include "ui/view_models/farm/FarmViewModel.h"
 
@@ -127,6 +128,7 @@ void FarmToolBar::fill(Slot& slot, const Value& entry) {
   // A picture that fails to load keeps the one the slot already shows.
   if (gfx::TextureRef tex = icon.empty() ? nullptr : UIStyle::load_texture(icon)) slot.icon->set_picture(tex);
   slot.icon->set_glyph(glyph_for(entry));
+  slot.icon->set_stand_in(StandInIcons::key_for_picture(icon));
   slot.title->set_text(get_string(entry, "title", "农事"));
   slot.button->set_tooltip_text(hint_text(entry));
 }
@@ -147,6 +149,7 @@ void FarmToolBar::setup(const Value& tools) {
       slot.button->set_modulate({0.6f, 0.58f, 0.55f, 0.35f});
       slot.title->set_text("");
       // The box keeps its place in the column; an emptied slot forgets its picture.
+      slot.icon->set_stand_in("");
       slot.icon->show_item(nullptr, "");
       slot.button->set_meta("guide_target_id", "");
       continue;

@@ -13,6 +13,7 @@
 #include "ui/components/common/DeviceForm.h"
 #include "ui/components/common/GlyphDisc.h"
 #include "ui/components/kit/PaperPanel.h"
+#include "ui/components/kit/StandInIcons.h"
 #include "ui/tokens/UIStyle.h"
 
 namespace tv::ui {
@@ -158,10 +159,11 @@ void ResourceChip::apply_view(const Value& data) {
 
   std::string icon_path = get_string(data, "icon_path");
   if (icon_path.empty()) icon_path = icon_image_for(icon_text);
-  gfx::TextureRef icon = UIStyle::load_texture(icon_path);
+  // A missing picture is drawn by the kit (the grain sack, the coin, the knowledge seal, …).
+  gfx::TextureRef icon = StandInIcons::picture_or_stand_in(icon_path, "", {m.icon, m.icon});
   icon_->set_texture(icon);
   icon_->set_visible(icon != nullptr);
-  // The stand-in for a missing picture: the quantity's first character on a disc.
+  // The stand-in for a picture nobody drew: the quantity's first character on a disc.
   icon_label_->set_text(text_left(icon_text, 1));
   const gfx::Color disc = glyph_color(icon_text);
   icon_label_->set_disc_color(disc);

@@ -15,11 +15,11 @@
 #include "engine/gfx/ScrollContainer.h"
 #include "engine/gfx/VBoxContainer.h"
 #include "ui/components/buttons/ActionChoiceButton.h"
-#include "ui/components/common/GlyphDisc.h"
 #include "ui/components/feedback/GlobalToastLayer.h"
 #include "ui/components/feedback/ToastBand.h"
 #include "ui/components/kit/KitText.h"
 #include "ui/components/kit/PaperPanel.h"
+#include "ui/components/kit/StandInIcons.h"
 #include "ui/components/navigation/ParchmentTabButton.h"
 #include "ui/components/status/TopStatusBar.h"
 #include "ui/components/storage/StorageDialog.h"
@@ -29,6 +29,7 @@
 #include "ui/components/xinhuo/XinhuoCinematicOverlay.h"
 #include "ui/components/xinhuo/XinhuoLibraryPopup.h"
 #include "ui/gameplay/core/GameDataCenter.h"
+#include "ui/gameplay/storage/StorageReadModel.h"
 #include "ui/routing/AppRouter.h"
 #include "ui/routing/RewardOutcomeRoute.h"
 #include "ui/routing/RouteTable.h"
@@ -109,12 +110,11 @@ void StorageScreen::build() {
   summary->set_mouse_filter(gfx::MouseFilter::Ignore);
   auto* srow = summary->make_child<gfx::HBoxContainer>("SummaryRow");
   srow->set_separation(22);
-  auto* house = srow->add_child(std::make_unique<GlyphDisc>("仓", "WarehouseIcon"));
+  auto* house = srow->add_child(
+      std::make_unique<StandInIcon>(StandInIcons::key("thing", "warehouse"), "WarehouseIcon"));
+  house->set_image_path(StorageReadModel::ICON_WAREHOUSE);
   house->set_custom_minimum_size({104, 104});
   house->set_v_size_flags(gfx::SIZE_SHRINK_BEGIN);
-  house->set_font(UIStyle::brush_title_font(), 56);
-  house->set_color(UIStyle::COLOR_CARD_PAPER);
-  house->set_disc_color(UIStyle::COLOR_MUD_WALL);
   auto* left = srow->make_child<gfx::VBoxContainer>("CapacityColumn");
   // Wide enough for "100/100｜尚有空" on one line under its label.
   left->set_custom_minimum_size({300, 0});

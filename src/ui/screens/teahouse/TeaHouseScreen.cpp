@@ -19,6 +19,7 @@
 #include "ui/components/kit/KitText.h"
 #include "ui/components/kit/PaperPanel.h"
 #include "ui/components/kit/PopupShell.h"
+#include "ui/components/kit/StandInIcons.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/gameplay/core/PlayerFacingNames.h"
 #include "ui/routing/AppRouter.h"
@@ -372,7 +373,7 @@ void TeaHouseScreen::apply_guest_book() {
     n->set_h_align(gfx::HAlign::Center);
     n->set_ellipsis(true);
     n->set_clip_text(true);
-    // No portraits packaged: the name's first character on a disc tinted by profession.
+    // No portraits packaged: the guest's drawn bust in a frame tinted by profession.
     auto* frame = cc->add_child(std::make_unique<gfx::PanelContainer>("PortraitFrame"));
     const Color tint = profession_tint(profession_name(R::text(c, "profession")));
     frame->set_style(UIStyle::parchment_style(tint, UIStyle::COLOR_MUD_WALL));
@@ -380,12 +381,10 @@ void TeaHouseScreen::apply_guest_book() {
     gfx::VBoxContainer* fc = column(frame, "FrameColumn", 6);
     gfx::Label* badge = KitText::add(fc, TextRole::Tag, "", "ProfessionBadge")->tinted(tint);
     badge->set_text(profession_name(R::text(c, "profession")));
-    auto* portrait = fc->add_child(std::make_unique<GlyphDisc>(text_substr(name, 0, 1), "Portrait"));
+    auto* portrait = fc->add_child(
+        std::make_unique<StandInIcon>(StandInIcons::portrait_key(id.empty() ? name : id), "Portrait"));
     portrait->set_custom_minimum_size({120, 120});
     portrait->set_h_size_flags(gfx::SIZE_SHRINK_CENTER);
-    portrait->set_font(UIStyle::brush_title_font(), 64);
-    portrait->set_disc_color(tint);
-    portrait->set_color(UIStyle::COLOR_INK);
     auto line = [&](const char* line_name, const std::string& text) {
       gfx::Label* l = KitText::add(cc, TextRole::Body, "", line_name)->tinted(UIStyle::COLOR_MUD_WALL);
       l->set_text(text);

@@ -87,14 +87,19 @@ TEST_F(ResourceChipScreenTest, AFullCardShowsItsSubLineAndStatusAndACompactChipN
   EXPECT_EQ(label(compact, "ValueLabel")->color(), UIStyle::COLOR_INK);
   EXPECT_TRUE(std::holds_alternative<gfx::StyleBoxEmpty>(compact->style()));
   EXPECT_EQ(full->custom_minimum_size(), (gfx::Vec2{220, 96}));
-  // No picture shipped: the quantity's first character on a disc.
-  EXPECT_TRUE(h.is_seen(part(full, "IconLabel")));
-  EXPECT_EQ(label(full, "IconLabel")->text(), "水");
-  EXPECT_FALSE(h.is_seen(part(full, "IconTexture")));
+  // No picture shipped: the kit draws the water bowl in its place, not a character.
+  EXPECT_TRUE(h.is_seen(part(full, "IconTexture")));
+  EXPECT_FALSE(h.is_seen(part(full, "IconLabel")));
   // An empty title takes no line.
   ResourceChip* untitled = chip(Value{{"value", "12"}});
   EXPECT_FALSE(label(untitled, "TitleLabel")->is_visible());
-  EXPECT_EQ(label(untitled, "IconLabel")->text(), "粮");
+  EXPECT_TRUE(h.is_seen(part(untitled, "IconTexture"))) << "the grain sack of the default icon";
+  // A picture nobody draws keeps the quantity's first character on a disc.
+  ResourceChip* odd =
+      chip(Value{{"icon_text", "麦"}, {"icon_path", "assets/images/nowhere/odd.png"}, {"value", "3"}});
+  EXPECT_TRUE(h.is_seen(part(odd, "IconLabel")));
+  EXPECT_EQ(label(odd, "IconLabel")->text(), "麦");
+  EXPECT_FALSE(h.is_seen(part(odd, "IconTexture")));
 }
 
 TEST_F(ResourceChipScreenTest, APictureReplacesTheGlyph) {

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -409,9 +410,16 @@ TEST_F(MarketPagesTest, AnOrderCardSaysEachFactOnceAndGivingUpLooksLikeALoss) {
 TEST_F(MarketPagesTest, ThePawnCounterPicturesItsItemOnce) {
   open("pawn_shop");
   ASSERT_TRUE(sees("物品：布料"));
-  int discs = 0;
-  for (const std::string& t : texts()) discs += t == "布";
-  EXPECT_EQ(discs, 1) << ::testing::PrintToString(texts());
+  // A picture is the market's disc or, for an item the kit draws, its drawing.
+  int pictures = 0;
+  for (const std::string& t : texts()) pictures += t == "布";
+  std::function<void(const tv::Node*)> count_drawn = [&](const tv::Node* n) {
+    const auto* c = dynamic_cast<const gfx::Control*>(n);
+    if (c != nullptr && c->name() == "PledgePicture" && h.is_seen(c)) ++pictures;
+    for (const tv::Node* child : n->get_children()) count_drawn(child);
+  };
+  count_drawn(h.find("AppRouter"));
+  EXPECT_EQ(pictures, 1) << ::testing::PrintToString(texts());
   EXPECT_TRUE(sees("典当"));
 }
 
