@@ -374,6 +374,9 @@ void Viewport::route_pointer(const InputEvent& e) {
 }
 
 void Viewport::process_tooltip(double dt) {
+  // A popup or page opened under a still pointer takes the hover: the
+  // button it covers must not raise its tooltip over it.
+  if (hovered_.get() != nullptr) update_hover(control_at(mouse_pos_));
   Control* h = hovered_.get();
   if (h && !h->tooltip_text().empty() && h->is_visible_in_tree())
     hover_time_ += dt;

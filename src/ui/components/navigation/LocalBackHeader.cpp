@@ -128,6 +128,7 @@ void LocalBackHeader::apply_view(const Value& data) {
   badge_label_->set_color(UIStyle::COLOR_INK);
   weather_glyph_->set_font_size(24);
   style_back_button();
+  fit_bare_tag();
 }
 
 void LocalBackHeader::style_back_button() {
@@ -153,6 +154,19 @@ void LocalBackHeader::shrink_labels() {
   shrinkable(day_);
   shrinkable(weather_);
   shrinkable(temperature_);
+  fit_bare_tag();
+}
+
+void LocalBackHeader::fit_bare_tag() {
+  // A bare tag (no weather picture, no temperature) takes its own width only,
+  // so the day beside it reads whole on a narrow screen.
+  if (weather_section_ == nullptr || weather_ == nullptr) return;
+  const bool bare =
+      !weather_icon_->is_visible() && !weather_glyph_->is_visible() && temperature_->text().empty();
+  weather_section_->set_h_size_flags(bare ? gfx::SIZE_FILL : gfx::SIZE_EXPAND_FILL);
+  weather_->set_clip_text(!bare);
+  weather_->set_ellipsis(!bare);
+  weather_->set_h_size_flags(bare ? gfx::SIZE_FILL : gfx::SIZE_EXPAND_FILL);
 }
 
 void LocalBackHeader::configure_for_width(float available_width) {
@@ -164,6 +178,7 @@ void LocalBackHeader::configure_for_width(float available_width) {
   if (weather_icon_) weather_icon_->set_custom_minimum_size({icon, icon});
   if (weather_glyph_) weather_glyph_->set_custom_minimum_size({icon, icon});
   if (weather_section_) weather_section_->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+  fit_bare_tag();
 }
 
 }  // namespace tv::ui

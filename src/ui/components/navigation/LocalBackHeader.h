@@ -62,6 +62,7 @@ class LocalBackHeader : public KitWidget<gfx::PanelContainer> {
  private:
   void style_back_button();
   void shrink_labels();
+  void fit_bare_tag();
 
   gfx::HBoxContainer* row_ = nullptr;
   gfx::Button* back_ = nullptr;

@@ -22,8 +22,8 @@ class LocalCollectionOverview {
   static Value build(const Value& source_overview, const Value& clock_overview, const Value& hunting_overview,
                      const Value& state, const PreviewFn& preview);
 
-  /// The compost entry (call only while the compost is not yet prepared).
-  static Value compost_entry(const PreviewFn& preview);
+  /// The compost entry (call only while the compost is not yet prepared) on `day`.
+  static Value compost_entry(const PreviewFn& preview, int64_t day);
   /// The hunting entry from the hunting overview's animals and attempts.
   static Value hunting_entry(const Value& hunting_overview);
 };
