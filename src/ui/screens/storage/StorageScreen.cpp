@@ -15,6 +15,7 @@
 #include "engine/gfx/ScrollContainer.h"
 #include "engine/gfx/VBoxContainer.h"
 #include "ui/components/buttons/ActionChoiceButton.h"
+#include "ui/components/common/GlyphDisc.h"
 #include "ui/components/feedback/GlobalToastLayer.h"
 #include "ui/components/feedback/ToastBand.h"
 #include "ui/components/kit/KitText.h"
