@@ -185,6 +185,17 @@ class Control : public tv::Node {
   /// True for controls whose children are drawn into one picture first
   /// (EffectGroup).
   virtual bool draws_subtree_as_picture() const { return false; }
+  /// True for a control whose animation does nothing but change what it
+  /// draws itself (a particle stream: no signal, no state anyone reads).
+  /// After each drawn frame the loop marks such a control unseen when none of
+  /// what it drew can be seen (an opaque page lies over it, or it drew
+  /// nothing visible) and seen again as soon as some of it can; its
+  /// is_animating() must answer false while it is unseen, so it keeps no
+  /// frames running for nothing. It still moves in frames run for anything
+  /// else.
+  virtual bool animates_picture_only() const { return false; }
+  bool picture_unseen() const { return picture_unseen_; }
+  void set_picture_unseen(bool on) { picture_unseen_ = on; }
 
   /// The text this control itself shows a player, without markup ("" for
   /// none); what screen tests find controls by (TextFinder).
@@ -316,6 +327,7 @@ class Control : public tv::Node {
   unsigned h_flags_ = SIZE_FILL, v_flags_ = SIZE_FILL;
   float stretch_ratio_ = 1.f;
   bool visible_ = true;
+  bool picture_unseen_ = false;
   Color modulate_{1, 1, 1, 1}, self_modulate_{1, 1, 1, 1};
   Vec2 scale_{1, 1};
   float rotation_ = 0;

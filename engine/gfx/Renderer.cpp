@@ -169,6 +169,7 @@ struct Batch {
   bool clip_enabled;
   Rect2 clip;
   uint32_t first, count;
+  PixelRect bounds{};  // the pixels its triangles can touch (only worked out when mending)
 };
 
 // The framebuffer's pixels a render draws: all of them without damage, else
@@ -550,6 +551,29 @@ void Renderer::render_list(const DrawList& list, const RenderParams& params) {
           {c.texture, c.atlas, c.blend, c.material, c.clip_enabled, c.clip, first, c.index_count});
   }
   if (batches.empty()) return;
+  if (!whole) {
+    // Each damaged area draws only the batches that reach into it.
+    const Transform2D& v = params.view;
+    for (Batch& b : batches) {
+      float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+      for (uint32_t k = b.first; k < b.first + b.count; ++k) {
+        const uint32_t vi = m.frame_indices[k];
+        if (vi >= list.vertices.size()) continue;
+        const Vec2 p = list.vertices[vi].pos;
+        x0 = std::min(x0, p.x);
+        y0 = std::min(y0, p.y);
+        x1 = std::max(x1, p.x);
+        y1 = std::max(y1, p.y);
+      }
+      if (!(x0 <= x1 && y0 <= y1) || !std::isfinite(x1 - x0) || !std::isfinite(y1 - y0)) {
+        b.bounds = {0, 0, fb.w, fb.h};  // no finite box: it may touch anything
+        continue;
+      }
+      const int px0 = int(std::floor(v.a * x0 + v.tx)) - 1, py0 = int(std::floor(v.d * y0 + v.ty)) - 1;
+      const int px1 = int(std::ceil(v.a * x1 + v.tx)) + 1, py1 = int(std::ceil(v.d * y1 + v.ty)) + 1;
+      b.bounds = {px0, py0, px1 - px0, py1 - py0};
+    }
+  }
 
   // Uploads first, so that the draw loop only binds.
   for (const auto& b : batches) {
@@ -588,8 +612,12 @@ void Renderer::render_list(const DrawList& list, const RenderParams& params) {
   glEnable(GL_BLEND);
   Shader* current = nullptr;
   MaterialRef current_mat;
+  auto reaches = [](const PixelRect& a, const PixelRect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+  };
   for (const PixelRect& area : areas) {
     for (const auto& b : batches) {
+      if (!whole && !reaches(b.bounds, area)) continue;
       Shader* sh = m.program_for(b.material);
       if (sh != current || b.material != current_mat) {
         sh->use();

@@ -53,6 +53,9 @@ class RectParticleEmitter : public gfx::Control {
  protected:
   void _process(double delta) override { step(delta); }
   bool is_animating() const override;
+  /// A stream whose particles move (or are born several times a second)
+  /// shows a new picture every moment it runs.
+  bool animates_picture_only() const override;
 
  private:
   struct Particle {
