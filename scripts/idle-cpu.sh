@@ -37,7 +37,7 @@ cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 # Taps at design points (1080 wide) of the game's window, a pause after each.
 tap_design() {
   local pid=$1 x=$2 y=$3 wid
-  wid=$(xdotool search --pid "$pid" --onlyvisible 2>/dev/null | head -1)
+  wid=$(xdotool search --pid "$pid" 2>/dev/null | tail -1)
   [[ -n "$wid" ]] || return 1
   eval "$(xdotool getwindowgeometry --shell "$wid")"
   xdotool mousemove --window "$wid" $((x * WIDTH / 1080)) $((y * WIDTH / 1080)) click 1

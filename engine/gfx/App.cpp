@@ -293,21 +293,7 @@ bool App::draw_frame(bool force) {
   // for no frames until it does (see Control::animates_picture_only).
   for (const DrawList::Drawn& d : list_.watched) {
     auto* c = static_cast<Control*>(const_cast<void*>(d.by));
-    c->set_picture_unseen(!any_seen(list_, triangles, d.first_index, d.end_index, window_.design_to_pixel()));
-  }
-  if (const char* dump = std::getenv("TOLVASH_DUMP_LIST");
-      dump && frames_run() == uint64_t(std::atoll(dump))) {
-    for (size_t i = 0; i < triangles.triangles.size(); ++i) {
-      const auto& t = triangles.triangles[i];
-      const auto& st = triangles.states[t.state];
-      const Vertex& v = list_.vertices[list_.indices[t.first]];
-      std::fprintf(stderr,
-                   "TRI %zu st%u tex%lu mat%d clip%d kind%.0f a%.3f box %.0f,%.0f %.0fx%.0f hides %.0f,%.0f "
-                   "%.0fx%.0f r%.0f f%.1f\n",
-                   i, t.state, (unsigned long)st.texture, st.material ? 1 : 0, int(st.clip_enabled), v.kind,
-                   v.color.a, t.box.pos.x, t.box.pos.y, t.box.size.x, t.box.size.y, t.hides.pos.x,
-                   t.hides.pos.y, t.hides.size.x, t.hides.size.y, v.radius[0], v.feather);
-    }
+    c->set_picture_sight(sight_of(list_, triangles, d.first_index, d.end_index, window_.design_to_pixel()));
   }
   // What changed since the picture on screen: nothing, some boxes, or more
   // than boxes can say (nullopt).
@@ -316,7 +302,8 @@ bool App::draw_frame(bool force) {
   p.view = window_.design_to_pixel();
   p.clear = Color{0, 0, 0, 1};
   std::optional<std::vector<Rect2>> damage;
-  if (!force) damage = picture_damage(shown_, shown_triangles_, list_, triangles, p.view);
+  size_t same_start = 0;
+  if (!force) damage = picture_damage(shown_, shown_triangles_, list_, triangles, p.view, &same_start);
   bool draw = !damage || !damage->empty();
   bool whole = !damage;
   if (ready_ && presenting_) {
@@ -334,7 +321,10 @@ bool App::draw_frame(bool force) {
         kept_valid_ = false;
       }
       if (kept_frame_) {
-        if (kept_valid_) p.damage = mend;
+        if (kept_valid_) {
+          p.damage = mend;
+          mend_over_base(p, same_start);
+        }
         p.target = kept_frame_.get();
         renderer_.render(list_, p);
         renderer_.present(kept_frame_.get(), p.framebuffer);
@@ -348,6 +338,9 @@ bool App::draw_frame(bool force) {
       renderer_.render(list_, p);
       kept_valid_ = false;
     }
+    // The picture under the changes holds only while they stay above it.
+    if (mend.empty() || same_start < base_triangles_) base_valid_ = false;
+    last_same_start_ = mend.empty() ? 0 : same_start;
     window_.swap();
     ++frames_drawn_;
     force_draw_ = false;
@@ -372,6 +365,32 @@ bool App::draw_frame(bool force) {
   ++tally_.built;
   tree_->frame_drawn();
   return draw;
+}
+
+void App::mend_over_base(RenderParams& p, size_t same_start) {
+  // What lies under the changes is the same from frame to frame (a card
+  // under its embers, a page under a pulse): it is drawn once into a picture
+  // of its own, and each mend copies it back into the damaged rectangles and
+  // draws only the triangles above it there.
+  if (!base_valid_) {
+    // Made when the changes began at the same place in two mends running,
+    // so a lone change makes none.
+    if (same_start == 0 || same_start != last_same_start_) return;
+    if (!base_frame_ || !(base_frame_->size() == p.framebuffer)) {
+      base_frame_ = renderer_.create_render_target(p.framebuffer.w, p.framebuffer.h);
+      if (!base_frame_) return;
+    }
+    RenderParams under = p;
+    under.target = base_frame_.get();
+    under.damage.clear();
+    under.end_triangle = same_start;
+    renderer_.render(list_, under);
+    base_triangles_ = same_start;
+    base_valid_ = true;
+  }
+  renderer_.copy(base_frame_.get(), kept_frame_.get(), p.damage);
+  p.clear.reset();
+  p.first_triangle = base_triangles_;
 }
 
 Image App::read_frame() {

@@ -175,6 +175,11 @@ class App {
   int finger_index(int64_t finger_id, bool down, bool up);
   void apply_cursor();
   bool draw_frame(bool force);
+  /// Turns a mend of the kept picture into a copy of the picture of what lies
+  /// under the changes (the first triangles, alike since it was made) and a
+  /// draw of the triangles above it, when there is such a picture or it is
+  /// worth making now; otherwise leaves `p` to mend in full.
+  void mend_over_base(RenderParams& p, size_t same_start);
   void run_counted();
   void run_paced(double seconds = std::numeric_limits<double>::infinity());
   /// The period frames need when only tweens that declared a slower rate
@@ -192,6 +197,10 @@ class App {
   PictureTriangles shown_triangles_;  // what it paints, as it was when drawn
   RenderTargetRef kept_frame_;        // that picture, kept to be mended
   bool kept_valid_ = false;           // false: the last frame went straight to the window
+  RenderTargetRef base_frame_;        // the first base_triangles_ triangles of that picture alone
+  size_t base_triangles_ = 0;
+  bool base_valid_ = false;
+  size_t last_same_start_ = 0;  // where the last mend's changes began
   FrameTally tally_;
   Size2i shown_pixels_{0, 0};
   Transform2D shown_view_{};

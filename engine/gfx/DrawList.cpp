@@ -260,8 +260,9 @@ bool same_triangle(const DrawList& a, const PictureTriangles& ta, size_t i, cons
 // triangle i of `a` has its twin in `b`. First the common start and end, then
 // in between the triangles that occur once in each, longest in order, grown
 // forwards and backwards over their neighbours.
-void match_triangles(const DrawList& a, const PictureTriangles& ta, const DrawList& b,
-                     const PictureTriangles& tb, std::vector<char>& matched_a, std::vector<char>& matched_b) {
+size_t match_triangles(const DrawList& a, const PictureTriangles& ta, const DrawList& b,
+                       const PictureTriangles& tb, std::vector<char>& matched_a,
+                       std::vector<char>& matched_b) {
   const size_t na = ta.triangles.size(), nb = tb.triangles.size();
   matched_a.assign(na, 0);
   matched_b.assign(nb, 0);
@@ -270,7 +271,7 @@ void match_triangles(const DrawList& a, const PictureTriangles& ta, const DrawLi
   while (head < na && head < nb && same(head, head)) matched_a[head] = matched_b[head] = 1, ++head;
   size_t ea = na, eb = nb;
   while (ea > head && eb > head && same(ea - 1, eb - 1)) matched_a[--ea] = matched_b[--eb] = 1;
-  if (ea == head || eb == head) return;
+  if (ea == head || eb == head) return head;
   // Keys that occur once in each middle.
   struct Seen {
     uint32_t count_a = 0, count_b = 0;
@@ -328,6 +329,21 @@ void match_triangles(const DrawList& a, const PictureTriangles& ta, const DrawLi
     low_a = fi;
     low_b = fj;
   }
+  return head;
+}
+
+// Triangle `i` of `list` adds nothing to the picture: without an effect,
+// colours of no alpha (fill and border alike) leave what is under them.
+bool paints_nothing(const DrawList& list, const PictureTriangles& t, size_t i) {
+  const PictureTriangles::Triangle& tri = t.triangles[i];
+  const PictureTriangles::State& st = t.states[tri.state];
+  if (st.material || st.offscreen >= 0) return false;
+  for (uint32_t k = 0; k < 3; ++k) {
+    const Vertex& v = list.vertices[list.indices[tri.first + k]];
+    const bool box = VertexKind(int(v.kind + 0.5f)) == VertexKind::Box;
+    if (v.color.a != 0 || (box && v.border_color.a != 0)) return false;
+  }
+  return true;
 }
 
 // The opaque fills of a picture, in drawing order: where each triangle that
@@ -369,15 +385,15 @@ bool painted_over(const Hiders& hiders, size_t i, const Pixels& pixels) {
 // paint, leaving out the ones whose pixels an opaque fill drawn after them in
 // both (matched halves) paints over whole, on a framebuffer that `view`
 // maps the design to. False when one has no finite box.
-bool changed_boxes(const PictureTriangles& t, const std::vector<char>& matched, const Transform2D& view,
-                   std::vector<Rect2>& out) {
+bool changed_boxes(const DrawList& list, const PictureTriangles& t, const std::vector<char>& matched,
+                   const Transform2D& view, std::vector<Rect2>& out) {
   // A fill hides only while both its halves are in both pictures.
   const Hiders hiders = hiders_of(t, &matched, view);
   for (size_t i = 0; i < t.triangles.size(); ++i) {
     if (matched[i]) continue;
     const PictureTriangles::Triangle& tri = t.triangles[i];
     if (!tri.bounded) return false;
-    if (tri.box.empty()) continue;
+    if (tri.box.empty() || paints_nothing(list, t, i)) continue;
     const std::optional<Pixels> touched = pixels_touched(t, i, view);
     if (!touched || painted_over(hiders, i, *touched)) continue;
     const Rect2& b = tri.box;
@@ -514,41 +530,37 @@ PictureTriangles picture_triangles(const DrawList& list) {
 
 std::optional<std::vector<Rect2>> picture_damage(const DrawList& a, const PictureTriangles& ta,
                                                  const DrawList& b, const PictureTriangles& tb,
-                                                 const Transform2D& view) {
+                                                 const Transform2D& view, size_t* same_start) {
+  if (same_start) *same_start = 0;
   if (!ta.readable || !tb.readable) return std::nullopt;
   std::vector<char> matched_a, matched_b;
-  match_triangles(a, ta, b, tb, matched_a, matched_b);
+  const size_t head = match_triangles(a, ta, b, tb, matched_a, matched_b);
+  if (same_start) *same_start = head;
   const size_t changed = size_t(std::count(matched_a.begin(), matched_a.end(), 0)) +
                          size_t(std::count(matched_b.begin(), matched_b.end(), 0));
   if (changed > kMaxChangedTriangles) return std::nullopt;
   std::vector<Rect2> out;
-  if (!changed_boxes(ta, matched_a, view, out) || !changed_boxes(tb, matched_b, view, out))
+  if (!changed_boxes(a, ta, matched_a, view, out) || !changed_boxes(b, tb, matched_b, view, out))
     return std::nullopt;
   return out;
 }
 
-bool any_seen(const DrawList& list, const PictureTriangles& t, uint32_t first_index, uint32_t end_index,
-              const Transform2D& view) {
+Sight sight_of(const DrawList& list, const PictureTriangles& t, uint32_t first_index, uint32_t end_index,
+               const Transform2D& view) {
+  Sight sight = Sight::Blank;
   std::optional<Hiders> hiders;
   for (size_t i = 0; i < t.triangles.size(); ++i) {
     const PictureTriangles::Triangle& tri = t.triangles[i];
     if (tri.first < first_index || tri.first >= end_index) continue;
-    if (!tri.bounded) return true;
-    const PictureTriangles::State& st = t.states[tri.state];
-    // Without an effect, colours of no alpha add nothing to the picture.
-    bool clear = !st.material && st.offscreen < 0;
-    for (uint32_t k = 0; k < 3 && clear; ++k) {
-      const Vertex& v = list.vertices[list.indices[tri.first + k]];
-      const bool box = VertexKind(int(v.kind + 0.5f)) == VertexKind::Box;
-      clear = v.color.a == 0 && (!box || v.border_color.a == 0);
-    }
-    if (clear) continue;
+    if (!tri.bounded) return Sight::Seen;
+    if (paints_nothing(list, t, i)) continue;
     const std::optional<Pixels> touched = pixels_touched(t, i, view);
     if (!touched) continue;
     if (!hiders) hiders = hiders_of(t, nullptr, view);
-    if (!painted_over(*hiders, i, *touched)) return true;
+    if (!painted_over(*hiders, i, *touched)) return Sight::Seen;
+    sight = Sight::Hidden;
   }
-  return false;
+  return sight;
 }
 
 }  // namespace tv::gfx

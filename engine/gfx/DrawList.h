@@ -154,15 +154,14 @@ PictureTriangles picture_triangles(const DrawList& list);
 /// be read, a triangle with no finite box, too many changes): then only a
 /// whole redraw is sure to be right. A pixel outside every box is painted by
 /// the same triangles in the same order in both, after anything that differs.
+/// `same_start`, when given, takes how many triangles both begin with alike.
 std::optional<std::vector<Rect2>> picture_damage(const DrawList& a, const PictureTriangles& ta,
                                                  const DrawList& b, const PictureTriangles& tb,
-                                                 const Transform2D& view);
-/// Whether a player can see any of what the indices [first_index, end_index)
-/// of `list` (with its triangles `t`) paint on a framebuffer that `view` maps
-/// the design to: false when they paint nothing (nothing at all, or nothing
-/// but full transparency) or an opaque fill drawn after them paints over all
-/// they paint.
-bool any_seen(const DrawList& list, const PictureTriangles& t, uint32_t first_index, uint32_t end_index,
-              const Transform2D& view);
+                                                 const Transform2D& view, size_t* same_start = nullptr);
+/// Whether a player can see what the indices [first_index, end_index) of
+/// `list` (with its triangles `t`) paint on a framebuffer that `view` maps
+/// the design to (see Sight).
+Sight sight_of(const DrawList& list, const PictureTriangles& t, uint32_t first_index, uint32_t end_index,
+               const Transform2D& view);
 
 }  // namespace tv::gfx

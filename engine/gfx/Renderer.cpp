@@ -522,13 +522,24 @@ void Renderer::render_list(const DrawList& list, const RenderParams& params) {
   });
   std::vector<Batch> batches;
   m.frame_indices.clear();
+  const bool all_triangles = params.first_triangle == 0 && params.end_triangle == SIZE_MAX;
+  size_t triangles_before = 0;  // in drawing order, as PictureTriangles counts them
   for (uint32_t ci : order) {
     const DrawCommand& c = (*commands)[ci];
     if (c.index_count == 0 || c.first_index + c.index_count > list.indices.size()) continue;
     if (c.clip_enabled && c.clip.empty()) continue;
+    uint32_t from = c.first_index, count = c.index_count;
+    if (!all_triangles) {
+      const size_t n = c.index_count / 3, at = triangles_before;
+      triangles_before += n;
+      const size_t lo = std::max(at, params.first_triangle), hi = std::min(at + n, params.end_triangle);
+      if (lo >= hi) continue;
+      from = c.first_index + uint32_t(3 * (lo - at));
+      count = uint32_t(3 * (hi - lo));
+    }
     uint32_t first = uint32_t(m.frame_indices.size());
-    m.frame_indices.insert(m.frame_indices.end(), list.indices.begin() + c.first_index,
-                           list.indices.begin() + c.first_index + c.index_count);
+    m.frame_indices.insert(m.frame_indices.end(), list.indices.begin() + from,
+                           list.indices.begin() + from + count);
     bool merged = false;
     if (!batches.empty()) {
       Batch& b = batches.back();
@@ -542,13 +553,12 @@ void Renderer::render_list(const DrawList& list, const RenderParams& params) {
       if (prev.same_state(c)) {
         if (!b.texture) b.texture = c.texture;
         if (!b.atlas) b.atlas = c.atlas;
-        b.count += c.index_count;
+        b.count += count;
         merged = true;
       }
     }
     if (!merged)
-      batches.push_back(
-          {c.texture, c.atlas, c.blend, c.material, c.clip_enabled, c.clip, first, c.index_count});
+      batches.push_back({c.texture, c.atlas, c.blend, c.material, c.clip_enabled, c.clip, first, count});
   }
   if (batches.empty()) return;
   if (!whole) {
@@ -708,6 +718,17 @@ void Renderer::present(RenderTarget* target, Size2i framebuffer) {
   // A target's rows run top-down, the window's bottom-up: the copy flips.
   glBlitFramebuffer(0, 0, s.w, s.h, 0, framebuffer.h, framebuffer.w, framebuffer.h - s.h, GL_COLOR_BUFFER_BIT,
                     GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void Renderer::copy(RenderTarget* from, RenderTarget* to, const std::vector<PixelRect>& rects) {
+  if (!impl_->ready || !from || !to || !(from->size() == to->size())) return;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, from->fbo());
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to->fbo());
+  glDisable(GL_SCISSOR_TEST);
+  for (const PixelRect& r : rects)
+    glBlitFramebuffer(r.x, r.y, r.x + r.w, r.y + r.h, r.x, r.y, r.x + r.w, r.y + r.h, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 

@@ -40,6 +40,13 @@ int RectParticleEmitter::alive_count() const {
   return int(std::count_if(particles_.begin(), particles_.end(), [](const Particle& p) { return p.alive; }));
 }
 
+std::vector<gfx::Vec2> RectParticleEmitter::particle_positions() const {
+  std::vector<gfx::Vec2> out;
+  for (const Particle& p : particles_)
+    if (p.alive) out.push_back(p.pos);
+  return out;
+}
+
 void RectParticleEmitter::set_emitting(bool on) {
   if (on == emitting_) return;
   const bool from_nothing = on && alive_count() == 0;

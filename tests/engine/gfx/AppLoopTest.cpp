@@ -562,7 +562,9 @@ struct Drifter : Control {
   Drifter() : Control("Drifter") { set_rect({300, 1200, 24, 24}); }
   bool animates_picture_only() const override { return true; }
   bool is_animating() const override { return !picture_unseen(); }
-  void _process(double dt) override { set_position(position() + Vec2{float(dt) * 30, 0}); }
+  void _process(double dt) override {
+    if (picture_sight() != Sight::Hidden) set_position(position() + Vec2{float(dt) * 30, 0});
+  }
   void draw(Canvas& c) override { c.draw_rect({{}, size()}, Color{1, 0.6f, 0.1f, 0.9f}); }
 };
 

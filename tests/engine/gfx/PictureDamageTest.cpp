@@ -245,6 +245,20 @@ TEST(PictureDamageTest, OnlyWhatOnePicturePaintsAndTheOtherDoesNotIsRedrawn) {
          c.draw_rect({100, 1000, 800, 600}, kInk);
        },
        std::vector<Rect2>{{90, 1200, 10, 20}}, 2 * 21 * 20},
+      {"a spark faded out whole moves: nothing to redraw",
+       [](Canvas& c) {
+         page(c);
+         c.push_modulate({1, 1, 1, 0});
+         spark(c, {300, 1200});
+         c.pop_modulate();
+       },
+       [](Canvas& c) {
+         page(c);
+         c.push_modulate({1, 1, 1, 0});
+         spark(c, {330, 1230});
+         c.pop_modulate();
+       },
+       std::vector<Rect2>{}},
       {"a corner that is no finite number: only a whole redraw is sure", page,
        [](Canvas& c) {
          page(c);
@@ -300,39 +314,39 @@ TEST(PictureDamageTest, APictureRepaintedInPlaceRedrawsWhereItIsDrawnOnly) {
 struct Watched {
   const char* name;
   Draw under, stream, over;
-  bool seen;
+  Sight sight;
 };
 
-TEST(PictureDamageTest, WhatADrawerDrewIsSeenUnlessNothingShowsOrAnOpaqueFillPaintsOverIt) {
+TEST(PictureDamageTest, WhatADrawerDrewIsSeenHiddenUnderAnOpaqueFillOrBlank) {
   auto sparks = [](Canvas& c) {
     for (int i = 0; i < 5; ++i) spark(c, {300 + 40.f * float(i), 1200});
   };
   const std::vector<Watched> cases = {
-      {"sparks over the page", page, sparks, [](Canvas&) {}, true},
+      {"sparks over the page", page, sparks, [](Canvas&) {}, Sight::Seen},
       {"sparks under an opaque page", page, sparks,
        [](Canvas& c) {
          c.draw_rect({0, 0, 1080, 1920}, kPaper);
        },
-       false},
+       Sight::Hidden},
       {"sparks under a page with a window over them", page, sparks,
        [](Canvas& c) {
          c.draw_rect({0, 0, 1080, 1100}, kPaper);
          c.draw_rect({0, 1210, 1080, 710}, kPaper);
        },
-       true},
+       Sight::Seen},
       {"sparks under a veil", page, sparks,
        [](Canvas& c) {
          c.draw_rect({0, 0, 1080, 1920}, kVeil);
        },
-       true},
+       Sight::Seen},
       {"sparks faded out whole", page,
        [](Canvas& c) {
          c.push_modulate({1, 1, 1, 0});
          for (int i = 0; i < 5; ++i) spark(c, {300 + 40.f * float(i), 1200});
          c.pop_modulate();
        },
-       [](Canvas&) {}, false},
-      {"nothing drawn at all", page, [](Canvas&) {}, [](Canvas&) {}, false},
+       [](Canvas&) {}, Sight::Blank},
+      {"nothing drawn at all", page, [](Canvas&) {}, [](Canvas&) {}, Sight::Blank},
   };
   for (const Watched& c : cases) {
     SCOPED_TRACE(c.name);
@@ -343,7 +357,7 @@ TEST(PictureDamageTest, WhatADrawerDrewIsSeenUnlessNothingShowsOrAnOpaqueFillPai
     c.stream(canvas);
     const auto to = uint32_t(list.indices.size());
     c.over(canvas);
-    EXPECT_EQ(any_seen(list, picture_triangles(list), from, to, {}), c.seen);
+    EXPECT_EQ(int(sight_of(list, picture_triangles(list), from, to, {})), int(c.sight));
   }
 }
 
