@@ -1,4 +1,4 @@
-// GameDataCenter: construction and set-up; dispatch and its roads; global
+// GameDataCenter: construction and set-up; dispatch and its roads; the
 // gates; notifications; effects and the time protocol; clock advance and the
 // daily settlement; roll buffer; snapshots.
 
@@ -59,6 +59,8 @@ constexpr const char* STALE_TITLE = "眼下局势已变";
 constexpr const char* REST_ACTION_ID = "rest_conserve";
 constexpr const char* REST_LOCKED_TITLE = "暂不能行动";
 constexpr const char* STALE_BODY = "这桩事已经翻篇，先查看当前账页上的急事。";
+constexpr const char* DAYS_CUT_BODY = "日子过到第%d日，家里出了急事，余下的日子先不往下翻。";
+constexpr const char* DAYS_CUT_EMPHASIS = "出了急事";
 constexpr const char* STALE_EMPHASIS = "局势已变";
 constexpr const char* UNKNOWN_TITLE = "暂不能行动";
 constexpr const char* UNKNOWN_BODY = "这个指令还没有接入烬原的数据中心。";
@@ -337,29 +339,13 @@ Value GameDataCenter::dispatch(const Value& command_in) {
   const Value command = command_in.is_object() ? command_in : Value::object();
   const std::string type = get_string(command, "type");
   _pending_narrations = Value::array();
+  _days_cut_on = 0;
 
-  Value gate = _global_command_gate(command);
+  GateReads reads = _gate_reads();
+  Value gate = _command_gate(command, reads, Road::Dispatch);
   if (!gate.empty()) return _finish_refusal(command, std::move(gate));
 
   if (contains(internal_metadata_commands(), type)) return _dispatch_internal_metadata(command);
-
-  if (_m.action_director) {
-    const Value verdict = _m.action_director->validate_command_context(_state, command);
-    if (!get_bool(verdict, "valid", true)) {
-      return _finish_refusal(command, refusal(STALE_TITLE, STALE_BODY, kit::words({STALE_EMPHASIS}), false));
-    }
-  }
-
-  // The night's rest goes through only where the home bar offers it: a rest
-  // the bar shows locked is refused with the bar's own reason.
-  if (type == "survival.execute_action" && get_string(command, "action_id") == REST_ACTION_ID) {
-    const std::string reason = _rest_lock_reason();
-    if (!reason.empty()) {
-      Value refused = kit::blocked_result(kit::refusal(REST_LOCKED_TITLE, reason));
-      refused["action_id"] = REST_ACTION_ID;
-      return _finish_refusal(command, std::move(refused));
-    }
-  }
 
   GameModule* module = _module_for_command(type);
   if (module == nullptr) {
@@ -401,6 +387,11 @@ Value GameDataCenter::dispatch(const Value& command_in) {
         command, refusal(TIME_REFUSED_TITLE, TIME_REFUSED_BODY, kit::words({TIME_REFUSED_EMPHASIS}), false));
   }
   if (payload.is_object()) result["effects"] = std::move(payload);
+  if (_days_cut_on > 0 && get_bool(result, "success")) {
+    result["body"] = fmt(DAYS_CUT_BODY, _days_cut_on);
+    result["emphasis"] = kit::words({DAYS_CUT_EMPHASIS});
+    result["days_cut_on"] = _days_cut_on;
+  }
 
   _run_observers(before, command, result);
   // A failed attempt that spent something (a roll that missed still costs its
@@ -441,6 +432,11 @@ Value GameDataCenter::dispatch(const Value& command_in) {
     if (!identical_values(get_value(dict_ref(_state, "squad"), "locked_slots"), locked))
       _read_cache.revisions.bump("squad");
   }
+  // A command that swapped the whole state (a rebirth, a rewind) carried the
+  // roll array over: the roll state is written into the state as it stands
+  // now (a fresh one seeded as its next top-up would seed it; nothing drawn),
+  // so a save made now reloads into the rolls the game goes on with.
+  _ensure_roll_buffer(0);
   _read_cache.drop_stale();
 
   _emit_dispatched(command, result);
@@ -614,7 +610,7 @@ Value GameDataCenter::_checkpoint_state_payload() const {
   return payload;
 }
 
-std::string GameDataCenter::_rest_lock_reason() {
+std::string GameDataCenter::_rest_lock_reason() const {
   if (!_m.action_director) return "";
   // The bar's cards as the home record shows them: the screen's record when
   // it holds one (a tap on the hub), else the cards alone, not the whole record.
@@ -632,7 +628,8 @@ std::string GameDataCenter::_rest_lock_reason() {
 
 Value GameDataCenter::preview(const Value& command_in) const {
   const Value command = command_in.is_object() ? command_in : Value::object();
-  Value gate = _global_command_gate(command);
+  GateReads reads = _gate_reads();
+  Value gate = _command_gate(command, reads, Road::Preview);
   if (!gate.empty()) return gate;
   const std::string type = get_string(command, "type");
   GameModule* module = _module_for_command(type);
@@ -676,11 +673,11 @@ std::vector<Value> GameDataCenter::preview_each(const std::vector<const Value*>&
   // Past the gates, each module's commands in their order: a module may normalise its section once for all.
   std::vector<std::pair<GameModule*, std::vector<size_t>>> groups;
   std::vector<const Value*> normalised(commands.size(), &no_command);
-  const GateReads reads = _gate_reads();
+  GateReads reads = _gate_reads();
   for (size_t i = 0; i < commands.size(); ++i) {
     if (commands[i] != nullptr && commands[i]->is_object()) normalised[i] = commands[i];
     const Value& command = *normalised[i];
-    Value gate = _global_command_gate(command, reads);
+    Value gate = _command_gate(command, reads, Road::Preview);
     if (!gate.empty()) {
       out[i] = std::move(gate);
       continue;
@@ -744,11 +741,21 @@ void GameDataCenter::reconcile_state() {
 }
 
 // ============================================================================
-// Global gates
+// Gates
 // ============================================================================
 
-Value GameDataCenter::_global_command_gate(const Value& command) const {
-  return _global_command_gate(command, _gate_reads());
+const std::vector<GameDataCenter::CommandGate>& GameDataCenter::_command_gates() {
+  static const std::vector<CommandGate> gates = {
+      {"rewarded rewind", true, true, &GameDataCenter::_rewind_ad_gate},
+      {"release feature", true, true, &GameDataCenter::_release_feature_gate},
+      {"first water", true, true, &GameDataCenter::_first_water_gate},
+      {"locked run", true, true, &GameDataCenter::_locked_run_gate},
+      // A preview answers what the command would do now: the stamp a screen
+      // put on it is checked only when it is sent.
+      {"stale context", false, false, &GameDataCenter::_stale_context_gate},
+      {"night's rest", true, false, &GameDataCenter::_rest_gate},
+  };
+  return gates;
 }
 
 GameDataCenter::GateReads GameDataCenter::_gate_reads() const {
@@ -762,24 +769,63 @@ GameDataCenter::GateReads GameDataCenter::_gate_reads() const {
   return reads;
 }
 
-Value GameDataCenter::_global_command_gate(const Value& command, const GateReads& reads) const {
-  const std::string_view type = text_ref(command, "type");
-  if (type == "run.rewind_checkpoint" && reads.rewind_ad) {
-    return refusal(REWIND_AD_TITLE, REWIND_AD_BODY, kit::words({REWIND_AD_EMPHASIS}), true);
-  }
-  const std::string feature = ReleaseContentPolicy::release_feature_for_command(command, _state);
-  if (!feature.empty() && _feature_state(feature) != "on") {
-    return ReleaseContentPolicy::release_gate_refusal();
-  }
-  if (reads.first_water_closed && (type == "farm.select_plot" || type == "farm.apply_tool" ||
-                                   type == "farm.plant_crop" || type == "farm.harvest_plot")) {
-    return refusal(FIRST_WATER_TITLE, FIRST_WATER_BODY, kit::words({"救命水", "第一锄"}), true);
-  }
-  if (reads.run_ended && type != "run.rewind_checkpoint" && type != "run.rewarded_rewind_checkpoint" &&
-      type != "run.restart_with_memory") {
-    return refusal(RUN_ENDED_TITLE, RUN_ENDED_BODY, kit::words({"坏结局", "回梦"}), true);
+Value GameDataCenter::_command_gate(const Value& command, GateReads& reads, Road road) const {
+  const bool metadata = contains(internal_metadata_commands(), get_string(command, "type"));
+  for (const CommandGate& gate : _command_gates()) {
+    if ((road == Road::Preview && !gate.previewed) || (metadata && !gate.metadata_too)) continue;
+    Value refused = (this->*gate.refusal)(command, reads);
+    if (refused.empty()) continue;
+    if (road == Road::Preview && !has(refused, "available")) refused["available"] = false;
+    return refused;
   }
   return Value::object();
+}
+
+Value GameDataCenter::_rewind_ad_gate(const Value& command, GateReads& reads) const {
+  if (!reads.rewind_ad || text_ref(command, "type") != "run.rewind_checkpoint") return Value::object();
+  return refusal(REWIND_AD_TITLE, REWIND_AD_BODY, kit::words({REWIND_AD_EMPHASIS}), true);
+}
+
+Value GameDataCenter::_release_feature_gate(const Value& command, GateReads& /*reads*/) const {
+  const std::string feature = ReleaseContentPolicy::release_feature_for_command(command, _state);
+  if (feature.empty() || _feature_state(feature) == "on") return Value::object();
+  return ReleaseContentPolicy::release_gate_refusal();
+}
+
+Value GameDataCenter::_first_water_gate(const Value& command, GateReads& reads) const {
+  const std::string_view type = text_ref(command, "type");
+  if (!reads.first_water_closed || (type != "farm.select_plot" && type != "farm.apply_tool" &&
+                                    type != "farm.plant_crop" && type != "farm.harvest_plot"))
+    return Value::object();
+  return refusal(FIRST_WATER_TITLE, FIRST_WATER_BODY, kit::words({"救命水", "第一锄"}), true);
+}
+
+Value GameDataCenter::_locked_run_gate(const Value& command, GateReads& reads) const {
+  const std::string_view type = text_ref(command, "type");
+  if (!reads.run_ended || type == "run.rewind_checkpoint" || type == "run.rewarded_rewind_checkpoint" ||
+      type == "run.restart_with_memory")
+    return Value::object();
+  return refusal(RUN_ENDED_TITLE, RUN_ENDED_BODY, kit::words({"坏结局", "回梦"}), true);
+}
+
+Value GameDataCenter::_stale_context_gate(const Value& command, GateReads& /*reads*/) const {
+  if (!_m.action_director) return Value::object();
+  const Value verdict = _m.action_director->validate_command_context(_state, command);
+  if (get_bool(verdict, "valid", true)) return Value::object();
+  return refusal(STALE_TITLE, STALE_BODY, kit::words({STALE_EMPHASIS}), false);
+}
+
+// The night's rest goes through only where the home bar offers it: a rest the
+// bar shows locked is refused with the bar's own reason.
+Value GameDataCenter::_rest_gate(const Value& command, GateReads& reads) const {
+  if (text_ref(command, "type") != "survival.execute_action" ||
+      text_ref(command, "action_id") != REST_ACTION_ID)
+    return Value::object();
+  if (!reads.rest_lock) reads.rest_lock = _rest_lock_reason();
+  if (reads.rest_lock->empty()) return Value::object();
+  Value refused = kit::blocked_result(kit::refusal(REST_LOCKED_TITLE, *reads.rest_lock));
+  refused["action_id"] = REST_ACTION_ID;
+  return refused;
 }
 
 std::string GameDataCenter::_feature_state(const std::string& feature_id) const {
@@ -1565,9 +1611,23 @@ bool GameDataCenter::_advance_daily_days(int64_t days) {
     const Value clock = _clock();
     const int64_t elapsed =
         std::max<int64_t>(1, TimeProgressionSystem::SHICHEN_PER_DAY - get_int(clock, "shichen", 0));
-    _set_clock(get_int(clock, "absolute_day", 1) + 1, 0);
+    const int64_t day = get_int(clock, "absolute_day", 1) + 1;
+    const Value& run_before = dict_ref(_state, "run_state");
+    const std::string crisis_before = get_string(run_before, "pending_crisis_id");
+    _set_clock(day, 0);
     _advance_continuous_systems(elapsed, 0);
     _settle_next_day(std::min(daily_minutes, elapsed * 60));
+    // Days are not settled past a death, a warning the player has not seen, or
+    // a day the household's health fell: the span stops on the day one comes.
+    const Value& run = dict_ref(_state, "run_state");
+    const std::string crisis = get_string(run, "pending_crisis_id");
+    const bool ended = get_string(run, "status") == "ending";
+    const bool warned = !crisis.empty() && crisis != crisis_before;
+    const bool worse = get_int(dict_ref(_state, "last_health_settlement"), "health_delta", 0) < 0;
+    if ((ended || warned || worse) && i + 1 < days) {
+      _days_cut_on = day;
+      break;
+    }
   }
   return true;
 }

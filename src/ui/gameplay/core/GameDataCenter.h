@@ -16,12 +16,13 @@
 //    over it and its observers and day steps are skipped.
 //
 // Sections of the source: construction and set-up; dispatch and its roads;
-// global gates; notifications; effects and the time protocol; clock advance and
+// the gates; notifications; effects and the time protocol; clock advance and
 // the daily settlement; roll buffer; snapshots.
 
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -214,16 +215,36 @@ class GameDataCenter {
   // Adds settle_wen, quest_bonus_wen, paid_wen and quest_bonus_text to a sale's or a delivery's preview.
   void _add_paid_amount(Value& preview, const GameModule& module, const Value& command) const;
   // The reason the home bar shows on a locked rest card; "" when it offers the rest.
-  std::string _rest_lock_reason();
-  Value _global_command_gate(const Value& command) const;
-  // What the global gates read from the settings and the state: once per batch of previews.
+  std::string _rest_lock_reason() const;
+
+  // The gates a command meets before any module, in order: `dispatch`,
+  // `preview` and `preview_each` walk the one list (`_command_gates`), so an
+  // offer never meets a refusal its preview did not show. A gate joins the
+  // list once and takes both roads unless its row says why not.
+  enum class Road { Dispatch, Preview };
+  // What the gates read from the settings and the state: once per dispatch or batch of previews.
   struct GateReads {
     bool rewind_ad = false;           // a rewind goes through the rewarded ad
     bool first_water_closed = false;  // the fields wait for the first water
     bool run_ended = false;
+    std::optional<std::string> rest_lock;  // the bar's rest lock, read when a rest first asks
   };
+  struct CommandGate {
+    const char* name;
+    bool previewed;     // the preview meets it too
+    bool metadata_too;  // the internal metadata commands meet it
+    Value (GameDataCenter::*refusal)(const Value& command, GateReads& reads) const;  // {} lets it pass
+  };
+  static const std::vector<CommandGate>& _command_gates();
   GateReads _gate_reads() const;
-  Value _global_command_gate(const Value& command, const GateReads& reads) const;
+  /// The refusal of the first gate on the road that stops the command, or {}.
+  Value _command_gate(const Value& command, GateReads& reads, Road road) const;
+  Value _rewind_ad_gate(const Value& command, GateReads& reads) const;
+  Value _release_feature_gate(const Value& command, GateReads& reads) const;
+  Value _first_water_gate(const Value& command, GateReads& reads) const;
+  Value _locked_run_gate(const Value& command, GateReads& reads) const;
+  Value _stale_context_gate(const Value& command, GateReads& reads) const;
+  Value _rest_gate(const Value& command, GateReads& reads) const;
   std::string _feature_state(const std::string& feature_id) const;
   Value _finish_refusal(const Value& command, Value refusal);
   Value _dispatch_internal_metadata(const Value& command);
@@ -284,6 +305,7 @@ class GameDataCenter {
   uint64_t _stack_synced_at = 0;    // and for the interruption stack
   uint64_t _mirrors_synced_at = 0;  // and for the household's mirrored numbers
   bool _mirrors_synced = false;     // the current set's rows synced them
+  int64_t _days_cut_on = 0;         // the day a multi-day advance stopped on, short of its span; 0: none
   HubSnapshotBuilder _snapshot_builder() const;
   class RevisionReader;
   std::unique_ptr<RevisionReader> _revision_reader;  // what the quest module's kept objectives read

@@ -194,12 +194,16 @@ void HubRestPanel::apply_view(const Value& view) {
   confirm_ = buttons->make_child<gfx::Button>(confirm_text(monthly, warning), "ConfirmButton");
   HomePopupStyle::apply_stamp_button(confirm_, true);
   confirm_->set_custom_minimum_size({300, 88});
+  // A rest the home bar shows locked cannot be confirmed here: the card above says why.
+  locked_ = R::flag(view, "rest_locked");
+  confirm_->set_disabled(locked_);
+  if (locked_) confirm_->set_tooltip_text(R::text(view, "rest_locked_reason"));
   confirm_->pressed.connect(this, [this] { finish(true); });
   GuideTargetRegistry::widgets().register_target(guide_ids::CONFIRM_CARD, confirm_);
 }
 
 void HubRestPanel::finish(bool confirmed) {
-  if (done_) return;
+  if (done_ || (confirmed && locked_)) return;
   done_ = true;
   if (confirmed) {
     rest_confirmed.emit(rest_command());

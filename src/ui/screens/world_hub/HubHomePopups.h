@@ -6,6 +6,8 @@
 // Invariants:
 //  - Confirming the rest emits rest_confirmed once, with the rest command,
 //    and frees the popup without closed; closing emits closed and frees it.
+//  - A locked rest (the view's rest_locked) cannot be confirmed: the confirm
+//    button is disabled beside the locked reason.
 //  - A setup before the popup is ready is kept and applied once it is.
 //  - Escape that no control took closes either popup as its close button does.
 // Nodes by name: DialogPanel, TitleLabel, CloseXButton; the rest popup's
@@ -44,6 +46,7 @@ class HubRestPanel : public KitWidget<HubRestPopupBase> {
   gfx::VBoxContainer* content_ = nullptr;
   gfx::Label* title_ = nullptr;
   gfx::Button* confirm_ = nullptr;
+  bool locked_ = false;  // the view's rest is locked: nothing to confirm
   bool done_ = false;
 };
 

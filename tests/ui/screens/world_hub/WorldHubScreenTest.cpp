@@ -5,13 +5,18 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/core/SceneTree.h"
 #include "engine/gfx/Button.h"
+#include "engine/gfx/LayoutRegistry.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/gameplay/core/GameSession.h"
 #include "ui/harness/ScreenHarness.h"
 #include "ui/routing/AppRouter.h"
 #include "ui/routing/RouteScreens.h"
+#include "ui/screens/quest/QuestJournalScreen.h"
 #include "ui/screens/world_hub/HubResultPopup.h"
 #include "ui/screens/world_hub/WorldHubScreen.h"
 
@@ -149,15 +154,57 @@ TEST_F(WorldHubScreenTest, RouteParamsAreNormalisedAndTheRouteStateReportsThem) 
   EXPECT_FALSE(h.find_text("世界") == nullptr);
 }
 
+// The journal as the router builds it, keeping what each set-up was given.
+struct ParamsSeenJournal : QuestJournalScreen {
+  void setup(const Value& params) override {
+    seen.push_back(params);
+    QuestJournalScreen::setup(params);
+  }
+  static inline std::vector<Value> seen;
+};
+
+// The world layer's 荒野探索 sign opens the journal with the wilderness hunt as its focus.
+TEST_F(WorldHubScreenTest, TheWildernessSignOpensTheJournalOnTheHunt) {
+  struct JournalStandIn {
+    JournalStandIn() {
+      gfx::LayoutRegistry::shared().add(QuestJournalScreen::LAYOUT_PATH,
+                                        [] { return std::make_unique<ParamsSeenJournal>(); });
+      ParamsSeenJournal::seen.clear();
+    }
+    ~JournalStandIn() {
+      gfx::LayoutRegistry::shared().remove(QuestJournalScreen::LAYOUT_PATH);
+      RouteScreens::register_all();
+    }
+  } journal_kept;
+  router->navigate_to("world_hub", Value{{"layer", "world"}});
+  h.advance(1.0);
+  ASSERT_EQ(screen()->current_layer(), "world");
+  auto* sign = dynamic_cast<gfx::Control*>(screen()->find_child("Hotspot_wilderness", true));
+  ASSERT_NE(sign, nullptr);
+  h.tap(sign);
+  h.advance(1.0);
+  EXPECT_EQ(router->current_screen_name(), "quest_journal");
+  EXPECT_NE(dynamic_cast<ParamsSeenJournal*>(router->current_screen()), nullptr);
+  EXPECT_THAT(h.visible_texts(), Contains("烬原纪事"));
+  const bool focused =
+      std::any_of(ParamsSeenJournal::seen.begin(), ParamsSeenJournal::seen.end(),
+                  [](const Value& p) { return get_string(p, "focus_id") == "wilderness_hunt"; });
+  EXPECT_TRUE(focused);
+}
+
 TEST_F(WorldHubScreenTest, ARefusedRestAndARestCutShortByLeavingBothLeaveTheNextRestFree) {
-  // Before the waking story the bar locks the rest: its reason shows, nothing is sent.
+  // Before the waking story the bar locks the rest: its reason shows, the
+  // confirm takes no tap, nothing is sent.
   const int64_t day = get_int(game()->state(), "day");
+  const size_t logged = get_array(game()->state(), "action_log").size();
   screen()->execute_action(Value{{"id", "rest"}});
   h.frames(2);
   ASSERT_TRUE(h.tap_text("确认歇息") || h.tap_text("仍要歇息"));
   h.frames(3);
-  EXPECT_TRUE(screen()->result_popup()->is_shown());
+  EXPECT_TRUE(screen()->modal_open());
+  EXPECT_FALSE(screen()->result_popup()->is_shown());
   EXPECT_TRUE(sees("此刻还歇不下"));
+  EXPECT_EQ(get_array(game()->state(), "action_log").size(), logged);
   EXPECT_FALSE(screen()->rest_running());
   EXPECT_EQ(get_int(game()->state(), "day"), day);
   back_until_home();
