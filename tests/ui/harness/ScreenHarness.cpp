@@ -167,6 +167,20 @@ void ScreenHarness::advance(double seconds) {
   for (double t = 0; t < seconds - 1e-9; t += FRAME) frame(FRAME);
 }
 
+ScreenHarness::IdleRun ScreenHarness::idle(double seconds) {
+  gfx::App& app = *app_;
+  // The loop's waits move the stepped clock instead of sleeping.
+  app.set_waiter([this](double wait, bool) {
+    if (wait > 0 && wait < 1e9) clock_.advance(wait);
+  });
+  const uint64_t run_before = app.frames_run();
+  app.reset_frame_tally();
+  app.run_for(seconds);
+  app.set_waiter(nullptr);
+  const gfx::App::FrameTally& tally = app.frame_tally();
+  return {app.frames_run() - run_before, tally.changed, tally.whole, tally.largest_share};
+}
+
 Control* ScreenHarness::find(std::string_view path) const {
   return dynamic_cast<Control*>(app_->viewport().get_node(path));
 }

@@ -384,6 +384,8 @@ void XinhuoCinematicOverlay::play() {
         sound([](AudioManagerClass& a) { a.play_fire_crackle(); });
         gfx::Tween::Ref stream = create_tween();
         stream->set_loops(0);
+        // The stream and the pulse go on until the player confirms: at the embers' own rate.
+        stream->set_frame_rate(UIParticleLib::DRIFT_FRAME_RATE);
         stream->tween_callback([this] { emit_embers(); });
         stream->tween_interval(EMBER_INTERVAL);
         running_.push_back(stream);
@@ -396,6 +398,7 @@ void XinhuoCinematicOverlay::play() {
   line->tween_callback([this] {
         gfx::Tween::Ref pulse = create_tween();
         pulse->set_loops(0);
+        pulse->set_frame_rate(UIParticleLib::DRIFT_FRAME_RATE);
         pulse->tween_property(confirm_, ControlProperty::Modulate, Color{1.0f, 1.2f, 1.25f, 1.0f}, 0.7)
             .set_trans(Trans::Sine)
             .set_ease(Ease::InOut);
