@@ -691,6 +691,10 @@ void soap(P& p, bool neat) {
                   {f.at(0.12f, 0.6f), f.at(0.3f, 0.36f), f.at(0.7f, 0.32f), f.at(0.9f, 0.56f),
                    f.at(0.66f, 0.8f), f.at(0.28f, 0.8f)},
                   c);
+    // The paler face where the lump was cut from the pan, flecks of ash boiled into it.
+    S::inked_polygon(p, {f.at(0.52f, 0.38f), f.at(0.84f, 0.5f), f.at(0.7f, 0.74f), f.at(0.46f, 0.62f)},
+                     light(c, 0.3f));
+    S::grains(p, f.r(0.2f, 0.44f, 0.5f, 0.3f), hex(0x6A5A40), 12, f.u(0.025f), 57);
   }
   // Bubbles.
   for (int i = 0; i < 4; ++i)

@@ -113,12 +113,6 @@ TEST(StandInIconsTest, AnIdNobodyDrewGetsAParcelWithAMarkOfItsOwn) {
   EXPECT_GE(colour_count(icon_on_paper("no_family/thing")), 8u) << "an unknown family still draws";
 }
 
-}  // namespace
-}  // namespace tv::ui::test
-
-namespace tv::ui::test {
-namespace {
-
 TEST(StandInIconsTest, ARoundPortraitIsAMedallionOverAClearGround) {
   StandInPainter square{120, 120, 1.f}, round{120, 120, 1.f};
   StandInIcons::paint("portrait/vuz", Value(), square);
