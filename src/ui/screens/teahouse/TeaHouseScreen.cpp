@@ -16,10 +16,10 @@
 #include "engine/gfx/VBoxContainer.h"
 #include "ui/components/ads/AdRewardEntryButton.h"
 #include "ui/components/common/GlyphDisc.h"
-#include "ui/components/kit/StandInIcons.h"
 #include "ui/components/kit/KitText.h"
 #include "ui/components/kit/PaperPanel.h"
 #include "ui/components/kit/PopupShell.h"
+#include "ui/components/kit/StandInIcons.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/gameplay/core/PlayerFacingNames.h"
 #include "ui/routing/AppRouter.h"
@@ -381,8 +381,8 @@ void TeaHouseScreen::apply_guest_book() {
     gfx::VBoxContainer* fc = column(frame, "FrameColumn", 6);
     gfx::Label* badge = KitText::add(fc, TextRole::Tag, "", "ProfessionBadge")->tinted(tint);
     badge->set_text(profession_name(R::text(c, "profession")));
-    auto* portrait = fc->add_child(std::make_unique<StandInIcon>(
-        StandInIcons::portrait_key(id.empty() ? name : id), "Portrait"));
+    auto* portrait = fc->add_child(
+        std::make_unique<StandInIcon>(StandInIcons::portrait_key(id.empty() ? name : id), "Portrait"));
     portrait->set_custom_minimum_size({120, 120});
     portrait->set_h_size_flags(gfx::SIZE_SHRINK_CENTER);
     auto line = [&](const char* line_name, const std::string& text) {
