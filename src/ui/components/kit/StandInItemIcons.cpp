@@ -399,7 +399,7 @@ void boar(P& p) {
   p.ground_shadow(f.at(0.5f, 0.88f), f.u(0.44f));
   // A thick cut of wild pork: a ring of fat round the dark meat, white streaks through it, the round bone.
   const std::vector<Vec2> cut = {f.at(0.08f, 0.56f), f.at(0.22f, 0.3f), f.at(0.56f, 0.22f), f.at(0.9f, 0.4f),
-                                 f.at(0.86f, 0.72f), f.at(0.5f, 0.86f),  f.at(0.18f, 0.78f)};
+                                 f.at(0.86f, 0.72f), f.at(0.5f, 0.86f), f.at(0.18f, 0.78f)};
   S::inked_blob(p, cut, hex(0xEAD8BC));
   std::vector<Vec2> meat;
   const Vec2 c = f.at(0.5f, 0.55f);
@@ -407,7 +407,8 @@ void boar(P& p) {
   p.shaded_blob(meat, hex(0xA8443A), hex(0x6A2A22), f.at(0.36f, 0.4f), f.u(0.5f));
   p.clip_blob(meat);
   for (int i = 0; i < 4; ++i)
-    p.curve({f.at(0.14f, 0.42f + 0.1f * float(i)), f.at(0.4f, 0.38f + 0.12f * float(i)), f.at(0.86f, 0.48f + 0.08f * float(i))},
+    p.curve({f.at(0.14f, 0.42f + 0.1f * float(i)), f.at(0.4f, 0.38f + 0.12f * float(i)),
+             f.at(0.86f, 0.48f + 0.08f * float(i))},
             hex(0xE8C8B0).with_alpha(0.7f), f.u(0.015f));
   p.unclip();
   S::inked_ellipse(p, f.at(0.58f, 0.56f), {f.u(0.08f), f.u(0.07f)}, BONE);
