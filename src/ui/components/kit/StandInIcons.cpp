@@ -44,8 +44,8 @@ IconFamily thing_family() {
           .square = true,
           .ids = [] { return StandInThingIcons::ids(); },
           .name = [](const std::string& id) { return StandInThingIcons::name(id); },
-          .paint = [](const std::string& id, const Value&,
-                      StandInPainter& p) { StandInThingIcons::paint(id, p); }};
+          .paint = [](const std::string& id, const Value& params,
+                      StandInPainter& p) { StandInThingIcons::paint(id, p, params); }};
 }
 
 IconFamily action_family() {
