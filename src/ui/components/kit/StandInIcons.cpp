@@ -20,7 +20,7 @@
 namespace tv::ui {
 namespace {
 
-// Icons are small and looked at closely: painted at the design's own density, where the scenes take half.
+// Icons are small and looked at closely: painted at full density, where the scenes take half.
 constexpr float ICON_DENSITY = 1.f;
 
 struct Registry {
