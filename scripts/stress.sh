@@ -3,7 +3,10 @@
 # each during session saves and during a slot's first save through the
 # runner), a 365-day soak, more damaged files and more hostile commands than
 # CI runs, two processes saving one slot; then two runners saving one slot
-# side by side, and the runner and the game over 100 GB sparse files.
+# side by side (with the lock file made immutable too), the runner and the game
+# with the slot's lock held elsewhere, an old save with a long text to upgrade,
+# a request naming a key twice, and the runner and the game over 100 GB sparse
+# files.
 # Usage: scripts/stress.sh [release|debug|asan]   (default release)
 # Counts can be changed through the same variables the tests read.
 set -euo pipefail
@@ -48,6 +51,71 @@ echo "stress.sh: two runners: $ok saves answered ok of $((2 * saves)), $failed f
 [[ $ok -eq $((2 * saves)) && $failed -eq 0 ]] || { echo "stress.sh: a save of two runners failed" >&2; exit 1; }
 grep -q '"title":"账本续上"' <<<"$loaded" && grep -q '"notice":""' <<<"$loaded" ||
   { echo "stress.sh: the slot two runners saved does not read whole: $loaded" >&2; exit 1; }
+
+# --- An immutable lock file: still locked, the same two runners lose nothing ---
+dir="$work/immutable"
+echo '{"op":"new_game"}
+{"op":"save","slot":"slot_01"}' | "$bin/tolvash-cli" --user-data "$dir" >/dev/null 2>&1
+lock="$dir/saves/unbound/slot_01/chapter1_save.json.lock"
+if chattr +i "$lock" 2>/dev/null; then
+  runner_input | "$bin/tolvash-cli" --user-data "$dir" > "$work/a.out" 2>/dev/null &
+  runner_input | "$bin/tolvash-cli" --user-data "$dir" > "$work/b.out" 2>/dev/null &
+  wait
+  chattr -i "$lock"
+  ok=$(cat "$work/a.out" "$work/b.out" | grep -c '"slot_id":"slot_01"' || true)
+  loaded=$(echo '{"op":"load","slot":"slot_01"}' | "$bin/tolvash-cli" --user-data "$dir" 2>/dev/null)
+  echo "stress.sh: an immutable lock file: $ok saves answered ok of $((2 * saves))" >&2
+  [[ $ok -eq $((2 * saves)) ]] && grep -q '"title":"账本续上"' <<<"$loaded" ||
+    { echo "stress.sh: two runners over an immutable lock file lost a save: $loaded" >&2; exit 1; }
+else
+  echo "stress.sh: the immutable flag cannot be set here (needs root and a file system that has it): skipped" >&2
+fi
+
+# --- The slot's lock held elsewhere: refused within the wait, the game starts ---
+dir="$work/held"
+echo '{"op":"new_game"}
+{"op":"save"}' | "$bin/tolvash-cli" --user-data "$dir" >/dev/null 2>&1
+( exec 9>>"$dir/saves/unbound/slot_01/chapter1_save.json.lock" && flock -x 9 && exec sleep 120 ) &
+holder=$!
+sleep 0.5
+seconds() { date +%s.%N; }
+elapsed() { awk "BEGIN { printf \"%.2f\", $2 - $1 }"; }
+t0=$(seconds)
+answer=$(printf '%s\n' '{"op":"new_game"}' '{"op":"save"}' '{"op":"load"}' '{"op":"ping"}' |
+  timeout 60 "$bin/tolvash-cli" --user-data "$dir" 2>/dev/null)
+t1=$(seconds)
+started=skipped
+if [[ -x "$bin/tolvash" ]]; then
+  timeout 60 "$bin/tolvash" --offscreen --frames 5 --user-data "$dir" >/dev/null 2>&1 && started=yes || started=no
+fi
+t2=$(seconds)
+kill "$holder" 2>/dev/null
+wait "$holder" 2>/dev/null || true
+echo "stress.sh: a held slot: save and load answered in $(elapsed "$t0" "$t1") s, the game started ($started) in $(elapsed "$t1" "$t2") s" >&2
+grep -q '存档正被另一处占用' <<<"$answer" && grep -q '"busy":true' <<<"$answer" && grep -q '"pong"' <<<"$answer" ||
+  { echo "stress.sh: a held slot was not refused with its reason: $answer" >&2; exit 1; }
+[[ $started != no ]] || { echo "stress.sh: the game did not start while its slot was held" >&2; exit 1; }
+after=$(echo '{"op":"load"}' | "$bin/tolvash-cli" --user-data "$dir" 2>/dev/null)
+grep -q '"title":"账本续上"' <<<"$after" || { echo "stress.sh: the held slot did not load once free: $after" >&2; exit 1; }
+
+# --- An old save with a long text of people's ids: upgraded in linear time ---
+tokens=${TOLVASH_UPGRADE_TOKENS:-800000}
+record=$(printf '%s\n' '{"op":"new_game"}' '{"op":"to_save"}' | "$bin/tolvash-cli" 2>/dev/null | tail -1 |
+  sed -e 's/^{"ok":true,"result"://' -e 's/}$//' -e 's/"version":[0-9]*/"version":13/')
+text=$(printf ' zu%.0s' $(seq "$tokens"))
+line="{\"op\":\"load_save\",\"save\":${record/\"state\":\{/\"state\":\{\"household_notes\":\"账$text\",}}"
+t0=$(seconds)
+answer=$( (echo '{"op":"new_game"}'; echo "$line"; echo '{"op":"ping"}') | timeout 300 "$bin/tolvash-cli" 2>/dev/null)
+t1=$(seconds)
+echo "stress.sh: an old save with \" zu\" $tokens times loaded in $(elapsed "$t0" "$t1") s" >&2
+grep -q '"title":"账本续上"' <<<"$answer" || { echo "stress.sh: the old save did not load: ${answer:0:300}" >&2; exit 1; }
+
+# --- A request naming a key twice: refused, nothing saved ---
+dir="$work/repeated"
+answer=$(printf '%s\n' '{"op":"new_game"}' '{"op":"ping","op":"save"}' | "$bin/tolvash-cli" --user-data "$dir" 2>/dev/null)
+grep -q 'request names a key twice' <<<"$answer" && [[ ! -e "$dir/saves/unbound/slot_01/chapter1_save.json" ]] ||
+  { echo "stress.sh: a request naming a key twice was not refused: $answer" >&2; exit 1; }
+echo "stress.sh: a request naming a key twice: refused, nothing saved" >&2
 
 # --- Files larger than memory: never read, set aside, the game starts ----------
 huge=$((100 * 1024 * 1024 * 1024))

@@ -12,10 +12,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <signal.h>
 #include <stdio.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -23,6 +26,8 @@
 #include <functional>
 #include <mutex>
 #include <system_error>
+#include <thread>
+#include <utility>
 
 #include "engine/core/Env.h"
 #include "engine/core/Log.h"
@@ -340,6 +345,55 @@ std::optional<std::string> read_player_file(std::string_view path, int64_t max_b
   return bytes_of(std::move(r));
 }
 
+namespace {
+
+/// The stamp and number of a copy's name between its prefix and its
+/// extension ("1700000000", "1700000000-2"), for ordering oldest first;
+/// nullopt for any other name.
+std::optional<std::pair<int64_t, int64_t>> aside_order(std::string_view name, std::string_view prefix,
+                                                       std::string_view ext) {
+  if (name.size() <= prefix.size() + ext.size() || name.substr(0, prefix.size()) != prefix ||
+      name.substr(name.size() - ext.size()) != ext)
+    return std::nullopt;
+  std::string_view mid = name.substr(prefix.size(), name.size() - prefix.size() - ext.size());
+  std::pair<int64_t, int64_t> order{0, 1};
+  auto digits = [&mid](int64_t& out) {
+    size_t n = 0;
+    out = 0;
+    while (n < mid.size() && n < 18 && mid[n] >= '0' && mid[n] <= '9') out = out * 10 + (mid[n++] - '0');
+    mid.remove_prefix(n);
+    return n > 0;
+  };
+  if (!digits(order.first)) return std::nullopt;
+  if (!mid.empty() && mid.front() == '-') {
+    mid.remove_prefix(1);
+    if (!digits(order.second)) return std::nullopt;
+  }
+  if (!mid.empty()) return std::nullopt;
+  return order;
+}
+
+/// Keeps the newest MAX_KEPT_COPIES copies "<stem>.<tag>-<unix>[-n]<ext>":
+/// older files and links go, folders stay.
+void prune_aside(const std::string& stem, std::string_view tag, const std::string& ext) {
+  const fs::path stem_path(stem);
+  const std::string folder = parent_dir(stem);
+  const std::string prefix = stem_path.filename().string() + "." + std::string(tag) + "-";
+  std::vector<std::pair<std::pair<int64_t, int64_t>, std::string>> kept;
+  for (const std::string& name : list_dir(folder)) {
+    if (auto order = aside_order(name, prefix, ext)) kept.emplace_back(*order, name);
+  }
+  if (kept.size() <= static_cast<size_t>(MAX_KEPT_COPIES)) return;
+  std::sort(kept.begin(), kept.end());
+  for (size_t i = 0; i + MAX_KEPT_COPIES < kept.size(); ++i) {
+    const std::string old = join_path(folder, kept[i].second);
+    struct stat st {};
+    if (::lstat(old.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) ::unlink(old.c_str());
+  }
+}
+
+}  // namespace
+
 std::string move_aside(std::string_view path, std::string_view tag) {
   const std::string full = globalize(path);
   if (full.empty()) return {};
@@ -348,9 +402,17 @@ std::string move_aside(std::string_view path, std::string_view tag) {
   const fs::path p(full);
   const std::string ext = p.has_stem() && p.stem() != p.filename() ? p.extension().string() : std::string();
   const std::string stem = full.substr(0, full.size() - ext.size());
-  const std::string base =
-      stem + "." + std::string(tag) + "-" + std::to_string(static_cast<int64_t>(::time(nullptr)));
-  for (int n = 1; n < 10000; ++n) {
+  const int64_t now = static_cast<int64_t>(::time(nullptr));
+  const std::string base = stem + "." + std::string(tag) + "-" + std::to_string(now);
+  // Numbered past every copy of this second, so the newest always orders
+  // last, also once older ones were pruned.
+  int64_t last = 0;
+  const std::string prefix = fs::path(stem).filename().string() + "." + std::string(tag) + "-";
+  for (const std::string& name : list_dir(parent_dir(stem))) {
+    if (auto order = aside_order(name, prefix, ext); order && order->first == now)
+      last = std::max(last, order->second);
+  }
+  for (int64_t n = last + 1; n < last + 10000; ++n) {
     std::string target = base;
     if (n > 1) target.append("-").append(std::to_string(n));
     target.append(ext);
@@ -358,7 +420,12 @@ std::string move_aside(std::string_view path, std::string_view tag) {
     // Never over something that appeared in between, where the system can say so.
     int rc = ::renameat2(AT_FDCWD, full.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
     if (rc != 0 && (errno == EINVAL || errno == ENOSYS)) rc = ::rename(full.c_str(), target.c_str());
-    if (rc == 0) return target;
+    if (rc == 0) {
+      // A file set aside again and again (an oversize archive, a broken
+      // settings file) must not fill the disk.
+      prune_aside(stem, tag, ext);
+      return target;
+    }
     if (errno == EEXIST) continue;
     return {};
   }
@@ -492,31 +559,112 @@ FileLock::~FileLock() {
   if (_fd >= 0) ::close(_fd);  // closing the descriptor drops the lock
 }
 
-std::unique_ptr<FileLock> lock_file(std::string_view lock_path) {
+namespace {
+
+/// Opens the lock file for flock: read-write (creating it), else read-only,
+/// which flock takes as well (a read-only or immutable lock file). -1 with
+/// errno from the first open when neither works.
+int open_lock_file(const std::string& full) {
+  int fd = ::open(full.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd >= 0 || (errno != EACCES && errno != EPERM && errno != EROFS)) return fd;
+  const int first = errno;
+  fd = ::open(full.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0 && errno != ELOOP) errno = first;
+  return fd;
+}
+
+/// flock on `fd`, trying again until `wait_seconds` have passed.
+LockStatus flock_within(int fd, double wait_seconds) {
+  using steady = std::chrono::steady_clock;
+  const double wait = wait_seconds >= 0.0 ? std::min(wait_seconds, 3600.0) : 0.0;  // NaN too
+  const steady::time_point deadline =
+      steady::now() + std::chrono::duration_cast<steady::duration>(std::chrono::duration<double>(wait));
+  std::chrono::microseconds pause(500);
+  for (;;) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return LockStatus::Held;
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK) return LockStatus::Unavailable;
+    const steady::time_point now = steady::now();
+    if (now >= deadline) return LockStatus::Busy;
+    std::this_thread::sleep_for(
+        std::min<steady::duration>(pause, std::chrono::duration_cast<steady::duration>(deadline - now)));
+    pause = std::min(pause * 2, std::chrono::microseconds(50000));
+  }
+}
+
+}  // namespace
+
+LockAttempt lock_file(std::string_view lock_path, double wait_seconds) {
+  LockAttempt attempt;
   const std::string full = globalize(lock_path);
-  if (full.empty()) return nullptr;
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    int fd = ::open(full.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (full.empty()) return attempt;
+  for (int tries = 0; tries < 2; ++tries) {
+    const int fd = open_lock_file(full);
     if (fd >= 0) {
       struct stat st {};
-      if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-        int rc;
-        do {
-          rc = ::flock(fd, LOCK_EX);
-        } while (rc != 0 && errno == EINTR);
-        if (rc == 0) return std::make_unique<FileLock>(fd);
+      const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+      if (regular) {
+        attempt.status = flock_within(fd, wait_seconds);
+        if (attempt.status == LockStatus::Held) {
+          attempt.lock = std::make_unique<FileLock>(fd);
+          return attempt;
+        }
+        ::close(fd);
+        return attempt;
       }
       ::close(fd);
-      if (attempt == 0 && !S_ISREG(st.st_mode) && !move_aside(lock_path, "corrupt").empty()) continue;
-      return nullptr;
+      if (tries == 0 && !move_aside(lock_path, "corrupt").empty()) continue;
+      return attempt;
     }
     // A symlink, a folder or a FIFO holds the name: moved out of the way once.
-    if ((errno == ELOOP || errno == EISDIR || errno == ENXIO) && attempt == 0 &&
+    if ((errno == ELOOP || errno == EISDIR || errno == ENXIO) && tries == 0 &&
         !move_aside(lock_path, "corrupt").empty())
       continue;
-    return nullptr;
+    return attempt;
   }
-  return nullptr;
+  return attempt;
+}
+
+namespace {
+
+/// The writer's pid of a whole-file write's temporary name
+/// ("<name>.tmp-<pid>-<n>"), or 0 for any other name.
+pid_t temp_writer(std::string_view name) {
+  const size_t at = name.rfind(".tmp-");
+  if (at == std::string_view::npos || at == 0) return 0;
+  std::string_view rest = name.substr(at + 5);
+  const size_t dash = rest.find('-');
+  if (dash == 0 || dash == std::string_view::npos || dash + 1 >= rest.size() || dash > 9) return 0;
+  int64_t pid = 0;
+  for (char c : rest.substr(0, dash)) {
+    if (c < '0' || c > '9') return 0;
+    pid = pid * 10 + (c - '0');
+  }
+  for (char c : rest.substr(dash + 1))
+    if (c < '0' || c > '9') return 0;
+  return pid > 0 && pid <= INT32_MAX ? static_cast<pid_t>(pid) : 0;
+}
+
+bool process_running(pid_t pid) {
+  // EPERM: it runs, under another user.
+  return ::kill(pid, 0) == 0 || errno != ESRCH;
+}
+
+}  // namespace
+
+int remove_stale_temp_files(std::string_view folder) {
+  const std::string dir = globalize(folder);
+  if (dir.empty()) return 0;
+  int removed = 0;
+  for (const std::string& name : list_dir(dir)) {
+    const pid_t writer = temp_writer(name);
+    if (writer == 0 || writer == ::getpid() || process_running(writer)) continue;
+    const std::string path = join_path(dir, name);
+    struct stat st {};
+    // Only what such a write leaves: a regular file (nothing else is ever its temp).
+    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(path.c_str()) == 0) ++removed;
+  }
+  return removed;
 }
 
 std::vector<std::string> list_dir(std::string_view path) {

@@ -63,7 +63,9 @@ std::optional<std::string> read_regular_file(std::string_view path, int64_t max_
 std::optional<std::string> read_player_file(std::string_view path, int64_t max_bytes = SMALL_FILE_LIMIT);
 /// Renames whatever stands at `path` (a file, a folder, a symlink) to
 /// "<stem>.<tag>-<unix>[-n]<ext>" beside it; the new path, or "" when it
-/// could not be moved. Nothing standing there is ever overwritten.
+/// could not be moved. Nothing standing there is ever overwritten. Of the
+/// copies of that path and tag, the newest MAX_KEPT_COPIES stay (older files
+/// and links go; a folder moved aside is left alone).
 std::string move_aside(std::string_view path, std::string_view tag);
 std::optional<int64_t> file_size(std::string_view path);
 /// Plain write (truncate + write + flush). Prefer write_atomic for player files.
@@ -106,10 +108,27 @@ class FileLock {
  private:
   int _fd;
 };
-/// Waits for the lock of `lock_path`, creating the file (never through a
-/// symlink: whatever that is no regular file at its name is moved aside
-/// first). nullptr when no lock file can be had (a read-only folder).
-std::unique_ptr<FileLock> lock_file(std::string_view lock_path);
+/// How a lock attempt ended: held; another holder kept it past the wait; or
+/// no lock file could be opened at all.
+enum class LockStatus { Held, Busy, Unavailable };
+struct LockAttempt {
+  std::unique_ptr<FileLock> lock;  // set only when Held
+  LockStatus status = LockStatus::Unavailable;
+};
+/// Takes the lock of `lock_path`, creating the file (never through a symlink:
+/// whatever that is no regular file at its name is moved aside first). Waits
+/// at most `wait_seconds` while another holder has it, then answers Busy. A
+/// lock file that cannot be opened for writing (read-only, immutable) is
+/// locked through a read-only descriptor; Unavailable only when no lock file
+/// can be opened (a missing folder, or one that takes no new file).
+LockAttempt lock_file(std::string_view lock_path, double wait_seconds);
+/// Removes the temporary files of whole-file writes ("<name>.tmp-<pid>-<n>")
+/// in `folder` whose writing process has ended (a kill mid-write leaves
+/// them); answers how many went. Only for a caller that holds the lock of
+/// every write into that folder.
+int remove_stale_temp_files(std::string_view folder);
+/// Copies moved aside per file and tag (move_aside): the newest stay.
+inline constexpr int MAX_KEPT_COPIES = 5;
 /// Joins with exactly one '/'.
 std::string join_path(std::string_view a, std::string_view b);
 

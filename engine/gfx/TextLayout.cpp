@@ -36,9 +36,13 @@ bool no_line_end(char32_t c) {
 bool is_space(char32_t c) { return c == U' ' || c == U'\t' || c == 0x3000; }
 bool wide(char32_t c) { return is_cjk(c) || (c >= 0x3000 && c <= 0x30FF) || (c >= 0xFF00 && c <= 0xFFEF); }
 
-// May a line break fall between a and b?
+bool digit(char32_t c) { return c >= U'0' && c <= U'9'; }
+
+// May a line break fall between a and b? A number keeps the unit after it (41文) and a rate stays whole
+// round its slash (文/斤).
 bool break_between(char32_t a, char32_t b) {
   if (no_line_start(b) || no_line_end(a)) return false;
+  if ((digit(a) && wide(b)) || a == U'/' || b == U'/') return false;
   if (is_space(a)) return true;
   return wide(a) || wide(b);
 }

@@ -676,8 +676,13 @@ TEST_F(DamagedFilesTest, AFileLargerThanMemoryIsNeverReadAndTheGameStarts) {
          Value first, second;
          mock.list_archives([&](const Value& r) { first = r; });
          mock.list_archives([&](const Value& r) { second = r; });
-         EXPECT_EQ(get_string(first, "message"), "云端存档格式损坏");
+         // The slot reads as damaged; the listing itself (the other slots) goes on.
+         ASSERT_TRUE(get_bool(first, "ok")) << first;
+         ASSERT_EQ(first["data"]["archives"].size(), 1u) << first;
+         EXPECT_TRUE(get_bool(first["data"]["archives"][0], "damaged"));
+         EXPECT_EQ(get_string(first["data"]["archives"][0], "message"), "云端存档格式损坏");
          EXPECT_TRUE(get_bool(second, "ok")) << second;
+         EXPECT_TRUE(second["data"]["archives"].empty()) << "set aside, no longer listed";
        }},
   };
   for (const Case& c : cases) {
@@ -820,6 +825,152 @@ TEST_F(DamagedFilesTest, WideSectionsLoadAndPlayInLinearTimeAndBoundedMemory) {
         << " ms for a quarter of them";
 #endif
     RecordProperty(std::string("wide_") + c.name, std::to_string(static_cast<int>(seconds * 1000)) + " ms");
+  }
+}
+
+// A save from before the hired hands had ids of their own is upgraded in time
+// that grows with its size: the people named in its texts, the ids moved in
+// wide member sections. Found by attack: a text holding " zu" 800k times took
+// 8.6 s (each id replaced shifted the rest of the text), a 16 MiB file 489 s.
+TEST_F(DamagedFilesTest, AnOldSaveUpgradesInLinearTime) {
+#if defined(__SANITIZE_ADDRESS__)
+  constexpr int64_t kDefault = 100000;
+#else
+  constexpr int64_t kDefault = 400000;
+#endif
+  const int64_t n = reliability::env_count("TOLVASH_WIDE_KEYS", kDefault);
+  Value plain = GameSaveCodec::to_save(*GameDataCenter::new_chapter1());
+  plain["version"] = static_cast<int64_t>(SaveVersion::SealedRecord);
+  using Widen = std::function<void(Value & state, int64_t n)>;
+  struct Case {
+    const char* name;
+    Widen widen;
+    std::function<bool(const Value& state, int64_t n)> upgraded;
+  };
+  const std::vector<Case> cases = {
+      {"people named in a long text",
+       [](Value& state, int64_t count) {
+         std::string text;
+         for (int64_t i = 0; i < count; ++i) text += "账 zu";
+         state["household_notes"] = text;
+       },
+       [](const Value& state, int64_t count) {
+         const std::string& text = get_string(state, "household_notes");
+         return text.size() == static_cast<size_t>(count) * std::string("账 阿祖").size() &&
+                text.find("zu") == std::string::npos;
+       }},
+      {"ids moved in a wide member section",
+       [](Value& state, int64_t count) {
+         Value& map = state["manor"]["night_raid"]["watch_notes"];
+         map = Value::object();
+         auto& members = map.get_ref<Value::object_t&>();  // appended: the keys are new
+         for (int64_t i = 0; i < count; ++i) members.emplace_back("post_" + std::to_string(i), "doz");
+       },
+       [](const Value& state, int64_t count) {
+         const Value& map = dict_ref(dict_ref(dict_ref(state, "manor"), "night_raid"), "watch_notes");
+         return static_cast<int64_t>(map.size()) == count && get_string(map, "post_0") == "lao_dou";
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto load_seconds = [&](int64_t count) {
+      Value record = plain;
+      c.widen(record["state"], count);
+      double best = 1e9;
+      for (int round = 0; round < 3; ++round) {
+        auto hub = GameDataCenter::new_chapter1();
+        const auto t0 = std::chrono::steady_clock::now();
+        const Value loaded = GameSaveCodec::load_save(*hub, record);
+        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        EXPECT_TRUE(get_bool(loaded, "success")) << loaded;
+        EXPECT_TRUE(c.upgraded(hub->state(), count)) << "upgraded";
+      }
+      return best;
+    };
+    const double whole = load_seconds(n), quarter = load_seconds(n / 4);
+#if !defined(__SANITIZE_ADDRESS__)
+    EXPECT_LT(whole, 8.0 * quarter + 0.05)
+        << whole * 1000 << " ms for " << n << ", " << quarter * 1000 << " ms for a quarter";
+#else
+    (void)quarter;
+#endif
+    RecordProperty(std::string("upgrade_") + c.name, std::to_string(static_cast<int>(whole * 1000)) + " ms");
+  }
+}
+
+// A save that would not fit its file once loaded never leaves a game whose
+// every save fails ("存档过大", and the upgrade paid again at each launch):
+// an old save whose people, once named, outgrow the file keeps its texts as
+// they were and plays on; one the load itself takes past the cap is kept
+// aside as it is, the player told, and the new chapter saves.
+TEST_F(DamagedFilesTest, ASaveThatWouldOutgrowItsFileOnLoadNeverFailsEverySave) {
+  const int64_t cap = SaveRepository::MAX_SAVE_BYTES;
+  Value plain = GameSaveCodec::to_save(*GameDataCenter::new_chapter1());
+  plain["state"]["day"] = 6;
+  plain["state"]["calendar_clock"]["absolute_day"] = 6;
+  struct Row {
+    const char* name;
+    std::function<Value()> record;
+    bool loads;
+  };
+  const std::vector<Row> rows = {
+      {"old texts whose people would outgrow the file",
+       [&] {
+         Value r = plain;
+         r["version"] = static_cast<int64_t>(SaveVersion::SealedRecord);
+         std::string text;
+         const std::string unit = "记zu，";  // 8 bytes, 12 once named
+         while (static_cast<int64_t>(text.size()) < cap * 3 / 4) text += unit;
+         r["state"]["household_notes"] = text;
+         return r;
+       },
+       true},
+      {"a file the load completes past the cap",
+       [&] {
+         const int64_t room = cap - 4096;
+         Value r = Value{{"version", GameSaveCodec::SAVE_VERSION},
+                         {"state", Value{{"day", 6}, {"household_notes", std::string(room, 'x')}}},
+                         {"achieved_milestones", Value::array()},
+                         {"run_checkpoints", Value::object()}};
+         return r;
+       },
+       false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    clear_slot();
+    const Value record = row.record();
+    const Value written = SaveRepository::write_save_file(kSlotPath, record);
+    ASSERT_TRUE(get_bool(written, "ok")) << get_string(written, "message");
+    const std::string original = *files::read_text(kSlotPath, cap);
+    {
+      GameSession session;
+      GameDataCenter* hub = session.ensure_started();
+      const Value& loaded = session.last_load_result();
+      EXPECT_EQ(get_bool(loaded, "success"), row.loads) << loaded;
+      if (row.loads) {
+        EXPECT_EQ(get_string(loaded, "notice"), GameSaveCodec::NOTICE_NAMES_KEPT) << "the player is told";
+        EXPECT_EQ(get_int(hub->state(), "day"), 6);
+        EXPECT_EQ(get_string(hub->state(), "household_notes"),
+                  get_string(record["state"], "household_notes"));
+      } else {
+        EXPECT_EQ(get_string(loaded, "title"), GameSaveCodec::REFUSED_SIZE_TITLE);
+        EXPECT_FALSE(session.load_notice().empty()) << "the player is told";
+        ASSERT_EQ(kept_aside("refused"), 1u) << "kept before anything replaces it";
+        for (const auto& entry : fs::directory_iterator(slot_dir())) {
+          if (entry.path().filename().string().find(".refused-") == std::string::npos) continue;
+          EXPECT_TRUE(files::read_text(entry.path().string(), cap) == original) << "kept as it was";
+        }
+      }
+      // Saving goes on, and what is saved reads back.
+      ASSERT_TRUE(session.persist_current()) << session.last_save_error();
+      hub->dispatch(Value{{"type", "mainline.consume_story"}});
+      ASSERT_TRUE(session.persist_current()) << session.last_save_error();
+    }
+    GameSession reopened;
+    reopened.ensure_started();
+    EXPECT_TRUE(get_bool(reopened.last_load_result(), "success")) << reopened.last_load_result();
+    EXPECT_EQ(reopened.load_notice(), "") << "nothing left to tell";
   }
 }
 

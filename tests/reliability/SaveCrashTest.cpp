@@ -298,6 +298,77 @@ TEST(SaveCrashTest, KillsDuringASlotsFirstSaveNeverLeaveAFreshGame) {
   RecordProperty("first_saves_cut_before_the_rename", std::to_string(empty_rounds));
 }
 
+// The names a write's temporary files leave in the slot's folder.
+std::vector<std::string> temp_files_in(const fs::path& folder) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(folder, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.find(".tmp") != std::string::npos) names.push_back(name);
+  }
+  return names;
+}
+
+// Found by attack: a load that finds the main file damaged repairs it from the
+// backup through a temporary file (and keeps the damaged one aside the same
+// way); 120 kills during such loads left 12 temporary files, 128 MB, for good.
+// After each kill the slot reads whole, and that read (under the slot's lock)
+// removes what the killed loader left.
+TEST(SaveCrashTest, KillsDuringARepairingLoadLeaveNoStrayTempFile) {
+  reliability::ScratchUserDir scratch("crash_repair");
+  const Value base = GameDataCenter::new_chapter1()->state();
+  const int64_t kills = std::max<int64_t>(20, reliability::env_count("TOLVASH_CRASH_KILLS", 100) / 5);
+  const fs::path slot = scratch.path() / "saves/unbound/slot_01";
+  // A large state that is quick to read, so most of each repair is its write.
+  Value big = record_for(base, 1);
+  big["state"]["reliability_padding"] = std::string(2 << 20, 'p');
+  ASSERT_TRUE(get_bool(SaveRepository::write_save_file(kSlotPath, big), "ok"));
+  ASSERT_TRUE(get_bool(SaveRepository::write_save_file(kSlotPath, record_for(base, 2)), "ok"));
+  const std::string damaged = "{\"state\": damaged";
+  auto repair_once = [&] {
+    files::write_text(kSlotPath, damaged);
+    return SaveRepository::read_save_file(kSlotPath);
+  };
+  int64_t repair_us = 0;
+  {
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(get_bool(repair_once(), "recovered"));
+    repair_us = std::max<int64_t>(
+        200, std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start)
+                     .count() /
+                 3);
+  }
+  SeededRng rng(120);
+  int64_t left_by_kills = 0, window_us = 2 * repair_us;
+  // On a loaded machine kills may miss the writes for a while: the rounds go
+  // on (up to ten times as many) until some have cut one.
+  int64_t rounds = 0;
+  for (int64_t round = 0; round < kills || (left_by_kills == 0 && round < 10 * kills); ++round, ++rounds) {
+    Child child = spawn([&](int fd) {
+      send(fd, {0, 0});
+      for (int i = 0; i < 100000; ++i) send(fd, {get_bool(repair_once(), "ok") ? 1 : 2, i});
+    });
+    ASSERT_GT(child.pid, 0) << "fork failed";
+    ASSERT_TRUE(wait_started(child.fd));
+    kill_after(child, rng.randi_range(0, window_us));
+    for (const Report& r : drain(child.fd)) ASSERT_NE(r.kind, 2) << "round " << round << ": a load failed";
+    ::close(child.fd);
+
+    const size_t left = temp_files_in(slot).size();
+    left_by_kills += static_cast<int64_t>(left);
+    window_us = left > 0 ? 2 * repair_us : std::min(window_us * 3 / 2 + 1, 40 * repair_us);
+    const Value read = SaveRepository::read_save_file(kSlotPath);
+    ASSERT_TRUE(get_bool(read, "ok")) << "round " << round << ": " << get_string(read, "message");
+    ASSERT_EQ(get_int(read["save"]["state"], "reliability_counter"), 1)
+        << "round " << round << ": the backup's save, repaired or read from the backup";
+    const std::vector<std::string> stray = temp_files_in(slot);
+    ASSERT_TRUE(stray.empty()) << "round " << round << ": " << stray.front() << " left after the next read";
+  }
+  EXPECT_GT(left_by_kills, 0) << "the kills must have cut repairs mid-write";
+  RecordProperty("repair_kills", std::to_string(rounds));
+  RecordProperty("temp_files_left_by_kills", std::to_string(left_by_kills));
+}
+
 // Two processes saving into one slot, each its own game, with every rename
 // of a temporary file held back a little: every save answers ok, no file is
 // ever judged damaged, and the slot ends holding the last save of one of

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -294,6 +295,59 @@ TEST(SoakTest, AFailedRollIsSavedAndReloadsLikeTheUnbrokenGame) {
     const Value b = reloaded->dispatch(command);
     EXPECT_EQ(canonical_json(a), canonical_json(b)) << action;
     ASSERT_EQ(first_difference(*unbroken, *reloaded), "") << "after " << action;
+  }
+}
+
+// Found by attack: the roll state was written into the state before the
+// command's effects, and a restart with memory replaces the state, so a save
+// right after it had no roll state and a reload drew rolls of its own: 44 of
+// the next 150 outcomes differed. A rewind put the checkpoint's old rolls in
+// the save the same way. After either, the save reloads into the rolls the
+// unbroken game goes on with.
+TEST(SoakTest, ASaveRightAfterTheStateIsReplacedReloadsIntoTheSameRolls) {
+  struct Row {
+    const char* name;
+    std::function<Value(const GameDataCenter&)> command;  // null: not reached in this play
+  } rows[] = {
+      {"a restart with memory",
+       [](const GameDataCenter&) {
+         return Value{{"type", "run.restart_with_memory"}};
+       }},
+      {"a rewind to a checkpoint",
+       [](const GameDataCenter& hub) {
+         const Value& checkpoints = dict_ref(dict_ref(hub.state(), "run_state"), "checkpoints");
+         if (checkpoints.empty()) return Value();
+         return Value{{"type", "run.rewind_checkpoint"}, {"checkpoint_id", checkpoints.begin().key()}};
+       }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    reliability::ScratchUserDir scratch("soak_replaced_state");
+    project_settings::set_headless(true);
+    GameSession session;
+    GameDataCenter* unbroken = session.reset_chapter1(Value{{"weather_seed", 4242}});
+    SeededRng rng(150);
+    // Into the play, so rolls have been taken and a checkpoint or two stored.
+    while (absolute_day(*unbroken) < 8) unbroken->dispatch(reliability::random_valid_command(*unbroken, rng));
+    const Value command = row.command(*unbroken);
+    ASSERT_TRUE(command.is_object()) << "no checkpoint by day 8";
+    const Value replaced = unbroken->dispatch(command);
+    ASSERT_TRUE(get_bool(replaced, "success")) << replaced;
+    ASSERT_FALSE(session.is_dirty()) << "saved at once";
+
+    GameSession reopened;
+    GameDataCenter* reloaded = reopened.ensure_started();
+    ASSERT_TRUE(get_bool(reopened.last_load_result(), "success")) << reopened.last_load_result();
+    int64_t differed = 0;
+    std::string first;
+    for (int i = 0; i < 150; ++i) {
+      const Value next = reliability::random_valid_command(*unbroken, rng);
+      const Value a = unbroken->dispatch(next), b = reloaded->dispatch(next);
+      if (canonical_json(a) != canonical_json(b) && differed++ == 0)
+        first = canonical_json(next) + ": " + canonical_json(a).substr(0, 400) + " vs " +
+                canonical_json(b).substr(0, 400);
+    }
+    EXPECT_EQ(differed, 0) << "of 150 outcomes; the first: " << first;
   }
 }
 

@@ -49,6 +49,40 @@ TEST(CliRunnerTest, EveryBadLineGetsOneRefusal) {
   }
 }
 
+// Found by attack: `{"op":"ping","op":"save"}` saved (the parser keeps the
+// last key). A request that names a key twice, at any depth, is refused and
+// does nothing; the same key in two objects is no repeat.
+TEST(CliRunnerTest, ARequestNamingAKeyTwiceIsRefusedAndDoesNothing) {
+  const std::string dir = std::string(TOLVASH_BINARY_DIR) + "/cli_repeated_key_" + std::to_string(::getpid());
+  std::filesystem::remove_all(dir);
+  tv::cli::CliRunner::Options options;
+  options.user_data_dir = dir;
+  tv::cli::CliRunner runner(options);
+  auto ask = [&runner](const std::string& line) { return tv::parse_json(runner.handle_line(line)).value(); };
+  ASSERT_EQ(ask(R"({"op":"new_game"})")["ok"], true);
+  const int64_t day = tv::get_int(ask(R"({"op":"state"})")["result"], "day");
+  struct Row {
+    const char* name;
+    const char* line;
+  } rows[] = {
+      {"the op twice", R"({"op":"ping","op":"save"})"},
+      {"the same op twice", R"({"op":"save","op":"save"})"},
+      {"a key twice inside the command",
+       R"({"op":"dispatch","command":{"type":"survival.execute_action","action_id":"x","action_id":"rest_conserve"}})"},
+      {"a key twice deep in a list", R"({"op":"ping","a":[{"b":1},{"c":{"d":1,"d":2}}]})"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const Value answer = ask(row.line);
+    EXPECT_EQ(answer["ok"], false);
+    EXPECT_EQ(tv::get_string(answer, "error"), tv::cli::CliRunner::REPEATED_KEY);
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir + "/saves/unbound/slot_01/chapter1_save.json")) << "nothing saved";
+  EXPECT_EQ(tv::get_int(ask(R"({"op":"state"})")["result"], "day"), day) << "nothing played";
+  EXPECT_EQ(ask(R"({"op":"ping","a":{"op":1},"b":[{"op":2}]})")["result"], "pong");
+  std::filesystem::remove_all(dir);
+}
+
 TEST(CliRunnerTest, PingAnswersAndRunnerReadsOn) {
   tv::cli::CliRunner runner;
   std::istringstream in("{\"op\":\"ping\"}\nnot json\n\n{\"op\":\"ping\"}\n");

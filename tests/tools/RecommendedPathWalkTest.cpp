@@ -1,15 +1,18 @@
-// The first hour of the packaged game played by a player who follows only what
-// the game recommends: the active objective's call, the home bar's recommended
-// cards, and what the screen a call opens recommends or offers in its read
-// model. No command is typed in from outside; when nothing recommended can be
-// done the player rests. The walk must reach the first defence beat alive.
+// The packaged chapter played by a player who follows only what the game
+// recommends: a standing crisis's remedy, the active objective's call, the
+// home bar's recommended cards, a household event's first option it can take,
+// and what the screen a call opens recommends or offers in its read model. No
+// command is typed in from outside; when nothing recommended can be done the
+// player rests. The walk must reach the first defence beat alive, fight the
+// first raid, and go on to both of the chapter's good endings.
 //
 // The player, step by step:
-//  1. the active objective's call: its command, or the screen of its route;
-//  2. else the bar's recommended cards, live household chores first (what the
+//  1. a standing crisis's remedy, as the crisis card picks it;
+//  2. the active objective's call: its command, or the screen of its route;
+//  3. else the bar's recommended cards, live household chores first (what the
 //     hub's crisis card would pick), then every other recommended card or card
 //     the objective names;
-//  3. else the rest card.
+//  4. else the rest card.
 // A screen (there are no screens yet) is played from its read model: the story
 // reader reads the pending story or takes the beat's first choice; the farm
 // harvests what is ripe, plants the crop the call names, tills an open plot for
@@ -18,11 +21,19 @@
 // order or takes one the store can fill; the kitchen cooks the first recipe it
 // can begin; the build page opens the building the call names, accepts a ready
 // build or starts one, or, short of a material, buys it at the store its
-// material card leads to; the home gathers at the source the call names.
+// material card leads to; the home takes a waiting household event's first
+// option it can, else gathers at the source the call names; the defence page
+// sets the caltrops, lets the page deploy, meets the first wave once its night
+// has come, gives each wave its first open order and settles the aftermath
+// with the first choice it can pay.
+//
+// Careless players, below, do one thing only (rest, or buy and sell) and must
+// meet a warning before their bad ending, then wake again.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -250,11 +261,42 @@ class Player {
   }
 
   bool home(const Value& s, const std::string& focus) {
+    // A household event waits at the door: its first option the household can take.
+    if (!dict_ref(dict_ref(s, "chapter1_phase"), "pending_event").empty()) {
+      for (const Value& card : array_ref(s, "actions")) {
+        const Value& command = dict_ref(card, "command");
+        if (get_string(command, "type") == "chapter1.resolve_event" && !locked(card) && send(command))
+          return true;
+      }
+    }
     for (const Value& source : array_ref(dict_ref(s, "local_collection_overview"), "actions")) {
       bool named = get_string(source, "id") == focus;
       for (const Value& f : array_ref(source, "focus_ids")) named = named || f == focus;
       if (named && get_bool(source, "available")) return send(source["command"]);
     }
+    return false;
+  }
+
+  bool defence(const Value& s) {
+    const Value& raid = dict_ref(dict_ref(s, "manor_overview"), "night_raid");
+    const std::string stage = get_string(raid, "stage");
+    if (get_bool(raid, "aftermath_pending")) {
+      for (const Value& card : array_ref(raid, "aftermath_choices"))
+        if (!locked(card)) return send(card["command"]);
+      return false;
+    }
+    if (stage == "wave_choice") {
+      for (const Value& card : array_ref(raid, "wave_actions"))
+        if (!locked(card)) return send(card["command"]);
+      return false;
+    }
+    if ((stage == "warning" || stage == "prepared") && !get_bool(raid, "prepared") &&
+        send(Value{{"type", "manor.prepare_defense"}}))
+      return true;
+    if (!get_bool(raid, "deployment_ready")) return send(Value{{"type", "manor.auto_deploy"}});
+    // The page's first-wave button waits for the raid's night.
+    if ((stage == "deployment" || stage == "ready") && get_int(s, "day") >= get_int(raid, "next_raid_day"))
+      return send(Value{{"type", "manor.begin_raid"}});
     return false;
   }
 
@@ -268,6 +310,7 @@ class Player {
     if (route == "cooking") return kitchen(s);
     if (route == "village_build") return build_page(s, focus);
     if (route == "village_home") return home(s, focus);
+    if (route == "defense_event") return defence(s);
     return false;
   }
 
@@ -286,8 +329,26 @@ class Player {
     return false;
   }
 
-  // One step of play; false once the goal is reached or nothing can be done.
+  // A standing crisis: the remedy the crisis card offers (the first open one, else the first).
+  bool crisis(const Value& s) {
+    const Value& pending = dict_ref(dict_ref(s, "run_overview"), "pending_crisis");
+    const Value* pick = nullptr;
+    for (const Value& choice : array_ref(pending, "choices")) {
+      if (pick == nullptr && choice.is_object()) pick = &choice;
+      if (choice.is_object() && get_string(choice, "state") == "available") {
+        pick = &choice;
+        break;
+      }
+    }
+    if (pick == nullptr) return false;
+    if (!dict_ref(*pick, "command").empty()) return send((*pick)["command"]);
+    const std::string route = get_string(*pick, "target_route");
+    return !route.empty() && screen(s, route, get_string(*pick, "focus_id"), get_value(*pick, "params"));
+  }
+
+  // One step of play; false once nothing can be done.
   bool step(const Value& s) {
+    if (crisis(s)) return true;
     if (press(s, dict_ref(dict_ref(s, "active_objective"), "cta"), false)) return true;
     // The home view shows the live emergency cards first.
     std::vector<Value> bar;
@@ -320,38 +381,205 @@ class Player {
   std::vector<std::string> refusals;
 };
 
-TEST(RecommendedPathWalkTest, FollowingOnlyWhatTheGameRecommendsReachesTheFirstDefence) {
+Value packaged_endings() {
+  files::set_res_root(TOLVASH_TEST_RES_DIR);
+  const auto text =
+      files::read_text(std::string(TOLVASH_TEST_RES_DIR) + "/ui/gameplay/data/endings_chapter1.json");
+  const auto parsed = text ? parse_json(*text) : std::nullopt;
+  return parsed ? *parsed : Value::object();
+}
+
+// The flags an ending's conditions ask to be set.
+void flags_present(const Value& conditions, std::vector<std::string>& out) {
+  if (!conditions.is_object()) return;
+  for (const char* nest : {"any", "all"})
+    for (const Value& part : array_ref(conditions, nest)) flags_present(part, out);
+  const Value& present = get_value(conditions, "story_flag_present");
+  if (present.is_string()) out.push_back(present.get<std::string>());
+  for (const Value& f : present.is_array() ? present : Value::array()) out.push_back(f.get<std::string>());
+}
+
+TEST(RecommendedPathWalkTest, FollowingOnlyWhatTheGameRecommendsPlaysTheChapterToBothGoodEndings) {
+  std::vector<std::string> walls_flags;
+  const Value endings = packaged_endings();
+  for (const Value& ending : array_ref(endings, "endings"))
+    if (get_string(ending, "id") == "manor_walls_stand")
+      flags_present(ending["ending_conditions"], walls_flags);
+  ASSERT_FALSE(walls_flags.empty());
+
   for (const int64_t seed : {7, 42, 99}) {
     SCOPED_TRACE(seed);
     Player player(seed);
-    Value s;
+    Value s, at_goal;
     std::string beat;
-    for (int i = 0; i < 400; ++i) {
+    int64_t goal_day = 0, raid_day = 0, last_day = 0;
+    bool raid_flags_read = false;
+    for (int i = 0; i < 4000; ++i) {
       s = player.snapshot();
-      beat = get_string(dict_ref(s, "mainline_flow"), "active_beat_id");
+      const int64_t day = get_int(s, "day");
+      const Value& flow = dict_ref(s, "mainline_flow");
+      beat = get_string(flow, "active_beat_id");
+      if (day != last_day) {
+        std::cout << "seed " << seed << " day " << day << " beat " << beat << " quest "
+                  << get_string(dict_ref(s, "active_objective"), "quest_id") << "\n";
+        // The day after the first raid: what the walls' ending asks of the story is all there.
+        if (raid_day > 0 && !raid_flags_read) {
+          raid_flags_read = true;
+          for (const std::string& flag : walls_flags)
+            EXPECT_TRUE(get_bool(dict_ref(s, "story_flags"), flag))
+                << flag << " after the raid of day " << raid_day;
+        }
+        last_day = day;
+      }
       ASSERT_NE(get_string(dict_ref(s, "run_state"), "status"), "ending")
-          << "the household died on day " << get_int(s, "day") << " in " << beat;
-      if (beat == GOAL) break;
-      ASSERT_TRUE(player.step(s)) << "nothing recommended can be done in " << beat << ": "
-                                  << dict_ref(s, "active_objective");
+          << "the household died on day " << day << " in " << beat;
+      if (goal_day == 0 && beat == GOAL) {
+        goal_day = day;
+        at_goal = get_value(player.runner.handle_request(Value{{"op", "state"}}), "result");
+      }
+      if (raid_day == 0) {
+        for (const Value& done : array_ref(flow, "completed_beat_ids"))
+          if (done == "beat_survive_first_raid") raid_day = day;
+      }
+      if (has(dict_ref(dict_ref(s, "run_state"), "ending_collection"), "manor_walls_stand")) break;
+      ASSERT_TRUE(player.step(s)) << "nothing recommended can be done on day " << day << " in " << beat
+                                  << ": " << dict_ref(s, "active_objective");
     }
-    ASSERT_EQ(beat, GOAL) << "still in " << beat << " on day " << get_int(s, "day");
-    EXPECT_LE(get_int(s, "day"), 20);
+    ASSERT_GT(goal_day, 0) << "still in " << beat << " on day " << get_int(s, "day");
+    EXPECT_LE(goal_day, 20);
+    ASSERT_GT(raid_day, 0) << "the first raid was never won";
+    EXPECT_TRUE(raid_flags_read);
+
+    // The chapter's two good endings, on their days.
+    const Value& collection = dict_ref(dict_ref(s, "run_state"), "ending_collection");
+    ASSERT_TRUE(has(collection, "chapter1_roots_taken"));
+    EXPECT_EQ(get_int(collection["chapter1_roots_taken"], "first_day"), 30);
+    ASSERT_TRUE(has(collection, "manor_walls_stand")) << "not declared by day " << get_int(s, "day");
+    EXPECT_GE(get_int(collection["manor_walls_stand"], "first_day"), 45);
 
     // Every screen a beat needs was reached by its call, and no story card led
     // to a story that was not there to read.
     for (const char* route : {"story_cinematic", "farm_field", "grain_market", "general_store",
-                              "trade_orders", "cooking", "village_build"})
+                              "trade_orders", "cooking", "village_build", "defense_event"})
       EXPECT_TRUE(player.screens.count(route)) << route;
     for (const std::string& title : player.refusals) EXPECT_NE(title, "纪事尚未解锁");
 
     // The first meal and the first wall are marked as the run goes.
     for (const char* milestone : {"first_meal_served", "first_wall_raised"})
       EXPECT_TRUE(player.milestones.count(milestone)) << milestone;
-    const Value state = get_value(player.runner.handle_request(Value{{"op", "state"}}), "result");
-    const Value& checkpoints = dict_ref(dict_ref(state, "run_state"), "checkpoints");
+    const Value& checkpoints = dict_ref(dict_ref(at_goal, "run_state"), "checkpoints");
     for (const char* checkpoint : {"first_meal", "first_wall"})
       EXPECT_TRUE(has(checkpoints, checkpoint)) << checkpoint;
+  }
+}
+
+// --- Careless runs -------------------------------------------------------------
+
+// What the home bar insists on before the night's rest: the story, the raid, a
+// household event (its first option the household can take).
+bool clear_the_way(Player& p, const Value& s) {
+  if (p.send(Value{{"type", "mainline.consume_story"}})) return true;
+  if (p.home(s, "")) return true;
+  return p.defence(s);
+}
+
+bool rest(Player& p, const Value& s) {
+  return p.send(Value{{"type", "survival.execute_action"}, {"action_id", "rest_conserve"}}) ||
+         clear_the_way(p, s);
+}
+
+// One sale and one purchase a day at the store, then the night.
+bool trade(Player& p, const Value& s, int64_t& traded_on) {
+  const int64_t day = get_int(s, "day");
+  if (traded_on != day) {
+    traded_on = day;
+    bool done = false;
+    for (const Value& row : array_ref(dict_ref(s, "trade_overview"), "marketable_goods")) {
+      for (const Value& card : array_ref(row, "actions"))
+        if (!done && !locked(card)) done = p.send(card["command"]);
+    }
+    for (const Value& row : array_ref(dict_ref(s, "market_overview"), "material_stock"))
+      if (get_bool(row, "available") && p.send(row["command"])) break;
+    return true;
+  }
+  return rest(p, s);
+}
+
+TEST(CarelessRunTest, OneKindOfCommandEndsBadlyAfterAWarningAndTheDreamWakesAgain) {
+  struct Run {
+    const char* name;
+    bool after_first_hour;  // the recommended path to the first hour's end, then carelessness
+    bool trades;
+  };
+  const Run runs[] = {
+      {"rest only", false, false},
+      {"buy and sell only", false, true},
+      {"the month's rest only, after the first hour", true, false},
+  };
+  for (const Run& run : runs) {
+    SCOPED_TRACE(run.name);
+    Player p(7);
+    if (run.after_first_hour) {
+      for (int i = 0; i < 2000; ++i) {
+        const Value s = p.snapshot();
+        if (get_bool(dict_ref(s, "story_flags"), "chapter1_first_hour_complete")) break;
+        ASSERT_TRUE(p.step(s));
+      }
+    }
+    Value s;
+    int64_t warned_on = 0, traded_on = 0;
+    for (int i = 0; i < 600; ++i) {
+      s = p.snapshot();
+      if (get_string(dict_ref(s, "run_state"), "status") == "ending") break;
+      const Value& crisis = dict_ref(dict_ref(s, "run_overview"), "pending_crisis");
+      if (warned_on == 0 && !crisis.empty()) {
+        warned_on = get_int(s, "day");
+        EXPECT_FALSE(get_string(crisis, "title").empty());
+        EXPECT_FALSE(get_string(crisis, "body").empty());
+      }
+      ASSERT_TRUE(run.trades ? trade(p, s, traded_on) : rest(p, s)) << "stuck on day " << get_int(s, "day");
+    }
+    const Value& overview = dict_ref(s, "run_overview");
+    ASSERT_EQ(get_string(overview, "status"), "ending") << "still alive on day " << get_int(s, "day");
+    const int64_t ended_on = get_int(s, "day");
+    std::cout << run.name << ": warned on day " << warned_on << ", ended on day " << ended_on << "\n";
+    EXPECT_GT(warned_on, 0) << "no warning came";
+    EXPECT_LT(warned_on, ended_on);
+
+    // The ending page's data.
+    const Value& ending = dict_ref(overview, "current_ending");
+    EXPECT_EQ(get_string(ending, "kind"), "bad");
+    EXPECT_FALSE(get_string(ending, "title").empty());
+    EXPECT_FALSE(get_string(ending, "body").empty());
+    std::set<std::string> actions;
+    for (const Value& a : array_ref(overview, "actions")) actions.insert(get_string(a, "id"));
+    EXPECT_TRUE(actions.count("restart_with_memory"));
+    EXPECT_EQ(actions.count("rewind_checkpoint") > 0, !get_string(overview, "last_checkpoint_id").empty());
+    for (const Value& checkpoint : array_ref(overview, "checkpoints"))
+      EXPECT_LE(get_int(checkpoint, "day"), ended_on) << get_string(checkpoint, "id");
+    const Value saved = get_value(p.runner.handle_request(Value{{"op", "to_save"}}), "result");
+
+    // A rewind wakes on or before the day of the death.
+    for (const Value& a : array_ref(overview, "actions")) {
+      if (get_string(a, "id") != "rewind_checkpoint") continue;
+      ASSERT_TRUE(p.send(a["command"]));
+      const Value back = p.snapshot();
+      EXPECT_LE(get_int(back, "day"), ended_on);
+      EXPECT_NE(get_string(dict_ref(back, "run_state"), "status"), "ending");
+    }
+
+    // Restarting with memory wakes on day 1 and keeps what the dream taught.
+    ASSERT_EQ(get_value(p.runner.handle_request(Value{{"op", "load_save"}, {"save", saved}}), "ok"), true);
+    ASSERT_TRUE(p.send(Value{{"type", "run.restart_with_memory"}}));
+    const Value fresh = p.snapshot();
+    EXPECT_EQ(get_int(fresh, "day"), 1);
+    EXPECT_EQ(get_string(dict_ref(fresh, "run_state"), "status"), "playing");
+    const std::string id = get_string(ending, "id");
+    EXPECT_TRUE(get_bool(dict_ref(fresh, "unlocks"), "memory_warning_" + id));
+    bool remembered = false;
+    for (const Value& line : array_ref(dict_ref(fresh, "run_state"), "memory_fragments"))
+      remembered = remembered || line == get_string(ending, "memory");
+    EXPECT_TRUE(remembered) << "the ending's memory is lost";
   }
 }
 

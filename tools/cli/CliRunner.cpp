@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -11,6 +12,8 @@
 #include <new>
 #include <optional>
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "engine/core/Files.h"
 #include "engine/core/ProjectSettings.h"
@@ -41,6 +44,50 @@ std::optional<uint64_t> address_space_left() {
   }
   const uint64_t used = pages * static_cast<uint64_t>(::sysconf(_SC_PAGESIZE));
   return used >= limit.rlim_cur ? 0 : limit.rlim_cur - used;
+}
+
+/// Keys of every open object of a SAX pass; notes a key met twice in one object.
+class RepeatedKeyFinder {
+ public:
+  using string_t = Value::string_t;
+  bool null() { return true; }
+  bool boolean(bool) { return true; }
+  bool number_integer(Value::number_integer_t) { return true; }
+  bool number_unsigned(Value::number_unsigned_t) { return true; }
+  bool number_float(Value::number_float_t, const string_t&) { return true; }
+  bool string(string_t&) { return true; }
+  bool binary(Value::binary_t&) { return true; }
+  bool start_object(std::size_t) {
+    keys_.emplace_back();
+    return true;
+  }
+  bool key(string_t& k) {
+    keys_.back().push_back(std::move(k));
+    return true;
+  }
+  bool end_object() {
+    std::vector<std::string>& keys = keys_.back();
+    std::sort(keys.begin(), keys.end());
+    if (std::adjacent_find(keys.begin(), keys.end()) != keys.end()) repeated_ = true;
+    keys_.pop_back();
+    return !repeated_;  // the first one settles it
+  }
+  bool start_array(std::size_t) { return true; }
+  bool end_array() { return true; }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
+  bool repeated() const { return repeated_; }
+
+ private:
+  std::vector<std::vector<std::string>> keys_;
+  bool repeated_ = false;
+};
+
+/// True when some object of the (well-formed) text names a key twice: the
+/// parser would keep the last, and a request must not say two things at once.
+bool has_repeated_key(const std::string& text) {
+  RepeatedKeyFinder finder;
+  Value::sax_parse(text.begin(), text.end(), &finder);
+  return finder.repeated();
 }
 
 }  // namespace
@@ -216,6 +263,8 @@ void CliRunner::register_ops() {
     std::string slot = GameSession::DEFAULT_SLOT_ID, error;
     if (!slot_of(request, slot, error)) return fail(error);
     GameSession session;
+    // A load asked for waits for the slot's lock as long as a save does.
+    session.set_start_lock_wait(SaveRepository::LOCK_WAIT_SECONDS);
     session.select_slot(slot);
     Value result = session.last_load_result();
     if (result.empty()) {
@@ -274,6 +323,7 @@ std::string CliRunner::handle_line(const std::string& line) {
       return canonical_json(fail(OUT_OF_MEMORY));
     auto parsed = parse_json(line);
     if (!parsed) return canonical_json(fail("malformed JSON"));
+    if (has_repeated_key(line)) return canonical_json(fail(REPEATED_KEY));
     return canonical_json(handle_request(*parsed));
   } catch (...) {
     // Only memory can fail here (handle_request answers everything else).

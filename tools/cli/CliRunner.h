@@ -45,6 +45,8 @@ class CliRunner {
   static constexpr size_t MAX_LINE_BYTES = 16 * 1024 * 1024;
   static constexpr const char* LINE_TOO_LONG = "request line too long";
   static constexpr const char* OUT_OF_MEMORY = "out of memory";
+  /// A request whose object names a key twice is refused, at any depth.
+  static constexpr const char* REPEATED_KEY = "request names a key twice";
   /// Memory a request line may take at most, per byte, from its parse to its
   /// answer (a save record with its copies): under a memory limit a line that
   /// would not fit in what is left is refused unread.

@@ -24,6 +24,8 @@ constexpr const char* BACKUP_FAILED = "下载前备份失败";
 constexpr const char* NO_ARCHIVE = "云端无归档";
 constexpr const char* BUNDLE_REFUSED = "云端账本校验失败";
 constexpr const char* LOAD_FAILED = "恢复存档失败";
+constexpr const char* TOO_LARGE = "云存档过大，无法上传";
+constexpr const char* SLOT_HELD = "本地存档尚未载入，暂不上传";
 
 int64_t now() { return static_cast<int64_t>(Clock::unix_time()); }
 
@@ -193,12 +195,22 @@ void CloudSaveCoordinator::upload_local_to_cloud(bool force, const Value& cloud_
   };
   GameSession* s = session();
   const Value save = s->save_current();
+  // A stand-in for a slot whose save could not be read is nobody's game.
+  if (s->slot_held_back()) {
+    done(PlatformResult::fail(PlatformResult::UNKNOWN_ERROR, SLOT_HELD));
+    return;
+  }
   const std::string slot = active_slot_id();
   Value bundle = SaveRepository::build_cloud_bundle(save, get_account_hash(),
                                                     project_settings::get_string(GAME_VERSION_SETTING, ""));
   Value summary = get_dict(bundle, "summary");
   summary["slot_id"] = slot;
   bundle["summary"] = summary;
+  // What the download could not read back is never uploaded.
+  if (static_cast<int64_t>(compact_json(bundle).size()) > SaveRepository::MAX_BUNDLE_BYTES) {
+    done(PlatformResult::fail(PlatformResult::INVALID_ARGUMENT, TOO_LARGE));
+    return;
+  }
   const std::string uuid = get_string(cloud_archive, "uuid");
   if (!uuid.empty()) {
     upload_to(uuid, summary, bundle, std::move(done));
@@ -207,10 +219,13 @@ void CloudSaveCoordinator::upload_local_to_cloud(bool force, const Value& cloud_
   PlatformService* p = platform();
   p->list_archives([this, life = lifetime(), force, slot, summary, bundle, done](const Value& listed) {
     if (life.expired()) return;
-    // A failed listing is not reported: the upload goes on as for a new slot.
-    const Value archive = get_bool(listed, "ok")
-                              ? archive_for_slot(array_ref(dict_ref(listed, "data"), "archives"), slot)
-                              : Value::object();
+    // Without the listing the slot's archive is unknown: uploading now could
+    // overwrite a newer cloud save without asking.
+    if (!get_bool(listed, "ok")) {
+      done(listed);
+      return;
+    }
+    const Value archive = archive_for_slot(array_ref(dict_ref(listed, "data"), "archives"), slot);
     const std::string found = get_string(archive, "uuid");
     if (!found.empty() && !force) {
       switch (drift(summary, dict_ref(archive, "summary"), slot)) {

@@ -21,8 +21,12 @@ SaveFileOps SaveFileOps::defaults() {
     return files::read_regular_file(files::globalize(p), SaveRepository::MAX_SAVE_BYTES);
   };
   ops.size = [](std::string_view p) { return files::file_size(files::globalize(p)); };
-  ops.lock = [](std::string_view p) -> std::shared_ptr<void> {
-    return files::lock_file(files::globalize(p));
+  ops.lock = [](std::string_view p, double wait_seconds) {
+    files::LockAttempt attempt = files::lock_file(files::globalize(p), wait_seconds);
+    return Lock{std::shared_ptr<void>(std::move(attempt.lock)), attempt.status};
+  };
+  ops.remove_stale_temps = [](std::string_view folder) {
+    return files::remove_stale_temp_files(files::globalize(folder));
   };
   ops.write_file = [](std::string_view p, std::string_view data) {
     return files::write_atomic(files::globalize(p), data);
@@ -54,6 +58,7 @@ void SaveFileOps::install(SaveFileOps ops) {
   if (!ops.read_text) ops.read_text = base.read_text;
   if (!ops.size) ops.size = base.size;
   if (!ops.lock) ops.lock = base.lock;
+  if (!ops.remove_stale_temps) ops.remove_stale_temps = base.remove_stale_temps;
   if (!ops.write_file) ops.write_file = base.write_file;
   if (!ops.copy_file) ops.copy_file = base.copy_file;
   ops.create_file = ops.write_file;

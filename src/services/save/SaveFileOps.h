@@ -27,10 +27,19 @@ class SaveFileOps {
   std::function<std::optional<std::string>(std::string_view)> read_text;
   /// The size of a regular file (nullopt for anything else).
   std::function<std::optional<int64_t>(std::string_view)> size;
-  /// Holds the slot's lock file until the holder is dropped (nullptr when no
-  /// lock can be had): one writer or repairing reader at a time, across
+  /// A lock attempt: `hold` keeps the lock until dropped (null unless
+  /// `status` is Held).
+  struct Lock {
+    std::shared_ptr<void> hold;
+    files::LockStatus status = files::LockStatus::Unavailable;
+  };
+  /// Takes the slot's lock file, waiting at most the given seconds for
+  /// another holder: one writer or repairing reader at a time, across
   /// threads and processes.
-  std::function<std::shared_ptr<void>(std::string_view)> lock;
+  std::function<Lock(std::string_view, double)> lock;
+  /// Removes what writes killed in the folder left behind (their temporary
+  /// files); called under the slot's lock.
+  std::function<int(std::string_view)> remove_stale_temps;
   /// Whole-file write that reaches the disk before it answers true.
   std::function<bool(std::string_view, std::string_view)> write_file;
   /// Whole-file copy through a temporary file and a rename (the backup): a

@@ -245,7 +245,9 @@ std::string copy_aside(const std::string& path, const std::string& text, const c
 /// an aside name; "" when it cannot be moved.
 std::string move_aside(const std::string& path, const char* tag) {
   const std::string target = aside_name(path, tag);
-  return ops().rename_file(path, target) ? target : std::string();
+  if (!ops().rename_file(path, target)) return {};
+  prune_kept(path, tag);
+  return target;
 }
 
 /// A free name for `path`: the path itself, else "<stem>-<n><ext>".
@@ -710,7 +712,7 @@ Value SaveRepository::validate_save_envelope(const Value& envelope) {
 
 // --- Read with recovery ------------------------------------------------------------------
 
-Value SaveRepository::read_save_file(const std::string& path) {
+Value SaveRepository::read_save_file(const std::string& path, double lock_wait_seconds) {
   Value result = object();
   result["ok"] = false;
   result["save"] = object();
@@ -720,6 +722,8 @@ Value SaveRepository::read_save_file(const std::string& path) {
   result["slot_id"] = slot_id_for_path(path);
   result["set_aside"] = array();
   result["main_missing"] = false;
+  result["busy"] = false;
+  result["lock_unavailable"] = false;
   if (!is_user_save_path(path)) {
     result["message"] = MSG_BAD_PATH;
     return result;
@@ -737,7 +741,33 @@ Value SaveRepository::read_save_file(const std::string& path) {
     result["missing"] = true;
     return result;
   }
-  const std::shared_ptr<void> lock = ops().lock(lock_path_for(path));
+  const SaveFileOps::Lock lock = ops().lock(lock_path_for(path), lock_wait_seconds);
+  if (lock.status == files::LockStatus::Busy) {
+    // Another writer is at work: what stands now may be half its write.
+    result["message"] = SaveRepository::MSG_SLOT_BUSY;
+    result["busy"] = true;
+    return result;
+  }
+  if (lock.hold) {
+    ops().remove_stale_temps(parent_dir(path));
+  } else {
+    // No lock can be had, so no writer can be at work either: a valid main
+    // file is read; anything that needs a repair or a copy kept waits.
+    LoadedFile main = load_file(path);
+    if (main.exists && main.valid()) {
+      result["ok"] = true;
+      result["save"] = std::move(main.envelope);
+      result["message"] = "";
+      return result;
+    }
+    if (!main.exists && !present(backup_path_for(path))) {
+      result["missing"] = true;
+      return result;
+    }
+    result["message"] = SaveRepository::MSG_LOCK_UNAVAILABLE;
+    result["lock_unavailable"] = true;
+    return result;
+  }
 
   LoadedFile main = load_file(path);
   if (main.exists) {
@@ -826,7 +856,16 @@ Value SaveRepository::write_save_file(const std::string& path, Value&& record) {
   // written through), then the slot's lock: the other writer's files are not
   // ours to touch.
   if (!clear_folders(path, set_aside_paths)) return write_failure(MSG_FOLDER_BLOCKED, set_aside_paths);
-  const std::shared_ptr<void> lock = ops().lock(lock_path_for(path));
+  const SaveFileOps::Lock lock = ops().lock(lock_path_for(path), LOCK_WAIT_SECONDS);
+  if (!lock.hold) {
+    // Without the lock another writer may be at work: writing now could
+    // delete the save it just answered ok.
+    const bool busy = lock.status == files::LockStatus::Busy;
+    Value refused = write_failure(busy ? MSG_SLOT_BUSY : MSG_LOCK_UNAVAILABLE, set_aside_paths);
+    refused["busy"] = busy;
+    return refused;
+  }
+  ops().remove_stale_temps(parent_dir(path));
 
   // 2. The main file as it is now. A damaged one, or one a newer game wrote, is
   // kept aside before this write replaces it; what is no file at all (a
@@ -983,7 +1022,8 @@ Value SaveRepository::migrate_account_save_to_slots(const Value& account, const 
 
 void SaveRepository::harden_file(const std::string& path) {
   if (!is_user_save_path(path) || !ops().exists(path)) return;
-  const std::shared_ptr<void> lock = ops().lock(lock_path_for(path));
+  const SaveFileOps::Lock lock = ops().lock(lock_path_for(path), LOCK_WAIT_SECONDS);
+  if (!lock.hold) return;  // hardened on a later start
   Value record = parse_dict(ops().read_text(path));
   // Only a real state is sealed: sealing a damaged one would swap it for an
   // empty state with a good checksum.
@@ -1000,11 +1040,33 @@ Value SaveRepository::create_download_backup(const std::string& main_path) {
   if (!is_user_save_path(main_path)) return r;
   Value kept = array();
   if (!clear_folders(main_path, kept)) return r;
-  const std::shared_ptr<void> lock = ops().lock(lock_path_for(main_path));
+  const SaveFileOps::Lock lock = ops().lock(lock_path_for(main_path), LOCK_WAIT_SECONDS);
+  if (!lock.hold) {
+    if (lock.status == files::LockStatus::Busy) r["message"] = MSG_SLOT_BUSY;
+    return r;
+  }
   bool ok = ops().exists(main_path) ? ops().copy_file(main_path, target) : ops().write_file(target, "{}");
   if (ok) r["message"] = "";
   r["ok"] = ok;
   return r;
+}
+
+Value SaveRepository::keep_refused_copy(const std::string& path) {
+  auto answer = [](bool ok, const char* message, const std::string& kept) {
+    Value r = make_result(ok, message);
+    r["path"] = kept;
+    return r;
+  };
+  if (!is_user_save_path(path)) return answer(false, MSG_BAD_PATH, "");
+  if (ops().kind(parent_dir(path)) != files::EntryKind::Directory) return answer(true, "", "");
+  const SaveFileOps::Lock lock = ops().lock(lock_path_for(path), LOCK_WAIT_SECONDS);
+  if (!lock.hold)
+    return answer(false, lock.status == files::LockStatus::Busy ? MSG_SLOT_BUSY : MSG_LOCK_UNAVAILABLE, "");
+  LoadedFile main;
+  open_file(main, path);
+  if (!main.exists) return answer(true, "", "");
+  const std::string kept = set_aside(main, path, TAG_REFUSED);
+  return kept.empty() ? answer(false, MSG_KEEP_FAILED, "") : answer(true, "", kept);
 }
 
 // --- Summaries -----------------------------------------------------------------------------
@@ -1013,13 +1075,14 @@ Value SaveRepository::list_slot_summaries(const Value& account, const std::strin
   Value rows = array();
   for (const char* slot_id : SLOT_IDS) {
     const std::string path = slot_save_path_for_account(account, slot_id, default_path);
-    Value read = read_save_file(path);
+    Value read = read_save_file(path, LIST_LOCK_WAIT_SECONDS);
     bool exists = get_bool(read, "ok");
     Value row = object();
     row["slot_id"] = slot_id;
     row["path"] = path;
     row["exists"] = exists;
     row["summary"] = exists ? summary_from_save(get_dict(read, "save")) : object();
+    row["busy"] = get_bool(read, "busy");
     rows.push_back(std::move(row));
   }
   return rows;

@@ -32,7 +32,12 @@
 // - One writer or repairing reader per slot at a time: every write and every
 //   read of an existing slot folder holds the slot's lock file
 //   ("<main>.lock"), across threads and processes, so two writers never
-//   touch each other's files and a save answered ok is on disk.
+//   touch each other's files and a save answered ok is on disk. The lock is
+//   waited for a bounded time only (LOCK_WAIT_SECONDS unless the caller names
+//   less); then the call refuses ("busy"). Without a lock nothing is written:
+//   a write refuses, a read only reads a valid main file.
+// - Under the lock, the temporary files of writers that were killed are
+//   removed from the slot folder.
 // - No file past MAX_SAVE_BYTES is read or written: a larger one is moved
 //   aside from its size alone, never opened for reading.
 // - The folders of a save path are real folders under the user data folder:
@@ -69,6 +74,18 @@ class SaveRepository {
   static constexpr int64_t MAX_SAVE_BYTES = 16LL << 20;
   /// Kept copies of damaged or refused files, per file and kind: the newest stay.
   static constexpr int MAX_KEPT_COPIES = 5;
+  /// The largest cloud bundle the game reads back: a bundle carries the save
+  /// twice (the envelope and its state), with room for its own members.
+  static constexpr int64_t MAX_BUNDLE_BYTES = 2 * MAX_SAVE_BYTES + (1LL << 20);
+  /// How long a save's read or write waits for another holder of the slot's
+  /// lock (a second instance, a hung disk) before it refuses.
+  static constexpr double LOCK_WAIT_SECONDS = 3.0;
+  /// The wait of a slot list: a held slot reads as busy, the others as they are.
+  static constexpr double LIST_LOCK_WAIT_SECONDS = 0.5;
+  /// Told when the slot's lock stayed held past the wait.
+  static constexpr const char* MSG_SLOT_BUSY = "存档正被另一处占用，请稍后再试";
+  /// Told when no lock file can be had (the slot folder takes no new file).
+  static constexpr const char* MSG_LOCK_UNAVAILABLE = "存档无法加锁，未写入";
 
   // --- Owners, slots and paths ------------------------------------------------
 
@@ -120,12 +137,15 @@ class SaveRepository {
   // --- Files ------------------------------------------------------------------
 
   /// {"ok", "save", "message", "recovered", "missing", "main_missing", "slot_id",
-  /// "set_aside"}: reads the main file, else recovers from the backup and
-  /// repairs the main file. "missing" is true when neither file exists (no save
-  /// yet), "main_missing" when the main file alone was absent; "set_aside"
-  /// lists the copies kept of files that failed validation.
-  static Value read_save_file(const std::string& path);
-  /// {"ok", "save", "message", "set_aside"}: the one write routine.
+  /// "set_aside", "busy", "lock_unavailable"}: reads the main file, else
+  /// recovers from the backup and repairs the main file. "missing" is true
+  /// when neither file exists (no save yet), "main_missing" when the main file
+  /// alone was absent; "set_aside" lists the copies kept of files that failed
+  /// validation. "busy": another holder kept the slot's lock past
+  /// `lock_wait_seconds`, nothing was read; "lock_unavailable": no lock could
+  /// be had and the main file needed more than a read.
+  static Value read_save_file(const std::string& path, double lock_wait_seconds = LOCK_WAIT_SECONDS);
+  /// {"ok", "save", "message", "set_aside", "busy"}: the one write routine.
   static Value write_save_file(const std::string& path, const Value& record);
   /// The same, with the envelope built in the record handed over (the
   /// auto-save's own copy): no copy of the state.
@@ -139,10 +159,16 @@ class SaveRepository {
   static void harden_file(const std::string& path);
   /// {"ok", "path", "message"}: copies the main file before a cloud download replaces it.
   static Value create_download_backup(const std::string& main_path);
+  /// {"ok", "path", "message"}: keeps the main file aside as refused
+  /// ("<name>.refused-<unix>.json"), as a write does with a file a newer game
+  /// wrote, for a save the game would not load; ok with an empty path when
+  /// there is no main file.
+  static Value keep_refused_copy(const std::string& path);
 
   // --- Summaries --------------------------------------------------------------
 
-  /// Three slot rows {"slot_id", "path", "exists", "summary"} in SLOT_IDS order.
+  /// Three slot rows {"slot_id", "path", "exists", "summary", "busy"} in
+  /// SLOT_IDS order; a slot whose lock is held reads as busy, not as empty.
   static Value list_slot_summaries(const Value& account, const std::string& default_path = DEFAULT_SAVE_PATH);
   static Value summary_from_save(const Value& save);
   static Value summary_from_state(const Value& state);

@@ -130,8 +130,12 @@ std::shared_ptr<Chunk> load_mp3_gapless(const std::string& file) {
   return out->chunk ? out : nullptr;
 }
 
+// A channel's volume holds at most the mixer's full scale, so every player is
+// mixed HEADROOM_DB under it: a sound asked up to that much above unity keeps
+// its place over the others instead of being held at full scale.
 int mix_volume(float volume_db, const std::string& bus) {
-  const float gain = gfx::Audio::db_to_linear(volume_db) * gfx::Audio::shared().bus_gain(bus);
+  const float gain = gfx::Audio::db_to_linear(volume_db - MixerAudioOutput::HEADROOM_DB) *
+                     gfx::Audio::shared().bus_gain(bus);
   return int(std::lround(std::clamp(gain, 0.f, 1.f) * MIX_MAX_VOLUME));
 }
 

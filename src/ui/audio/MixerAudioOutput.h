@@ -4,7 +4,9 @@
 // the two never cut each other. The buses are the engine's (their dB and
 // mute apply on top of each player's level). With no open mixer (no device,
 // SDL_AUDIODRIVER=dummy failing, tests) it is silent: nothing loads and no
-// channel plays. Pitch resamples 16-bit sound (to 0.01 steps, cached).
+// channel plays. Every level is mixed HEADROOM_DB under full scale, so a
+// level above 0 dB still sounds above the others. Pitch resamples 16-bit
+// sound (to 0.01 steps, cached).
 // MP3 is decoded by libmpg123 without the encoder's delay and padding, so a
 // looped MP3 joins its end to its start; the rest by SDL2_mixer.
 
@@ -21,6 +23,10 @@ class MixerAudioOutput : public AudioOutput {
  public:
   /// Channels below this number belong to the engine's Audio.
   static constexpr int FIRST_CHANNEL = 32;
+  /// How far under the mixer's full scale a player at 0 dB sounds: the most a
+  /// sound asks above unity (thunder at full strength, +8 dB), so it is still
+  /// that much louder than the rest rather than cut to full scale.
+  static constexpr float HEADROOM_DB = 8.f;
 
   MixerAudioOutput();
   ~MixerAudioOutput() override;

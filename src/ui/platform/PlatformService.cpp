@@ -342,7 +342,8 @@ void PlatformService::create_archive(const Value& metadata, const Value& data, D
 }
 
 void PlatformService::list_archives(Done done) {
-  if (Value refused = cloud_refusal(); !refused.is_null()) {
+  Value refused = listing_error_simulated_ ? network_failure() : cloud_refusal();
+  if (!refused.is_null()) {
     remember(refused);
     if (done) done(refused);
     return;

@@ -92,6 +92,8 @@ class PlatformService : public Node {
 
   // --- Tests ---------------------------------------------------------------------
   void simulate_network_error(bool enable = true) { network_error_simulated_ = enable; }
+  /// Only the listing of archives fails (as a network error); the other calls go through.
+  void simulate_listing_error(bool enable = true) { listing_error_simulated_ = enable; }
   void clear_privacy_for_tests();
 
   Signal<const std::string&, const Value&> platform_event;
@@ -137,6 +139,7 @@ class PlatformService : public Node {
   Value current_account_ = Value::object();
   Value last_result_ = Value::object();
   bool network_error_simulated_ = false;
+  bool listing_error_simulated_ = false;
   SessionLink session_link_{*this};
 };
 

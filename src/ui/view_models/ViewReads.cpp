@@ -1,6 +1,7 @@
 #include "ui/view_models/ViewReads.h"
 
 #include "engine/core/Text.h"
+#include "ui/gameplay/weather/IWeatherSystem.h"
 
 namespace tv {
 
@@ -49,6 +50,15 @@ std::string ViewReads::shorten(std::string_view text, size_t limit) {
 
 bool ViewReads::closed_state(std::string_view state) {
   return state == "locked" || state == "attempted" || state == "disabled";
+}
+
+std::string ViewReads::weather_text(const Value& snapshot) {
+  return weather_text(snapshot, text(snapshot, "weather", "drought_heat"));
+}
+
+std::string ViewReads::weather_text(const Value& snapshot, const std::string& weather_key) {
+  std::string words = text(section(snapshot, "weather_overview"), "current_text");
+  return words.empty() ? IWeatherSystem::weather_text_for_weather(weather_key) : words;
 }
 
 }  // namespace tv

@@ -33,6 +33,13 @@ class ViewReads {
   /// A deep copy of the member when it is a dictionary, else an empty one.
   static Value copy_dict(const Value& dict, std::string_view key);
 
+  /// The day's weather in the weather's own words, as every page names it:
+  /// the weather read model's `current_text`, else the weather module's words
+  /// for `weather_key` (for the snapshot's own `weather`, "drought_heat" when
+  /// it has none, in the first form).
+  static std::string weather_text(const Value& snapshot);
+  static std::string weather_text(const Value& snapshot, const std::string& weather_key);
+
   /// Line breaks become blanks; a text longer than `limit` code points keeps
   /// its first `limit - 1` and ends in "…".
   static std::string shorten(std::string_view text, size_t limit = 18);

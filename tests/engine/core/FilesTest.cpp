@@ -3,10 +3,14 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
+#include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -15,6 +19,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Env.h"
+#include "engine/core/LockFixtures.h"
+#include "engine/core/Text.h"
 
 namespace tv::files {
 namespace {
@@ -330,6 +336,135 @@ TEST_F(FilesTest, CopyNeverWritesThroughOrFollowsASymlink) {
   EXPECT_FALSE(copy_file("user://source_link.json", "user://x.json"));
   ASSERT_EQ(::mkfifo(path("user/fifo").c_str(), 0600), 0);
   EXPECT_FALSE(copy_file("user://fifo", "user://x.json")) << "and does not wait on a FIFO";
+}
+
+// Every way a lock file can be out of reach ends in a bounded time: it is
+// locked (a lock file that cannot be written is locked read-only), or the
+// caller hears that another holder keeps it or that none can be had. The
+// old lock waited for ever on a holder and gave up on a read-only file.
+TEST_F(FilesTest, ALockIsTakenOrRefusedWithinItsWait) {
+  namespace lf = lock_fixtures;
+  constexpr double kWait = 0.3;
+  // A user who may not write needs to reach the folder at all.
+  ASSERT_EQ(::chmod(dir_.c_str(), 0755), 0);
+  ASSERT_EQ(::chmod(path("user").c_str(), 0755), 0);
+  struct Case {
+    const char* name;
+    std::function<std::string()> arrange;  // "" when the row can be played here, else why not
+    std::string lock;                      // the lock file, under user/
+    bool without_permissions;              // tried by a user permissions hold for
+    LockStatus expected;
+    bool waits;  // the whole wait passes first
+  };
+  std::unique_ptr<LockAttempt> holder;
+  std::unique_ptr<lf::Immutable> immutable;
+  const std::vector<Case> cases = {
+      {"a free lock", [] { return std::string(); }, "free/a.lock", false, LockStatus::Held, false},
+      {"held by another holder",
+       [&] {
+         holder = std::make_unique<LockAttempt>(lock_file(path("user/held/a.lock"), 0));
+         return holder->status == LockStatus::Held ? "" : "could not hold it";
+       },
+       "held/a.lock", false, LockStatus::Busy, true},
+      {"an immutable lock file",
+       [&] {
+         if (!write_text(path("user/immutable/a.lock"), "")) return "no file";
+         immutable = std::make_unique<lf::Immutable>(path("user/immutable/a.lock"));
+         return immutable->on() ? "" : "the immutable flag cannot be set here";
+       },
+       "immutable/a.lock", false, LockStatus::Held, false},
+      {"a lock file its user may only read",
+       [&] {
+         if (!write_text(path("user/readonly/a.lock"), "")) return "no file";
+         ::chmod(path("user/readonly").c_str(), 0755);
+         return ::chmod(path("user/readonly/a.lock").c_str(), 0444) == 0 ? "" : "no chmod";
+       },
+       "readonly/a.lock", true, LockStatus::Held, false},
+      {"a folder that takes no new file",
+       [&] { return ::chmod(path("user/closed").c_str(), 0555) == 0 ? "" : "no chmod"; }, "closed/a.lock",
+       true, LockStatus::Unavailable, false},
+      {"a missing folder", [] { return std::string(); }, "missing/a.lock", false, LockStatus::Unavailable,
+       false},
+  };
+  for (const char* folder : {"free", "held", "immutable", "readonly", "closed"})
+    ASSERT_TRUE(make_dirs(path("user/") + folder));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string why_not = c.arrange();
+    if (!why_not.empty()) {
+      std::cout << "[ SKIPPED ROW ] " << c.name << ": " << why_not << "\n";
+      continue;
+    }
+    const std::string lock_path = path("user/" + c.lock);
+    auto attempt = [&]() -> std::string {
+      LockAttempt got;
+      const double took = lf::seconds_of([&] { got = lock_file(lock_path, kWait); });
+      if (got.status != c.expected) return "status " + std::to_string(static_cast<int>(got.status));
+      if ((got.lock != nullptr) != (c.expected == LockStatus::Held))
+        return "a lock without Held, or none with it";
+      if (c.waits && took < kWait) return "gave up before its wait: " + std::to_string(took);
+      if (took > kWait + 1.0) return "waited past its bound: " + std::to_string(took);
+      return "";
+    };
+    EXPECT_EQ(c.without_permissions ? lf::where_permissions_hold(attempt) : attempt(), "");
+  }
+  EXPECT_FALSE(exists(path("user/missing"))) << "a missing folder is not made";
+  // Once the holder lets go, the lock is had at once.
+  holder.reset();
+  EXPECT_EQ(lock_file(path("user/held/a.lock"), 0).status, LockStatus::Held);
+}
+
+// A kill during a whole-file write leaves its temporary file; those of
+// writers that have ended are removed, nothing else.
+TEST_F(FilesTest, StaleTempFilesOfEndedWritersAreRemovedAndNothingElse) {
+  const pid_t ended = ::fork();
+  ASSERT_GE(ended, 0);
+  if (ended == 0) ::_exit(0);
+  ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
+  const std::string dead = std::to_string(ended), mine = std::to_string(::getpid());
+  ASSERT_TRUE(make_dirs("user://slot"));
+  const std::vector<std::string> stale = {"save.json.tmp-" + dead + "-0",
+                                          "save.bak.json.tmp-" + dead + "-17"};
+  const std::vector<std::string> kept = {"save.json",
+                                         "save.json.tmp-" + mine + "-3",  // this process writes on
+                                         "save.json.tmp-1-2",             // a running process
+                                         "save.json.tmp",          // the save's own, removed by its write
+                                         "save.json.tmp-" + dead,  // not the name such a write leaves
+                                         "save.json.tmp-" + dead + "-x",
+                                         "notes.tmp-" + dead + "-1-1"};
+  for (const auto& name : stale) ASSERT_TRUE(write_text("user://slot/" + name, "half"));
+  for (const auto& name : kept) ASSERT_TRUE(write_text("user://slot/" + name, "keep"));
+  ASSERT_TRUE(make_dirs("user://slot/folder.tmp-" + dead + "-1"));
+  EXPECT_EQ(remove_stale_temp_files("user://slot"), static_cast<int>(stale.size()));
+  for (const auto& name : stale) EXPECT_FALSE(exists("user://slot/" + name)) << name;
+  for (const auto& name : kept) EXPECT_TRUE(exists("user://slot/" + name)) << name;
+  EXPECT_TRUE(is_dir("user://slot/folder.tmp-" + dead + "-1")) << "only files";
+  EXPECT_EQ(remove_stale_temp_files("user://nowhere"), 0);
+}
+
+// A file set aside again and again (an oversize archive, a broken settings
+// file) keeps only its newest copies: the old ones filled the disk.
+TEST_F(FilesTest, MovingAsideKeepsTheNewestCopiesOfEachFileAndTag) {
+  std::vector<std::string> moved;
+  for (int i = 0; i < MAX_KEPT_COPIES + 3; ++i) {
+    ASSERT_TRUE(write_text("user://settings.json", "copy " + std::to_string(i)));
+    moved.push_back(move_aside("user://settings.json", "oversize"));
+    ASSERT_FALSE(moved.back().empty());
+  }
+  ASSERT_TRUE(write_text("user://settings.json", "other tag"));
+  ASSERT_FALSE(move_aside("user://settings.json", "corrupt").empty());
+  ASSERT_TRUE(make_dirs("user://old.oversize-1.json"));  // a folder once moved aside stays
+  std::vector<std::string> oversize, corrupt;
+  for (const std::string& name : list_dir("user://")) {
+    if (starts_with(name, "settings.oversize-")) oversize.push_back(name);
+    if (starts_with(name, "settings.corrupt-")) corrupt.push_back(name);
+  }
+  ASSERT_EQ(oversize.size(), static_cast<size_t>(MAX_KEPT_COPIES));
+  EXPECT_EQ(corrupt.size(), 1u);
+  for (size_t i = moved.size() - MAX_KEPT_COPIES; i < moved.size(); ++i)
+    EXPECT_TRUE(exists(moved[i])) << "the newest stay: " << moved[i];
+  EXPECT_EQ(read_text(moved.back()), "copy " + std::to_string(moved.size() - 1));
+  EXPECT_TRUE(is_dir("user://old.oversize-1.json"));
 }
 
 }  // namespace

@@ -85,6 +85,8 @@ TEST_F(TextTest, WrapsBetweenChineseCharactersAndAtLatinSpaces) {
       {"closing punctuation stays on its line", "一二三，四五", cjk * 3 + 1, {"一二", "三，四", "五"}},
       {"newline always breaks", "一二\n三", 0, {"一二", "三"}},
       {"latin breaks at spaces", "back to tolvash", f->measure("back to").x + 1, {"back to ", "tolvash"}},
+      {"a number keeps its unit", "一二三四41文", cjk * 4 + f->measure("41").x + 1, {"一二三四", "41文"}},
+      {"a rate keeps its slash", "一二三四文/斤", cjk * 5 + f->measure("/").x + 1, {"一二三四", "文/斤"}},
   };
   for (const auto& c : cases) {
     TextParams p = params(c.text);

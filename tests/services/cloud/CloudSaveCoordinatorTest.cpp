@@ -10,6 +10,7 @@
 #include "engine/core/WorkerPool.h"
 #include "services/save/SaveRepository.h"
 #include "ui/gameplay/core/GameDataCenter.h"
+#include "ui/gameplay/core/GameSaveCodec.h"
 #include "ui/gameplay/core/GameSession.h"
 #include "ui/platform/PlatformAdapter.h"
 #include "ui/platform/PlatformResult.h"
@@ -124,30 +125,58 @@ TEST_F(CloudTest, AConflictNeedsBothSidesToHaveMoved) {
 }
 
 // Only the cloud moved since the last sync (another device played on): the
-// older local save never overwrites it, and the player is offered the newer one.
+// older local save never overwrites it, and the player is offered the newer
+// one; also when another slot's archive is broken (it once failed the whole
+// listing). A listing that fails refuses the upload: without it the slot's
+// archive is unknown (the upload once went on and overwrote day 8 with day 1).
 TEST_F(CloudTest, ANewerCloudSaveIsOfferedAndTakingItLoadsItIntoTheSlot) {
+  const std::string slot3 = MockPlatformAdapter::archive_path(
+      SaveRepository::account_hash_for_account(platform->account()), "slot_03");
   struct Row {
     const char* name;
+    std::function<void(CloudTest&)> arrange;
     std::function<Value(CloudTest&)> trigger;
+    bool offered;  // false: refused without anything to offer
   } rows[] = {
-      {"an upload", [](CloudTest& t) { return t.upload(); }},
-      {"a comparison",
-       [](CloudTest& t) { return t.run([&](auto done) { t.cloud->sync_with_cloud(done); }); }},
+      {"an upload", [](CloudTest&) {}, [](CloudTest& t) { return t.upload(); }, true},
+      {"a comparison", [](CloudTest&) {},
+       [](CloudTest& t) { return t.run([&](auto done) { t.cloud->sync_with_cloud(done); }); }, true},
+      {"an upload while another slot's archive is broken",
+       [&](CloudTest&) {
+         ASSERT_TRUE(files::make_dirs(slot3.substr(0, slot3.rfind('/'))));
+         ASSERT_TRUE(files::write_text(slot3, "{garbage"));
+       },
+       [](CloudTest& t) { return t.upload(); }, true},
+      {"an upload after a failed listing", [](CloudTest& t) { t.platform->simulate_listing_error(true); },
+       [](CloudTest& t) {
+         const Value answer = t.upload();
+         t.platform->simulate_listing_error(false);
+         return answer;
+       },
+       false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     ASSERT_TRUE(get_bool(upload(true), "ok"));
     cloud_moves_on(8);
     conflicts.clear();
+    row.arrange(*this);
     const Value refused = row.trigger(*this);
+    Value listed;
+    platform->list_archives([&](const Value& r) { listed = r; });
+    EXPECT_EQ(listed["data"]["archives"][0]["summary"]["day"], 8) << "nothing overwritten";
+    if (!row.offered) {
+      EXPECT_FALSE(get_bool(refused, "ok"));
+      EXPECT_EQ(refused["code"], "network_error") << refused.dump();
+      EXPECT_TRUE(conflicts.empty()) << "nothing known to offer";
+      EXPECT_EQ(get_int(read_slot()["state"], "day"), 1) << "the local save stays";
+      continue;
+    }
     EXPECT_EQ(refused["code"], "user_cancelled");
     EXPECT_EQ(refused["message"], "云端存档比本地更新，未覆盖云端");
     ASSERT_EQ(conflicts.size(), 1u) << "the player is asked";
     EXPECT_EQ(conflicts[0]["local_summary"]["day"], 1);
     EXPECT_EQ(conflicts[0]["cloud_summary"]["day"], 8);
-    Value listed;
-    platform->list_archives([&](const Value& r) { listed = r; });
-    EXPECT_EQ(listed["data"]["archives"][0]["summary"]["day"], 8) << "nothing overwritten";
 
     const Value taken =
         run([&](auto done) { cloud->resolve_conflict_use_cloud(conflicts[0]["cloud_archive"], done); });
@@ -157,6 +186,54 @@ TEST_F(CloudTest, ANewerCloudSaveIsOfferedAndTakingItLoadsItIntoTheSlot) {
     EXPECT_TRUE(get_bool(upload(), "ok")) << "both sides agree again";
     EXPECT_EQ(conflicts.size(), 1u);
     local_moves_on(1);  // the next row starts from the first day again
+  }
+}
+
+// A save at the size cap goes up and comes back whole: the bundle carries it
+// twice, and the cloud reads what it holds. What the download could not read
+// back is refused before it is sent. Found by attack: three uploads of a
+// 16 MiB save answered ok and none could be read again.
+TEST_F(CloudTest, ASaveAtItsCapRoundTripsAndABundleTooLargeToReadIsRefused) {
+  struct Row {
+    const char* name;
+    const char* padded;  // the state's member that takes the room
+    bool fits;
+  } rows[] = {
+      {"a save at the cap", "household_notes", true},
+      {"a save whose guide record fills it", "guide_state", false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Value save = session->save_current();
+    save["state"].erase("household_notes");  // the room the row before took
+    save["state"]["day"] = 4;
+    save["state"]["calendar_clock"]["absolute_day"] = 4;
+    // As large as a loaded game may be: its file within a few hundred bytes
+    // of the cap, so the bundle is past twice the cap.
+    Value& padding = std::string(row.padded) == "guide_state" ? save["state"]["guide_state"]["notes"]
+                                                              : save["state"][row.padded];
+    padding = "";
+    const int64_t room = GameSaveCodec::MAX_RECORD_BYTES - 16 -
+                         GameSaveCodec::record_bytes(save["state"], save["achieved_milestones"]);
+    padding = std::string(static_cast<size_t>(room), 'n');
+    ASSERT_TRUE(get_bool(session->load_saved(save), "success"));
+    ASSERT_TRUE(session->persist_current()) << "it fits its file";
+    ASSERT_GT(*files::file_size(session->save_path()), SaveRepository::MAX_SAVE_BYTES - 400);
+    const Value before = run([&](auto done) { platform->list_archives(done); });
+    const Value sent = upload(true);
+    if (!row.fits) {
+      EXPECT_FALSE(get_bool(sent, "ok"));
+      EXPECT_EQ(get_string(sent, "message"), "云存档过大，无法上传");
+      EXPECT_EQ(run([&](auto done) { platform->list_archives(done); })["data"], before["data"])
+          << "the archive stays as it was";
+      continue;
+    }
+    ASSERT_TRUE(get_bool(sent, "ok")) << sent.dump();
+    local_moves_on(2);
+    const Value fetched = run([&](auto done) { cloud->download_archive("", "", done); });
+    ASSERT_TRUE(get_bool(fetched, "ok")) << fetched.dump();
+    EXPECT_EQ(live_day(), 4);
+    EXPECT_EQ(get_string(session->center()->state(), row.padded).size(), static_cast<size_t>(room));
   }
 }
 
@@ -290,6 +367,28 @@ TEST_F(CloudTest, ABundleOfAnotherAccountIsRefused) {
 
   platform->logout();
   EXPECT_EQ(upload()["code"], "not_logged_in") << "no account, no cloud";
+}
+
+// A slot whose save could not be read for its lock (a second instance holds
+// it) plays a stand-in: that is nobody's game, and it never goes to the cloud,
+// neither asked for nor when the app loses focus.
+TEST_F(CloudTest, AStandInForAHeldSlotNeverGoesToTheCloud) {
+  const std::string slot2 = SaveRepository::slot_save_path_for_account(platform->account(), "slot_02");
+  Value save = session->save_current();
+  save["state"]["day"] = 6;
+  ASSERT_TRUE(get_bool(SaveRepository::write_save_file(slot2, save), "ok"));
+  files::LockAttempt held = files::lock_file(files::globalize(SaveRepository::lock_path_for(slot2)), 0);
+  ASSERT_NE(held.lock, nullptr);
+  session->select_slot("slot_02");
+  ASSERT_TRUE(session->slot_held_back());
+  const Value refused = upload(true);
+  EXPECT_FALSE(get_bool(refused, "ok"));
+  EXPECT_EQ(get_string(refused, "message"), "本地存档尚未载入，暂不上传");
+  session->on_focus_lost();
+  Value listed;
+  platform->list_archives([&](const Value& r) { listed = r; });
+  EXPECT_TRUE(CloudSaveCoordinator::archive_for_slot(listed["data"]["archives"], "slot_02").empty())
+      << "nothing of slot 2 went up";
 }
 
 }  // namespace

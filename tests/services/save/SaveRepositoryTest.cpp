@@ -11,13 +11,16 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <limits>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "engine/core/Files.h"
+#include "engine/core/LockFixtures.h"
 #include "engine/core/Log.h"
 #include "engine/core/Md5.h"
 #include "engine/core/Text.h"
@@ -1101,7 +1104,8 @@ namespace two_writers {
 struct Gate {
   std::mutex m;
   std::condition_variable cv;
-  bool first_at_rename = false, release_first = false, second_waits = false, second_done = false;
+  bool first_at_rename = false, first_done = false, release_first = false, second_waits = false,
+       second_done = false;
   std::thread::id first;
   void mark(bool Gate::*flag) {
     std::lock_guard<std::mutex> lock(m);
@@ -1116,55 +1120,128 @@ struct Gate {
 
 }  // namespace two_writers
 
+// Two writers of one slot, the first held back at its rename: every save
+// answered ok is on disk. Where the lock file cannot be written (immutable,
+// or read-only to its user) it is still locked; where no lock can be had at
+// all, both writes refuse and the slot keeps what it held. The old lock was
+// skipped there, and the second writer deleted the first one's save.
 TEST_F(SaveRepositoryTest, TwoWritersWithADelayedRenameKeepEverySaveAnsweredOk) {
-  ASSERT_TRUE(get_bool(Repo::write_save_file(kSlot1, make_record(1, 13)), "ok"));
-  two_writers::Gate gate;
-  SaveFileOps slow = SaveFileOps::defaults();
-  const auto rename = slow.rename_file;
-  slow.rename_file = [&gate, rename](std::string_view from, std::string_view to) {
-    if (std::this_thread::get_id() == gate.first && ends_with(from, ".tmp")) {
-      gate.mark(&two_writers::Gate::first_at_rename);
-      gate.wait_for([&] { return gate.release_first; });
+  namespace lf = lock_fixtures;
+  const std::string lock_file = files::globalize(Repo::lock_path_for(kSlot1));
+  struct Row {
+    const char* name;
+    std::function<std::string(std::unique_ptr<lf::Immutable>&)> arrange;  // "" when playable here
+    bool no_lock;                                                         // the lock cannot be had at all
+  } rows[] = {
+      {"the slot's lock", [](auto&) { return std::string(); }, false},
+      {"an immutable lock file",
+       [&](std::unique_ptr<lf::Immutable>& flag) {
+         flag = std::make_unique<lf::Immutable>(lock_file);
+         return flag->on() ? std::string() : std::string("the immutable flag cannot be set here");
+       },
+       false},
+      {"a read-only lock file",
+       [&](auto&) { return ::chmod(lock_file.c_str(), 0444) == 0 ? std::string() : std::string("no chmod"); },
+       false},
+      {"no lock to be had", [](auto&) { return std::string(); }, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::error_code ec;
+    fs::remove_all(root_ + "/saves", ec);
+    ASSERT_TRUE(get_bool(Repo::write_save_file(kSlot1, make_record(1, 13)), "ok"));
+    std::unique_ptr<lf::Immutable> flag;
+    const std::string why_not = row.arrange(flag);
+    if (!why_not.empty()) {
+      std::cout << "[ SKIPPED ROW ] " << row.name << ": " << why_not << "\n";
+      continue;
     }
-    return rename(from, to);
-  };
-  const auto lock = slow.lock;
-  slow.lock = [&gate, lock](std::string_view path) {
-    if (std::this_thread::get_id() != gate.first) gate.mark(&two_writers::Gate::second_waits);
-    return lock(path);
-  };
-  SaveFileOps::install(slow);
+    two_writers::Gate gate;
+    SaveFileOps slow = SaveFileOps::defaults();
+    const auto rename = slow.rename_file;
+    slow.rename_file = [&gate, rename](std::string_view from, std::string_view to) {
+      if (std::this_thread::get_id() == gate.first && ends_with(from, ".tmp")) {
+        gate.mark(&two_writers::Gate::first_at_rename);
+        gate.wait_for([&] { return gate.release_first; });
+      }
+      return rename(from, to);
+    };
+    const auto lock = slow.lock;
+    const bool no_lock = row.no_lock;
+    slow.lock = [&gate, lock, no_lock](std::string_view path, double wait) {
+      if (std::this_thread::get_id() != gate.first) gate.mark(&two_writers::Gate::second_waits);
+      return no_lock ? SaveFileOps::Lock{} : lock(path, wait);
+    };
+    SaveFileOps::install(slow);
 
-  Value first, second;
-  std::thread a([&] {
-    {
-      std::lock_guard<std::mutex> l(gate.m);
-      gate.first = std::this_thread::get_id();
+    Value first, second;
+    std::thread a([&] {
+      {
+        std::lock_guard<std::mutex> l(gate.m);
+        gate.first = std::this_thread::get_id();
+      }
+      first = Repo::write_save_file(kSlot1, make_record(2, 13));
+      gate.mark(&two_writers::Gate::first_done);
+    });
+    gate.wait_for([&] { return gate.first_at_rename || gate.first_done; });
+    std::thread b([&] {
+      second = Repo::write_save_file(kSlot1, make_record(3, 13));
+      gate.mark(&two_writers::Gate::second_done);
+    });
+    // The second writer either waits for the slot or, without a lock, runs through.
+    gate.wait_for([&] { return gate.second_waits || gate.second_done; });
+    gate.mark(&two_writers::Gate::release_first);
+    a.join();
+    b.join();
+    SaveFileOps::restore_defaults();
+    flag.reset();
+    ::chmod(lock_file.c_str(), 0644);
+
+    const Value read = Repo::read_save_file(kSlot1);
+    ASSERT_TRUE(get_bool(read, "ok")) << get_string(read, "message");
+    if (row.no_lock) {
+      for (const Value* refused : {&first, &second}) {
+        EXPECT_FALSE(get_bool(*refused, "ok"));
+        EXPECT_EQ(get_string(*refused, "message"), Repo::MSG_LOCK_UNAVAILABLE);
+      }
+      EXPECT_EQ(get_int(read["save"]["state"], "day"), 1) << "nothing was written without the lock";
+      continue;
     }
-    first = Repo::write_save_file(kSlot1, make_record(2, 13));
-  });
-  gate.wait_for([&] { return gate.first_at_rename; });
-  std::thread b([&] {
-    second = Repo::write_save_file(kSlot1, make_record(3, 13));
-    gate.mark(&two_writers::Gate::second_done);
-  });
-  // The second writer either waits for the slot or, without a lock, runs through.
-  gate.wait_for([&] { return gate.second_waits || gate.second_done; });
-  gate.mark(&two_writers::Gate::release_first);
-  a.join();
-  b.join();
+    EXPECT_TRUE(get_bool(first, "ok")) << get_string(first, "message");
+    EXPECT_TRUE(get_bool(second, "ok")) << get_string(second, "message");
+    // Every save answered ok is on disk: the later one in the main file, the
+    // earlier one as its backup.
+    EXPECT_EQ(get_int(read["save"]["state"], "day"), 3);
+    const Value backup = parse_json(raw(Repo::backup_path_for(kSlot1))).value_or(object());
+    EXPECT_EQ(get_int(dict_ref(backup, "state"), "day"), 2);
+    EXPECT_TRUE(names_with(kSlot1, "chapter1_save.json.tmp").empty());
+  }
+}
+
+// Without the slot's lock a read writes nothing: a valid main file is read,
+// one that needs its repair (or a copy kept) is left for a read that has the
+// lock, and the player hears why.
+TEST_F(SaveRepositoryTest, AReadWithoutTheLockOnlyReads) {
+  ASSERT_TRUE(get_bool(Repo::write_save_file(kSlot1, make_record(4, 13)), "ok"));
+  ASSERT_TRUE(get_bool(Repo::write_save_file(kSlot1, make_record(5, 13)), "ok"));
+  SaveFileOps no_lock = SaveFileOps::defaults();
+  no_lock.lock = [](std::string_view, double) { return SaveFileOps::Lock{}; };
+  SaveFileOps::install(no_lock);
+  const Value valid = Repo::read_save_file(kSlot1);
+  EXPECT_TRUE(get_bool(valid, "ok")) << get_string(valid, "message");
+  EXPECT_EQ(get_int(valid["save"]["state"], "day"), 5);
+
+  put(kSlot1, "damaged");
+  const Value damaged = Repo::read_save_file(kSlot1);
+  EXPECT_FALSE(get_bool(damaged, "ok"));
+  EXPECT_TRUE(get_bool(damaged, "lock_unavailable"));
+  EXPECT_EQ(get_string(damaged, "message"), Repo::MSG_LOCK_UNAVAILABLE);
+  EXPECT_EQ(raw(kSlot1), "damaged") << "not repaired without the lock";
+  EXPECT_TRUE(names_with(kSlot1, "chapter1_save.corrupt-").empty()) << "nor copied";
   SaveFileOps::restore_defaults();
-
-  EXPECT_TRUE(get_bool(first, "ok")) << get_string(first, "message");
-  EXPECT_TRUE(get_bool(second, "ok")) << get_string(second, "message");
-  // Every save answered ok is on disk: the later one in the main file, the
-  // earlier one as its backup.
-  const Value read = Repo::read_save_file(kSlot1);
-  ASSERT_TRUE(get_bool(read, "ok")) << get_string(read, "message");
-  EXPECT_EQ(get_int(read["save"]["state"], "day"), 3);
-  const Value backup = parse_json(raw(Repo::backup_path_for(kSlot1))).value_or(object());
-  EXPECT_EQ(get_int(dict_ref(backup, "state"), "day"), 2);
-  EXPECT_TRUE(names_with(kSlot1, "chapter1_save.json.tmp").empty());
+  const Value repaired = Repo::read_save_file(kSlot1);
+  EXPECT_TRUE(get_bool(repaired, "recovered")) << "the next read with the lock repairs it";
+  EXPECT_EQ(get_int(repaired["save"]["state"], "day"), 4);
 }
 
 TEST_F(SaveRepositoryTest, AFileOrLinkWhereASaveFolderBelongsIsMovedAsideNeverFollowed) {
@@ -1270,6 +1347,20 @@ TEST_F(SaveRepositoryTest, KeptCopiesStopAtTheNewestFive) {
     kept.push_back(raw("user://saves/unbound/slot_01/" + n));
   std::sort(kept.begin(), kept.end());
   EXPECT_EQ(kept, (std::vector<std::string>{"damage 4", "damage 5", "damage 6", "damage 7", "damage 8"}));
+
+  // What is moved aside whole (a file where the slot folder belongs) stops there too.
+  const std::string folder = "user://saves/unbound/slot_01";
+  for (int i = 1; i <= 8; ++i) {
+    fs::remove_all(files::globalize(folder));
+    put(folder, "blocking " + std::to_string(i));
+    Repo::read_save_file(kSlot1);
+  }
+  std::vector<std::string> moved;
+  for (const std::string& n : names_with(folder, "slot_01.corrupt-"))
+    moved.push_back(raw("user://saves/unbound/" + n));
+  std::sort(moved.begin(), moved.end());
+  EXPECT_EQ(moved,
+            (std::vector<std::string>{"blocking 4", "blocking 5", "blocking 6", "blocking 7", "blocking 8"}));
 }
 
 TEST_F(SaveRepositoryTest, AMissingMainFileIsToldApartFromADamagedOne) {

@@ -1,7 +1,9 @@
 // The packaged chapter, read as a release build reads it, holds no dead end:
 // every venture line can climb to its last stage, every workshop recipe sits
 // under a tab of its own words, every item that a recipe, order, venture or
-// quest asks for can be had somewhere, and every venture objective can tick.
+// quest asks for can be had somewhere, every venture objective can tick, and
+// every flag, state value and evidence that an ending, beat, quest or
+// objective waits on is written somewhere.
 //
 // "Can be had" is a closure over the content: what a new game holds, what the
 // gathering sources, the store, the map, hunts, expeditions, harvests and the
@@ -10,14 +12,20 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/core/Files.h"
+#include "engine/core/Text.h"
 #include "ui/gameplay/core/Chapter1ContentLoader.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/gameplay/core/ModuleKit.h"
+#include "ui/gameplay/core/PlayerFacingNames.h"
 #include "ui/screens/workshop/WorkshopScreen.h"
 
 namespace tv {
@@ -301,6 +309,196 @@ TEST(PackagedContentReachabilityTest, EveryVentureObjectiveCanTick) {
                 << get_string(line, "id") << "." << objective << " is shadowed by " << earlier;
         }
         for (const auto& [good, amount] : needs.items()) earlier_goods.push_back(good);
+      }
+    }
+  }
+}
+
+// --- What conditions read, and what writes it -----------------------------------
+
+// Every text the game core's own sources spell out: the flags, state keys,
+// event ids and outcomes its modules write (and read) by name.
+const std::set<std::string>& core_literals() {
+  static const std::set<std::string> all = [] {
+    namespace fs = std::filesystem;
+    std::set<std::string> out;
+    const fs::path root = fs::path(TOLVASH_TEST_RES_DIR).parent_path() / "src" / "ui" / "gameplay";
+    const std::regex literal(R"re("([A-Za-z0-9_]+)")re");
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+      if (!entry.is_regular_file() || entry.path().extension() != ".cpp") continue;
+      std::ifstream in(entry.path());
+      std::stringstream text;
+      text << in.rdbuf();
+      const std::string source = text.str();
+      for (std::sregex_iterator it(source.begin(), source.end(), literal), end; it != end; ++it)
+        out.insert((*it)[1].str());
+    }
+    return out;
+  }();
+  return all;
+}
+
+void add_names(const Value& v, std::set<std::string>& out) {
+  if (v.is_string()) out.insert(v.get<std::string>());
+  if (v.is_array())
+    for (const Value& x : v) add_names(x, out);
+  if (v.is_object())
+    for (const auto& [k, x] : v.items())
+      if (!x.is_boolean() || x.get<bool>()) out.insert(k);
+}
+
+// Flags the content sets (effect blocks, quest completions) and state keys its
+// effect blocks write.
+struct ContentWrites {
+  std::set<std::string> flags;
+  std::set<std::string> keys;
+};
+
+bool writes_keys(const std::string& key) {
+  auto ends = [&key](const char* tail) {
+    const std::string t = tail;
+    return key.size() > t.size() && key.compare(key.size() - t.size(), t.size(), t) == 0;
+  };
+  return ends("_change") || ends("_set") || ends("_delta") || key == "manor_delta";
+}
+
+void collect_writes(const Value& v, ContentWrites& out) {
+  if (v.is_array())
+    for (const Value& x : v) collect_writes(x, out);
+  if (!v.is_object()) return;
+  for (const auto& [key, x] : v.items()) {
+    if (key == "set_flag" || key == "completion_flags") add_names(x, out.flags);
+    if (writes_keys(key) && x.is_object()) {
+      for (const auto& [k, inner] : x.items()) {
+        out.keys.insert(k);
+        if (inner.is_object())
+          for (const auto& [kk, unused] : inner.items()) out.keys.insert(kk);
+      }
+    }
+    collect_writes(x, out);
+  }
+}
+
+// What one condition object of the run's endings reads: its flags, and the
+// state keys (or values) that must be kept by someone.
+void ending_reads(const Value& c, std::set<std::string>& flags, std::set<std::string>& keys) {
+  if (!c.is_object()) return;
+  for (const char* nest : {"any", "all"})
+    for (const Value& part : array_ref(c, nest)) ending_reads(part, flags, keys);
+  static const std::vector<std::pair<const char*, const char*>> scalar = {
+      {"critical_days_min", "critical_days"},
+      {"child_starvation_days_min", "child_starvation_days"},
+      {"household_health_max", "household_health"},
+      {"household_starvation_days_min", "household_starvation_days"},
+      {"dehydration_days_min", "dehydration_days"},
+      {"illness_stage_min", "illness_stage"},
+      {"village_attitude_max", "village_attitude"},
+      {"silver_wen_max", "silver_wen"},
+      {"forfeited_ticket_min", "forfeited"},
+      {"forfeiture_history_min", "forfeiture_history"},
+      {"open_ticket_min", "tickets"},
+      {"defense_score_max", "defense_score"}};
+  for (const auto& [cond, key] : scalar)
+    if (has(c, cond)) keys.insert(key);
+  for (const char* map : {"npc_affection_max", "threat_min"})
+    for (const auto& [k, unused] : dict_ref(c, map).items()) keys.insert(k);
+  for (const char* text : {"pending_longform_event", "night_raid_outcome_equals"})
+    if (const std::string v = get_string(c, text); !v.empty()) keys.insert(v);
+  for (const char* key : {"story_flag_present", "story_flag_absent"})
+    if (const Value* v = find(c, key)) add_names(*v, flags);
+}
+
+TEST(PackagedContentReachabilityTest, EveryFlagStateAndEvidenceAConditionReadsHasAWriter) {
+  for (const Chapter& ch : chapters()) {
+    SCOPED_TRACE(ch.name);
+    const Chapter1Content& c = ch.content;
+    ContentWrites writes;
+    for (const Value* part :
+         {&c.actions, &c.beats, &c.quests, &c.story_nodes, &c.scripts, &c.endings, &c.resource_sources,
+          &c.explore_config, &c.hunting, &c.squad_config, &c.xinhuo_library, &c.ventures_for_venture,
+          &c.tea_pack, &c.wasteland_pack, &c.balance, &c.trade_config, &c.tech_tree, &c.raid_trials_pack})
+      collect_writes(*part, writes);
+    for (const Value& quest : array_ref(c.quests, "quests"))
+      writes.flags.insert("quest_completed_" + get_string(quest, "id"));
+    const std::set<std::string>& code = core_literals();
+    auto flag_written = [&](const std::string& f) { return writes.flags.count(f) > 0 || code.count(f) > 0; };
+    auto key_written = [&](const std::string& k) { return writes.keys.count(k) > 0 || code.count(k) > 0; };
+
+    for (const Value& ending : array_ref(c.endings, "endings")) {
+      std::set<std::string> flags, keys;
+      for (const char* cond : {"warning_conditions", "ending_conditions"})
+        ending_reads(dict_ref(ending, cond), flags, keys);
+      for (const std::string& f : flags)
+        EXPECT_TRUE(flag_written(f)) << get_string(ending, "id") << " reads " << f;
+      for (const std::string& k : keys)
+        EXPECT_TRUE(key_written(k)) << get_string(ending, "id") << " reads " << k;
+    }
+
+    for (const Value& quest : array_ref(c.quests, "quests")) {
+      const std::string id = get_string(quest, "id");
+      std::set<std::string> flags;
+      for (const char* key : {"story_flag_present", "story_flag_absent"})
+        if (const Value* v = find(dict_ref(quest, "active_when"), key)) add_names(*v, flags);
+      std::set<std::string> keys;
+      for (const Value& objective : array_ref(quest, "objectives")) {
+        const std::string type = get_string(objective, "type");
+        if (type == "story_flag") flags.insert(get_string(objective, "flag"));
+        for (const char* key : {"resource", "field", "group"})
+          if (const std::string k = get_string(objective, key); !k.empty()) keys.insert(k);
+        const std::string path = get_string(dict_ref(objective, "state_match"), "path");
+        for (size_t at = 0; !path.empty() && at != std::string::npos;) {
+          const size_t dot = path.find('.', at);
+          const std::string part = path.substr(at, dot == std::string::npos ? std::string::npos : dot - at);
+          if (!part.empty() && !std::isdigit(static_cast<unsigned char>(part[0]))) keys.insert(part);
+          at = dot == std::string::npos ? dot : dot + 1;
+        }
+      }
+      for (const std::string& f : flags) EXPECT_TRUE(flag_written(f)) << id << " reads " << f;
+      for (const std::string& k : keys) EXPECT_TRUE(key_written(k)) << id << " reads " << k;
+    }
+
+    // A beat waits on evidence its rules record (two beats also read the raid).
+    std::set<std::string> recorded;
+    for (const Value& rule : array_ref(c.evidence_rules, "rules")) recorded.insert(get_string(rule, "id"));
+    for (const Value& beat : array_ref(c.beats, "beats")) {
+      std::set<std::string> needed;
+      add_names(get_value(beat, "required_evidence_ids"), needed);
+      for (const auto& [branch, ids] : dict_ref(beat, "evidence_by_branch").items()) add_names(ids, needed);
+      for (const std::string& e : needed)
+        EXPECT_TRUE(recorded.count(e) > 0 || code.count(e) > 0)
+            << get_string(beat, "id") << " waits on " << e;
+    }
+  }
+}
+
+// A quest that any order completes says so: its words name no one order's
+// buyer (nor the kind of house it is) and none of that order's goods.
+TEST(PackagedContentReachabilityTest, AQuestAnyOrderCompletesNamesNoOneOrder) {
+  for (const Chapter& ch : chapters()) {
+    SCOPED_TRACE(ch.name);
+    std::vector<Value> orders;
+    for (const Value& order : array_ref(ch.content.trade_config, "order_templates")) orders.push_back(order);
+    orders.push_back(dict_ref(ch.content.trade_config, "tutorial_first_order"));
+    for (const Value& quest : array_ref(ch.content.quests, "quests")) {
+      bool any_order = false;
+      for (const Value& objective : array_ref(quest, "objectives")) {
+        const std::string type = get_string(objective, "type");
+        any_order = any_order || ((type == "trade_order_accepted_count_at_least" ||
+                                   type == "trade_order_fulfilled_count_at_least") &&
+                                  get_string(objective, "order_id").empty());
+      }
+      if (!any_order) continue;
+      const std::string words = get_string(quest, "title") + get_string(quest, "description");
+      for (const Value& order : orders) {
+        std::vector<std::string> names;
+        const std::string buyer = get_string(order, "buyer");
+        if (!buyer.empty()) names.push_back(buyer);
+        if (text_length(buyer) > 2) names.push_back(text_substr(buyer, text_length(buyer) - 2, 2));
+        for (const auto& [item, amount] : dict_ref(order, "items").items())
+          names.push_back(PlayerFacingNames::name_of(item));
+        for (const std::string& name : names)
+          EXPECT_EQ(words.find(name), std::string::npos)
+              << get_string(quest, "id") << " names " << name << " of " << get_string(order, "id");
       }
     }
   }

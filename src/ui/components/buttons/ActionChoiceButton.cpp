@@ -29,6 +29,8 @@ using gfx::Rect2;
 using gfx::Side;
 using gfx::Vec2;
 
+const Color ON_FILL = Color::hex(0xFFF4E2);  // words on a filled stamp
+
 // ============================================================================
 // Tables
 // ============================================================================
@@ -359,6 +361,7 @@ void ActionChoiceButton::_apply_type_style() {
   const float cost_min_width = narrow_stack_layout ? 0 : grid_layout ? 100 : readable_font ? 220 : 180;
 
   Color title_color = UIStyle::COLOR_INK, detail_color = UIStyle::COLOR_MUD_WALL;
+  bool filled = false;
   float outline = 0;
   const bool dark_text = get_bool(action_data, "dark_text_on_custom_texture");
   if (custom && dark_text) {
@@ -369,8 +372,10 @@ void ActionChoiceButton::_apply_type_style() {
     detail_color = UIStyle::COLOR_CARD_PAPER_DARK;
     outline = 2;
   } else if (build || button_type == "primary" || button_type == "danger" || action_state == "danger") {
-    title_color = UIStyle::COLOR_CARD_PAPER;
-    detail_color = UIStyle::COLOR_CARD_PAPER_DARK;
+    // On a stamp's filled red or green the words are a near-white paper: the card papers read pink there.
+    title_color = ON_FILL;
+    detail_color = ON_FILL;
+    filled = true;
   } else if (locked) {
     title_color = UIStyle::COLOR_MUD_WALL;
     detail_color = UIStyle::COLOR_DISABLED;
@@ -379,6 +384,8 @@ void ActionChoiceButton::_apply_type_style() {
   title_->set_font(readable_font ? UIStyle::sans_bold_font() : UIStyle::kaiti_title_font(), title_size);
   title_->set_color(title_color);
   title_->set_outline(outline, Color::hex(0x4B2E16));
+  // The arrow on a filled stamp takes its words' colour: red on red cannot be seen.
+  arrow_label_->set_color(filled && !locked ? title_color : UIStyle::COLOR_FAMINE_RED);
   desc_->set_font(UIStyle::serif_regular_font(), desc_size);
   desc_->set_color(detail_color);
   cost_->set_font(UIStyle::sans_bold_font(), cost_size);

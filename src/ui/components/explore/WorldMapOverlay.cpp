@@ -25,6 +25,7 @@
 #include "ui/components/kit/ButtonLook.h"
 #include "ui/components/kit/KitText.h"
 #include "ui/components/kit/PaperPanel.h"
+#include "ui/gameplay/weather/IWeatherSystem.h"
 #include "ui/tokens/UIStyle.h"
 #include "ui/view_models/ViewReads.h"
 
@@ -188,7 +189,7 @@ void WorldMapOverlay::build_header() {
   auto* weather_row = status->add_child(std::make_unique<gfx::HBoxContainer>("WeatherRow"));
   weather_row->set_separation(8);
   weather_row->set_alignment(gfx::BoxAlignment::End);
-  weather_icon_ = weather_row->add_child(std::make_unique<GlyphDisc>("晴", "WeatherIcon"));
+  weather_icon_ = weather_row->add_child(std::make_unique<GlyphDisc>("", "WeatherIcon"));
   weather_icon_->set_custom_minimum_size({40, 40});
   weather_icon_->set_font(UIStyle::serif_bold_font(), UIStyle::FONT_MIN_READABLE);
   weather_icon_->set_disc_color(UIStyle::COLOR_GRAIN_GOLD);
@@ -376,8 +377,11 @@ void WorldMapOverlay::setup(const Value& view_data) {
 
 void WorldMapOverlay::apply_header() {
   const Value& header = R::section(view_, "header");
-  weather_->set_text(R::text(header, "weather_text", "晴 / 酷热"));
-  weather_icon_->set_text(text_substr(R::text(header, "weather_text", "晴"), 0, 1));
+  // Without the view's weather, the map's own default key in the weather's words.
+  const std::string weather =
+      R::text(header, "weather_text", IWeatherSystem::weather_text_for_weather("drought_heat"));
+  weather_->set_text(weather);
+  weather_icon_->set_text(text_substr(weather, 0, 1));
   day_->set_text(R::text(header, "day_text", "第1日 · 午后"));
   for (tv::Node* child : status_row_->get_children()) {
     child->set_name("Leaving" + child->name());

@@ -345,7 +345,9 @@ void paint_shop_front(P& p, const std::string& shop, const Value& params) {
   paint_lantern(p, p.at(0.9f, 0.2f), p.unit() * 0.06f);
 }
 
-void paint_market_square(P& p) {
+void paint_market_square(P& p, const Value& params) {
+  // A share the page keeps its own control over (the way home): no passer-by stands under it.
+  const Rect2 keep_clear = rect_of(params, "keep_clear", {0, 0, 0, 0});
   // A county street at dusk running away between two rows of shops to the town gate.
   paint_sky(p, 0.2f, "dusk", 11);
   const float vanish_y = 0.34f;
@@ -385,7 +387,16 @@ void paint_market_square(P& p) {
     const float t = 0.3f + 0.7f * P::noise(5, i);
     const float x = 0.5f + (P::noise(6, i) - 0.5f) * (0.15f + 0.9f * t * t);
     const float y = vanish_y + (1 - vanish_y) * t * t;
-    p.figure(p.at(x, y - 0.06f * t), p.height() * 0.09f * t, mix(WOOD, MUD, P::noise(7, i)), false);
+    const Vec2 head = p.at(x, y - 0.06f * t);
+    const float h = p.height() * 0.09f * t, r = h * 0.09f;
+    // The figure's box: the straw hat above the head to the robe's hem, its widest sleeve either side.
+    const Rect2 body{head.x - 2.6f * r, head.y - 1.2f * r, 5.2f * r, 2.2f * r + 0.8f * h};
+    const Rect2 clear{keep_clear.pos.x * p.width(), keep_clear.pos.y * p.height(),
+                      keep_clear.size.x * p.width(), keep_clear.size.y * p.height()};
+    if (clear.size.x > 0 && clear.size.y > 0 && body.pos.x < clear.end().x && body.end().x > clear.pos.x &&
+        body.pos.y < clear.end().y && body.end().y > clear.pos.y)
+      continue;
+    p.figure(head, h, mix(WOOD, MUD, P::noise(7, i)), false);
   }
   // Strings of lanterns across the street.
   for (int k = 0; k < 2; ++k) {
@@ -591,12 +602,15 @@ void paint_hunting_ground(P& p, const Value& params) {
   // Two near trees framing the meadow.
   p.tree(p.at(0.08f, 0.62f), p.height() * 0.28f, StandInPainter::Tree::Leafy, 31, Color::hex(0x2A3A1E));
   p.tree(p.at(0.42f, 0.48f), p.height() * 0.14f, StandInPainter::Tree::Bare, 32, Color::hex(0x3A2A1E));
-  // The animal's track from the trail head to where it stands.
+  // The animal's track from the trail head to where it stands; a meadow that names no animal (none has
+  // left tracks yet) shows neither.
   const Rect2 retreat = rect_of(params, "retreat", {0.025f, 0.865f, 0.2f, 0.13f});
   const Vec2 animal_at = p.at(0.755f, 0.5f);
-  paint_track(p, animal, p.at(retreat.pos.x + retreat.size.x * 0.7f, retreat.pos.y - 0.03f),
-              {animal_at.x - p.width() * 0.1f, animal_at.y + p.height() * 0.03f}, p.unit() * 0.05f);
-  paint_animal(p, animal, animal_at, p.unit() * 0.2f);
+  if (!animal.empty()) {
+    paint_track(p, animal, p.at(retreat.pos.x + retreat.size.x * 0.7f, retreat.pos.y - 0.03f),
+                {animal_at.x - p.width() * 0.1f, animal_at.y + p.height() * 0.03f}, p.unit() * 0.05f);
+    paint_animal(p, animal, animal_at, p.unit() * 0.2f);
+  }
   // The way back down: a trail leaving at the bottom corner under a signpost pointing out.
   const Vec2 post = p.at(retreat.pos.x + retreat.size.x * 0.5f, retreat.pos.y + retreat.size.y * 0.45f);
   p.polygon({p.at(retreat.pos.x, 1.02f),
@@ -1028,7 +1042,7 @@ void paint_room_world(P& p) {
 // ============================================================================
 
 void StandInScenes::paint(const std::string& scene, const Value& params, StandInPainter& p) {
-  if (scene == "market_square") return paint_market_square(p);
+  if (scene == "market_square") return paint_market_square(p, params);
   if (scene == "shop_front") return paint_shop_front(p, text_of(params, "shop", "grain"), params);
   if (scene == "kitchen") return paint_kitchen(p, params);
   if (scene == "hunting_ground") return paint_hunting_ground(p, params);

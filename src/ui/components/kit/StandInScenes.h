@@ -5,8 +5,8 @@
 // the texts laid over it (a sign's words, a room's name). Pages pick a scene;
 // they never draw one themselves.
 //
-// Scenes: "market_square", "shop_front" {shop, sign}, "kitchen" {pot, dish},
-// "hunting_ground" {animal, dial, retreat}, "story_scene" {place, time},
+// Scenes: "market_square" {keep_clear}, "shop_front" {shop, sign}, "kitchen" {pot, dish},
+// "hunting_ground" {animal (empty: none), dial, retreat}, "story_scene" {place, time},
 // "tea_house_hall" {sign}, "wasteland_terrain", "bad_ending" {ending},
 // "hub_room" {room}. An unknown id paints a plain landscape.
 //

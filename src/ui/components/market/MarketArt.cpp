@@ -121,6 +121,13 @@ void MarketArt::set_caption_span(float from, float to) {
   place_caption();
 }
 
+void MarketArt::set_keep_clear(gfx::Rect2 share) {
+  if (picture_ == nullptr) return;
+  Value params = picture_->params().is_object() ? picture_->params() : Value::object();
+  params["keep_clear"] = Value::array({share.pos.x, share.pos.y, share.size.x, share.size.y});
+  picture_->set_scene(picture_->scene(), std::move(params));
+}
+
 void MarketArt::place_caption() {
   if (label_ == nullptr) return;
   label_->set_anchors_preset(gfx::LayoutPreset::TopLeft);

@@ -35,6 +35,8 @@ class MarketArt : public gfx::Control {
   bool has_image() const { return texture_ != nullptr; }
   /// Keeps the stand-in's caption within a horizontal share of the picture (a board may cover the rest).
   void set_caption_span(float from, float to);
+  /// Keeps the stand-in's passers-by out of a share of the picture (fractions) where the page sets a control.
+  void set_keep_clear(gfx::Rect2 share);
   const std::string& caption() const { return caption_; }
 
  protected:

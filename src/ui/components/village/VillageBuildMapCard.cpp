@@ -5,6 +5,7 @@
 
 #include "engine/core/Text.h"
 #include "engine/gfx/Button.h"
+#include "engine/gfx/ColorRect.h"
 #include "engine/gfx/HBoxContainer.h"
 #include "engine/gfx/InputEvent.h"
 #include "engine/gfx/Label.h"
@@ -143,6 +144,9 @@ VillageBuildMapCard::VillageBuildMapCard() : KitWidget("VillageBuildMapCard") {
   scroll_->set_full_rect();
   content_ = scroll_->add_child(std::make_unique<gfx::Control>("MapContent"));
   content_->set_mouse_filter(gfx::MouseFilter::Pass);
+  // The ground the map runs on past its south edge, in the colour of the map's southern earth.
+  apron_ = content_->add_child(std::make_unique<gfx::ColorRect>(Color::hex(0xA68559), "MapApron"));
+  apron_->set_mouse_filter(gfx::MouseFilter::Ignore);
   background_ = content_->add_child(std::make_unique<VillageMapBackdrop>("MapBackground"));
   nodes_ = content_->add_child(std::make_unique<gfx::Control>("NodeLayer"));
   nodes_->set_mouse_filter(gfx::MouseFilter::Pass);
@@ -244,8 +248,11 @@ void VillageBuildMapCard::fit() {
   const float info_h = std::max(INFO_HEIGHT, info_->get_combined_minimum_size().y);
   info_->set_offset(gfx::Side::Top, -18 - info_h);
   scroll_->set_size(frame_->size());
-  // Room to drag the map's last row up past the info panel.
-  scroll_->set_content_size({map.x, map.y + info_h + 18});
+  // Room to drag the map's last row up past the info panel, over more of the map's ground, so the
+  // southern sites can be read clear of the panel and no plate need be cut at the frame's top.
+  const float south = map.y + info_h + 18;
+  apron_->set_size({map.x, south});
+  scroll_->set_content_size({map.x, south});
   if (pending_center_ && frame_->size().y > 1) call_deferred([this] { center_on_selected_building(); });
 }
 

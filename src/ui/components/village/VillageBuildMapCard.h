@@ -12,7 +12,7 @@
 // info panel takes every press on it (guidance on a material, never the map);
 // the remembered image states live as long as the card.
 // Parts by name: Margin/VBox/Header (TitleLabel, SubtitleLabel, WeatherLabel),
-// Margin/VBox/MapFrame/MapScroll/MapContent/{MapBackground, NodeLayer/BuildNode_<id>
+// Margin/VBox/MapFrame/MapScroll/MapContent/{MapApron, MapBackground, NodeLayer/BuildNode_<id>
 // (BuildingStateIcon, BuildProgress)}, MapFrame/{MapDragHint, SelectedBuildingInfo,
 // ConstructionActionFX}.
 
@@ -94,6 +94,7 @@ class VillageBuildMapCard : public KitWidget<gfx::Control> {
   gfx::Control* frame_ = nullptr;
   MapDragViewport* scroll_ = nullptr;
   gfx::Control* content_ = nullptr;
+  gfx::Control* apron_ = nullptr;
   gfx::Control* background_ = nullptr;
   gfx::Control* nodes_ = nullptr;
   gfx::PanelContainer* info_ = nullptr;

@@ -185,6 +185,9 @@ void VillageOverviewMapCard::rebuild() {
     n->set_clip_text(true);
     std::string detail = R::text(e, "status_detail");
     if (detail.empty()) detail = R::text(e, "level_text", "进村查看");
+    // The plate already says the place's name: a status line that opens with it says the rest.
+    if (!name.empty() && detail.size() > name.size() && detail.compare(0, name.size(), name) == 0)
+      detail = detail.substr(name.size());
     gfx::Label* d = KitText::add(names, TextRole::Body, detail, "PlaceDetail")
                         ->tinted(UIStyle::map_status_color(status))
                         ->wrapping();

@@ -621,11 +621,9 @@ Value MonthlyDomainPlans::_finish_month(const Value& state, Value draft) const {
     lines.push_back(LINE_HOUSEHOLD_SHORT);
   }
 
-  // 18. Silver. Wages the month could not pay are already owed as arrears, so
-  // the purse is charged only the part it paid: one sum is never both a staff
-  // arrear and a market debt.
-  const int64_t wages_paid = wage_cost - wages_short;
-  const int64_t requested = policy_silver + trade_silver - wages_paid;
+  // 18. Silver. The wages are charged in full, whatever step 14 found short:
+  // the arrears only measure what the month's own takings could not cover.
+  const int64_t requested = policy_silver + trade_silver - wage_cost;
   int64_t affordable = requested;
   int64_t uncovered = 0;
   if (requested < 0 && purse + requested < 0) {

@@ -43,12 +43,12 @@ std::string policy_id_of(const Value& state) {
 
 bool non_empty_dict(const Value& v) { return v.is_object() && !v.empty(); }
 
-// The month jump belongs to month mode: before it the survival days must be
-// played one by one, or three jumps would skip the first hour altogether.
+// The month jump is taken where the calendar offers the council (from the
+// thirtieth day on): before it the survival days are played one by one, or a
+// jump would skip them.
 bool council_open(const Value& state) {
   const Value& calendar = dict_ref(state, "calendar");
-  return TimeProgressionSystem::monthly_active_from_state(state) || get_bool(calendar, "monthly_unlocked") ||
-         get_string(calendar, "turn_unit") == "month";
+  return get_bool(calendar, "monthly_unlocked") || get_string(calendar, "turn_unit") == "month";
 }
 
 // The one write this module makes itself. The hub settles commands on its

@@ -560,7 +560,8 @@ Verdict CookingSystem::begin_verdict(const Value& state, const Value& cooking, c
   const std::string recipe_id = begin_recipe_id(cooking, command);
   const Value* r = recipe(recipe_id);
   if (r == nullptr) return quiet_refusal(UNKNOWN_RECIPE_TITLE, UNKNOWN_RECIPE_BODY);
-  if (bad_count(command, "batch", BATCH_MIN, BATCH_MAX))
+  // A whole batch count is held within 1..3 (clamp_batch); only a count that is no whole number is refused.
+  if (bad_count(command, "batch", INT64_MIN, INT64_MAX))
     return quiet_refusal(BAD_BATCH_TITLE, fmt(BAD_BATCH_BODY, BATCH_MIN, BATCH_MAX));
   if (const int64_t cooldown = cooldown_days(*r); cooldown > 0) {
     const int64_t wait = cooldown - (today_of(state) - get_int(cooking, "last_feast_day", NO_FEAST_DAY));
@@ -577,9 +578,21 @@ Verdict CookingSystem::begin_verdict(const Value& state, const Value& cooking, c
   return {};
 }
 
+namespace {
+
+// The recipe, step, serve and leave buttons keep their own title and body
+// when greyed out: a refused preview of theirs only says "available" false.
+Verdict greyed(Verdict verdict, const char* title, const char* body) {
+  if (!verdict) return verdict;
+  return with_preview_words(std::move(*verdict), title, body);
+}
+
+}  // namespace
+
 Verdict CookingSystem::check_select(const Value& /*state*/, const Value& command) const {
   if (recipe(get_string(command, "recipe_id")) == nullptr)
-    return quiet_refusal(UNKNOWN_RECIPE_TITLE, UNKNOWN_RECIPE_BODY);
+    return greyed(quiet_refusal(UNKNOWN_RECIPE_TITLE, UNKNOWN_RECIPE_BODY), SELECT_PREVIEW_TITLE,
+                  SELECT_PREVIEW_BODY);
   return {};
 }
 
@@ -588,6 +601,10 @@ Verdict CookingSystem::check_begin(const Value& state, const Value& command) con
 }
 
 Verdict CookingSystem::check_advance(const Value& state, const Value& command) const {
+  return greyed(advance_verdict(state, command), ADVANCE_PREVIEW_TITLE, ADVANCE_PREVIEW_BODY);
+}
+
+Verdict CookingSystem::advance_verdict(const Value& state, const Value& command) const {
   const Value cooking = section_of(state);
   const Value& session = active_session_of(cooking);
   if (session.empty()) return quiet_refusal(EMPTY_TITLE, EMPTY_ADVANCE_BODY);
@@ -603,8 +620,12 @@ Verdict CookingSystem::check_advance(const Value& state, const Value& command) c
   return {};
 }
 
-// A pot already served says so, as long as its id is among the last served.
 Verdict CookingSystem::check_complete(const Value& state, const Value& command) const {
+  return greyed(complete_verdict(state, command), COMPLETE_PREVIEW_TITLE, COMPLETE_PREVIEW_BODY);
+}
+
+// A pot already served says so, as long as its id is among the last served.
+Verdict CookingSystem::complete_verdict(const Value& state, const Value& command) const {
   const Value cooking = section_of(state);
   const Value& session = active_session_of(cooking);
   const std::string requested = requested_session_id(cooking, command);
@@ -622,9 +643,11 @@ Verdict CookingSystem::check_complete(const Value& state, const Value& command) 
 Verdict CookingSystem::check_cancel(const Value& state, const Value& command) const {
   const Value cooking = section_of(state);
   const Value& session = active_session_of(cooking);
-  if (session.empty()) return quiet_refusal(EMPTY_TITLE, EMPTY_CANCEL_BODY);
+  if (session.empty())
+    return greyed(quiet_refusal(EMPTY_TITLE, EMPTY_CANCEL_BODY), CANCEL_PREVIEW_TITLE, CANCEL_PREVIEW_BODY);
   if (requested_session_id(cooking, command) != get_string(session, "id"))
-    return quiet_refusal(MISMATCH_TITLE, MISMATCH_CANCEL_BODY);
+    return greyed(quiet_refusal(MISMATCH_TITLE, MISMATCH_CANCEL_BODY), CANCEL_PREVIEW_TITLE,
+                  CANCEL_PREVIEW_BODY);
   return {};
 }
 
@@ -643,8 +666,8 @@ Verdict CookingSystem::check_pack(const Value& state, const Value& command) cons
   return {};
 }
 
-// Each row's words while it passes; a refused row shows its refusal (a begin
-// also lists what is missing).
+// Each row's words while it passes; a refused begin or pack shows its refusal
+// (a begin also lists what is missing), the other four their own words.
 Value CookingSystem::preview_select(const Value&, const Value&, const Verdict& verdict) const {
   if (verdict) return Value::object();
   return Value{{"title", SELECT_PREVIEW_TITLE}, {"body", SELECT_PREVIEW_BODY}};

@@ -107,6 +107,9 @@ class CookingSystem : public TableModule<CookingSystem>, public SectionChangeApp
   /// also fills `missing` (item id -> units short) when it is given.
   kit::Verdict begin_verdict(const Value& state, const Value& cooking, const Value& command,
                              Value* missing) const;
+  /// The settle's refusals of a step and of serving (their rows add the preview's own words).
+  kit::Verdict advance_verdict(const Value& state, const Value& command) const;
+  kit::Verdict complete_verdict(const Value& state, const Value& command) const;
 
   kit::Verdict check_select(const Value& state, const Value& command) const;
   kit::Verdict check_begin(const Value& state, const Value& command) const;

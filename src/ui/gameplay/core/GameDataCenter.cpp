@@ -59,6 +59,8 @@ constexpr const char* STALE_TITLE = "眼下局势已变";
 constexpr const char* REST_ACTION_ID = "rest_conserve";
 constexpr const char* REST_LOCKED_TITLE = "暂不能行动";
 constexpr const char* STALE_BODY = "这桩事已经翻篇，先查看当前账页上的急事。";
+constexpr const char* DAYS_CUT_BODY = "日子过到第%d日，家里出了急事，余下的日子先不往下翻。";
+constexpr const char* DAYS_CUT_EMPHASIS = "出了急事";
 constexpr const char* STALE_EMPHASIS = "局势已变";
 constexpr const char* UNKNOWN_TITLE = "暂不能行动";
 constexpr const char* UNKNOWN_BODY = "这个指令还没有接入烬原的数据中心。";
@@ -337,6 +339,7 @@ Value GameDataCenter::dispatch(const Value& command_in) {
   const Value command = command_in.is_object() ? command_in : Value::object();
   const std::string type = get_string(command, "type");
   _pending_narrations = Value::array();
+  _days_cut_on = 0;
 
   GateReads reads = _gate_reads();
   Value gate = _command_gate(command, reads, Road::Dispatch);
@@ -384,6 +387,11 @@ Value GameDataCenter::dispatch(const Value& command_in) {
         command, refusal(TIME_REFUSED_TITLE, TIME_REFUSED_BODY, kit::words({TIME_REFUSED_EMPHASIS}), false));
   }
   if (payload.is_object()) result["effects"] = std::move(payload);
+  if (_days_cut_on > 0 && get_bool(result, "success")) {
+    result["body"] = fmt(DAYS_CUT_BODY, _days_cut_on);
+    result["emphasis"] = kit::words({DAYS_CUT_EMPHASIS});
+    result["days_cut_on"] = _days_cut_on;
+  }
 
   _run_observers(before, command, result);
   // A failed attempt that spent something (a roll that missed still costs its
@@ -424,6 +432,11 @@ Value GameDataCenter::dispatch(const Value& command_in) {
     if (!identical_values(get_value(dict_ref(_state, "squad"), "locked_slots"), locked))
       _read_cache.revisions.bump("squad");
   }
+  // A command that swapped the whole state (a rebirth, a rewind) carried the
+  // roll array over: the roll state is written into the state as it stands
+  // now (a fresh one seeded as its next top-up would seed it; nothing drawn),
+  // so a save made now reloads into the rolls the game goes on with.
+  _ensure_roll_buffer(0);
   _read_cache.drop_stale();
 
   _emit_dispatched(command, result);
@@ -1598,9 +1611,23 @@ bool GameDataCenter::_advance_daily_days(int64_t days) {
     const Value clock = _clock();
     const int64_t elapsed =
         std::max<int64_t>(1, TimeProgressionSystem::SHICHEN_PER_DAY - get_int(clock, "shichen", 0));
-    _set_clock(get_int(clock, "absolute_day", 1) + 1, 0);
+    const int64_t day = get_int(clock, "absolute_day", 1) + 1;
+    const Value& run_before = dict_ref(_state, "run_state");
+    const std::string crisis_before = get_string(run_before, "pending_crisis_id");
+    _set_clock(day, 0);
     _advance_continuous_systems(elapsed, 0);
     _settle_next_day(std::min(daily_minutes, elapsed * 60));
+    // Days are not settled past a death, a warning the player has not seen, or
+    // a day the household's health fell: the span stops on the day one comes.
+    const Value& run = dict_ref(_state, "run_state");
+    const std::string crisis = get_string(run, "pending_crisis_id");
+    const bool ended = get_string(run, "status") == "ending";
+    const bool warned = !crisis.empty() && crisis != crisis_before;
+    const bool worse = get_int(dict_ref(_state, "last_health_settlement"), "health_delta", 0) < 0;
+    if ((ended || warned || worse) && i + 1 < days) {
+      _days_cut_on = day;
+      break;
+    }
   }
   return true;
 }

@@ -305,6 +305,7 @@ class GameDataCenter {
   uint64_t _stack_synced_at = 0;    // and for the interruption stack
   uint64_t _mirrors_synced_at = 0;  // and for the household's mirrored numbers
   bool _mirrors_synced = false;     // the current set's rows synced them
+  int64_t _days_cut_on = 0;         // the day a multi-day advance stopped on, short of its span; 0: none
   HubSnapshotBuilder _snapshot_builder() const;
   class RevisionReader;
   std::unique_ptr<RevisionReader> _revision_reader;  // what the quest module's kept objectives read

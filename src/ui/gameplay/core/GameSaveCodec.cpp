@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Text.h"
@@ -71,7 +74,7 @@ namespace {
 struct SaveUpgrade {
   SaveVersion from;
   const char* reason;
-  void (*apply)(Value& state, const GameModules* modules);
+  void (*apply)(Value& state, const GameModules* modules, const GameSaveCodec::UpgradeOptions& options);
 };
 
 // Upgrades chained by version: each row brings a state of `from` to the next
@@ -79,7 +82,7 @@ struct SaveUpgrade {
 const std::vector<SaveUpgrade>& save_upgrades() {
   static const std::vector<SaveUpgrade> upgrades = {
       {SaveVersion::SingleGrainLedger, "the roster takes in the members the squad listed alone",
-       [](Value& state, const GameModules* modules) {
+       [](Value& state, const GameModules* modules, const GameSaveCodec::UpgradeOptions&) {
          // The roster's own defaults fold the squad's members in; without a
          // roster module the section stays as saved and is completed later.
          if (modules == nullptr || !modules->roster || !is_dict(state, "roster")) return;
@@ -87,9 +90,11 @@ const std::vector<SaveUpgrade>& save_upgrades() {
        }},
       // The seal lives in the file, not in the state.
       {SaveVersion::RosterHoldsSquad, "the checksum seals the whole record",
-       [](Value&, const GameModules*) {}},
+       [](Value&, const GameModules*, const GameSaveCodec::UpgradeOptions&) {}},
       {SaveVersion::SealedRecord, "the hired hands take ids of their own; stored texts name people",
-       [](Value& state, const GameModules*) { GameSaveCodec::move_member_ids(state); }},
+       [](Value& state, const GameModules*, const GameSaveCodec::UpgradeOptions& options) {
+         GameSaveCodec::move_member_ids(state, options.name_people_in_texts);
+       }},
   };
   return upgrades;
 }
@@ -120,11 +125,33 @@ void move_ids_in(Value& v) {
   } else if (v.is_array()) {
     for (Value& e : v) move_ids_in(e);
   } else if (v.is_object()) {
+    // Appended, never looked up: a wide map would make every insertion a search.
     Value out = Value::object();
+    auto& members = out.get_ref<Value::object_t&>();
+    members.reserve(v.size());
+    bool renamed = false;
     for (auto& [key, child] : v.items()) {
       move_ids_in(child);
       const std::string* to = moved_id(key);
-      out[to != nullptr ? *to : key] = std::move(child);
+      renamed = renamed || to != nullptr;
+      members.emplace_back(to != nullptr ? *to : key, std::move(child));
+    }
+    if (renamed) {
+      // A moved key may meet one already there: one entry, in the first
+      // place, with the value met last.
+      std::unordered_map<std::string, size_t> first;
+      Value merged = Value::object();
+      auto& kept = merged.get_ref<Value::object_t&>();
+      kept.reserve(members.size());
+      for (auto& [key, child] : members) {
+        const auto [at, fresh] = first.emplace(key, kept.size());
+        if (fresh) {
+          kept.emplace_back(key, std::move(child));
+        } else {
+          std::next(kept.begin(), static_cast<std::ptrdiff_t>(at->second))->second = std::move(child);
+        }
+      }
+      out = std::move(merged);
     }
     v = std::move(out);
   }
@@ -134,40 +161,64 @@ bool id_char(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
 
-// Each person id standing on its own in the text (no Latin letter, digit or
-// underscore beside it) becomes the person's name.
-std::string named_people(const std::string& text) {
-  std::string out = text;
-  for (const char* id : PERSON_IDS) {
-    const std::string token = id;
-    std::string name;
-    for (size_t at = out.find(token); at != std::string::npos; at = out.find(token, at)) {
-      const bool alone = (at == 0 || !id_char(out[at - 1])) &&
-                         (at + token.size() >= out.size() || !id_char(out[at + token.size()]));
-      if (!alone) {
-        at += token.size();
-        continue;
-      }
-      if (name.empty()) name = PlayerFacingNames::person_name(token);
-      out.replace(at, token.size(), name);
-      at += name.size();
+// The names the texts get, looked up once per upgrade.
+struct PeopleNames {
+  std::string boy;                            // the boy's name, for his old one
+  std::string person[std::size(PERSON_IDS)];  // by PERSON_IDS, looked up when first met
+  const std::string& of(size_t i) {
+    if (person[i].empty()) person[i] = PlayerFacingNames::person_name(PERSON_IDS[i]);
+    return person[i];
+  }
+};
+
+/// The index in PERSON_IDS of a whole run of id characters, or -1.
+int person_index(std::string_view run) {
+  for (size_t i = 0; i < std::size(PERSON_IDS); ++i)
+    if (run == PERSON_IDS[i]) return static_cast<int>(i);
+  return -1;
+}
+
+// One pass over the text, so a long text costs its length: the boy's old
+// name becomes his new one, and each person id standing on its own (a whole
+// run of Latin letters, digits and underscores, nothing of an id beside it)
+// becomes the person's name. A name written in is never read again.
+std::string named_people(const std::string& text, PeopleNames& names) {
+  const std::string_view old_name = BOYS_OLD_NAME;
+  std::string out;
+  out.reserve(text.size() + text.size() / 4);
+  size_t at = 0;
+  while (at < text.size()) {
+    if (text.compare(at, old_name.size(), old_name) == 0) {
+      out += names.boy;
+      at += old_name.size();
+      continue;
     }
+    if (!id_char(text[at])) {
+      out.push_back(text[at++]);
+      continue;
+    }
+    size_t end = at;
+    while (end < text.size() && id_char(text[end])) ++end;
+    const std::string_view run(text.data() + at, end - at);
+    const int person = person_index(run);
+    if (person >= 0) {
+      out += names.of(static_cast<size_t>(person));
+    } else {
+      out.append(run);
+    }
+    at = end;
   }
   return out;
 }
 
-void name_people_in(Value& v, const std::string& boys_name) {
+void name_people_in(Value& v, PeopleNames& names) {
   if (v.is_string()) {
     const std::string& text = v.get_ref<const std::string&>();
     if (!contains_cjk(text)) return;
-    std::string renamed = text;
-    for (size_t at = renamed.find(BOYS_OLD_NAME); at != std::string::npos;
-         at = renamed.find(BOYS_OLD_NAME, at + boys_name.size()))
-      renamed.replace(at, std::string(BOYS_OLD_NAME).size(), boys_name);
-    renamed = named_people(renamed);
+    std::string renamed = named_people(text, names);
     if (renamed != text) v = std::move(renamed);
   } else if (v.is_array() || v.is_object()) {
-    for (Value& e : v) name_people_in(e, boys_name);
+    for (Value& e : v) name_people_in(e, names);
   }
 }
 
@@ -186,7 +237,7 @@ const std::vector<std::pair<std::string, std::string>>& GameSaveCodec::MOVED_MEM
   return moved;
 }
 
-void GameSaveCodec::move_member_ids(Value& state) {
+void GameSaveCodec::move_member_ids(Value& state, bool name_people_in_texts) {
   if (!state.is_object()) return;
   if (Value* run = find(state, "run_state"); run != nullptr && run->is_object()) {
     if (Value* saved = find(*run, "checkpoints"); saved != nullptr && saved->is_object()) {
@@ -196,15 +247,19 @@ void GameSaveCodec::move_member_ids(Value& state) {
     }
   }
   move_ids_in_sections(state);
+  if (!name_people_in_texts) return;
   // Once over everything, checkpoints included: a name filled in is never
   // taken for the boy's old one.
-  name_people_in(state, PlayerFacingNames::person_name(BOYS_ID));
+  PeopleNames names;
+  names.boy = PlayerFacingNames::person_name(BOYS_ID);
+  name_people_in(state, names);
 }
 
-void GameSaveCodec::upgrade_state(Value& state, int64_t from_version, const GameModules* modules) {
+void GameSaveCodec::upgrade_state(Value& state, int64_t from_version, const GameModules* modules,
+                                  const UpgradeOptions& options) {
   for (const SaveUpgrade& step : save_upgrades()) {
     if (static_cast<int64_t>(step.from) >= from_version && static_cast<int64_t>(step.from) < SAVE_VERSION) {
-      step.apply(state, modules);
+      step.apply(state, modules, options);
     }
   }
 }
@@ -253,6 +308,14 @@ Value GameSaveCodec::outcome_result(Outcome outcome) {
       r["title"] = REFUSED_CONTENT_TITLE;
       r["body"] = REFUSED_CONTENT_BODY;
       r["emphasis"] = kit::words({"主账页"});
+      break;
+    case Outcome::RefusedSize:
+      r["success"] = false;
+      r["blocked"] = true;
+      r["too_large"] = true;
+      r["title"] = REFUSED_SIZE_TITLE;
+      r["body"] = REFUSED_SIZE_BODY;
+      r["emphasis"] = kit::words({"存档上限"});
       break;
     case Outcome::Loaded:
       r["success"] = true;
@@ -482,7 +545,8 @@ void drop_session_stamps(Value& state) {
 
 }  // namespace
 
-Value GameSaveCodec::loaded_state(const GameDataCenter& hub, const Value& save, const GameModules* modules) {
+Value GameSaveCodec::loaded_state(const GameDataCenter& hub, const Value& save, const GameModules* modules,
+                                  const UpgradeOptions& options) {
   Value state = deep_copy(dict_ref(save, "state"));
   drop_session_stamps(state);
   const Value* checkpoints = find(save, "run_checkpoints");
@@ -501,7 +565,7 @@ Value GameSaveCodec::loaded_state(const GameDataCenter& hub, const Value& save, 
   clamp_loaded_numbers(state);
   bound_loaded_lists(state);
   const int64_t version = save_version_of(save);
-  upgrade_state(state, version, modules);
+  upgrade_state(state, version, modules, options);
   // Against a whole new game: what the set-up adds after the builder
   // (population, threat, the long-form phase, the interruption stack, ...)
   // has its kinds too.
@@ -523,8 +587,21 @@ Value GameSaveCodec::load_save(GameDataCenter& hub, const Value& save_in, Value*
   if (achieved_milestones != nullptr && !milestones.empty()) *achieved_milestones = milestones;
   if (outcome == Outcome::Reset) return outcome_result(outcome);
 
+  // The game must fit its save file once loaded, or every save would fail:
+  // an upgrade that outgrows it leaves the people of old texts unnamed, and
+  // what still does not fit is refused (the session keeps the file).
+  Value state = loaded_state(hub, save, &hub.modules());
+  bool names_kept = false;
+  if (record_bytes(state, milestones) > MAX_RECORD_BYTES) {
+    if (save_version_of(save) < static_cast<int64_t>(SaveVersion::OwnMemberIds)) {
+      state = Value();  // one loaded state in memory at a time
+      state = loaded_state(hub, save, &hub.modules(), UpgradeOptions{false});
+      names_kept = true;
+    }
+    if (record_bytes(state, milestones) > MAX_RECORD_BYTES) return outcome_result(Outcome::RefusedSize);
+  }
   // Still to join as its module arrives: the action director's story fix.
-  hub.replace_state(loaded_state(hub, save, &hub.modules()));
+  hub.replace_state(std::move(state));
   hub._restore_roll_state();
   hub._reconcile_starter_items();
   hub.reconcile_state();
@@ -539,7 +616,27 @@ Value GameSaveCodec::load_save(GameDataCenter& hub, const Value& save_in, Value*
   ctx.roster_config = &hub.roster_config();
   CommonEffectAppliers::refresh_storage_overload_state(ctx);
   hub._invalidate_snapshot_cache();
-  return outcome_result(outcome);
+  Value loaded = outcome_result(outcome);
+  if (names_kept) loaded["notice"] = NOTICE_NAMES_KEPT;
+  return loaded;
+}
+
+int64_t GameSaveCodec::record_bytes(const Value& state, const Value& milestones) {
+  // Member by member, as to_save copies them: no second copy of the state.
+  int64_t bytes = 2;
+  try {
+    if (state.is_object()) {
+      for (const auto& [key, member] : state.items()) {
+        if (is_release_key(key)) continue;
+        bytes += static_cast<int64_t>(compact_json(Value(key)).size() + compact_json(member).size()) + 2;
+      }
+    }
+    bytes += static_cast<int64_t>(compact_json(milestones).size());
+  } catch (...) {
+    return 0;  // what cannot be printed is the writer's to refuse
+  }
+  // The record's own members: version, checksum, the session's stamps.
+  return bytes + 256;
 }
 
 // ============================================================================

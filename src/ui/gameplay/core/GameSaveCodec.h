@@ -19,6 +19,9 @@
 //    list past its cap (bound_loaded_lists).
 //  - Kinds are repaired against a whole new game, with what the set-up adds
 //    after the builder.
+//  - A loaded game always fits a save file (MAX_RECORD_BYTES): an upgrade
+//    that would outgrow it leaves the stored texts' people unnamed, and a
+//    state that still does not fit is refused, never loaded to fail every save.
 //
 // Sections of the source: versions and their upgrades; outcomes; to_save;
 // load_save; the defaults pass.
@@ -46,13 +49,23 @@ enum class SaveVersion : int64_t {
   OwnMemberIds = 14,       // the hired hunter and the boy leave the household's ids; texts name people
 };
 
+/// How the upgrades run (see GameSaveCodec::upgrade_state).
+struct SaveUpgradeOptions {
+  /// Name the people in stored texts (the upgrade to OwnMemberIds).
+  bool name_people_in_texts = true;
+};
+
 class GameSaveCodec {
  public:
   static constexpr int64_t SAVE_VERSION = static_cast<int64_t>(SaveVersion::OwnMemberIds);
   static constexpr int64_t OLDEST_LOADABLE_VERSION = static_cast<int64_t>(SaveVersion::SingleGrainLedger);
   static constexpr int64_t MISSING_VERSION = -1;
 
-  enum class Outcome { Loaded, Reset, RefusedVersion, RefusedContent };
+  enum class Outcome { Loaded, Reset, RefusedVersion, RefusedContent, RefusedSize };
+
+  /// The largest save record a loaded game may make: the save file's cap
+  /// (SaveRepository::MAX_SAVE_BYTES), which the session checks is the same.
+  static constexpr int64_t MAX_RECORD_BYTES = 16LL << 20;
 
   // Texts of the four outcomes.
   static constexpr const char* RESET_TITLE = "粮账量纲已经升级";
@@ -63,13 +76,19 @@ class GameSaveCodec {
   static constexpr const char* REFUSED_CONTENT_BODY = "存档里缺了沈家的主账页，无法恢复。";
   static constexpr const char* LOADED_TITLE = "账本续上";
   static constexpr const char* LOADED_BODY = "沈家的旧账重新摊开，荒年的日子接着往下走。";
+  /// A state that would not fit a save file once loaded.
+  static constexpr const char* REFUSED_SIZE_TITLE = "账本过大";
+  static constexpr const char* REFUSED_SIZE_BODY = "这份账本续上后超出存档上限，不能直接续写。";
+  /// Told with a loaded game whose upgrade left the people of old records unnamed.
+  static constexpr const char* NOTICE_NAMES_KEPT = "旧账篇幅过大，旧记录里的人名保持原样，进度照常保存。";
 
   /// The record's "version" as a whole number (12.0 counts); MISSING_VERSION
   /// when absent or not a whole number (a text "12" included).
   static int64_t save_version_of(const Value& save);
   /// What `load_save` would do with the record.
   static Outcome judge(const Value& save);
-  /// The load result of an outcome: {"success", "blocked"/"reset", "title", "body", "emphasis"}.
+  /// The load result of an outcome: {"success", "blocked"/"reset", "title",
+  /// "body", "emphasis"}; a size refusal carries "too_large".
   static Value outcome_result(Outcome outcome);
 
   /// The save record of the hub's state: {"version", "state", "achieved_milestones",
@@ -87,8 +106,12 @@ class GameSaveCodec {
   /// The state a loadable record resumes with, after the defaults pass (pure:
   /// the hub is only read). `modules` may be null (the hub's modules are not
   /// reachable from outside it); module rows whose module is absent are skipped.
+  using UpgradeOptions = SaveUpgradeOptions;
   static Value loaded_state(const GameDataCenter& hub, const Value& save,
-                            const GameModules* modules = nullptr);
+                            const GameModules* modules = nullptr, const UpgradeOptions& options = {});
+  /// The bytes of the save record a state and milestone list make (the file
+  /// text less its checksum and version), as the writer prints it.
+  static int64_t record_bytes(const Value& state, const Value& milestones);
 
   /// The defaults pass over a state written by version 11 or 12.
   static void ensure_loaded_state_defaults(Value& state, const GameDataCenter& hub,
@@ -103,7 +126,8 @@ class GameSaveCodec {
 
   /// Upgrades chained by version, from `from_version` up to SAVE_VERSION (the
   /// one place that knows what each version changed).
-  static void upgrade_state(Value& state, int64_t from_version, const GameModules* modules);
+  static void upgrade_state(Value& state, int64_t from_version, const GameModules* modules,
+                            const UpgradeOptions& options = {});
 
   /// Member ids a state written before SaveVersion::OwnMemberIds gave the
   /// hired hands, and the ids they have now: the old ones are the household's
@@ -113,8 +137,9 @@ class GameSaveCodec {
   /// checkpoints: the moved member ids wherever members are kept (roster,
   /// squad, farm managers, the wasteland station, the raid's defenders), and
   /// every stored text a player reads with the boy under his new name and the
-  /// people named by id ("vuz看着…") under their catalogue names.
-  static void move_member_ids(Value& state);
+  /// people named by id ("vuz看着…") under their catalogue names (one pass
+  /// per text; skipped when `name_people_in_texts` is false).
+  static void move_member_ids(Value& state, bool name_people_in_texts = true);
 
   /// Applies the action director's story fix ({} changes nothing).
   static void apply_action_director_migration(Value& state, const Value& fix);

@@ -27,6 +27,8 @@ namespace tv {
 
 static_assert(SaveRepository::WHOLE_RECORD_SEAL_VERSION == static_cast<int64_t>(SaveVersion::SealedRecord),
               "the repository seals whole records from the version the codec names for it");
+static_assert(GameSaveCodec::MAX_RECORD_BYTES == SaveRepository::MAX_SAVE_BYTES,
+              "a loaded game fits the save file the repository writes");
 
 namespace {
 
@@ -148,16 +150,29 @@ void GameSession::_process(double delta) {
   if (delta > 0.0 && std::isfinite(delta)) playtime_accumulator_ += delta;
 }
 
+namespace {
+
+// The slot's lock could not be had: what stands there is not to be read as
+// "no save", nor written over.
+bool held_back(const Value& read) { return get_bool(read, "busy") || get_bool(read, "lock_unavailable"); }
+
+}  // namespace
+
 GameDataCenter* GameSession::ensure_started(const Value& options_in) {
   run_migrations_once();
-  if (center_) return center_.get();
+  if (center_ && !slot_held_back_) return center_.get();
+
+  // A stand-in is in place: the slot is tried again without waiting, since
+  // screens ask for the hub often (the menu, each page's set-up).
+  const Value read = SaveRepository::read_save_file(save_path_, center_ ? 0.0 : start_lock_wait_);
+  // Still held: the stand-in stays, and the next attempt reads again.
+  if (center_ && held_back(read)) return center_.get();
 
   const Value options = options_in.is_object() ? options_in : Value::object();
   load_notice_.clear();
   playtime_base_ = 0;
   Value save;
   Value damaged;  // the load result of a file that could not be read
-  const Value read = SaveRepository::read_save_file(save_path_);
   if (get_bool(read, "ok")) {
     save = get_dict(read, "save");
     last_save_error_.clear();
@@ -169,6 +184,13 @@ GameDataCenter* GameSession::ensure_started(const Value& options_in) {
     }
   } else if (get_bool(read, "missing")) {
     last_save_error_.clear();  // no save yet is not damage
+  } else if (held_back(read)) {
+    last_save_error_ = get_string(read, "message");
+    load_notice_ = NOTICE_HELD;
+    damaged = Value{
+        {"success", false},           {"blocked", true},     {"busy", true},
+        {"title", HELD_TITLE},        {"body", NOTICE_HELD}, {"emphasis", Value::array({HELD_EMPHASIS})},
+        {"message", last_save_error_}};
   } else {
     const std::string message = get_string(read, "message");
     last_save_error_ = message.empty() ? READ_FAILED_FALLBACK : message;
@@ -186,6 +208,7 @@ GameDataCenter* GameSession::ensure_started(const Value& options_in) {
   const bool have_save = save.is_object() && !save.empty();
   Value start = have_save && options.empty() ? GameDataCenter::chapter1_options_from_save(save) : options;
   replace_center(GameDataCenter::new_chapter1(merged_default_options(start)));
+  slot_held_back_ = held_back(read);
 
   if (have_save) {
     last_load_result_ = GameSaveCodec::load_save(*center_, save, &achieved_milestones_);
@@ -194,9 +217,16 @@ GameDataCenter* GameSession::ensure_started(const Value& options_in) {
       const std::string body = get_string(last_load_result_, "body");
       last_save_error_ = body.empty() ? LOAD_FAILED_FALLBACK : body;
       load_notice_ = last_save_error_ + NOTICE_REFUSED_SUFFIX;
+      // A save too large to go on from is kept before the new chapter's
+      // first write; until it is, nothing is written over it.
+      if (get_bool(last_load_result_, "too_large") &&
+          !get_bool(SaveRepository::keep_refused_copy(save_path_), "ok"))
+        slot_held_back_ = true;
     } else {
       playtime_base_ = std::max<int64_t>(0, get_int(dict_ref(save, "state"), "playtime_seconds", 0));
       if (get_bool(last_load_result_, "reset")) last_save_error_.clear();
+      const std::string told = get_string(last_load_result_, "notice");
+      if (!told.empty() && load_notice_.empty()) load_notice_ = told;
     }
   } else {
     last_load_result_ = damaged.is_object() ? damaged : Value::object();
@@ -248,8 +278,11 @@ Value GameSession::load_saved(const Value& record) {
   hand_milestones_to_detector();
   last_load_result_ = result;
   if (get_bool(result, "success")) {
-    if (!get_bool(result, "reset"))
+    if (!get_bool(result, "reset")) {
+      // The hub now holds the game the player chose: it may take the slot.
+      slot_held_back_ = false;
       playtime_base_ = std::max<int64_t>(0, get_int(dict_ref(record, "state"), "playtime_seconds", 0));
+    }
     persist_current();
   }
   return result;
@@ -313,6 +346,8 @@ Value GameSession::system_guide_state() {
 
 void GameSession::on_focus_lost() {
   persist_current();
+  // A stand-in is nobody's game: it never goes to the cloud either.
+  if (slot_held_back_) return;
   if (ISessionCloudSync* c = cloud(); c != nullptr && cloud_save_enabled()) c->upload_local_to_cloud(false);
 }
 
@@ -350,6 +385,7 @@ void GameSession::replace_center(std::unique_ptr<GameDataCenter> hub, bool notif
   // A new hub is a new game: its milestones come only from the save it loads.
   if (hub) achieved_milestones_ = Value::array();
   center_ = std::move(hub);
+  slot_held_back_ = false;  // the start that built a stand-in says so again
   dirty_ = false;
   force_next_ = false;
   if (!center_) return;
@@ -431,6 +467,7 @@ int64_t GameSession::playtime_seconds() const {
 
 bool GameSession::flush_debounced_save() {
   if (!center_ || !dirty_) return true;
+  if (slot_held_back_) return refuse_held_back();
   timer_->stop();
   WorkerPool* pool = worker_pool();
   if (!background_saving_enabled() || pool == nullptr) return flush_save_sync();
@@ -487,6 +524,7 @@ void GameSession::on_async_complete(int64_t generation, const Value& write_resul
 
 bool GameSession::flush_save_sync() {
   if (!center_ || !dirty_) return true;
+  if (slot_held_back_) return refuse_held_back();
   timer_->stop();
   // Raised before waiting, so the running write's completion (handed back by
   // the wait) is already stale and dropped.
@@ -512,6 +550,14 @@ bool GameSession::flush_save_sync() {
   failure_streak_ = 0;
   offer_cloud_upload();
   return true;
+}
+
+bool GameSession::refuse_held_back() {
+  // The stand-in is never written over the slot's real save; the next start
+  // attempt loads that save once its lock is free.
+  timer_->stop();
+  last_save_error_ = SaveRepository::MSG_SLOT_BUSY;
+  return false;
 }
 
 void GameSession::schedule_retry() {
@@ -611,7 +657,7 @@ Value GameSession::save_record_to_slot(const std::string& slot_id, const Value& 
 
 Value GameSession::slot_summaries() {
   if (has_custom_path()) {
-    const Value read = SaveRepository::read_save_file(save_path_);
+    const Value read = SaveRepository::read_save_file(save_path_, SaveRepository::LIST_LOCK_WAIT_SECONDS);
     const bool exists = get_bool(read, "ok");
     Value rows = Value::array();
     rows.push_back(Value{

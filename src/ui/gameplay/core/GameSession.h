@@ -16,6 +16,10 @@
 //  - A service handed in may be destroyed before the session: the session
 //    reads each one through its lifetime and never touches one that has gone
 //    (a gone platform is no platform).
+//  - The start never waits long on the slot's lock: when another holder keeps
+//    it (a second instance, a hung disk), the session holds a stand-in game,
+//    says so in the load result, writes nothing over the slot and loads it at
+//    the next start attempt once the lock is free ("held back").
 // Main thread only, like every node.
 //
 // Sections of the source: life and start; merged options; save triggers; the
@@ -67,6 +71,12 @@ class GameSession : public Node {
   static constexpr const char* NOTICE_RECOVERED = "主档受损，已从备份恢复。";
   /// The main file was gone (not damaged) and the backup took its place.
   static constexpr const char* NOTICE_RECOVERED_MISSING = "主档缺失，已从备份恢复。";
+  /// The load result while the slot's lock is held elsewhere.
+  static constexpr const char* HELD_TITLE = "账本被占用";
+  static constexpr const char* NOTICE_HELD = "这格存档正被另一处打开，暂未载入；稍后再试，原档不会被覆盖。";
+  static constexpr const char* HELD_EMPHASIS = "暂未载入";
+  /// How long the start waits for the slot's lock before it holds the slot back.
+  static constexpr double START_LOCK_WAIT_SECONDS = 0.5;
 
   GameSession();
   ~GameSession() override;
@@ -130,6 +140,11 @@ class GameSession : public Node {
   /// Sets a path outside the slot layout (played as slot 1). Takes effect on the next start.
   void set_save_path(const std::string& path) { save_path_ = path; }
   const std::string& last_save_error() const { return last_save_error_; }
+  /// The hub is a stand-in: the slot's save could not be read for its lock
+  /// and is never written over until it loads.
+  bool slot_held_back() const { return slot_held_back_; }
+  /// The start's wait for the slot's lock (the runner's load waits as long as a save).
+  void set_start_lock_wait(double seconds) { start_lock_wait_ = seconds; }
   const Value& last_load_result() const { return last_load_result_; }
   /// What the player should be told about the last load ("" for nothing).
   const std::string& load_notice() const { return load_notice_; }
@@ -166,6 +181,7 @@ class GameSession : public Node {
   bool flush_save_sync();
   void on_async_complete(int64_t generation, const Value& write_result);
   void schedule_retry();
+  bool refuse_held_back();
   void offer_cloud_upload();
   void report_save_failure(const std::string& message);
   void run_migrations_once();
@@ -201,6 +217,8 @@ class GameSession : public Node {
   void hand_milestones_to_detector();
 
   bool migrated_ = false;
+  bool slot_held_back_ = false;
+  double start_lock_wait_ = START_LOCK_WAIT_SECONDS;
   double playtime_accumulator_ = 0.0;
   int64_t playtime_base_ = 0;  // whole seconds of the loaded save and earlier payloads
   bool dirty_ = false;

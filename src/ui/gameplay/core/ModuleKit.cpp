@@ -94,6 +94,11 @@ Refusal with_leading(Refusal r, Value leading) {
   return r;
 }
 
+Refusal with_preview_words(Refusal r, std::string title, std::string body, Value emphasis) {
+  r.preview = PreviewWords{std::move(title), std::move(body), std::move(emphasis)};
+  return r;
+}
+
 namespace {
 
 Value emphasis_of(const Refusal& r) {
@@ -138,6 +143,12 @@ Value refused_preview(const Refusal& r) {
   Value out = Value::object();
   reserve_members(out, 4);
   out["blocked"] = true;
+  if (r.preview) {
+    out["title"] = r.preview->title;
+    out["body"] = r.preview->body;
+    if (r.preview->emphasis.is_array()) out["emphasis"] = r.preview->emphasis;
+    return out;
+  }
   out["title"] = r.title;
   out["body"] = r.body;
   out["emphasis"] = emphasis_of(r);
@@ -162,6 +173,14 @@ Value row_preview(const Verdict& verdict, Value shown) {
   // named no emphasis gets none, unless it shows nothing of its own.
   const Refusal& r = *verdict;
   const bool own = has_shown && !shown.empty();
+  // The preview's own words where its rules give it some, else the settle's.
+  const PreviewWords* said = r.preview ? &*r.preview : nullptr;
+  const bool bare = r.bare && said == nullptr;
+  const std::string& title_text = said != nullptr ? said->title : r.title;
+  const std::string& body_text = said != nullptr ? said->body : r.body;
+  auto emphasis_shown = [&]() { return said != nullptr ? said->emphasis : emphasis_of(r); };
+  // Own words name an emphasis only where they carry one.
+  const bool has_emphasis = said == nullptr || said->emphasis.is_array();
   bool blocked = false, title = false, body = false, emphasis = false;
   if (own) {
     for (auto& [key, value] : shown.items()) {
@@ -171,15 +190,15 @@ Value row_preview(const Verdict& verdict, Value shown) {
         blocked = true;
       } else if (key == "title" || key == "body" || key == "emphasis") {
         // A wordless refusal says none of them.
-        if (r.bare) continue;
+        if (bare) continue;
         if (key == "title") {
-          add_member(out, key, r.title);
+          add_member(out, key, title_text);
           title = true;
         } else if (key == "body") {
-          add_member(out, key, r.body);
+          add_member(out, key, body_text);
           body = true;
-        } else {
-          add_member(out, key, emphasis_of(r));
+        } else if (has_emphasis) {
+          add_member(out, key, emphasis_shown());
           emphasis = true;
         }
       } else {
@@ -188,10 +207,10 @@ Value row_preview(const Verdict& verdict, Value shown) {
     }
   }
   if (!blocked) add_member(out, "blocked", true);
-  if (r.bare) return out;
-  if (!title) add_member(out, "title", r.title);
-  if (!body) add_member(out, "body", r.body);
-  if (!emphasis && !own) add_member(out, "emphasis", emphasis_of(r));
+  if (bare) return out;
+  if (!title) add_member(out, "title", title_text);
+  if (!body) add_member(out, "body", body_text);
+  if (!emphasis && has_emphasis && (!own || said != nullptr)) add_member(out, "emphasis", emphasis_shown());
   return out;
 }
 

@@ -60,11 +60,22 @@ Value words(const std::vector<std::string>& list);
 
 // --- Refusal and acceptance records ------------------------------------------------------
 
+/// The words a refused preview says where its rules give the preview other
+/// words than the settle (a button that keeps its own title and only greys
+/// out, a gate whose rows come in another order than the settle's). Its
+/// emphasis is shown only when it is an array.
+struct PreviewWords {
+  std::string title;
+  std::string body;
+  Value emphasis = Value();
+};
+
 /// What a refused command says. An empty emphasis stands for the title alone,
 /// unless the refusal is quiet: then it highlights nothing. `leading` and
 /// `extra` hold the members a module's refused results carry besides the words,
 /// before them and after them (the action a refused survival action names, the
-/// story a blocked mainline step waits on).
+/// story a blocked mainline step waits on). `preview` holds the preview's own
+/// words, where they are not the settle's.
 struct Refusal {
   std::string title;
   std::string body;
@@ -75,6 +86,7 @@ struct Refusal {
   // A refusal that says no words: its results carry only "success", "blocked"
   // and the extra members (a reason code a caller reads).
   bool bare = false;
+  std::optional<PreviewWords> preview = std::nullopt;
 };
 
 /// A command's check answers nothing (it passes) or the first refusal that holds.
@@ -92,22 +104,26 @@ Refusal with_extra(Refusal r, Value extra);
 Refusal bare_refusal(Value extra);
 /// `r` whose refused results open with the members of `leading`, before "success".
 Refusal with_leading(Refusal r, Value leading);
+/// `r` whose refused preview says `title` and `body` (and `emphasis`, when an
+/// array) in place of the settle's words: availability stays the one check's.
+Refusal with_preview_words(Refusal r, std::string title, std::string body, Value emphasis = Value());
 
 /// The refusal's leading members, {"success": false, "blocked": true, "title",
 /// "body", "emphasis"}, then its extra members; the emphasis defaults to
 /// [title] unless quiet. The words stand as the refusal says them.
 Value blocked_result(const Refusal& r);
 /// {"blocked": true, "title", "body", "emphasis"}: what a preview function
-/// shows of a refusal beside "available".
+/// shows of a refusal beside "available" (its preview words where it has them).
 Value refused_preview(const Refusal& r);
 /// A command row's preview: "available" (the check passed), then what the
 /// row's preview function shows (`shown`, its own "available" ignored), and,
 /// when refused, the refusal's words over them: "blocked" true and the very
 /// "title" and "body" the refused settle carries (and its emphasis where the
-/// function shows one, or where it shows nothing at all); a wordless refusal
-/// shows no words. So a greyed-out button gives the settle's reason, whatever
-/// its preview function shows. A batched preview composes its answers with
-/// this too.
+/// function shows one, or where it shows nothing at all), or the refusal's
+/// preview words where it has them; a wordless refusal shows no words. So a
+/// greyed-out button gives the settle's reason, unless its rules give the
+/// preview words of its own, whatever its preview function shows. A batched
+/// preview composes its answers with this too.
 Value row_preview(const Verdict& verdict, Value shown);
 /// The same with "available": false after "blocked": the hub's gate refusals,
 /// which answer both a dispatch and a preview.

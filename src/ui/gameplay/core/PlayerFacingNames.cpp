@@ -9,6 +9,7 @@
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
+#include "ui/gameplay/weather/IWeatherSystem.h"
 
 namespace tv {
 
@@ -172,6 +173,8 @@ std::string safe_label_locked(Cache& c, std::string_view raw_key, std::string_vi
   const std::string& mapped = alias != c.aliases.end() ? alias->second : key;
   if (const auto hit = c.names.find(mapped); hit != c.names.end()) return hit->second;
   if (const auto hit = c.names.find(key); hit != c.names.end()) return hit->second;
+  // A weather is named in the weather's own words, as every page names it.
+  if (IWeatherSystem::is_weather_key(key)) return IWeatherSystem::weather_text_for_weather(key);
   if (starts_with(key, SHORT_PREFIX)) return SHORT_NAME;
   if (starts_with(key, STAFF_PREFIX)) return STAFF_NAME;
   if (contains_cjk(key)) return key;
@@ -291,10 +294,6 @@ const Value& PlayerFacingNames::COMMON_DISPLAY_NAMES() {
         {"barracks", "兵营"},
         {"watchtower", "哨塔"},
         {"wall", "围墙"},
-        {"drought_heat", "大旱 / 酷热"},
-        {"drought_dry", "晴 / 干风"},
-        {"storm_coming", "暴雨将至"},
-        {"relief_rain", "细雨暂缓"},
         {"soap_gain", "肥皂"},
         {"salt_gain", "精盐"},
         {"wine_gain", "浊酒"},
@@ -403,6 +402,8 @@ bool PlayerFacingNames::contains_internal_id(std::string_view text) {
     for (auto it = c.aliases.begin(); !found && it != c.aliases.end(); ++it) {
       if (!contains_cjk(it->first) && text.find(it->first) != std::string_view::npos) found = true;
     }
+    for (const std::string& weather : IWeatherSystem::weather_keys())
+      if (!found && text.find(weather) != std::string_view::npos) found = true;
     for (auto it = COMMON_DISPLAY_NAMES().begin(); !found && it != COMMON_DISPLAY_NAMES().end(); ++it) {
       if (text.find(it.key()) != std::string_view::npos) found = true;
     }

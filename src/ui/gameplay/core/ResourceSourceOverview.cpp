@@ -60,6 +60,15 @@ std::string first_text(const Value& dict, std::initializer_list<const char*> key
   return fallback;
 }
 
+// A member replaced where it stands, or appended when the record lacks it.
+void put_member(Value& record, std::string_view key, Value value) {
+  if (Value* at = find(record, key)) {
+    *at = std::move(value);
+  } else {
+    add_member(record, key, std::move(value));
+  }
+}
+
 bool gate_open(const Value& gate) {
   if (has(gate, "available")) return get_bool(gate, "available");
   return get_bool(gate, "success");
@@ -68,14 +77,23 @@ bool gate_open(const Value& gate) {
 // The keys refine_source may add to a source (two by resolve_runtime_target).
 constexpr size_t REFINED_KEYS = 8;
 
+constexpr const char* STALL_COMMAND = "market.buy_material";
+
+// A stall source: what is left of it today is the market's to say (its read
+// adds a story's row the stored stall may lack), so its gate is asked even
+// when the raw row counts none left.
+bool stall_source(const Value& source) {
+  return text_ref(dict_ref(source, "command"), "type") == STALL_COMMAND;
+}
+
 // Aims the source and gives the command its gate is asked of, or null when the
 // gate stays closed without asking.
 const Value* prepare_source(Value& source, const Value& state, bool can_preview) {
   reserve_members(source, source.size() + REFINED_KEYS);
   ResourceSourceOverview::resolve_runtime_target(source, state);
   const Value& command = dict_ref(source, "command");
-  if (!can_preview || !get_bool(source, "unlocked") || get_int(source, "remaining_today", -1) == 0 ||
-      command.empty()) {
+  if (!can_preview || !get_bool(source, "unlocked") ||
+      (get_int(source, "remaining_today", -1) == 0 && !stall_source(source)) || command.empty()) {
     return nullptr;
   }
   return &command;
@@ -87,6 +105,13 @@ int finish_source(Value& source, const Value* asked) {
   static const Value no_answer = Value::object();
   const bool discovered = get_bool(source, "discovered");
   const bool unlocked = get_bool(source, "unlocked");
+  // A stall's answer says how much it has left today; one with none left
+  // reads as used up, its gate unasked.
+  if (asked != nullptr && stall_source(source)) {
+    if (const Value* left = find(*asked, "quantity"); left != nullptr && is_whole(*left))
+      put_member(source, "remaining_today", Value(std::max<int64_t>(0, as_int(*left))));
+    if (get_int(source, "remaining_today", -1) == 0) asked = nullptr;
+  }
   const int64_t remaining = get_int(source, "remaining_today", -1);
 
   // The answer is read where it lies: the caller may keep it.
@@ -167,15 +192,6 @@ class SourceRows {
   // Few distinct ids per overview: a short list beats a hash.
   std::vector<Seen> _seen;
 };
-
-// A member replaced where it stands, or appended when the record lacks it.
-void put_member(Value& record, std::string_view key, Value value) {
-  if (Value* at = find(record, key)) {
-    *at = std::move(value);
-  } else {
-    add_member(record, key, std::move(value));
-  }
-}
 
 // The item's sources and state as the enrichment attaches them to `record`,
 // the copy of `raw`. `record` may be `raw` itself: the id is read before

@@ -277,7 +277,8 @@ Value FarmHarvest::_plant_plot_update(const Value& c, int64_t day, const Value& 
                {"last_watered_day", 0},
                {"growth_days", std::max<int64_t>(1, get_int(c, "growth_days", 2))},
                {"water_state", "dry"},
-               {"fertility_state", "plain"},
+               // Derived from the soil kept, as every read of the section derives it.
+               {"fertility_state", Farm::fertility_state_for_value(fertility)},
                {"harvest_ready", false},
                {"stage", PLANTED_STAGE},
                {"progress", _growth.stage_progress(c, 0)},

@@ -21,8 +21,8 @@ using namespace kit;
 const CommandTable<ManorDefenseSystem>& ManorDefenseSystem::command_table() {
   using M = ManorDefenseSystem;
   static const CommandTable<M> table{
-      {"manor.select_building", &M::check_select_building, &M::build_select_building, nullptr},
-      {"manor.select_category", &M::check_select_category, &M::build_select_category, nullptr},
+      {"manor.select_building", nullptr, &M::build_select_building, nullptr},
+      {"manor.select_category", nullptr, &M::build_select_category, nullptr},
       {"manor.upgrade", &M::check_upgrade, &M::build_upgrade, &M::preview_works},
       {"manor.repair", &M::check_repair, &M::build_repair, &M::preview_works},
       {"manor.complete_upgrade", &M::check_complete_upgrade, &M::build_complete_upgrade, nullptr},
@@ -72,11 +72,7 @@ constexpr std::array<Tab, 5> TABS = {{{"house", "民居", "house_complete.png"},
 
 int64_t today(const Value& state) { return TimeProgressionSystem::absolute_day_from_state(state); }
 
-// --- Player-facing texts of the selections and repairs ---------------------------
-constexpr const char* NO_BUILDING_TITLE = "草图上没有这处";
-constexpr const char* NO_BUILDING_BODY = "营建草图上找不到这处建筑，先在图上点选一处屋基。";
-constexpr const char* NO_CATEGORY_TITLE = "没有这一类";
-constexpr const char* NO_CATEGORY_BODY = "营建账上没有这一类工事，先点上方的类别。";
+// --- Player-facing texts of the repairs ---------------------------------------------
 constexpr const char* NOTHING_TO_REPAIR_TITLE = "无处可修";
 constexpr const char* NOTHING_TO_REPAIR_BODY = "这处建筑还没落成，谈不上修补。";
 
@@ -184,26 +180,10 @@ Value ManorDefenseSystem::build_mark_guide_seen(const Value&, const Value&, Valu
                                 {"body", "粮账、人手和开工物资都已写进营建账。"}}}};
 }
 
-// A building the catalogue lacks is refused, and the selection stays.
-Verdict ManorDefenseSystem::check_select_building(const Value&, const Value& command) const {
-  if (!_catalog.contains(building_arg(command, "house")))
-    return refusal(NO_BUILDING_TITLE, NO_BUILDING_BODY, words({NO_BUILDING_TITLE}));
-  return {};
-}
-
-// A category no tab shows is refused; one whose tab holds no building still opens.
-Verdict ManorDefenseSystem::check_select_category(const Value&, const Value& command) const {
-  const Value* v = find(command, "category_id");
-  if (v == nullptr) return {};
-  const bool known = v->is_string() && std::any_of(TABS.begin(), TABS.end(), [&](const Tab& t) {
-                       return v->get_ref<const std::string&>() == t.id;
-                     });
-  if (!known) return refusal(NO_CATEGORY_TITLE, NO_CATEGORY_BODY, words({NO_CATEGORY_TITLE}));
-  return {};
-}
-
+// A building the catalogue lacks opens the house.
 Value ManorDefenseSystem::build_select_building(const Value&, const Value& command, Value&) const {
-  const std::string id = building_arg(command, "house");
+  std::string id = building_arg(command, "house");
+  if (!_catalog.contains(id)) id = "house";
   const std::string category = get_string(*_catalog.entry(id), "category", "house");
   const Value result{{"success", true},
                      {"title", "查看营建"},
@@ -213,8 +193,11 @@ Value ManorDefenseSystem::build_select_building(const Value&, const Value& comma
       Value{{"manor_change", Value{{"selected_building_id", id}, {"active_category", category}}}}, result);
 }
 
+// Any category is stored; one whose tab holds no building opens the house.
+// A value that names no id (a flag, a record, blank) is the default tab.
 Value ManorDefenseSystem::build_select_category(const Value&, const Value& command, Value&) const {
-  const std::string category = get_string(command, "category_id", "house");
+  std::string category = member_id(command, "category_id");
+  if (category.empty()) category = "house";
   std::string selected = "house";
   for (const auto& [id, e] : _catalog.buildings().items()) {
     if (get_string(e, "category") == category) {

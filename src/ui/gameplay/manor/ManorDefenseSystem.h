@@ -78,8 +78,6 @@ class ManorDefenseSystem : public TableModule<ManorDefenseSystem>,
   const Value& _state_with_manor(const Value& state, Value& scratch) const;
 
   // Command rows.
-  kit::Verdict check_select_building(const Value& state, const Value& command) const;
-  kit::Verdict check_select_category(const Value& state, const Value& command) const;
   Value build_select_building(const Value& state, const Value& command, Value& rolls) const;
   Value build_select_category(const Value& state, const Value& command, Value& rolls) const;
   kit::Verdict check_upgrade(const Value& state, const Value& command) const;

@@ -1677,11 +1677,21 @@ Value ManorNightRaid::overview(const Value& state, const Value& manor) const {
   }
   out["available_items"] = std::move(items);
   Value actions = Value::array();
+  // A row is open exactly when its command would be taken: before the first
+  // wave (or after the last) it says why not, in the command's own words.
+  std::vector<std::string> blocks;
+  for (const Value& listed : array_ref(raid, "wave_actions")) {
+    if (!listed.is_object()) continue;
+    const Verdict verdict = _check(
+        state, manor, raid, Rec(2)("type", "manor.resolve_wave")("tactic_id", get_string(listed, "id")).v);
+    blocks.push_back(verdict ? verdict->body : std::string());
+  }
   // The defaulted actions are the raid's own copy: each is moved out and finished in place.
+  size_t row = 0;
   for (Value& listed : raid["wave_actions"]) {
     if (!listed.is_object()) continue;
     Value a = std::move(listed);
-    const std::string block = _tactic_block(raid, a);
+    const std::string block = blocks[row++];
     a["command"] = Rec(2)("type", "manor.resolve_wave")("tactic_id", get_string(a, "id")).v;
     a["enabled"] = block.empty();
     a["state"] = block.empty() ? "available" : "locked";

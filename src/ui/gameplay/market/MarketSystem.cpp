@@ -113,8 +113,6 @@ constexpr const char* NO_TICKET_TITLE = "找不到契卷";
 constexpr const char* NO_TICKET_BODY = "账页里没有这张粮契，不能凭空平仓。";
 constexpr const char* TICKET_BAD_AMOUNT_TITLE = "粮契数量不对";
 constexpr const char* TICKET_BAD_AMOUNT_BODY = "一张粮契按整石来开，石数要在1到%d之间。";
-constexpr const char* TICKET_UNKNOWN_TITLE = "没有这种粮契";
-constexpr const char* TICKET_UNKNOWN_BODY = "粮市只开粟米、红薯和军粮三种粮契。";
 constexpr const char* TICKET_BAD_ID_TITLE = "契号不对";
 constexpr const char* TICKET_BAD_ID_BODY = "新开的粮契要写一个字号，不能只记个数。";
 constexpr const char* HISTORY_TITLE = "交易记录";
@@ -618,15 +616,6 @@ std::string MarketSystem::_normalize_contract_commodity(const Value& value) {
   return GrainContractResolver::commodity_of(value);
 }
 
-bool MarketSystem::_known_contract_commodity(const Value& value) {
-  if (!value.is_string()) return false;
-  const std::string& text = value.get_ref<const std::string&>();
-  for (const char* known :
-       {"millet", "millet_grain", "military_ration", "military", "army_ration", "sweet_potato", "potato"})
-    if (text == known) return true;
-  return false;
-}
-
 std::string MarketSystem::_contract_commodity_name(const std::string& commodity) {
   const std::string c = _normalize_contract_commodity(Value(commodity));
   if (c == "sweet_potato") return "红薯";
@@ -707,14 +696,13 @@ MarketSystem::TicketTerms MarketSystem::_ticket_terms(const Value& state, const 
   return t;
 }
 
-// A size or grain the desk has no contract for, a number for its name, then the price.
+// A size that is no whole count of stones, a number for its name, then the
+// price. A whole size is held within 1 to the slider's limit and any grain
+// the desk does not name is millet, as the terms read them.
 Verdict MarketSystem::check_open_ticket(const Value& state, const Value& command) const {
-  if (bad_count(command, "amount", 1, _amount_limit()))
+  if (bad_count(command, "amount", INT64_MIN, INT64_MAX))
     return refusal(TICKET_BAD_AMOUNT_TITLE, fmt(TICKET_BAD_AMOUNT_BODY, _amount_limit()),
                    words({"数量不对"}));
-  if (const Value* commodity = find(command, "commodity");
-      commodity != nullptr && !_known_contract_commodity(*commodity))
-    return refusal(TICKET_UNKNOWN_TITLE, TICKET_UNKNOWN_BODY, words({TICKET_UNKNOWN_TITLE}));
   if (const Value* id = find(command, "ticket_id"); id != nullptr && !id->is_string())
     return refusal(TICKET_BAD_ID_TITLE, TICKET_BAD_ID_BODY, words({TICKET_BAD_ID_TITLE}));
   Value scratch;
@@ -1294,9 +1282,9 @@ Value MarketSystem::_spot_market(const Value& state) const {
 }
 
 // An amount that is no whole count of jin, more than the sellers still let go
-// today, then the price, then a grain the desk does not sell.
+// today (however much more), then the price, then a grain the desk does not sell.
 Verdict MarketSystem::check_buy_spot_grain(const Value& state, const Value& command) const {
-  if (bad_count(command, "amount"))
+  if (bad_count(command, "amount", 1, INT64_MAX))
     return refusal(SPOT_BAD_AMOUNT_TITLE, SPOT_BAD_AMOUNT_BODY, words({"数量不对"}));
   const SpotTerms t = _spot_terms(state, _spot_market(state), command);
   if (t.amount > t.remaining)
@@ -1310,7 +1298,7 @@ Verdict MarketSystem::check_buy_spot_grain(const Value& state, const Value& comm
 // the price the purse falls short of; any other refusal shows itself whole.
 Value MarketSystem::preview_buy_spot_grain(const Value& state, const Value& command,
                                            const Verdict& verdict) const {
-  if (bad_count(command, "amount")) return refused_preview(*verdict);
+  if (bad_count(command, "amount", 1, INT64_MAX)) return refused_preview(*verdict);
   const SpotTerms t = _spot_terms(state, _spot_market(state), command);
   if (t.amount > t.remaining)
     return Value{{"blocked", true}, {"amount", t.amount}, {"max_amount", t.remaining}};
@@ -1360,7 +1348,8 @@ Value MarketSystem::_material_market(const Value& state) const {
 Verdict MarketSystem::_material_verdict(const Value& market_in, const Value& command, bool peddler) const {
   const std::string item = get_string(command, "item_id");
   const int64_t amount = get_int(command, "amount", 1);
-  if (bad_count(command, "amount"))
+  // More than the stall holds is sold out below, however much more.
+  if (bad_count(command, "amount", 1, INT64_MAX))
     return refusal(MATERIAL_BAD_AMOUNT_TITLE, MATERIAL_BAD_AMOUNT_BODY, words({"数量不对"}));
   const Value* row = find(dict_ref(market_in, "material_stock"), item);
   if (row == nullptr || !row->is_object() || get_int(*row, "quantity", 0) < amount)
@@ -1372,21 +1361,30 @@ Verdict MarketSystem::_material_verdict(const Value& market_in, const Value& com
 }
 
 // The material previews say `success` too: the stall's page reads either key.
+// Either way they say how much of the item the stall has left today as the
+// market reads it (a story's row included, which the stored stall may lack):
+// the source rows count what is left from it.
 Value MarketSystem::_material_preview(const Value& market_in, const Value& command, bool peddler,
                                       const Verdict& verdict) const {
-  if (verdict) return blocked_result(*verdict);
   const std::string item = get_string(command, "item_id");
-  const int64_t amount = get_int(command, "amount", 1);
   const Value& row = dict_ref(dict_ref(market_in, "material_stock"), item);
+  const int64_t left = std::max<int64_t>(0, get_int(row, "quantity", 0));
+  if (verdict) {
+    Value p = blocked_result(*verdict);
+    p["quantity"] = left;
+    return p;
+  }
+  const int64_t amount = get_int(command, "amount", 1);
   const int64_t cost = _material_price_for(row, peddler) * amount;
   Value p = Value::object();
-  reserve_members(p, 4);
+  reserve_members(p, 5);
   add_member(p, "success", true);
   add_member(p, "title", MATERIAL_PREVIEW_TITLE);
   add_member(p, "body",
              fmt(MATERIAL_PREVIEW_BODY, money(cost), amount, get_string(row, "unit_name", "份"),
                  get_string(row, "name")));
   add_member(p, "cost", cost);
+  add_member(p, "quantity", left);
   return p;
 }
 

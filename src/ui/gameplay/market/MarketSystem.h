@@ -134,8 +134,6 @@ class MarketSystem : public TableModule<MarketSystem>, public IPurseReadingOverv
   static void _record_event_stance(Value& market, const std::string& stance);
 
   // The commands: checks, previews and builds.
-  /// One of the names a contract's grain goes by ("millet", "potato", ...).
-  static bool _known_contract_commodity(const Value& value);
   struct TicketTerms {
     int64_t amount = 0;
     std::string direction;

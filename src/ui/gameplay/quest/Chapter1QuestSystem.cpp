@@ -1182,8 +1182,17 @@ bool Chapter1QuestSystem::newly_expired(const Value& state, const Value& section
 
 // --- Update effects and rewards ----------------------------------------------------
 
-Value Chapter1QuestSystem::update_effects(const Value& state, const Value& previous, const Value& completed,
-                                          const Value& objective_states, const Value& newly) const {
+Value Chapter1QuestSystem::update_effects(const Value& state, const Value& previous,
+                                          const Value& completed_given, const Value& objective_states,
+                                          const Value& newly) const {
+  // Every rebuild closes the list over the main quests' prerequisites, as a
+  // load does: a completed main quest's prerequisites count as completed at
+  // once, with their flags and unlocks (a reload sets those from the list),
+  // though no reward of theirs is paid.
+  Value completed = completed_given;
+  _migration->close_prerequisites(completed);
+  Value closed_in = Value::array();
+  for (size_t i = completed_given.size(); i < completed.size(); ++i) closed_in.push_back(completed[i]);
   // The live section, rebuilt from its own lists with nothing written since it
   // last matched its rebuild, is that rebuild again.
   const bool live = newly.empty() && kept_for(state) && find(state, "quest_state") == &previous;
@@ -1209,15 +1218,28 @@ Value Chapter1QuestSystem::update_effects(const Value& state, const Value& previ
   std::vector<std::string> shown;
   Value section = build_section(state, std::move(lists), live ? &shown : nullptr);
   Value effects = Value::object();
+  Value flags = Value::array(), unlocks = Value::array();
+  const auto flag_quest = [this, &flags, &unlocks](const Value& id_value) {
+    const Value* q = quest(as_string(id_value));
+    if (q == nullptr) return;
+    add_unique(flags, COMPLETED_FLAG_PREFIX + get_string(*q, "id"));
+    for (const Value& f : array_ref(*q, "completion_flags")) add_unique(flags, as_string(f));
+    for (const Value& u : array_ref(*q, "unlocks")) add_unique(unlocks, as_string(u));
+  };
   if (newly.empty()) {
     if (!canonical_equal(section, previous)) {
       effects["quest_state"] = std::move(section);
+      if (!closed_in.empty()) {
+        for (const Value& v : closed_in) flag_quest(v);
+        effects["set_flag"] = std::move(flags);
+        effects["unlock"] = std::move(unlocks);
+      }
     } else if (live) {
       section_rebuilt(state, shown, section);
     }
     return effects;
   }
-  Value flags = Value::array(), unlocks = Value::array(), progress = Value::array();
+  Value progress = Value::array();
   Value npc = Value::object(), resource = Value::object(), currency = Value::object(),
         inventory = Value::object();
   Value ensure_min = Value::object(), delta = Value::object();
@@ -1228,9 +1250,7 @@ Value Chapter1QuestSystem::update_effects(const Value& state, const Value& previ
   for (const Value& v : newly) {
     const Value& q = *quest(as_string(v));
     const std::string id = get_string(q, "id");
-    add_unique(flags, COMPLETED_FLAG_PREFIX + id);
-    for (const Value& f : array_ref(q, "completion_flags")) add_unique(flags, as_string(f));
-    for (const Value& u : array_ref(q, "unlocks")) add_unique(unlocks, as_string(u));
+    flag_quest(v);
     progress.push_back(Value{{"id", id},
                              {"title", get_string(q, "title")},
                              {"scope", get_string(q, "scope", "home")},
@@ -1252,6 +1272,7 @@ Value Chapter1QuestSystem::update_effects(const Value& state, const Value& previ
       sum_into(into, it.value());
     }
   }
+  for (const Value& v : closed_in) flag_quest(v);
   effects["quest_state"] = std::move(section);
   effects["set_flag"] = flags;
   effects["unlock"] = unlocks;

@@ -530,7 +530,7 @@ Value RunLifecycleSystem::_crisis_reset_effect(const Value& state, Conditions& m
   return Value{{"run_change", std::move(change)}};
 }
 
-Value RunLifecycleSystem::_crisis_effect(const Value& state, bool settling_day, Conditions& met) const {
+Value RunLifecycleSystem::_crisis_effect(const Value& state, Conditions& met) const {
   const RunView run(state);
   if (!run.flag("enabled", true) || run.str("status") == "ending") return Value::object();
   const std::string pending = run.text("pending_crisis_id");
@@ -544,11 +544,10 @@ Value RunLifecycleSystem::_crisis_effect(const Value& state, bool settling_day, 
     if (id.empty()) continue;
     if (met(member(ending, "ending_conditions"))) {
       const bool warned = pending == id || list_has_text(run["warned_endings"], id);
+      // A resolved crisis carries no warning day: it ends the run only when
+      // immediate, same-day, or while a crisis warned on an earlier day stands.
       const bool timing = (pending_day > 0 && now > pending_day) || get_bool(ending, "allow_same_day_ending");
-      // A resolved crisis carries no warning day any more; without this a
-      // household whose remedy did not hold would live on at the brink.
-      const bool remedy_failed = settling_day && list_has_text(run["resolved_crises"], id);
-      if (get_bool(ending, "immediate_when_conditions_met") || (warned && timing) || remedy_failed) {
+      if (get_bool(ending, "immediate_when_conditions_met") || (warned && timing)) {
         if (ending_pick == nullptr ||
             terminal_rank(id, priority_of(ending)) >
                 terminal_rank(member_text(*ending_pick, "id"), priority_of(*ending_pick))) {
@@ -686,14 +685,33 @@ Value RunLifecycleSystem::_success_ending_effect(const Value& state, const Value
 // The hub's entry points
 // ============================================================================
 
-Value RunLifecycleSystem::_lifecycle_effects(const Value& state, Value checkpoint) const {
+namespace {
+
+// A declared bad ending: a checkpoint taken now would hold the run after its
+// death, and a rewind to it would land there.
+bool run_ended(const Value& state) { return RunView(state).str("status") == "ending"; }
+
+// The pass declares a bad ending: its checkpoint would hold the moment of the
+// death (an immediate ending is declared again at once after a rewind to it).
+bool declares_ending(const Value& crisis) {
+  return get_string(dict_ref(crisis, "run_change"), "status") == "ending";
+}
+
+}  // namespace
+
+Value RunLifecycleSystem::_lifecycle_effects(const Value& state,
+                                             const std::function<Value()>& checkpoint) const {
   // Room for the parts: a record that grows copies what it holds (a checkpoint).
   Value effects = Value::object();
   reserve_members(effects, 4);
-  if (checkpoint.is_object()) effects["checkpoint_save"] = std::move(checkpoint);
   Conditions met(state);
+  Value crisis = _crisis_effect(state, met);
+  if (checkpoint && !run_ended(state) && !declares_ending(crisis)) {
+    Value taken = checkpoint();
+    if (taken.is_object()) effects["checkpoint_save"] = std::move(taken);
+  }
   merge_effects(effects, _crisis_reset_effect(state, met));
-  merge_effects(effects, _crisis_effect(state, true, met));
+  merge_effects(effects, std::move(crisis));
   merge_effects(effects, _success_effect(state, met));
   return effects;
 }
@@ -703,7 +721,10 @@ Value RunLifecycleSystem::observe_command(const Value& before, const Value& stat
   if (!get_bool(result, "success")) return Value::object();
   Conditions met(state);
   Value effects = _crisis_reset_effect(state, met);
-  Value checkpoint = RunCheckpoints::command_checkpoint(before, state, command, payload);
+  Value crisis = _crisis_effect(state, met);
+  Value checkpoint = run_ended(state) || declares_ending(crisis)
+                         ? Value()
+                         : RunCheckpoints::command_checkpoint(before, state, command, payload);
   if (checkpoint.is_object()) {
     // The game it keeps is moved along, never copied on the way (room first:
     // a record that grows copies what it holds).
@@ -713,18 +734,18 @@ Value RunLifecycleSystem::observe_command(const Value& before, const Value& stat
     part["checkpoint_save"] = std::move(checkpoint);
     merge_effects(effects, std::move(part));
   }
-  merge_effects(effects, _crisis_effect(state, false, met));
+  merge_effects(effects, std::move(crisis));
   merge_effects(effects, _success_effect(state, met));
   return effects;
 }
 
 Value RunLifecycleSystem::evaluate_period_result(const Value& state) const {
-  return _lifecycle_effects(state, Value());
+  return _lifecycle_effects(state, nullptr);
 }
 
 Value RunLifecycleSystem::daily_effects_with_checkpoints(const Value& state,
                                                          const CheckpointPayloadFn& payload) const {
-  return _lifecycle_effects(state, RunCheckpoints::recap_checkpoint(state, payload));
+  return _lifecycle_effects(state, [&] { return RunCheckpoints::recap_checkpoint(state, payload); });
 }
 
 // ============================================================================

@@ -110,16 +110,15 @@ class RunLifecycleSystem : public TableModule<RunLifecycleSystem, IRunLifecycleS
   // evaluated once however many of the passes below ask for it.
   class Conditions;
   Value _crisis_reset_effect(const Value& state, Conditions& met) const;
-  // `settling_day`: a day settlement or a month's, where a resolved crisis
-  // whose ending conditions still hold is declared.
-  Value _crisis_effect(const Value& state, bool settling_day, Conditions& met) const;
+  Value _crisis_effect(const Value& state, Conditions& met) const;
   Value _success_effect(const Value& state, Conditions& met) const;
   bool _has_bad_ending_pressure(Conditions& met) const;
   Value _warning_effect(const Value& state, const Value& ending) const;
   Value _ending_effect(const Value& state, const Value& ending) const;
   Value _success_ending_effect(const Value& state, const Value& ending) const;
   Value _warning_evidence(const Value& state, const Value& ending) const;
-  Value _lifecycle_effects(const Value& state, Value checkpoint) const;
+  // `checkpoint` builds the pass's checkpoint, asked only when one is kept.
+  Value _lifecycle_effects(const Value& state, const std::function<Value()>& checkpoint) const;
   Value _command_checkpoint(const Value& before, const Value& state, const Value& command,
                             const CheckpointPayloadFn& payload) const;
   Value _crisis_view(const Value& state) const;

@@ -77,6 +77,8 @@ constexpr const char* RESOLVE_EARLY_TITLE = "队伍尚在途中";
 constexpr const char* RESOLVE_EARLY_BODY = "预计%s归来，还需%d时辰，不能提前结算。";
 constexpr const char* RESOLVE_LOST_TITLE = "远征账页缺失";
 constexpr const char* RESOLVE_LOST_BODY = "这趟路的目的地底页丢了，不能胡乱结算。";
+constexpr const char* RESOLVE_NONE_PREVIEW_BODY = "队伍还没走出院门。";
+constexpr const char* RESOLVE_EARLY_PREVIEW_BODY = "预计%s归来，还需%d时辰。";
 constexpr const char* RESOLVE_OK_TITLE = "队伍已经归来";
 constexpr const char* RESOLVE_OK_BODY = "可以把这趟远路的所得和伤损记进账簿。";
 constexpr const char* RETURN_LOG = "队伍回到院门前，把所得和伤损都摊在账上。";
@@ -520,12 +522,20 @@ Value supply_cost_effects(const SquadSystem& sys, const Value& state, const Valu
 
 }  // namespace
 
+// A party still out or a task the book lacks: the settle answers in its own
+// order and words, the preview with the gate's first rows (no task, then the
+// party out), as every other row of the gate is shown.
 Verdict SquadExpeditions::check_start_in(const SquadSystem& sys, const Value& state, const Value& squad,
                                          const Value& command) {
-  if (!dict_ref(squad, "pending_expedition").empty())
-    return refusal(START_OUT_TITLE, START_OUT_BODY, words({"未归"}));
+  const bool out = !dict_ref(squad, "pending_expedition").empty();
   const Value* task = departure_task(sys, squad, command);
-  if (task == nullptr) return refusal(START_MISSING_TITLE, START_MISSING_BODY, words({"远征册"}));
+  if (out || task == nullptr) {
+    Refusal settled = out ? refusal(START_OUT_TITLE, START_OUT_BODY, words({"未归"}))
+                          : refusal(START_MISSING_TITLE, START_MISSING_BODY, words({"远征册"}));
+    const Value gate_row = block_reason(sys, state, squad, task);
+    return with_preview_words(std::move(settled), get_string(gate_row, "title"), get_string(gate_row, "body"),
+                              get_array(gate_row, "emphasis"));
+  }
   const Value reason = block_reason(sys, state, squad, task);
   if (!reason.empty()) return refusal_from(reason);
   return {};
@@ -638,15 +648,19 @@ std::string resolving_task_id(const Value& squad) {
 
 }  // namespace
 
+// Nothing out and a party not yet due: the preview says it shorter than the settle.
 Verdict SquadExpeditions::check_resolve(const SquadSystem& sys, const Value& state, const Value&) {
   const Value squad = sys.squad_state(state);
   if (dict_ref(squad, "pending_expedition").empty())
-    return refusal(RESOLVE_NONE_TITLE, RESOLVE_NONE_BODY, words({"无从结算"}));
+    return with_preview_words(refusal(RESOLVE_NONE_TITLE, RESOLVE_NONE_BODY, words({"无从结算"})),
+                              RESOLVE_NONE_TITLE, RESOLVE_NONE_PREVIEW_BODY);
   const int64_t at = return_time(squad);
   const int64_t now = now_of(state);
   if (at >= 0 && now < at)
-    return refusal(RESOLVE_EARLY_TITLE, fmt(replace_d(RESOLVE_EARLY_BODY, at - now), time_text(at)),
-                   words({"尚在途中"}));
+    return with_preview_words(
+        refusal(RESOLVE_EARLY_TITLE, fmt(replace_d(RESOLVE_EARLY_BODY, at - now), time_text(at)),
+                words({"尚在途中"})),
+        RESOLVE_EARLY_TITLE, fmt(replace_d(RESOLVE_EARLY_PREVIEW_BODY, at - now), time_text(at)));
   // A task gone from the list cannot be settled; the party stays out.
   if (sys.task(resolving_task_id(squad)) == nullptr)
     return refusal(RESOLVE_LOST_TITLE, RESOLVE_LOST_BODY, words({"账页"}));

@@ -15,6 +15,7 @@
 #include "ui/gameplay/squad/SquadExpeditions.h"
 #include "ui/gameplay/squad/SquadSystem.h"
 #include "ui/gameplay/time/TimeProgressionSystem.h"
+#include "ui/gameplay/weather/IWeatherSystem.h"
 
 namespace tv {
 
@@ -43,13 +44,6 @@ std::string loyalty_text(int64_t v) { return v >= 70 ? "愿意跟随" : v >= 55 
 std::string load_text(int64_t used, int64_t limit) {
   const double r = static_cast<double>(used) / static_cast<double>(std::max<int64_t>(1, limit));
   return r >= 0.95 ? "压得过沉" : r >= 0.72 ? "行囊偏沉" : r >= 0.45 ? "尚能加物" : "脚步还轻";
-}
-std::string weather_text(const std::string& key) {
-  if (key == "drought_heat") return "晴 / 酷热";
-  if (key == "drought_dry") return "干风刮脸";
-  if (key == "storm_coming") return "暴雨将至";
-  if (key == "relief_rain") return "细雨续命";
-  return "天色难测";
 }
 std::string risk_label(int64_t effective, const Value& task) {
   if (effective <= 0) return "稳妥";
@@ -313,7 +307,9 @@ Value SquadReadModel::build(const SquadSystem& sys, const Value& state) {
   const auto active = SquadSystem::active_ids(squad);
   const auto eligible = sys.eligible_member_ids(state, squad);
   const auto locked = sys.locked_member_ids(state, squad);
-  const std::string weather = weather_text(get_string(state, "weather", "drought_heat"));
+  // The camp names the weather as every page does, in the weather's own words.
+  const std::string weather =
+      IWeatherSystem::weather_text_for_weather(get_string(state, "weather", "drought_heat"));
   const Value& inventory = dict_ref(state, "inventory");
   const int64_t cap = SquadSystem::slot_cap(squad);
   const int64_t count = static_cast<int64_t>(active.size());

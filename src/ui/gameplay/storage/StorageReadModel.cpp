@@ -15,6 +15,7 @@
 #include "ui/gameplay/core/WaterEconomyResolver.h"
 #include "ui/gameplay/storage/StorageSystem.h"
 #include "ui/gameplay/time/TimeProgressionSystem.h"
+#include "ui/gameplay/weather/IWeatherSystem.h"
 
 namespace tv {
 
@@ -233,13 +234,9 @@ std::string StorageReadModel::money_text(int64_t silver_wen) {
   return fmt("%d文｜几串", silver_wen);
 }
 
+// The store names the weather as every page does, in the weather's own words.
 std::string StorageReadModel::weather_text(const std::string& key) {
-  if (key == "drought_heat") return "晴 / 酷热";
-  if (key == "drought_dry") return "晴 / 干风";
-  if (key == "storm_coming") return "暴雨将至";
-  if (key == "relief_rain") return "救命细雨";
-  if (key == "clear_after_rain") return "雨后放晴";
-  return "天色未明";
+  return IWeatherSystem::weather_text_for_weather(key);
 }
 
 std::string StorageReadModel::queue_time_text(int64_t minutes) {

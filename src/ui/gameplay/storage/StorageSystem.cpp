@@ -889,8 +889,12 @@ StorageSystem::ProcessingCheck StorageSystem::_processing_check(const Value& sta
 Verdict StorageSystem::check_processing(const Value& state, const Value& command) const {
   ProcessingCheck check = _processing_check(state, command);
   if (check.ok) return {};
-  // A full rack names no word to highlight.
-  if (check.emphasis.empty()) return quiet_refusal(std::move(check.title), std::move(check.settle_body));
+  // A full rack names no word to highlight; its preview says to wait for a batch.
+  if (check.emphasis.empty()) {
+    Refusal full = quiet_refusal(check.title, std::move(check.settle_body));
+    if (check.preview_body == full.body) return full;
+    return with_preview_words(std::move(full), std::move(check.title), std::move(check.preview_body));
+  }
   return refusal(std::move(check.title), std::move(check.settle_body), words({check.emphasis}));
 }
 

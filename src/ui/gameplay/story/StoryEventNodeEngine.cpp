@@ -63,8 +63,6 @@ constexpr const char* STATUS_SKIPPED = "已跳过";
 constexpr const char* CHOICE_EMPTY_TITLE = "尚未选择";
 constexpr const char* CHOICE_EMPTY_BODY = "先选定一条路，再继续往下走。";
 constexpr const char* CHOICE_EMPTY_EMPHASIS = "先选定";
-constexpr const char* CHOICE_UNKNOWN_TITLE = "没有这条路";
-constexpr const char* CHOICE_UNKNOWN_BODY = "这页纪事里没有这个抉择，先从页上的选项里选定一条。";
 constexpr const char* CHOICE_TITLE = "抉择已记下";
 constexpr const char* CHOICE_BODY = "你的选择已经写入这页烬原纪事。";
 constexpr const char* CHOICE_PREVIEW_BODY = "你的选择会写进这页烬原纪事，后续节点由故事引擎继续判断。";
@@ -937,32 +935,7 @@ Verdict StoryEventNodeEngine::check_branch_choice(const Value& /*state*/, const 
   const std::string script_id = member_id(command, "script_id");
   if (!script_id.empty() && !knows_script(script_id))
     return refusal(NO_SCRIPT_TITLE, UNKNOWN_SCRIPT_BODY, words({UNKNOWN_SCRIPT_EMPHASIS}));
-  if (!known_choice(member_id(command, "choice_id")))
-    return refusal(CHOICE_UNKNOWN_TITLE, CHOICE_UNKNOWN_BODY, words({CHOICE_UNKNOWN_TITLE}));
   return std::nullopt;
-}
-
-// A choice the story offers somewhere: on a script's page, on a branch of a
-// node's next list or among its options, or one of the month's choices.
-bool StoryEventNodeEngine::known_choice(const std::string& choice_id) const {
-  if (choice_id.empty()) return false;
-  for (const MonthlyChoice& row : monthly_choices())
-    if (choice_id == row.choice_id) return true;
-  if (_scripts->has_choice(choice_id)) return true;
-  const auto names = [&](const Value& list) {
-    for (const Value& entry : list) {
-      if (entry.is_object() &&
-          (member_id(entry, "choice_id") == choice_id || member_id(entry, "id") == choice_id))
-        return true;
-    }
-    return false;
-  };
-  for (const Value& node : _node_list) {
-    if (node.is_object() && (names(array_ref(node, "next")) || names(array_ref(node, "options")) ||
-                             names(array_ref(node, "choices"))))
-      return true;
-  }
-  return false;
 }
 
 Value StoryEventNodeEngine::build_branch_choice(const Value& state, const Value& command, Value&) const {

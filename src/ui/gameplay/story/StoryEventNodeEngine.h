@@ -91,9 +91,6 @@ class StoryEventNodeEngine : public IStoryEventNodeEngine {
   /// A script id the story knows: a catalog script, a node's script_ref, or
   /// "node:" and a node id (the fallback script of a node).
   bool knows_script(const std::string& id) const;
-  /// True when the story offers that choice somewhere (a script's page, a
-  /// node's branches or options, the month's choices).
-  bool known_choice(const std::string& choice_id) const;
   int64_t position_of(const std::string& id) const;
   const Value& missing_content() const;
 

@@ -125,19 +125,6 @@ bool StoryScriptCatalog::has_script(const std::string& script_id) const {
   return !script_id.empty() && find(_resolved, script_id) != nullptr;
 }
 
-bool StoryScriptCatalog::has_choice(const std::string& choice_id) const {
-  if (choice_id.empty()) return false;
-  for (const auto& [id, script] : _resolved.items()) {
-    for (const Value& page : array_ref(script, "pages")) {
-      for (const Value& choice : array_ref(page, "choices")) {
-        if (kit::member_id(choice, "choice_id") == choice_id || kit::member_id(choice, "id") == choice_id)
-          return true;
-      }
-    }
-  }
-  return false;
-}
-
 Value StoryScriptCatalog::script_for(const std::string& script_id) const {
   if (script_id.empty() || !_resolved.contains(script_id)) return Value::object();
   return _resolved[script_id];

@@ -32,8 +32,6 @@ class StoryScriptCatalog {
   Value script_for(const std::string& script_id) const;
   /// True when a script of that id is in the catalog.
   bool has_script(const std::string& script_id) const;
-  /// True when a page of a script offers that choice (`choice_id` or `id`).
-  bool has_choice(const std::string& choice_id) const;
   /// The script to play for a node; {} only for an empty node.
   Value script_for_node(const Value& node) const;
   /// The one-page script made from a node's own text (`source` may be {}).

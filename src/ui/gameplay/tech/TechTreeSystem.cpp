@@ -168,6 +168,17 @@ std::string current_of(const Value& section) { return member_text(section, "curr
 
 double progress_of(const Value& section) { return get_float(section, "progress", 0.0); }
 
+// The research line's buttons are titled "当前研究" greyed out or not; the
+// line under it says how far the research stands.
+std::string research_line(const Value& section) {
+  return progress_of(section) < 1.0 ? PREVIEW_RUNNING_BODY : PREVIEW_READY_BODY;
+}
+
+Verdict on_research_line(Verdict verdict, const Value& section) {
+  if (!verdict) return verdict;
+  return with_preview_words(std::move(*verdict), PREVIEW_RESEARCH_TITLE, research_line(section));
+}
+
 double clamp01(double x) { return std::clamp(x, 0.0, 1.0); }
 
 std::string unlock_of(const Value& node) {
@@ -630,6 +641,10 @@ std::string TechTreeSystem::complete_target(const Value& section, const Value& c
 
 Verdict TechTreeSystem::check_complete(const Value& state, const Value& command) const {
   const Value section = section_of(state);
+  return on_research_line(complete_verdict(section, command), section);
+}
+
+Verdict TechTreeSystem::complete_verdict(const Value& section, const Value& command) const {
   const std::string target = complete_target(section, command);
   if (target.empty()) return refusal(NONE_TITLE, COMPLETE_NONE_BODY);
   if (target != current_of(section)) return refusal(WRONG_PAGE_TITLE, WRONG_PAGE_BODY);
@@ -648,7 +663,7 @@ Value TechTreeSystem::preview_research(const Value& state, const Value& command,
   Value out = Value{{"blocked", verdict.has_value()}};
   if (!verdict) {
     out["title"] = PREVIEW_RESEARCH_TITLE;
-    out["body"] = progress_of(section) < 1.0 ? PREVIEW_RUNNING_BODY : PREVIEW_READY_BODY;
+    out["body"] = research_line(section);
   }
   // What the acceleration will really take, surcharge included.
   if (text_ref(command, "type") == "tech.accelerate_research" && !current_of(section).empty())
@@ -660,6 +675,10 @@ Value TechTreeSystem::preview_research(const Value& state, const Value& command,
 // hurry it would be money thrown away.
 Verdict TechTreeSystem::check_accelerate(const Value& state, const Value& /*command*/) const {
   const Value section = section_of(state);
+  return on_research_line(accelerate_verdict(state, section), section);
+}
+
+Verdict TechTreeSystem::accelerate_verdict(const Value& state, const Value& section) const {
   const std::string current = current_of(section);
   if (current.empty()) return refusal(NONE_TITLE, ACCELERATE_NONE_BODY);
   const Value* n = node(current);

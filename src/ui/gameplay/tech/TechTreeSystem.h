@@ -122,6 +122,10 @@ class TechTreeSystem : public TableModule<TechTreeSystem, ITechTreeSystem> {
   static std::string complete_target(const Value& section, const Value& command);
   /// Why a completion of the node would be refused, if it would.
   kit::Verdict completion_refusal(const Value& section, const std::string& node_id) const;
+  /// The settle's refusals of a completion and of an acceleration (their rows
+  /// add the research line's own preview words).
+  kit::Verdict complete_verdict(const Value& section, const Value& command) const;
+  kit::Verdict accelerate_verdict(const Value& state, const Value& section) const;
   /// {"effects", "result"} of completing the node from `section` (which
   /// already carries the progress that completes it).
   Value complete_node(const Value& state, const Value& section, const std::string& node_id,

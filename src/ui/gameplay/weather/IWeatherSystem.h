@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "ui/gameplay/core/GameModule.h"
 
@@ -13,6 +14,9 @@ class IWeatherSystem : public GameModule {
   /// A weather key's display words, from the shared weather table (a key it
   /// lacks reads as its unknown weather); pages name the weather through this.
   static std::string weather_text_for_weather(const std::string& key);
+  /// The weathers the shared weather table names (its unknown weather apart), in table order.
+  static std::vector<std::string> weather_keys();
+  static bool is_weather_key(const std::string& key);
 
   virtual std::string weather_key_for_day(int64_t absolute_day) const = 0;
   /// {"weather", "weather_forecast"} of that day; pure.

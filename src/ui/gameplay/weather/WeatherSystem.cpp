@@ -455,4 +455,21 @@ std::string IWeatherSystem::weather_text_for_weather(const std::string& key) {
   return get_string(shared_entry(key), "text", WeatherSystem::DEFAULT_TEXT);
 }
 
+std::vector<std::string> IWeatherSystem::weather_keys() {
+  std::lock_guard<std::mutex> lock(shared_mutex());
+  const Value& t = shared_table().empty() ? WeatherSystem::builtin_effects() : shared_table();
+  std::vector<std::string> keys;
+  for (const auto& [key, entry] : t.items())
+    if (key != WeatherSystem::UNKNOWN_WEATHER && entry.is_object()) keys.push_back(key);
+  return keys;
+}
+
+bool IWeatherSystem::is_weather_key(const std::string& key) {
+  if (key == WeatherSystem::UNKNOWN_WEATHER) return false;
+  std::lock_guard<std::mutex> lock(shared_mutex());
+  const Value& t = shared_table().empty() ? WeatherSystem::builtin_effects() : shared_table();
+  const Value* entry = find(t, key);
+  return entry != nullptr && entry->is_object();
+}
+
 }  // namespace tv

@@ -16,6 +16,7 @@ constexpr const char* NOT_INITIALIZED_MESSAGE = "平台服务尚未初始化";
 constexpr const char* CLOUD_MISSING = "云端存档不存在";
 constexpr const char* CLOUD_UNREADABLE = "无法读取云端存档";
 constexpr const char* CLOUD_BROKEN = "云端存档格式损坏";
+constexpr const char* CLOUD_TOO_LARGE = "云端存档过大";
 
 Value logged_out_account() {
   return Value{{"logged_in", false}, {"open_id", ""},    {"union_id", ""},
@@ -212,9 +213,13 @@ Value MockPlatformAdapter::upload(const Value& metadata, const Value& data, cons
     return PlatformResult::fail(PlatformResult::INVALID_ARGUMENT,
                                 message.empty() ? "云端存档格式不正确" : message);
   }
+  const std::string text = compact_json(bundle);
+  // What the listing and the download would refuse to read is not written.
+  if (static_cast<int64_t>(text.size()) > ARCHIVE_LIMIT)
+    return PlatformResult::fail(PlatformResult::INVALID_ARGUMENT, CLOUD_TOO_LARGE);
   const std::string path = archive_path(hash, slot);
   files::make_dirs(path.substr(0, path.rfind('/')));
-  if (!files::write_atomic(path, compact_json(bundle)))
+  if (!files::write_atomic(path, text))
     return PlatformResult::fail(PlatformResult::UNKNOWN_ERROR, "无法写入云端存档");
   return PlatformResult::ok("上传云存档成功", Value{{"uuid", uuid_for_slot(slot)},
                                                     {"file_id", FILE_ID},
@@ -238,18 +243,19 @@ void MockPlatformAdapter::list_archives(Done done) {
   Value archives = Value::array();
   for (const char* slot : SaveRepository::SLOT_IDS) {
     Value bundle;
-    switch (read_bundle(archive_path(hash, slot), bundle)) {
-      case FileRead::Missing:
-      case FileRead::Blank:
-        continue;
-      case FileRead::Unreadable:
-        if (done) done(PlatformResult::fail(PlatformResult::UNKNOWN_ERROR, CLOUD_UNREADABLE));
-        return;
-      case FileRead::Broken:
-        if (done) done(PlatformResult::fail(PlatformResult::UNKNOWN_ERROR, CLOUD_BROKEN));
-        return;
-      case FileRead::Ok:
-        break;
+    const FileRead read = read_bundle(archive_path(hash, slot), bundle);
+    if (read == FileRead::Missing || read == FileRead::Blank) continue;
+    if (read != FileRead::Ok) {
+      // Listed as damaged, so an upload still meets it (nothing overwrites
+      // it unasked) while the other slots list and sync as they are.
+      archives.push_back(Value{{"uuid", uuid_for_slot(slot)},
+                               {"file_id", FILE_ID},
+                               {"slot_id", slot},
+                               {"summary", Value::object()},
+                               {"updated_at", 0},
+                               {"damaged", true},
+                               {"message", read == FileRead::Unreadable ? CLOUD_UNREADABLE : CLOUD_BROKEN}});
+      continue;
     }
     Value summary = get_dict(bundle, "summary");
     if (summary.empty()) {

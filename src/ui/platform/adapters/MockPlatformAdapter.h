@@ -10,13 +10,17 @@
 //  - Every cloud path is built from a 32 lower-case hex account hash and a
 //    known slot id; any other override or binding hash is ignored.
 //  - A cloud file is written whole (temporary file and rename) and only after
-//    its bundle passed the bundle check.
+//    its bundle passed the bundle check and fits ARCHIVE_LIMIT, so every
+//    archive it answered ok reads back.
+//  - One slot's archive that cannot be read never hides the others: the
+//    listing names it as damaged and goes on.
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
 
+#include "services/save/SaveRepository.h"
 #include "ui/platform/PlatformAdapter.h"
 
 namespace tv {
@@ -30,8 +34,8 @@ class MockPlatformAdapter final : public PlatformAdapter {
   static constexpr const char* FILE_ID = "chapter1_save.json";
   static constexpr const char* UUID_PREFIX = "mock_cloud_";
   static constexpr size_t EVENT_LOG_LIMIT = 500;
-  /// The largest cloud archive read: a bundle holds the save twice.
-  static constexpr int64_t ARCHIVE_LIMIT = 32LL << 20;
+  /// The largest cloud archive read or written: the bundle of a save at its cap.
+  static constexpr int64_t ARCHIVE_LIMIT = SaveRepository::MAX_BUNDLE_BYTES;
 
   MockPlatformAdapter();
 

@@ -381,12 +381,8 @@ void DefenseScreen::refresh_view() {
 }
 
 void DefenseScreen::apply_view() {
-  Value header{{"title", "庄园防务"}};
-  const Value& sky = R::section(view_, "header_weather");
-  if (!sky.empty()) {
-    header["weather_text"] = R::text(sky, "weather_text");
-    header["temperature_text"] = R::text(sky, "temperature_text");
-  }
+  // The status bar under the header says the day's weather: the header leaves it to it.
+  Value header{{"title", "庄园防务"}, {"weather_text", ""}, {"temperature_text", ""}, {"weather_icon", ""}};
   if (UIStyle::load_texture(TITLE_LOGO))
     header["title_logo"] = TITLE_LOGO;
   else

@@ -418,11 +418,14 @@ void HuntingScreen::refresh() {
   rebuild_animal_buttons();
   const Value& hunt = session();
   if (!hunt.empty()) {
+    animal_in_sight_ = true;
     apply_background(background_key(R::text(hunt, "animal_id"), R::text(hunt, "mode")));
     show_hunt(hunt);
     return;
   }
   const Value* card = selected_card();
+  // Before an animal has left tracks here the meadow is empty, as the page's words say.
+  animal_in_sight_ = card != nullptr && R::flag(*card, "unlocked");
   apply_background(background_key(selected_animal_, card ? R::text(*card, "mode") : std::string()));
   show_idle(card ? *card : Value::object());
 }
@@ -619,16 +622,20 @@ void HuntingScreen::apply_layout() {
   }
   dial_rect_pos_ = {dial.x, dial.y};
   dial_rect_size_ = {dial.w, dial.h};
-  stand_in_->set_scene("hunting_ground",
-                       Value{{"animal", background_key_.substr(0, background_key_.find(':'))},
-                             {"dial", Value::array({dial.x, dial.y, dial.w, dial.h})},
-                             {"retreat", Value::array({retreat.x, retreat.y, retreat.w, retreat.h})}});
+  stand_in_->set_scene(
+      "hunting_ground",
+      Value{
+          {"animal", animal_in_sight_ ? background_key_.substr(0, background_key_.find(':')) : std::string()},
+          {"dial", Value::array({dial.x, dial.y, dial.w, dial.h})},
+          {"retreat", Value::array({retreat.x, retreat.y, retreat.w, retreat.h})}});
   place_on_background(dial_, dial.x, dial.y, dial.w, dial.h);
   dial_->set_pivot_offset(dial_->size() * 0.5f);
   place_on_background(retreat_, retreat.x, retreat.y, retreat.w, retreat.h);
   if (!tall_) {
     place_on_background(retreat_label_, 0.025f, 0.945f, 0.2f, 0.05f);
-    place(mode_label_, 0.585f, 0.655f, 0.95f, 0.705f);
+    // Under the dial, not across its ring, as in the tall layout.
+    place_on_background(mode_label_, dial.x - 0.05f * dial.w, dial.y + dial.h + 0.004f, 1.1f * dial.w,
+                        0.034f);
     place(charge_, 0.16f, 0.578f, 0.96f, 0.595f);
     place(charge_label_, 0.22f, 0.599f, 0.9f, 0.629f);
   } else {

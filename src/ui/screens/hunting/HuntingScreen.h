@@ -142,6 +142,7 @@ class HuntingScreen : public gfx::Control, public RoutedScreen {
   bool route_active_ = true, tearing_down_ = false, locked_ = false, built_ = false;
   std::map<std::string, gfx::Button*> animal_buttons_;
   std::string background_key_ = "rabbit:unarmed";
+  bool animal_in_sight_ = true;  // the picture shows the animal (an open hunt, or its tracks are about)
   bool tall_ = false;
   std::vector<gfx::Tween::Ref> animations_;
 

@@ -46,6 +46,9 @@ constexpr gfx::Color BUTTON_GREEN = gfx::Color::hex(0x4B6438);
 constexpr gfx::Color BUTTON_OLIVE = gfx::Color::hex(0x7C7A3A);
 constexpr gfx::Color BUTTON_BROWN = gfx::Color::hex(0x6B4328);
 constexpr gfx::Color BUTTON_RUST = gfx::Color::hex(0xB07A55);
+// A choice that costs the household (giving up an order): a deep seal red, never the way forward's green.
+constexpr gfx::Color BUTTON_DANGER = gfx::Color::hex(0x8E2A20);
+constexpr gfx::Color BUTTON_DANGER_LINE = gfx::Color::hex(0xC9503C);
 constexpr gfx::Color BUTTON_DISABLED = gfx::Color::hex(0x5A5046);
 
 /// The full money text.

@@ -93,6 +93,13 @@ void MarketOverviewScreen::build_page(gfx::Control* host) {
   const SafeAreaMargins safe = UIStyle::safe_area_margins_for_viewport(
       viewport() != nullptr ? viewport()->viewport_size() : Vec2{1080, 1920});
   const float lift = std::max(22.f, float(safe.bottom > 0 ? safe.bottom : UIStyle::SAFE_MARGIN_MIN_BOTTOM));
+  // The street's crowd keeps out from under the way home, so no passer-by peeps round the button.
+  const Vec2 page = viewport() != nullptr ? viewport()->viewport_size() : Vec2{1080, 1920};
+  if (auto* backdrop = dynamic_cast<MarketArt*>(host->find_child("Backdrop", false));
+      backdrop != nullptr && page.x > 0 && page.y > 0)
+    backdrop->set_keep_clear({(page.x - size.x) / 2 / page.x - 0.03f,
+                              (page.y - lift - size.y) / page.y - 0.03f, size.x / page.x + 0.06f,
+                              (size.y + lift) / page.y + 0.03f});
   auto* home = host->make_child<gfx::Button>("", "HomeButton");
   home->set_anchors_preset(gfx::LayoutPreset::CenterBottom);
   home->set_offset(gfx::Side::Left, -size.x / 2);

@@ -444,8 +444,14 @@ gfx::Control* MarketPageFrame::action_button(gfx::Control* parent, const Value& 
     std::string title = R::text(action, "title", "执行");
     const std::string cost = R::text(action, "cost");
     if (!cost.empty()) title += "\n" + cost;
-    return command_button(parent, title, command, enabled, "Action_" + R::text(action, "id", "action"),
-                          R::text(action, "disabled_reason"));
+    gfx::Button* b =
+        command_button(parent, title, command, enabled, "Action_" + R::text(action, "id", "action"),
+                       R::text(action, "disabled_reason"));
+    if (R::text(action, "type") == "danger")
+      market_look(BUTTON_DANGER, BUTTON_DANGER_LINE, UIStyle::lightened(BUTTON_DANGER, 0.15f),
+                  UIStyle::darkened(BUTTON_DANGER, 0.25f), UIStyle::COLOR_CARD_PAPER)
+          .apply(b);
+    return b;
   }
   Value card = action;
   card["state"] = enabled ? "available" : "locked";

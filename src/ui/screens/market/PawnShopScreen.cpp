@@ -198,9 +198,7 @@ void PawnShopScreen::build_pawn_shop(gfx::VBoxContainer* body) {
     gfx::VBoxContainer* tc = vbox(tray, 18);
     tc->set_alignment(gfx::BoxAlignment::Center);
     const Value& e = *selected;
-    std::string name = R::text(e, "name");
-    if (name.empty()) name = R::text(e, "item_name", "押物");
-    pledge_picture(tc, e, name, 230);
+    // The item's picture is on its card above: the tray holds what is done with it.
     if (active_pawn_tab_ == "tickets") {
       KitText::add(tc, TextRole::Heading, "当票在柜\n切到“赎回”页办理")
           ->sized(30)

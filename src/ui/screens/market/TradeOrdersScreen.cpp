@@ -107,9 +107,20 @@ gfx::Control* TradeOrdersScreen::order_card(gfx::Control* parent, const Value& o
   KitText::add(col, TextRole::Heading, title)->sized(30)->tinted(UIStyle::COLOR_INK)->wrapping()->expanding();
   const std::string art_path = R::text(order, "art");
   if (!art_path.empty()) art(col, art_path, R::text(order, "items_text", title), MarketArt::Kind::Disc, 112);
+  // The card says each fact once: a line one of its buttons already shows (the deadline under 接下订单,
+  // the goods under 交付订单) is left out of its text.
+  const Value& actions = R::list(order, "actions");
+  auto on_a_button = [&actions](const std::string& text) {
+    if (text.empty()) return false;
+    for (const Value& a : actions)
+      if (a.is_object() && R::text(a, "cost") == text) return true;
+    return false;
+  };
   std::string details;
   if (has(order, "buyer")) {
-    details = "买主：" + R::text(order, "buyer", "客商") + "\n货物：" + R::text(order, "items_text", "待核");
+    details = "买主：" + R::text(order, "buyer", "客商");
+    if (!on_a_button(R::text(order, "items_text")))
+      details += "\n货物：" + R::text(order, "items_text", "待核");
   } else {
     details = R::text(order, "items_text");
     if (details.empty()) details = R::text(order, "body");
@@ -117,7 +128,7 @@ gfx::Control* TradeOrdersScreen::order_card(gfx::Control* parent, const Value& o
   }
   gfx::Label* d = KitText::add(col, TextRole::Body, details)->wrapping()->expanding();
   if (art_path.empty()) d->set_v_size_flags(gfx::SIZE_EXPAND_FILL);
-  if (has(order, "deadline_text"))
+  if (has(order, "deadline_text") && !on_a_button(R::text(order, "deadline_text")))
     KitText::add(col, TextRole::Heading, R::text(order, "deadline_text"))
         ->sized(28)
         ->tinted(UIStyle::COLOR_STAMP_RED)
@@ -129,7 +140,6 @@ gfx::Control* TradeOrdersScreen::order_card(gfx::Control* parent, const Value& o
         ->tinted(UIStyle::COLOR_INK)
         ->wrapping()
         ->expanding();
-  const Value& actions = R::list(order, "actions");
   if (actions.empty()) {
     KitText::add(col, TextRole::Heading, R::text(order, "status") == "fulfilled" ? "已结清" : "交易记录")
         ->sized(30)

@@ -415,7 +415,16 @@ void SquadFormationScreen::go_back() {
 void SquadFormationScreen::populate_weather() {
   std::string text = R::text(view_, "weather_text", "天色难测");
   text = replace_all(replace_all(text, "｜", " / "), "·", " / ");
-  weather_->set_text("☀  " + text_left(text, 9));
+  // The chip holds nine characters; a longer line ends on its last whole word ("42℃" is not cut to "4").
+  if (text_length(text) > 9) {
+    std::string cut = text_left(text, 9);
+    if (text_substr(text, 9, 1) != " ")
+      if (const size_t space = cut.rfind(' '); space != std::string::npos) cut.resize(space);
+    cut = trim(cut);
+    if (!cut.empty() && cut.back() == '/') cut = trim(cut.substr(0, cut.size() - 1));
+    text = cut;
+  }
+  weather_->set_text("☀  " + text);
 }
 
 void SquadFormationScreen::populate_resources() {

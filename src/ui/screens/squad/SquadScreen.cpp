@@ -293,9 +293,9 @@ void SquadScreen::build() {
   jobs_ = card_column->add_child(std::make_unique<gfx::VBoxContainer>("RosterJobsVBox"));
   jobs_->set_separation(8);
 
-  KitText::add(content, TextRole::Heading, "结识之人", "ListHeaderLabel")
-      ->sized(32)
-      ->tinted(UIStyle::COLOR_INK);
+  list_header_ = KitText::add(content, TextRole::Heading, "结识之人", "ListHeaderLabel")
+                     ->sized(32)
+                     ->tinted(UIStyle::COLOR_INK);
   list_ = content->add_child(std::make_unique<gfx::VBoxContainer>("RelationsList"));
   list_->set_separation(14);
 
@@ -500,6 +500,7 @@ void SquadScreen::build_job_actions(const Value& e) {
 void SquadScreen::build_list() {
   clear(list_);
   const Value& list = tab_list();
+  list_header_->show();
   if (list.empty()) {
     auto* empty = KitText::add(list_, TextRole::Body, "此分类下尚无结识之人。", "EmptyLabel")
                       ->sized(30)
@@ -508,10 +509,14 @@ void SquadScreen::build_list() {
     return;
   }
   const float vw = viewport() != nullptr ? viewport()->size().x : 1080.f;
+  // The person on the card above is not listed again under it: the list holds the others.
+  int others = 0;
   for (const Value& e : list) {
     const std::string name = R::text(e, "name");
     const bool locked = R::flag(e, "story_locked");
     const bool chosen = name == selected_;
+    if (chosen && card_->is_visible()) continue;
+    ++others;
     gfx::StyleBox paper = UIStyle::asset_v2_card_style(chosen, 18);
     auto* row = button(list_, "", "BtnRelation_" + safe_name(name), paper, paper, UIStyle::COLOR_INK, 28);
     row->set_custom_minimum_size({0, vw <= 720 ? 410.f : 340.f});
@@ -560,6 +565,7 @@ void SquadScreen::build_list() {
     ignore_pointer(box);
     row->pressed.connect(this, [this, name] { select(name); });
   }
+  list_header_->set_visible(others > 0);
 }
 
 // ============================================================================

@@ -105,6 +105,7 @@ class SquadScreen : public gfx::Control, public RoutedScreen {
   gfx::VBoxContainer* jobs_ = nullptr;
   gfx::ScrollContainer* scroll_ = nullptr;
   gfx::VBoxContainer* list_ = nullptr;
+  gfx::Label* list_header_ = nullptr;
   PopupShell* popup_ = nullptr;
   gfx::PanelContainer* popup_card_ = nullptr;
   gfx::Label* popup_title_ = nullptr;

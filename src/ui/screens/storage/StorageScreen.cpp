@@ -248,7 +248,9 @@ void StorageScreen::apply_view() {
   // The router floats its back button over this page's header: keep the date clear of it.
   if (AppRouter::find(this) != nullptr && !RouteTable::hides_page_back_button("inventory"))
     top["reserve_back_space"] = true;
-  // Each chip's value is a number and its word: two chips to a row keep both whole.
+  // The title and the day's weather each need their whole line: the weather goes under the
+  // title. Each chip's value is a number and its word: two chips to a row keep both whole.
+  top["weather_below"] = true;
   top["max_columns"] = 2;
   top_->setup(top);
   const Value lines = VM::summary_lines(view_);

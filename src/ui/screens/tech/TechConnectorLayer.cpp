@@ -14,7 +14,9 @@ void TechConnectorLayer::set_lines(std::vector<Line> lines) {
 }
 
 void TechConnectorLayer::draw(gfx::Canvas& canvas) {
-  for (const Line& l : lines_) canvas.draw_dashed_line(l.from, l.to, l.color, 6.f, 6.f, 6.f);
+  for (const Line& l : lines_)
+    for (size_t i = 0; i + 1 < l.points.size(); ++i)
+      canvas.draw_dashed_line(l.points[i], l.points[i + 1], l.color, 6.f, 6.f, 6.f);
 }
 
 }  // namespace tv::ui

@@ -1,6 +1,7 @@
 #pragma once
 // TechConnectorLayer: the dashed lines between a tech node and its parents,
-// drawn under the node cards. The page computes the lines; this only draws
+// drawn under the node cards. The page computes the lines (each a run of
+// points, so a link can bend through the gaps between cards); this only draws
 // them (width 6, dash 6, antialiased) and lets every touch through.
 
 #include <vector>
@@ -12,7 +13,7 @@ namespace tv::ui {
 class TechConnectorLayer : public gfx::Control {
  public:
   struct Line {
-    gfx::Vec2 from, to;
+    std::vector<gfx::Vec2> points;  // in the layer's coordinates, at least two
     gfx::Color color;
   };
 

@@ -116,7 +116,7 @@ void TechTreeScreen::build() {
       KitText::add(header, TextRole::Tag, "知识点 0", "KnowledgeLabel")->sized(BODY + 4)->tinted(GOLD);
   knowledge_->set_v_align(gfx::VAlign::Center);
 
-  // Two chips a row: the knowledge and research moods need the width.
+  // At most two chips a row: the research moods need the width.
   chips_ = column->make_child<gfx::GridContainer>("Chips");
   chips_->set_columns(2);
   chips_->set_h_separation(10);
@@ -315,7 +315,13 @@ void TechTreeScreen::apply_view() {
   knowledge_->set_text(fmt("知识点 %d", get_int(view_, "knowledge_value", 0)));
 
   PaperPanel::clear_contents(chips_);
+  // The header says the points held and the summary row the nodes landed and the share done: their
+  // chips would say it twice. The current research has no other place while the drawer is shut.
+  int shown = 0;
   for (const Value& chip : array_ref(dict_ref(view_, "top_status"), "chips")) {
+    const std::string chip_title = get_string(chip, "title");
+    if (chip_title == "知识点" || chip_title == "已落地" || chip_title == "下一阶段") continue;
+    ++shown;
     auto* panel = chips_->make_child<gfx::PanelContainer>("Chip");
     panel->set_style(PaperPanel::board({.fill = gfx::Color::hex(0x2B1E15),
                                         .border = gfx::Color::hex(0x6B4E2E),
@@ -341,6 +347,7 @@ void TechTreeScreen::apply_view() {
     value->set_ellipsis(true);
     value->set_clip_text(true);
   }
+  chips_->set_columns(std::clamp(shown, 1, 2));
 
   const Value& hero = dict_ref(view_, "hero");
   hero_title_->set_text(get_string(hero, "title", "薪火降世，智启天工"));
@@ -479,6 +486,10 @@ void TechTreeScreen::render_tiers() {
   }
 }
 
+// A link leaves its parent card under the card's words and enters its child card from above, so it
+// never runs through a name or a state line: between neighbouring tiers it crosses the gap between the
+// rows; past a tier in between it drops into the gap below the parent's row, runs along it to a column
+// clear of the cards of the rows it passes, goes down that column and along the gap above the child's row.
 void TechTreeScreen::redraw_connectors() {
   std::vector<TechConnectorLayer::Line> lines;
   const gfx::Vec2 origin = tree_area_->global_position();
@@ -486,34 +497,86 @@ void TechTreeScreen::redraw_connectors() {
   auto inside = [&](gfx::Vec2 p) {
     return p.x >= 10 && p.y >= 10 && p.x <= area.x - 10 && p.y <= area.y - 10;
   };
+  auto state_of = [&](const std::string& node_id) -> const Value* {
+    for (const Value& tier : array_ref(view_, "tiers"))
+      for (const Value& n : array_ref(tier, "nodes"))
+        if (get_string(n, "id") == node_id) return &n;
+    return nullptr;
+  };
+  // The rows on the page, top to bottom, and the cards' spans across each.
+  struct Row {
+    float top, bottom;
+    std::vector<std::pair<float, float>> spans;
+  };
+  std::vector<Row> rows;
+  for (tv::Node* n : rows_->get_children()) {
+    auto* row = dynamic_cast<gfx::Control*>(n);
+    if (row == nullptr || !row->is_visible_in_tree()) continue;
+    Row r{row->global_position().y - origin.y, row->global_position().y - origin.y + row->size().y, {}};
+    for (tv::Node* c : row->get_children())
+      if (auto* card = dynamic_cast<TechTreeNode*>(c); card != nullptr && card->is_visible_in_tree()) {
+        const float x = card->global_position().x - origin.x;
+        r.spans.emplace_back(x, x + card->size().x);
+      }
+    rows.push_back(std::move(r));
+  }
+  auto row_at = [&](float y) {
+    for (size_t i = 0; i < rows.size(); ++i)
+      if (y >= rows[i].top - 1 && y <= rows[i].bottom + 1) return int(i);
+    return -1;
+  };
+  const float gap = rows_->separation();
+  constexpr float CLEAR = 4;  // the line's half width and a hair
   for (const auto& [id, child] : cards_) {
     if (!child->is_visible_in_tree()) continue;
     for (const Value& parent_id : child->parents()) {
       TechTreeNode* parent = parent_id.is_string() ? card(parent_id.get<std::string>()) : nullptr;
       if (parent == nullptr || !parent->is_visible_in_tree()) continue;
-      gfx::Vec2 a = parent->global_position() - origin + parent->icon_centre();
-      gfx::Vec2 b = child->global_position() - origin + child->icon_centre();
-      const gfx::Vec2 d = b - a;
-      const float len = std::sqrt(d.x * d.x + d.y * d.y);
-      if (len <= 128) continue;
-      const gfx::Vec2 unit = d / len;
-      a = a + unit * 64.f;
-      b = b - unit * 64.f;
-      if (!inside(a) || !inside(b)) continue;
-      const Value* node = nullptr;
-      for (const Value& tier : array_ref(view_, "tiers"))
-        for (const Value& n : array_ref(tier, "nodes"))
-          if (get_string(n, "id") == id) node = &n;
-      const Value* pnode = nullptr;
-      for (const Value& tier : array_ref(view_, "tiers"))
-        for (const Value& n : array_ref(tier, "nodes"))
-          if (n.value("id", "") == parent_id) pnode = &n;
+      const gfx::Vec2 ppos = parent->global_position() - origin, cpos = child->global_position() - origin;
+      const gfx::Vec2 a{ppos.x + parent->size().x / 2, ppos.y + parent->size().y + CLEAR};
+      const gfx::Vec2 b{cpos.x + child->size().x / 2, cpos.y - CLEAR};
+      if (b.y <= a.y || !inside(a) || !inside(b)) continue;
+      std::vector<gfx::Vec2> points{a};
+      const int from = row_at(ppos.y), to = row_at(cpos.y);
+      if (from >= 0 && to > from + 1) {
+        // The column nearest both cards that no card of the rows in between stands in.
+        std::vector<float> columns{b.x, a.x};
+        for (int r = from + 1; r < to; ++r) {
+          const auto& spans = rows[size_t(r)].spans;
+          for (size_t i = 0; i < spans.size(); ++i) {
+            if (i == 0) columns.push_back(spans[i].first - 2 * CLEAR);
+            if (i + 1 < spans.size()) columns.push_back((spans[i].second + spans[i + 1].first) / 2);
+            if (i + 1 == spans.size()) columns.push_back(spans[i].second + 2 * CLEAR);
+          }
+        }
+        auto clear = [&](float x) {
+          for (int r = from + 1; r < to; ++r)
+            for (const auto& [left, right] : rows[size_t(r)].spans)
+              if (x > left - CLEAR && x < right + CLEAR) return false;
+          return x >= 10 && x <= area.x - 10;
+        };
+        float best = b.x, cost = -1;
+        for (float x : columns) {
+          if (!clear(x)) continue;
+          const float c = std::abs(x - a.x) + std::abs(x - b.x);
+          if (cost < 0 || c < cost) best = x, cost = c;
+        }
+        if (cost < 0) continue;  // no clear way down: better no line than one through the words
+        const float below = rows[size_t(from)].bottom + gap / 2, above = rows[size_t(to)].top - gap / 2;
+        points.push_back({a.x, below});
+        points.push_back({best, below});
+        points.push_back({best, above});
+        points.push_back({b.x, above});
+      }
+      points.push_back(b);
+      const Value* node = state_of(id);
+      const Value* pnode = state_of(parent_id.get<std::string>());
       gfx::Color color = LINE_GREY;
       if (node != nullptr && (get_string(*node, "state") == "researching" || get_bool(*node, "selected")))
         color = LINE_GOLD;
       else if (pnode != nullptr && get_string(*pnode, "state") == "unlocked")
         color = LINE_GREEN;
-      lines.push_back({a, b, color});
+      lines.push_back({std::move(points), color});
     }
   }
   connectors_->set_lines(std::move(lines));

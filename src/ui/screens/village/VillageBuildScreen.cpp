@@ -499,7 +499,9 @@ void VillageBuildScreen::render_tabs(const Value& tabs) {
   for (const Value& t : tabs) {
     if (!t.is_object()) continue;
     const std::string id = R::text(t, "id");
-    gfx::Button* b = VillageArt::button(tabs_, "Tab_" + id, R::text(t, "label"), "dark", {0, 64});
+    // The open category in the selected method's look, so the row says which one the map is on.
+    gfx::Button* b = VillageArt::button(tabs_, "Tab_" + id, R::text(t, "label"),
+                                        R::flag(t, "active") ? "yellow" : "dark", {0, 64});
     b->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
     b->pressed.connect(this, [this, id] { on_category(id); });
   }

@@ -418,10 +418,8 @@ void WorkshopScreen::set_game_data_center(GameDataCenter* hub) {
 
 void WorkshopScreen::setup(const Value& params) {
   if (GameDataCenter* hub = hub_of(params)) hub_ = hub;
-  if (const Value* focus = find(params, "focus_id"); focus != nullptr && focus->is_string()) {
+  if (const Value* focus = find(params, "focus_id"); focus != nullptr && focus->is_string())
     focus_ = focus->get<std::string>();
-    picked_ = false;
-  }
   if (!focus_.empty() && find(params, "focus_id") != nullptr) {
     selected_ = focus_;
     if (hub_ != nullptr) hub_->dispatch(Value{{"type", "workshop.select_recipe"}, {"recipe_id", focus_}});
@@ -493,9 +491,8 @@ void WorkshopScreen::sync_selection() {
   bool listed = false;
   for (const Value& r : array_ref(view_, "recipes")) listed = listed || get_string(r, "id") == selected_;
   if (selected_.empty() || !listed) selected_ = shown;
-  // A card the player tapped stays selected even when the module reports another
-  // (a locked recipe): its detail then says why it cannot be made.
-  if (!shown.empty() && focus_.empty() && !(picked_ && listed)) selected_ = shown;
+  // The module shows a recipe whose requirements hold: a tapped locked one gives way to it.
+  if (!shown.empty() && focus_.empty()) selected_ = shown;
   for (const Value& r : array_ref(view_, "recipes"))
     if (get_string(r, "id") == selected_) tab_ = tab_of_tag(get_string(r, "tag"));
 }
@@ -519,8 +516,10 @@ Value WorkshopScreen::recipes_of_tab(const std::string& tab_id) const {
 
 void WorkshopScreen::tap_recipe(const std::string& recipe_id) {
   if (recipe_id == selected_) return;
+  Value locked = Value::object();
+  for (const Value& r : array_ref(view_, "recipes"))
+    if (get_string(r, "id") == recipe_id && get_string(r, "status") == "locked") locked = r;
   selected_ = recipe_id;
-  picked_ = true;
   focus_.clear();
   if (hub_ != nullptr) {
     hub_->dispatch(Value{{"type", "workshop.select_recipe"}, {"recipe_id", recipe_id}});
@@ -529,6 +528,13 @@ void WorkshopScreen::tap_recipe(const std::string& recipe_id) {
     render();
   }
   scroll_card_into_view(selected_);
+  // The module shows a recipe that can be made instead of a locked one: say why the tapped one cannot.
+  if (!locked.empty())
+    BlockedFeedbackHelper::show_blocked_feedback(
+        this, hub_,
+        Value{{"title", get_string(locked, "name")},
+              {"state", "locked"},
+              {"disabled_reason", get_string(locked, "status_text")}});
 }
 
 void WorkshopScreen::tap_tab(const std::string& tab_id) {
@@ -545,7 +551,6 @@ void WorkshopScreen::tap_tab(const std::string& tab_id) {
         break;
       }
     selected_ = pick;
-    picked_ = true;
     if (hub_ != nullptr) {
       hub_->dispatch(Value{{"type", "workshop.select_recipe"}, {"recipe_id", pick}});
       refresh();

@@ -152,7 +152,6 @@ class WorkshopScreen : public gfx::Control, public RoutedScreen, public BlockedF
   std::string selected_;
   std::string tab_ = "survival";
   std::string focus_;
-  bool picked_ = false;  // the selection came from the player's own tap
   std::string pending_kind_;
   bool bus_connected_ = false;
   bool rendered_once_ = false;

@@ -29,6 +29,11 @@ constexpr const char* SENTRY_LINE = "今夜还没有确切敌情，只能先把�
 constexpr const char* HINT_OUTER_EMPTY = "(外防线空虚，匪兵正迫近)";
 constexpr const char* HINT_AT_CALTROPS = "(敌人已接近拒马)";
 constexpr const char* HINT_AFTERMATH = "(夜袭已过，战后账待落)";
+// A deployment made before the raid's day: the manor refuses the first wave
+// until then, in these words.
+constexpr const char* STAGE_WAITING = "防线已排";
+constexpr const char* HINT_WAITING = "(防线已排，%s迎第一波)";
+constexpr const char* NIGHT_NOT_YET = "火把还没压到院外，守夜阵可以先排，第一波不能提前开打。";
 
 // ============================================================================
 // Reads
@@ -58,6 +63,7 @@ struct Reads {
   bool raid_data = false;
   std::string stage;
   bool prepared = false, aftermath = false, standby = false, ready = false;
+  bool before_raid_day = false;  // today is before the raid's day: no first wave yet
   std::string next_raid_text;
   int64_t enemies = 0, wave_number = 1, energy = 0, prepare_cost = 8, repair_cost = 4;
   bool powder = false;
@@ -90,6 +96,7 @@ Reads read(const Value& snapshot) {
   r.standby = R::flag(r.raid, "settled") && r.stage == "settled" && !r.aftermath;
   r.ready = R::flag(r.raid, "deployment_ready");
   const int64_t next_day = R::whole(r.raid, "next_raid_day");
+  r.before_raid_day = r.raid_data && !R::flag(r.raid, "settled") && next_day > R::whole(snapshot, "day", 1);
   r.next_raid_text = next_day > 0 ? fmt("第%d日", next_day) : std::string("待探");
   r.enemies = R::whole(r.raid, "enemy_count");
   r.wave_number =
@@ -138,16 +145,6 @@ Reads read(const Value& snapshot) {
 // ============================================================================
 // Header and chips
 // ============================================================================
-
-std::string weather_line(const Value& snapshot) {
-  std::string text = DefenseViewModel::day_weather(snapshot, "");
-  if (!text.empty()) return text;
-  const std::string key = R::text(snapshot, "weather", "drought_heat");
-  if (key.find("storm") != std::string::npos) return "夜幕 / 暴风雨";
-  if (key.find("rain") != std::string::npos) return "夜雨 / 寒风";
-  if (key.find("dry") != std::string::npos) return "夜幕 / 燥风";
-  return "夜幕 / 燥热";
-}
 
 Value chip(const char* icon, const char* title, std::string value, std::string sub, const char* status) {
   return Value{{"icon_text", icon}, {"title", title}, {"value", value}, {"sub", sub}, {"status", status}};
@@ -227,7 +224,7 @@ std::string stage_name(const Reads& r) {
   if (r.stage == "warning") return "敌情预警";
   if (r.stage == "prepared") return "拒马已布";
   if (r.stage == "deployment") return "布阵待定";
-  if (r.stage == "ready") return "可迎第一波";
+  if (r.stage == "ready") return r.before_raid_day ? STAGE_WAITING : "可迎第一波";
   if (r.stage == "wave_choice") return fmt("第%d波决策", r.wave_number);
   return "防务筹备";
 }
@@ -236,7 +233,9 @@ std::string stage_hint(const Reads& r) {
   if (r.standby) return "";
   if (r.aftermath || r.stage == "settled") return HINT_AFTERMATH;
   if (r.stage == "deployment") return "(火把已近，先排守夜阵)";
-  if (r.stage == "ready") return "(防线已排，可迎第一波)";
+  if (r.stage == "ready")
+    return r.before_raid_day ? fmt(HINT_WAITING, fmt(ETA_DAY, R::whole(r.raid, "next_raid_day")))
+                             : std::string("(防线已排，可迎第一波)");
   if (r.stage == "wave_choice") return "(敌人压上来，必须下令)";
   return r.prepared ? HINT_AT_CALTROPS : HINT_OUTER_EMPTY;
 }
@@ -341,7 +340,8 @@ Value deployment_actions(const Reads& r) {
   } else {
     out.push_back(action(int64_t(out.size()), "begin_raid", "战", "确认军令，迎第一波",
                          "让来敌撞上你亲手排好的守夜人和工事", "", "danger",
-                         Value{{"type", "manor.begin_raid"}}, r.ready, "至少点一名守夜人，并选一处工事"));
+                         Value{{"type", "manor.begin_raid"}}, r.ready && !r.before_raid_day,
+                         r.before_raid_day ? NIGHT_NOT_YET : "至少点一名守夜人，并选一处工事"));
   }
   out.push_back(action(int64_t(out.size()), "auto_deploy", "阵", "托管排阵",
                        "按当前战力快速填满空缺，之后仍可手动调整", "", "secondary",
@@ -677,11 +677,6 @@ Value DefenseViewModel::build_phase_workspace(const Value& raid) {
   return out;
 }
 
-std::string DefenseViewModel::day_weather(const Value& snapshot, const std::string& fallback) {
-  const std::string text = R::text(R::section(snapshot, "weather_overview"), "current_text");
-  return text.empty() ? fallback : text;
-}
-
 std::string DefenseViewModel::header_text(const Value& snapshot, std::string_view suffix,
                                           int64_t fallback_day) {
   std::string date;
@@ -696,19 +691,7 @@ Value DefenseViewModel::build_defense_view(const Value& snapshot) {
   const Reads r = read(snapshot);
   Value view = Value::object();
   view["day_text"] = header_text(snapshot, "夜袭", R::whole(snapshot, "day", 1));
-  view["weather_text"] = weather_line(snapshot);
-  {
-    // The header names the same weather as the status bar, its heat apart.
-    std::string sky = view["weather_text"].get<std::string>(), heat;
-    const size_t cut = sky.rfind(' ');
-    if (cut != std::string::npos && sky.find("℃", cut) != std::string::npos) {
-      heat = sky.substr(cut + 1);
-      sky = sky.substr(0, cut);
-    }
-    // The header is narrow: the weather's first word there, the whole line in the status bar.
-    if (const size_t bar = sky.find(" / "); bar != std::string::npos) sky = sky.substr(0, bar);
-    view["header_weather"] = Value{{"weather_text", sky}, {"temperature_text", heat}};
-  }
+  view["weather_text"] = R::weather_text(snapshot);
   view["chips"] = chips(r);
   view["nodes"] = nodes(r);
   view["battle_event"] = battle_event(r);

@@ -38,8 +38,6 @@ class DefenseViewModel {
 
   /// The date line of the calendar read models, then " · " and the suffix when one is given.
   static std::string header_text(const Value& snapshot, std::string_view suffix, int64_t fallback_day);
-  /// The day's weather as every page names it (the weather's own text), else `fallback`.
-  static std::string day_weather(const Value& snapshot, const std::string& fallback);
 };
 
 }  // namespace tv

@@ -10,8 +10,8 @@
 
 #include "engine/core/Text.h"
 #include "ui/gameplay/core/PlayerFacingNames.h"
+#include "ui/gameplay/weather/IWeatherSystem.h"
 #include "ui/view_models/ViewReads.h"
-#include "ui/view_models/defence/DefenseViewModel.h"
 
 namespace tv {
 
@@ -34,19 +34,19 @@ constexpr const char* MORALE_CHIP = "士气";
 constexpr const char* FOOD_FALLBACK = "还没入囊";
 constexpr const char* WATER_FALLBACK = "水囊空响";
 
+// The map's picture of each weather; its words are the weather module's.
 struct WeatherRow {
   const char* key;
-  const char* text;
   const char* icon;
 };
 constexpr WeatherRow WEATHER[] = {
-    {"drought_heat", "晴 / 酷热", "sunny"},     {"sunny", "晴 / 酷热", "sunny"},
-    {"drought_dry", "风沙 / 燥热", "sunny"},    {"sandstorm", "风沙 / 燥热", "sunny"},
-    {"storm_coming", "暴雨将至", "heavy_rain"}, {"heavy_rain", "暴雨将至", "heavy_rain"},
-    {"relief_rain", "细雨暂缓", "sunny"},       {"cloudy", "阴 / 凉风", "cloudy"},
-    {"blizzard", "大雪 / 严寒", "blizzard"},
+    {"drought_heat", "sunny"},      {"sunny", "sunny"},
+    {"drought_dry", "sunny"},       {"sandstorm", "sunny"},
+    {"storm_coming", "heavy_rain"}, {"heavy_rain", "heavy_rain"},
+    {"relief_rain", "sunny"},       {"cloudy", "cloudy"},
+    {"blizzard", "blizzard"},
 };
-constexpr WeatherRow WEATHER_OTHER = {"", "晴 / 燥热", "sunny"};
+constexpr WeatherRow WEATHER_OTHER = {"", "sunny"};
 
 struct DangerRow {
   const char* level;
@@ -108,7 +108,8 @@ Value WastelandMapViewModel::weather(const std::string& key) {
   for (const WeatherRow& r : WEATHER) {
     if (key == r.key) row = &r;
   }
-  return Value{{"text", row->text}, {"icon", art(std::string("weather_") + row->icon)}};
+  return Value{{"text", IWeatherSystem::weather_text_for_weather(key)},
+               {"icon", art(std::string("weather_") + row->icon)}};
 }
 
 Value WastelandMapViewModel::danger(const std::string& level) {
@@ -192,11 +193,10 @@ Value WastelandMapViewModel::build_map_view(const Value& snapshot) {
 
   Value view = Value::object();
   const Value sky = weather(weather_key);
-  view["header"] =
-      Value{{"title_asset", art("000_title_tolvash_map")},
-            {"day_text", day_text(snapshot, fallback_day)},
-            {"weather_text", DefenseViewModel::day_weather(snapshot, sky["text"].get<std::string>())},
-            {"weather_icon", sky["icon"]}};
+  view["header"] = Value{{"title_asset", art("000_title_tolvash_map")},
+                         {"day_text", day_text(snapshot, fallback_day)},
+                         {"weather_text", R::weather_text(snapshot, weather_key)},
+                         {"weather_icon", sky["icon"]}};
 
   std::string morale = R::text(R::section(squad, "status_overview"), "morale");
   if (morale.empty())

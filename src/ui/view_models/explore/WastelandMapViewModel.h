@@ -25,7 +25,7 @@ class WastelandMapViewModel {
 
   /// "%s · 尚余%d时辰": the date of the clock or calendar read model, and the shichen left.
   static std::string day_text(const Value& snapshot, int64_t fallback_day);
-  /// {"text", "icon"} of a weather key.
+  /// {"text", "icon"} of a weather key: the weather's own words and the map's picture.
   static Value weather(const std::string& key);
   /// {"desc", "color"} of a danger level; the colour is the palette token's name.
   static Value danger(const std::string& level);

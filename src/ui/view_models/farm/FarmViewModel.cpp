@@ -195,15 +195,7 @@ std::string FarmViewModel::header_text(const Value& snapshot, const std::string&
   return suffix.empty() ? date : date + " · " + suffix;
 }
 
-std::string FarmViewModel::weather_text(const Value& snapshot) {
-  const std::string current = R::text(R::section(snapshot, "weather_overview"), "current_text");
-  if (!current.empty()) return current;
-  const std::string key = R::text(snapshot, "weather", "drought_heat");
-  if (key == "drought_heat") return "大旱 / 酷热";
-  if (key == "drought_dry") return "大旱 / 干风";
-  if (key == "rainy_storm") return "暴雨 / 积水";
-  return "晴 / 干热";
-}
+std::string FarmViewModel::weather_text(const Value& snapshot) { return R::weather_text(snapshot); }
 
 std::string FarmViewModel::weather_suffix(const std::string& text) {
   if (has_any(text, {"雨"})) return "雨势";

@@ -1,7 +1,9 @@
 #include "ui/view_models/home/HouseholdPopupViews.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "engine/core/Text.h"
 #include "ui/gameplay/core/PlayerFacingNames.h"
@@ -53,7 +55,8 @@ constexpr const char* NOTE_TITLE = "确认前请注意";
 constexpr const char* NOTE_DAY =
     "歇息会立即跨日结算，家庭消耗与家人状态会变化；%s关系按实际行动结算。";  // the wife
 constexpr const char* NOTE_MONTH =
-    "推进一旬会立即跨十日结算，家中粮草、人口与威胁都照常按日结算。若粮水不济，十日的消耗会更快伤及家人。";
+    "推进一旬会逐日结算到下一旬，家中粮草、人口与威胁都照常按日结算；哪一日家人健康下滑或命线告急，就停在那一"
+    "日。";
 
 // --- The household's rules of one day's settlement, as the forecast reckons them --
 constexpr int64_t DEFAULT_ENERGY = 2;
@@ -67,6 +70,98 @@ constexpr int64_t LEAN_DAY_FULLNESS_COST = 15;
 constexpr int64_t WANT_LIMIT_DAYS = 3;
 constexpr int64_t GUT_RISK_WARNING = 75;
 constexpr int64_t RESTORED_HEALTH = 8;
+constexpr const char* DROUGHT_NEED_LABEL = "大旱加耗";  // the water ledger's row for a dry day's extra
+constexpr int64_t DAILY_FULLNESS_DECAY = 15;
+constexpr int64_t FED_DAY_FULLNESS = 30;
+constexpr int64_t DIRTY_DRINK_GUT_RISK = 8;
+constexpr int64_t GUT_RISK_RELIEF = 15;
+constexpr int64_t GUT_RISK_OUTBREAK = 100;
+constexpr int64_t GUT_RISK_AFTER_OUTBREAK = 40;
+
+int64_t want_damage_of(bool food_short, bool water_short, int64_t starving, int64_t thirsty, int64_t health) {
+  if (starving >= WANT_LIMIT_DAYS || thirsty >= WANT_LIMIT_DAYS) return health;
+  const int64_t longest = std::max(starving, thirsty);
+  if (food_short && water_short) return longest == 1 ? 30 : 35;
+  if (food_short || water_short) return longest == 1 ? 20 : 30;
+  return 0;
+}
+
+int64_t illness_cost_of(int64_t stage) { return stage == 1 ? 12 : stage >= 2 ? 20 : 0; }
+
+// The household after the first night of a rest, and what the days after it
+// read: the month's rest goes on day by day to the next beat while the
+// household's health holds, and stops on the first day it falls.
+struct Household {
+  int64_t health, fullness, starving, thirsty, gut_risk, illness;
+  int64_t clean, dirty;  // water held after the morning's drinking
+  double food;           // food value left in the stores
+};
+
+// The morning's meal: the night takes its fullness, the meal gives it back as
+// far as the stores reach the family (the companions' share is the first to
+// go short).
+int64_t fullness_after_meal(int64_t fullness, double& food, double need, double family_need) {
+  const double eaten = std::min(food, need);
+  food -= eaten;
+  const double family_fed =
+      std::clamp(family_need - std::max(0.0, need - eaten - (need - family_need)), 0.0, family_need);
+  const int64_t recovery =
+      static_cast<int64_t>(std::ceil(FED_DAY_FULLNESS * family_fed / std::max(family_need, 0.1) - 1e-9));
+  return std::clamp<int64_t>(fullness - DAILY_FULLNESS_DECAY + std::max<int64_t>(0, recovery), 0, 100);
+}
+
+// The days after the first, as the day's settlement reckons them with the
+// water need and supply of the coming day; answers the days settled and the
+// household at their end.
+// The water the household needs on each coming day: the drought's extra on
+// the days the weather forecast (the last day it lists, beyond it) is dry.
+struct WaterNeed {
+  int64_t base = 3, drought_extra = 0;
+  std::vector<bool> dry;  // by day of the rest, from the first
+  int64_t on(int64_t rest_day) const {
+    const bool d =
+        dry.empty() ? false : dry[static_cast<size_t>(std::min<int64_t>(rest_day, dry.size()) - 1)];
+    return std::max<int64_t>(1, base + (d ? drought_extra : 0));
+  }
+};
+
+int64_t later_days(Household& h, int64_t span, const WaterNeed& water, int64_t supply, double food_need,
+                   double family_need) {
+  int64_t settled = 1;
+  while (settled < span) {
+    ++settled;
+    const int64_t need = water.on(settled);
+    // The morning: water from the supply, the clean water, then the muddy.
+    int64_t clean = h.clean + supply;
+    const int64_t clean_used = std::min(clean, need);
+    clean -= clean_used;
+    const int64_t rest = need - clean_used;
+    const int64_t dirty_used = std::min(h.dirty, rest);
+    h.clean = clean;
+    h.dirty -= dirty_used;
+    const bool water_short = rest - dirty_used > 0;
+    if (dirty_used > 0) h.gut_risk = std::min<int64_t>(GUT_RISK_OUTBREAK, h.gut_risk + DIRTY_DRINK_GUT_RISK);
+    // The family eats while the stores last.
+    h.fullness = fullness_after_meal(h.fullness, h.food, food_need, family_need);
+    const bool food_short = h.fullness <= 0;
+    h.starving = food_short ? std::min(WANT_LIMIT_DAYS, h.starving + 1) : 0;
+    h.thirsty = water_short ? std::min(WANT_LIMIT_DAYS, h.thirsty + 1) : 0;
+    if (h.gut_risk >= GUT_RISK_OUTBREAK) {
+      h.illness = std::min<int64_t>(2, h.illness + 1);
+      h.gut_risk = GUT_RISK_AFTER_OUTBREAK;
+    }
+    const bool safe = !food_short && !water_short && h.illness == 0 && dirty_used == 0;
+    const int64_t next = std::clamp<int64_t>(
+        h.health - want_damage_of(food_short, water_short, h.starving, h.thirsty, h.health) -
+            illness_cost_of(h.illness) + (safe ? RESTORED_HEALTH : 0),
+        0, 100);
+    if (safe) h.gut_risk = std::max<int64_t>(0, h.gut_risk - GUT_RISK_RELIEF);
+    const bool fell = next < h.health;
+    h.health = next;
+    if (fell) break;
+  }
+  return settled;
+}
 
 int64_t clamp(int64_t v, int64_t lo, int64_t hi) { return std::min(hi, std::max(lo, v)); }
 
@@ -212,22 +307,68 @@ Value HouseholdPopupViews::rest_popup(const Value& snapshot) {
   }
 
   // 6. Health after the settlement.
-  const int64_t longest_want = std::max(starving_after, thirsty_after);
-  int64_t want_damage = 0;
-  if (starving_after >= WANT_LIMIT_DAYS || thirsty_after >= WANT_LIMIT_DAYS) {
-    want_damage = health;
-  } else if (food_short && water_short) {
-    want_damage = longest_want == 1 ? 30 : 35;
-  } else if (food_short || water_short) {
-    want_damage = longest_want == 1 ? 20 : 30;
-  }
-  const int64_t illness_cost = illness == 1 ? 12 : illness == 2 ? 20 : 0;
+  const int64_t want_damage = want_damage_of(food_short, water_short, starving_after, thirsty_after, health);
+  const int64_t illness_cost = illness_cost_of(illness);
   // The night mends only a clean day: muddy water drunk in the morning, or
   // anything unsafe already eaten today, keeps the settlement from restoring.
   const bool unsafe_day = R::whole(preview, "dirty_water_used") > 0 || has_unsafe_intake(snapshot);
   const int64_t restored = !food_short && !water_short && illness == 0 && !unsafe_day ? RESTORED_HEALTH : 0;
-  const int64_t projected = clamp(health - want_damage - illness_cost + restored, 0, 100);
-  const bool fatal_night = health > 0 && projected == 0;
+  const int64_t first_night = clamp(health - want_damage - illness_cost + restored, 0, 100);
+  const bool fatal_night = health > 0 && first_night == 0;
+
+  // In month mode the rest runs on to the next beat unless the first day
+  // already takes health: the forecast follows it to the day it stops.
+  int64_t projected = first_night;
+  int64_t forecast_days = 1;
+  if (monthly && first_night >= health) {
+    // The water held: the home record's water ledger, else the stores.
+    const Value& ledger = R::section(snapshot, "water_ledger");
+    const Value& inventory = ledger.empty() ? R::section(snapshot, "inventory") : ledger;
+    const int64_t need = std::max<int64_t>(1, R::whole(preview, "daily_water_need", 3));
+    WaterNeed water;
+    water.base = need;
+    for (const Value& row : R::list(ledger, "need_items")) {
+      if (R::text(row, "label") == DROUGHT_NEED_LABEL) water.drought_extra = R::whole(row, "amount");
+    }
+    water.base = need - water.drought_extra;
+    for (const Value& forecast : R::list(snapshot, "weather_forecast")) {
+      if (R::whole(forecast, "day") <= day) continue;
+      const std::string w = R::text(forecast, "weather");
+      water.dry.push_back(w.find("drought") != std::string::npos || w.find("dry") != std::string::npos ||
+                          w.find("heat") != std::string::npos);
+    }
+    const int64_t supply = std::max<int64_t>(0, R::whole(preview, "daily_water_supply", 0));
+    // The first morning's drinking, as the water preview reckons it.
+    int64_t clean = std::max<int64_t>(0, R::whole(inventory, "clean_water", 0)) + supply;
+    const int64_t clean_used = std::min(clean, need);
+    clean -= clean_used;
+    const int64_t dirty_used =
+        std::min(std::max<int64_t>(0, R::whole(inventory, "dirty_water", 0)), need - clean_used);
+    // The stores' food, and what the family and the whole table eat a day.
+    const double food_need = std::max(0.1, R::real(economy, "daily_food_need", 2.7));
+    const Value& breakdown = R::list(R::section(snapshot, "food_need_breakdown"), "items");
+    const double family_need =
+        std::min(food_need, breakdown.empty() ? 2.7 : R::real(breakdown[0], "amount", 2.7));
+    const Value& food_overview = R::section(snapshot, "food_overview");
+    double food =
+        std::max(0.0, has(food_overview, "total_food_value") ? R::real(food_overview, "total_food_value", 0.0)
+                                                             : food_days * food_need);
+    const int64_t fed_fullness = fullness_after_meal(fullness, food, food_need, family_need);
+    Household h{
+        first_night,
+        fed_fullness,
+        starving_after,
+        thirsty_after,
+        clamp(gut_risk + (dirty_used > 0 ? DIRTY_DRINK_GUT_RISK : 0) - (restored > 0 ? GUT_RISK_RELIEF : 0),
+              0, GUT_RISK_OUTBREAK),
+        illness,
+        clean,
+        std::max<int64_t>(0, R::whole(inventory, "dirty_water", 0)) - dirty_used,
+        food};
+    forecast_days =
+        later_days(h, TimeProgressionSystem::days_to_next_beat(day), water, supply, food_need, family_need);
+    projected = h.health;
+  }
 
   // 7. The warning, or the general note.
   bool visible = true;
@@ -261,6 +402,7 @@ Value HouseholdPopupViews::rest_popup(const Value& snapshot) {
   view["monthly_target_beat"] = target_beat;
   view["current_household_health"] = health;
   view["projected_household_health"] = projected;
+  view["forecast_days"] = forecast_days;
   view["household_health_change"] = projected - health;
   view["yaya_avatar"] = AVATAR_FAMILY;
   view["gu_relation_change"] = relation_change;

@@ -527,6 +527,12 @@ Value order_cards(const Value& list, const char* state) {
     Value card = row;
     card["state"] = state;
     card["art"] = MarketHubViewModel::item_art(first_item_of(row), R::text(row, "icon"));
+    // Giving up an order costs standing: its button is the danger it is, as the ledger gives it.
+    if (Value* actions = card.contains("actions") ? &card["actions"] : nullptr;
+        actions && actions->is_array())
+      for (Value& a : *actions)
+        if (a.is_object() && R::text(R::section(a, "command"), "type") == "trade.abandon_order")
+          a["type"] = "danger";
     out.push_back(std::move(card));
   }
   return out;

@@ -8,7 +8,6 @@
 #include "engine/core/Text.h"
 #include "ui/gameplay/core/PlayerFacingNames.h"
 #include "ui/view_models/ViewReads.h"
-#include "ui/view_models/defence/DefenseViewModel.h"
 
 namespace tv {
 namespace {
@@ -87,16 +86,6 @@ std::string scope_label(const std::string& scope) {
   if (scope == "family") return "家人";
   if (scope == "companion") return "同伴";
   return "人脉";
-}
-
-std::string weather_text(const std::string& key) {
-  static const std::vector<std::pair<std::string, std::string>> table{
-      {"drought_heat", "大旱 · 酷热"}, {"drought_dry", "大旱 · 干风"}, {"normal_sunny", "晴 · 天朗"},
-      {"storm_coming", "暴雨将至"},    {"relief_rain", "细雨 · 转机"}, {"clear_after_rain", "雨后放晴"},
-      {"cloudy_wind", "阴云 · 风紧"}};
-  for (const auto& [k, text] : table)
-    if (k == key) return text;
-  return "天机未明";
 }
 
 std::string tag_status(int64_t a) {
@@ -459,15 +448,13 @@ Value RoleBookViewModel::build_role_book_view(const Value& snapshot) {
       0, has(player, "prestige") ? R::whole(player, "prestige") : R::whole(snapshot, "prestige"));
 
   Value view = Value::object();
-  view["top_status"] = Value{
-      {"day_text", header_text(snapshot, "清晨", R::whole(snapshot, "day", 1))},
-      {"weather_text",
-       DefenseViewModel::day_weather(snapshot, weather_text(R::text(snapshot, "weather", "drought_heat")))},
-      {"chips", Value::array({Value{{"icon_text", "名"},
-                                    {"title", "村庄名望"},
-                                    {"value", fmt("%d", prestige)},
-                                    {"sub", prestige > 50 ? "名声初显" : "默默无闻"},
-                                    {"status", "positive"}}})}};
+  view["top_status"] = Value{{"day_text", header_text(snapshot, "清晨", R::whole(snapshot, "day", 1))},
+                             {"weather_text", R::weather_text(snapshot)},
+                             {"chips", Value::array({Value{{"icon_text", "名"},
+                                                           {"title", "村庄名望"},
+                                                           {"value", fmt("%d", prestige)},
+                                                           {"sub", prestige > 50 ? "名声初显" : "默默无闻"},
+                                                           {"status", "positive"}}})}};
   view["character_summary"] =
       fmt("已结识 %d人 · 同行中 %d人 · 可同行 %d人", static_cast<int64_t>(relations.size()), in_squad, can);
   view["category_overviews"] =

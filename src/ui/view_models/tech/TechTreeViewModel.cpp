@@ -44,16 +44,6 @@ std::string progress_mood(const Value& overview) {
   return fmt("%d%%｜阶段", percent_of(double(completed) * 100.0 / double(total)));
 }
 
-std::string weather_mood(const Value& snapshot) {
-  const std::string w = R::text(snapshot, "weather_desc", R::text(snapshot, "weather", "大旱"));
-  if (w == "drought_heat") return "酷热旱风";
-  if (w == "drought") return "天旱少云";
-  if (w == "rain") return "雨意将至";
-  // A weather key we have no word for is never shown as it is: the day's weather text stands in.
-  if (!contains_cjk(w)) return R::text(R::section(snapshot, "weather_overview"), "current_text", "大旱");
-  return w;
-}
-
 std::string research_mood(double progress) {
   if (progress >= 1.0) return "已经落地";
   if (progress >= 0.5) return "步骤渐清";
@@ -302,7 +292,7 @@ Value placeholder_view(const Value& snapshot) {
     tabs.push_back(Value{{"id", ids[i][0]}, {"label", ids[i][1]}, {"active", i == 0}});
   return Value{
       {"top_status", Value{{"day_text", calendar_header(snapshot, "天工推演", R::whole(snapshot, "day", 1))},
-                           {"weather_text", "晴"},
+                           {"weather_text", R::weather_text(snapshot)},
                            {"title_text", TITLE},
                            {"title_logo", TechTreeViewModel::TITLE_LOGO},
                            {"chips", Value::array({Value{{"icon_text", "识"},
@@ -376,7 +366,7 @@ Value TechTreeViewModel::build_view(const Value& snapshot) {
 
   return Value{{"title", TITLE},
                {"top_status", Value{{"day_text", fmt("第%d日 · %s", day, time)},
-                                    {"weather_text", weather_mood(snapshot)},
+                                    {"weather_text", R::weather_text(snapshot)},
                                     {"title_text", TITLE},
                                     {"title_logo", TITLE_LOGO},
                                     {"show_header", true},

@@ -222,8 +222,14 @@ Value VentureDetailViewModel::build_view(const Value& snapshot_in, const Value& 
                              {"icon", R::text(b, "icon", art("chanye_046.png"))},
                              {"locked", !scaled}});
   }
-  if (benefits.empty())
-    benefits.push_back(Value{{"title", "月度收益"}, {"icon", art("chanye_046.png")}, {"locked", !scaled}});
+  // Without benefit rows of its own a line says what it is reckoned to yield a month, not a bare heading.
+  if (benefits.empty()) {
+    const int64_t monthly = R::whole(config, "monthly_profit_wen");
+    benefits.push_back(Value{
+        {"title", monthly > 0 ? "月度收益 · 约" + PlayerFacingNames::format_money_wen(monthly) : "月度收益"},
+        {"icon", art("chanye_046.png")},
+        {"locked", !scaled}});
+  }
   if (R::whole(selected, "monthly_profit_wen") > 0)
     benefits.push_back(Value{{"title", "账面月利"}, {"icon", art("chanye_028.png")}, {"locked", !scaled}});
   while (benefits.size() > 4) benefits.erase(benefits.size() - 1);

@@ -8,7 +8,6 @@
 #include "engine/core/Text.h"
 #include "ui/gameplay/core/PlayerFacingNames.h"
 #include "ui/view_models/ViewReads.h"
-#include "ui/view_models/defence/DefenseViewModel.h"
 #include "ui/view_models/village/VillageViewModel.h"
 
 namespace tv {
@@ -382,12 +381,11 @@ Value VillageBuildViewModel::build_view(const Value& snapshot) {
   if (constructing) card["is_constructing"] = true;
 
   const Value& top = R::section(manor, "top_status");
-  view["header"] =
-      Value{{"title", page_title()},
-            {"subtitle", PAGE_SUBTITLE},
-            {"day_text", R::text(top, "day_text")},
-            {"weather_text", DefenseViewModel::day_weather(snapshot, R::text(top, "weather_text"))},
-            {"resources", R::list(top, "chips")}};
+  view["header"] = Value{{"title", page_title()},
+                         {"subtitle", PAGE_SUBTITLE},
+                         {"day_text", R::text(top, "day_text")},
+                         {"weather_text", R::weather_text(snapshot)},
+                         {"resources", R::list(top, "chips")}};
   view["objective"] = objective(items);
 
   const Value method = chosen_method(card, R::text(manor_ui, "selected_method_id", "normal"));

@@ -339,14 +339,6 @@ Value asset_ledger(const Value& snapshot) {
       {"empty_text", "尚无可登记家业。"}};
 }
 
-std::string weather_text(const std::string& id) {
-  if (id == "drought_heat") return "晴 / 酷热 42℃";
-  if (id == "drought_dry") return "晴 / 干风";
-  if (id == "storm_coming") return "暴雨将至";
-  if (id == "relief_rain") return "细雨暂缓";
-  return "晴 / 燥热";
-}
-
 }  // namespace
 
 std::string VillageViewModel::level_text(std::string_view prefix, int64_t level) {
@@ -404,10 +396,9 @@ Value VillageViewModel::build_village_view(const Value& s) {
   const int64_t tech_count = int64_t(R::list(R::section(s, "tech_tree"), "completed_nodes").size());
 
   Value view = Value::object();
-  view["top"] = Value{
-      {"day_text", DefenseViewModel::header_text(s, "村庄总览", f.day)},
-      {"weather_text", DefenseViewModel::day_weather(s, weather_text(R::text(s, "weather", "drought_heat")))},
-      {"chips", top_chips(f)}};
+  view["top"] = Value{{"day_text", DefenseViewModel::header_text(s, "村庄总览", f.day)},
+                      {"weather_text", R::weather_text(s)},
+                      {"chips", top_chips(f)}};
 
   Value active = ActiveObjectiveViewModel::build_active_objective_view(s, "村庄要务", "前往处理");
   if (!active.empty() && R::text(active, "side_image").empty())

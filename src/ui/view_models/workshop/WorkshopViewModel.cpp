@@ -113,13 +113,6 @@ Value resource_chips(const Value& overview) {
   return chips;
 }
 
-std::string weather_text(const Value& snapshot, const char* fallback) {
-  const Value& weather = R::section(snapshot, "weather_overview");
-  if (const Value* current = find(weather, "current_text"); current != nullptr && current->is_string())
-    return current->get<std::string>();
-  return R::text(snapshot, "weather_desc", fallback);
-}
-
 // ============================================================================
 // The shown recipe
 // ============================================================================
@@ -385,8 +378,7 @@ Value WorkshopViewModel::build_view(const Value& snapshot, int64_t now_unix) {
                  {"seal_text", SEAL},
                  {"level_text", "匠棚待开"},
                  {"header", Value{{"day_text", header_text(snapshot, TITLE, R::whole(snapshot, "day", 1))},
-                                  {"weather_text",
-                                   R::text(R::section(snapshot, "weather_overview"), "current_text", "旱风")},
+                                  {"weather_text", R::weather_text(snapshot)},
                                   {"show_header", true},
                                   {"chips", Value::array()}}},
                  {"recipes", Value::array()},
@@ -417,7 +409,7 @@ Value WorkshopViewModel::build_view(const Value& snapshot, int64_t now_unix) {
                {"seal_text", SEAL},
                {"level_text", built ? fmt("工坊等级 %d级", R::whole(overview, "level", 0)) : "工坊尚未营建"},
                {"header", Value{{"day_text", header_text(snapshot, TITLE, R::whole(snapshot, "day", 37))},
-                                {"weather_text", weather_text(snapshot, "天旱")},
+                                {"weather_text", R::weather_text(snapshot)},
                                 {"show_header", true},
                                 {"chips", resource_chips(overview)}}},
                {"recipes", R::list(overview, "recipes")},

@@ -8,6 +8,7 @@
 
 #include "engine/core/Text.h"
 #include "ui/gameplay/core/PlayerFacingNames.h"
+#include "ui/gameplay/weather/IWeatherSystem.h"
 #include "ui/view_models/ViewReads.h"
 #include "ui/view_models/world_hub/HubCrisisCardModel.h"
 #include "ui/view_models/world_hub/ResourceLedgerViewModel.h"
@@ -55,17 +56,15 @@ constexpr const char* ICON_STORM = "assets/images/transparent/32_village_build_v
 constexpr const char* ICON_RAIN = "assets/images/transparent/32_village_build_v3/icons/weather_rain.png";
 constexpr const char* ICON_PARTLY = "assets/images/transparent/02_survival/046_weather_partly_cloudy.png";
 
+// The picture of each weather; its words are the weather module's.
 struct WeatherRow {
   const char* key;
-  const char* text;
   const char* icon;
 };
 constexpr WeatherRow WEATHER[] = {
-    {"drought_heat", "大旱 / 酷热", ICON_SUN}, {"drought_dry", "大旱 / 干风", ICON_SUN},
-    {"cloudy_wind", "阴云压城", ICON_CLOUDY},  {"storm_coming", "暴雨将至", ICON_STORM},
-    {"relief_rain", "救命细雨", ICON_RAIN},    {"clear_after_rain", "雨后放晴", ICON_PARTLY},
+    {"drought_heat", ICON_SUN},   {"drought_dry", ICON_SUN},  {"cloudy_wind", ICON_CLOUDY},
+    {"storm_coming", ICON_STORM}, {"relief_rain", ICON_RAIN}, {"clear_after_rain", ICON_PARTLY},
 };
-constexpr const char* UNKNOWN_WEATHER_TEXT = "天机未明";
 
 // --- Hotspot tables ---------------------------------------------------------------
 // A row names one target: a home space, an operator, or a route (with its
@@ -125,9 +124,8 @@ constexpr HotspotRow WORLD[] = {
      R"({"_world_hub_passthrough":true})", "riverbed"},
     {"county", "县城", 0.55, 0.25, 0.22, 0.16, "", "", "market", "", ""},
     {"back_mountain", "后山猎场", 0.72, 0.33, 0.22, 0.16, "", "", "hunting", "", ""},
-    // The sign opens what it names: the wasteland map, not the quest journal.
-    {"wilderness", "荒野探索", 0.72, 0.43, 0.23, 0.15, "", "", "wasteland_map",
-     R"({"_world_hub_passthrough":true})", ""},
+    // The wilds are hunted through the household's wilderness-hunt entry in the journal.
+    {"wilderness", "荒野探索", 0.72, 0.43, 0.23, 0.15, "", "", "quest_journal", "", "wilderness_hunt"},
 };
 
 template <size_t N>
@@ -309,10 +307,11 @@ Value WorldHubViewModel::context_actions_for_layer(const std::string& layer_id, 
 }
 
 Value WorldHubViewModel::weather_row(const std::string& weather_key) {
-  for (const WeatherRow& row : WEATHER) {
-    if (weather_key == row.key) return Value{{"key", weather_key}, {"text", row.text}, {"icon", row.icon}};
-  }
-  return Value{{"key", weather_key}, {"text", UNKNOWN_WEATHER_TEXT}, {"icon", ICON_SUN}};
+  const char* icon = ICON_SUN;
+  for (const WeatherRow& row : WEATHER)
+    if (weather_key == row.key) icon = row.icon;
+  return Value{
+      {"key", weather_key}, {"text", IWeatherSystem::weather_text_for_weather(weather_key)}, {"icon", icon}};
 }
 
 // --- The hub view ---------------------------------------------------------------------------
@@ -329,8 +328,7 @@ Value WorldHubViewModel::build(const Value& snapshot, const Value& survival_view
   const std::string weather_key =
       has(overview, "current") ? R::text(overview, "current") : R::text(snapshot, "weather", DEFAULT_WEATHER);
   Value weather = weather_row(weather_key);
-  std::string weather_text = R::text(overview, "current_text");
-  if (weather_text.empty()) weather_text = weather["text"].get<std::string>();
+  const std::string weather_text = R::weather_text(snapshot, weather_key);
   weather["short_text"] = replace_all(replace_all(weather_text, " / ", " · "), "｜", " · ");
 
   const std::string pending_story = R::text(R::section(snapshot, "mainline"), "pending_story_id");

@@ -46,7 +46,7 @@ class WorldHubViewModel {
   static Value home_hotspots(const std::string& home_space, const std::string& operator_id);
   static Value manor_hotspots();
   static Value world_hotspots();
-  /// {key, text, icon} of a weather key; unknown keys read as an unknown sky.
+  /// {key, text, icon} of a weather key: the weather's own words; unknown keys read as an unknown sky.
   static Value weather_row(const std::string& weather_key);
 
   // What the hub asks of a fresh home snapshot when a tap is handled.

@@ -89,7 +89,7 @@ TEST_F(WorldMapOverlayTest, AViewWithoutADestinationShowsTheDefaults) {
   show(Value::object());
   for (const char* text :
        {"未选地点", "【未知 · 迷雾】", "地点用途", "先在行图上选定一处地点。", "首访：发现地点与路线",
-        "消耗：当前驻点，无需消耗", "驻守：未安排｜可派1名空闲队友驻守1/3/5日", "晴 / 酷热"})
+        "消耗：当前驻点，无需消耗", "驻守：未安排｜可派1名空闲队友驻守1/3/5日", "大旱 / 酷热 42℃"})
     EXPECT_TRUE(sees(h, text)) << text;
   EXPECT_FALSE(sees(h, "前往探索"));
   EXPECT_FALSE(sees(h, "进入地点")) << "only the place where the squad stands is entered";

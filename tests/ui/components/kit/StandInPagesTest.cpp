@@ -73,7 +73,8 @@ std::vector<PageRow> rows() {
        Value::object(),
        {0, 0.12f, 1, 0.75f},
        {"体力", "下山"},
-       {{"the rabbit in the meadow", 0.66f, 0.42f, 0.86f, 0.54f, Color::hex(0xA88B68), 0.1f},
+       // A new game's meadow holds no animal yet (no tracks before day 3): its pines and the dial.
+       {{"the pines of the back mountain", 0.0f, 0.2f, 1.0f, 0.36f, Color::hex(0x1C2A1A), 0.1f},
         {"the dial's gold ring", 0.575f, 0.64f, 0.96f, 0.85f, GOLD, 0.15f}}},
       {"story_cinematic",
        Value::object(),

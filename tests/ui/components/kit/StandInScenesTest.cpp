@@ -218,6 +218,38 @@ TEST(StandInScenesTest, StoryWordsNameTheirPlaceAndHour) {
   }
 }
 
+// The square's crowd keeps off a share the page asks for (where its way home stands): that share looks
+// as it does with nobody on the street, which is not so by itself.
+TEST(StandInScenesTest, TheSquaresCrowdKeepsClearOfTheWayHome) {
+  const Value home = Value::array({0.36f, 0.88f, 0.28f, 0.12f});
+  auto paint = [](const Value& keep_clear) {
+    StandInPainter painter(540, 960);
+    StandInScenes::paint("market_square",
+                         keep_clear.is_null() ? Value::object() : Value{{"keep_clear", keep_clear}}, painter);
+    return painter.image();
+  };
+  auto differing = [](const gfx::Image& a, const gfx::Image& b) {
+    int n = 0;
+    for (int y = int(0.88f * a.height()); y < a.height(); ++y)
+      for (int x = int(0.36f * a.width()); x < int(0.64f * a.width()); ++x)
+        n += !(a.pixel(x, y) == b.pixel(x, y));
+    return n;
+  };
+  const gfx::Image empty = paint(Value::array({0, 0, 1, 1}));
+  EXPECT_GT(differing(paint(Value()), empty), 50) << "a passer-by stands where the way home goes";
+  EXPECT_EQ(differing(paint(home), empty), 0);
+}
+
+// A meadow that names no animal (no tracks yet) shows neither the animal nor its prints.
+TEST(StandInScenesTest, AMeadowWithoutAnAnimalShowsNone) {
+  const test::Mark rabbit{"the rabbit's fur", 0.62f, 0.4f, 0.9f, 0.56f, gfx::Color::hex(0xA88B68), 0.04f};
+  for (const char* animal : {"rabbit", ""}) {
+    StandInPainter painter(540, 960);
+    StandInScenes::paint("hunting_ground", Value{{"animal", animal}}, painter);
+    EXPECT_EQ(test::holds(painter.image(), rabbit), *animal != 0) << "animal \"" << animal << "\"";
+  }
+}
+
 TEST(StandInScenesTest, TheShopsSignIsItsCaption) {
   const auto caps = StandInScenes::captions("shop_front", Value{{"shop", "pawn"}, {"sign", "恒通当铺"}});
   ASSERT_EQ(caps.size(), 2u);

@@ -157,9 +157,22 @@ TEST(MonthlyDomainPlansTest, MonthResultsOfTheWorkedCases) {
              {"member_departure",
               Value::array({Value{{"member_id", "hand_a"}, {"reason", "staff_unpaid"}, {"name", "阿福"}}})},
              {"resource_change", Value{{"staff_unpaid_accumulated", -80}}},
-             // The 30 wen of wages are owed as arrears only: the debt is the defence cost.
-             {"currency_change", Value{{"unpaid_silver", 45}}},
-             {"requested_silver_delta", -45}}},
+             // The wages are charged in full beside the defence: an empty purse owes both.
+             {"currency_change", Value{{"unpaid_silver", 75}}},
+             {"requested_silver_delta", -75},
+             {"affordable_silver_delta", 0}}},
+      {"wages the month's takings cannot cover are charged in full and owed as arrears too",
+       [](Value& s, Value&) {
+         s["market"]["silver_wen"] = 20;
+         s["roster"] = Value{{"contracts", Value{{"hand_a", Value{{"type", "long"}, {"daily_wage", 1}}}}}};
+       },
+       Value::object(),
+       Value{{"staff_unpaid_this_period", 10},
+             {"resource_change", Value{{"staff_unpaid_accumulated", 10}}},
+             {"requested_silver_delta", -75},
+             {"affordable_silver_delta", -20},
+             {"currency_change", Value{{"silver_wen", -20}, {"unpaid_silver", 55}}},
+             {"unpaid_cost", 55}}},
       {"wages the purse covers are paid in full",
        [](Value& s, Value&) {
          s["roster"] = Value{{"contracts", Value{{"hand_a", Value{{"type", "long"}, {"daily_wage", 1}}}}}};

@@ -96,7 +96,7 @@ TEST(PeriodSettlementSystemTest, TheJumpWaitsForMonthMode) {
   const Row rows[] = {
       {"first morning", false, false, "day", false},
       {"council unlocked", true, false, "day", true},
-      {"month mode flag", false, true, "day", true},
+      {"month mode flag before the thirtieth day", false, true, "day", false},
       {"stored month turns", false, false, "month", true},
   };
   for (const Row& row : rows) {

@@ -256,13 +256,14 @@ TEST(CookingSystemTest, AnItemNamedTwiceInARecipeIsCountedAgainstOneStock) {
 
 // One to three whole batches cook; any other batch is refused and nothing is
 // set aside for it.
+// A whole count is held within 1..3 pots; a count that is no whole number is refused.
 TEST(CookingSystemTest, BatchesAreOneToThreeWholePots) {
   struct Row {
     Value batch;
     int64_t cooked;  // 0: refused
   };
-  for (const Row& row :
-       {Row{1, 1}, Row{2, 2}, Row{3, 3}, Row{5, 0}, Row{0, 0}, Row{-2, 0}, Row{2.5, 0}, Row{"two", 0}}) {
+  for (const Row& row : {Row{1, 1}, Row{2, 2}, Row{3, 3}, Row{5, 3}, Row{int64_t{1} << 50, 3}, Row{0, 1},
+                         Row{-2, 1}, Row{2.5, 0}, Row{"two", 0}}) {
     SCOPED_TRACE(canonical_json(row.batch));
     Value state = base_state();
     Stove stove(state);

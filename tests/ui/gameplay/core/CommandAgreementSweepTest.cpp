@@ -2,8 +2,8 @@
 // states reached by real play: a button the preview offers must not be refused
 // by the settle, a button it greys out must not go through, and a greyed-out
 // button gives the very reason the settle would give (its title, body and
-// words). The rolls are fixed, so a command whose outcome turns on a roll is
-// named below with why.
+// words), or the words of its own its rules give it (named below). The rolls
+// are fixed, so a command whose outcome turns on a roll is named below with why.
 //
 // The arguments come from the game itself: every command record the snapshot
 // offers (action cards, rows, popups), those records' arguments tried on the
@@ -13,8 +13,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -27,7 +29,9 @@
 #include "ui/gameplay/calendar/ICalendarSystem.h"
 #include "ui/gameplay/calendar/IPeriodSettlementSystem.h"
 #include "ui/gameplay/core/GameDataCenter.h"
+#include "ui/gameplay/core/ModuleKit.h"
 #include "ui/gameplay/core/PlayerFacingNames.h"
+#include "ui/gameplay/core/PreviewWords.h"
 #include "ui/gameplay/longform/Chapter1HouseholdEvents.h"
 #include "ui/gameplay/longform/IChapter1LongformSystem.h"
 #include "ui/gameplay/mainline/IMainlineInterruptionStack.h"
@@ -43,6 +47,9 @@
 
 namespace tv {
 namespace {
+
+using preview_words::own_preview_words;
+using preview_words::OWN_PREVIEW_WORDS;
 
 // Outcomes that turn on a roll: the check lets them through, the roll decides.
 const std::map<std::string, const char*> ROLL_DEPENDENT = {
@@ -123,13 +130,15 @@ Value offered(GameDataCenter& hub, const std::string& type) {
 
 // Empty when a preview and its settle agree: the same availability, and a
 // refused preview says what the refused settle says (its words, and its
-// emphasis where the preview shows one).
-std::string disagreement(const Value& preview, const Value& result) {
+// emphasis where the preview shows one), unless it says the words of its own
+// its rules give it.
+std::string disagreement(const Value& preview, const Value& result, const std::string& type = "") {
   const bool available = get_bool(preview, "available");
   if (available != get_bool(result, "success"))
     return std::string("preview available=") + (available ? "true" : "false") + " | settle " +
            get_string(result, "title");
   if (available) return "";
+  if (own_preview_words(type, preview)) return "";
   for (const char* key : {"title", "body", "blocked", "emphasis"}) {
     const Value* shown = find(preview, key);
     const Value* said = find(result, key);
@@ -248,7 +257,7 @@ TEST_F(CommandAgreementSweepTest, PreviewAgreesWithSettle) {
           const Value settled = module->settle(hub.state(), command, rolls);
           const Value& result = dict_ref(settled, "result");
           ++compared;
-          const std::string why = disagreement(preview, result);
+          const std::string why = disagreement(preview, result, type);
           if (why.empty()) continue;
           if (NOT_YET_CONVERTED.count(type) != 0) {
             still_disagreeing.insert(type);
@@ -298,6 +307,44 @@ const std::map<std::pair<std::string, std::string>, const char*> NEW_IDS = {
     {{"market.open_ticket", "ticket_id"}, "names the contract it opens; a held id gets a fresh one"},
 };
 
+Value packaged(const std::string& name);
+
+int64_t ticket_limit() {
+  return get_int(dict_ref(packaged("balance_chapter1.json"), "market"), "ticket_slider_max_amount", 50);
+}
+
+// A whole count held within least..most; no whole number, no count: refused.
+std::optional<Value> held_within(const Value& bad, int64_t least, int64_t most) {
+  if (!is_whole(bad)) return std::nullopt;
+  return Value(std::clamp<int64_t>(as_int(bad), least, most));
+}
+
+// Fields whose rules hold any value to one they name, with the rule: a bad
+// value must settle exactly as the value it is held to (none: refused).
+struct HeldRule {
+  const char* why;
+  std::function<std::optional<Value>(const Value& bad)> held_to;
+};
+const std::map<std::pair<std::string, std::string>, HeldRule> HELD_BY_RULE = {
+    {{"market.open_ticket", "amount"},
+     {"a contract's size is held within 1 to the slider's limit",
+      [](const Value& bad) { return held_within(bad, 1, ticket_limit()); }}},
+    {{"market.open_ticket", "commodity"},
+     {"a grain the desk has no name for is millet",
+      [](const Value&) { return std::optional<Value>("millet"); }}},
+    {{"cooking.begin", "batch"},
+     {"a stove's batches are clamped to 1..3", [](const Value& bad) { return held_within(bad, 1, 3); }}},
+    {{"manor.select_building", "building_id"},
+     {"a building the catalogue lacks opens the house",
+      [](const Value&) { return std::optional<Value>("house"); }}},
+    {{"manor.select_category", "category_id"},
+     {"any category is stored as named",
+      [](const Value& bad) { return std::optional<Value>(kit::id_text(bad)); }}},
+    {{"story.select_branch_choice", "choice_id"},
+     {"any choice named is recorded as named",
+      [](const Value& bad) { return std::optional<Value>(kit::id_text(bad)); }}},
+};
+
 bool judged_field(const std::string& key) {
   return NOT_THE_MODULES.count(key) == 0 && (ends_with(key, "_id") || NAMED_FIELDS.count(key) != 0);
 }
@@ -316,7 +363,8 @@ Settled settle_once(GameModule& module, const GameDataCenter& hub, const Value& 
 }
 
 // Every handled type of a real chapter, each id and amount field it reads,
-// with each bad value: none may go through. A field counts as read when a good
+// with each bad value: none may go through, but where the field's rule holds
+// it to a value (HELD_BY_RULE), and then it settles exactly as that value. A field counts as read when a good
 // value of it settles otherwise than the command without it, or when an id
 // nobody has is refused where the command without it goes through; a bad
 // value that goes through where the command without it is refused, that
@@ -378,12 +426,24 @@ TEST_F(CommandAgreementSweepTest, BadIdsAndAmountsAreNeverTaken) {
             Value unknown = without;
             unknown[field] = UNKNOWN_ID;
             read = read || (absent.success && !settle_once(*module, hub, unknown).success);
+            const auto rule = HELD_BY_RULE.find({type, field});
             for (const Value& bad : BAD_VALUES) {
               if (bad == Value(UNKNOWN_ID) && NEW_IDS.count({type, field}) != 0) continue;
               Value with = without;
               with[field] = bad;
               const Settled s = settle_once(*module, hub, with);
               ++tried;
+              if (rule != HELD_BY_RULE.end()) {
+                if (const std::optional<Value> held = rule->second.held_to(bad)) {
+                  Value as_held = without;
+                  as_held[field] = *held;
+                  const Settled h = settle_once(*module, hub, as_held);
+                  if (s.success != h.success || s.effects != h.effects || s.title != h.title)
+                    taken.insert(type + " " + field + "=" + canonical_json(bad) + " | " + f.name +
+                                 " | not held to " + canonical_json(*held) + " | " + s.title);
+                  continue;
+                }
+              }
               if (!s.success) continue;
               const bool through = !absent.success || s.effects != absent.effects || read;
               if (!through) continue;
@@ -441,7 +501,7 @@ TEST_F(CommandAgreementSweepTest, TheFarmAgreesOnAWorkedField) {
         const Value preview = farm->preview(hub->state(), command);
         Value rolls = hub->roll_array();
         const Value settled = farm->settle(hub->state(), command, rolls);
-        const std::string why = disagreement(preview, dict_ref(settled, "result"));
+        const std::string why = disagreement(preview, dict_ref(settled, "result"), type);
         if (why.empty()) continue;
         disagreements.push_back("energy " + std::to_string(energy) + " | " + canonical_json(command) + " | " +
                                 why);
@@ -631,7 +691,10 @@ TEST_F(CommandAgreementSweepTest, TheExceptionListsNameHandledTypes) {
     for (const std::string& type : module->handled()) handled.insert(type);
   }
   for (const auto& [type, why] : ROLL_DEPENDENT) EXPECT_EQ(handled.count(type), 1u) << type << ": " << why;
+  for (const auto& [type, words] : OWN_PREVIEW_WORDS) EXPECT_EQ(handled.count(type), 1u) << type;
   for (const auto& [key, why] : NEW_IDS) EXPECT_EQ(handled.count(key.first), 1u) << key.first << ": " << why;
+  for (const auto& [key, rule] : HELD_BY_RULE)
+    EXPECT_EQ(handled.count(key.first), 1u) << key.first << ": " << rule.why;
   for (const std::string& type : NOT_YET_CONVERTED) EXPECT_EQ(handled.count(type), 1u) << type;
 }
 

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <iostream>
 #include <new>
 #include <string>
 #include <thread>
@@ -14,6 +16,7 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Env.h"
 #include "engine/core/Files.h"
+#include "engine/core/LockFixtures.h"
 #include "engine/core/Log.h"
 #include "engine/core/ProjectSettings.h"
 #include "engine/core/SceneTree.h"
@@ -345,6 +348,157 @@ TEST_F(GameSessionTest, UnreadableOrRefusedSaveIsKeptAndThePlayerTold) {
     EXPECT_EQ(kept, 1);
     tree_.root()->remove_child(session_);
     session_ = nullptr;
+  }
+}
+
+// Every way the slot's lock can be out of reach, through the repository and
+// the session: a save and a load either go through or refuse with a message
+// within their bounded wait, and the start never waits on the lock for long.
+// A held slot is not taken for an empty one: the session plays a stand-in,
+// writes nothing over it and loads it once it is free. The old lock waited
+// for ever on a holder (the game did not start) and skipped a lock file it
+// could not write.
+TEST_F(GameSessionTest, ALockedSlotIsNeverWaitedOnForLongNorWrittenWithoutItsLock) {
+  namespace lf = lock_fixtures;
+  const std::string slot = GameSession::DEFAULT_SLOT_SAVE_PATH;
+  const std::string slot_dir = (dir_ / "saves/unbound/slot_01").string();
+  const std::string lock_file = files::globalize(SaveRepository::lock_path_for(slot));
+  auto record = [](int64_t day) {
+    auto hub = GameDataCenter::new_chapter1();
+    Value r = GameSaveCodec::to_save(*hub);
+    r["state"]["day"] = day;
+    r["state"]["calendar_clock"]["absolute_day"] = day;
+    return r;
+  };
+  const Value day5 = record(5), day7 = record(7);
+  // How long a start takes here when nothing stands in its way.
+  double plain_start = 0;
+  {
+    ASSERT_TRUE(get_bool(SaveRepository::write_save_file(slot, day5), "ok"));
+    GameSession free_session;
+    plain_start = lf::seconds_of([&] { free_session.ensure_started(); });
+  }
+  struct Row {
+    const char* name;
+    std::function<std::string()> arrange;  // "" when the row can be played here
+    bool without_permissions;              // played by a user for whom file permissions hold
+    const char* write_refusal;             // nullptr: the write goes through
+    bool read_refused;
+    bool waits;  // the save's and load's whole wait passes first
+  };
+  std::unique_ptr<files::LockAttempt> holder;
+  std::unique_ptr<lf::Immutable> flag;
+  const std::vector<Row> rows = {
+      {"held by another instance",
+       [&] {
+         holder = std::make_unique<files::LockAttempt>(files::lock_file(lock_file, 0));
+         return holder->lock ? std::string() : std::string("could not hold it");
+       },
+       false, SaveRepository::MSG_SLOT_BUSY, true, true},
+      {"an immutable lock file",
+       [&] {
+         flag = std::make_unique<lf::Immutable>(lock_file);
+         return flag->on() ? std::string() : std::string("the immutable flag cannot be set here");
+       },
+       false, nullptr, false, false},
+      {"a lock file its user may only read",
+       [&] { return ::chmod(lock_file.c_str(), 0444) == 0 ? std::string() : std::string("no chmod"); }, true,
+       nullptr, false, false},
+      {"a slot folder that takes no new file",
+       [&] {
+         files::remove_file(lock_file);
+         return ::chmod(slot_dir.c_str(), 0555) == 0 ? std::string() : std::string("no chmod");
+       },
+       true, SaveRepository::MSG_LOCK_UNAVAILABLE, false, false},
+      {"a missing slot folder",
+       [&] {
+         std::filesystem::remove_all(slot_dir);
+         return std::string();
+       },
+       false, nullptr, false, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::filesystem::remove_all(dir_ / "saves");
+    ASSERT_TRUE(get_bool(SaveRepository::write_save_file(slot, day5), "ok"));
+    // Played as another user (root ignores permissions), that user must reach
+    // and write the folders; the lock file stays root's.
+    if (::geteuid() == 0) {
+      const uid_t owner = row.without_permissions ? lf::NOBODY : 0;
+      for (std::filesystem::path p = slot_dir; p != dir_.parent_path(); p = p.parent_path())
+        ASSERT_EQ(::chown(p.c_str(), owner, static_cast<gid_t>(-1)), 0);
+      for (const auto& e : std::filesystem::directory_iterator(slot_dir))
+        ASSERT_EQ(::chown(e.path().c_str(), owner, static_cast<gid_t>(-1)), 0);
+      ASSERT_EQ(::chown(lock_file.c_str(), 0, static_cast<gid_t>(-1)), 0);
+    }
+    const std::string why_not = row.arrange();
+    if (!why_not.empty()) {
+      std::cout << "[ SKIPPED ROW ] " << row.name << ": " << why_not << "\n";
+      continue;
+    }
+    const bool missing = !std::filesystem::exists(slot_dir);
+    auto play = [&]() -> std::string {
+      std::string failed;
+      auto check = [&failed](bool ok, const std::string& what) {
+        if (!ok) failed += what + "; ";
+      };
+      auto bounded = [&](double took, const char* what) {
+        if (row.waits) check(took >= SaveRepository::LOCK_WAIT_SECONDS, std::string(what) + " gave up early");
+        check(took < SaveRepository::LOCK_WAIT_SECONDS + 2.0,
+              std::string(what) + " waited " + std::to_string(took) + " s");
+      };
+      Value written, read;
+      bounded(lf::seconds_of([&] { written = SaveRepository::write_save_file(slot, day7); }), "the save");
+      check(get_bool(written, "ok") == (row.write_refusal == nullptr), "save: " + canonical_json(written));
+      if (row.write_refusal != nullptr)
+        check(get_string(written, "message") == row.write_refusal,
+              "save message " + get_string(written, "message"));
+      bounded(lf::seconds_of([&] { read = SaveRepository::read_save_file(slot); }), "the load");
+      check(get_bool(read, "ok") != row.read_refused, "load: " + get_string(read, "message"));
+      if (row.read_refused) check(!get_string(read, "message").empty(), "a refused load says why");
+      if (get_bool(read, "ok"))
+        check(get_int(read["save"]["state"], "day") == (row.write_refusal == nullptr ? 7 : 5),
+              "the day read");
+
+      GameSession session;
+      const double took = lf::seconds_of([&] { session.ensure_started(); });
+      check(took < plain_start + GameSession::START_LOCK_WAIT_SECONDS + 1.0,
+            "the start took " + std::to_string(took) + " s");
+      check(session.center() != nullptr, "a game to play");
+      check(session.slot_held_back() == row.read_refused, "held back");
+      if (row.read_refused) {
+        const Value& told = session.last_load_result();
+        check(get_bool(told, "blocked") && get_string(told, "title") == GameSession::HELD_TITLE,
+              "the player is told: " + canonical_json(told));
+        check(!session.persist_current(), "the stand-in is never saved");
+      } else if (!missing || row.write_refusal == nullptr) {
+        check(get_int(session.center()->state(), "day") == (row.write_refusal == nullptr ? 7 : 5),
+              "the start loads the slot");
+      }
+      return failed;
+    };
+    EXPECT_EQ(row.without_permissions ? lf::where_permissions_hold(play) : play(), "");
+    if (holder) {
+      // Held, nothing was written over it; free again, the next start loads it.
+      EXPECT_EQ(get_int(dict_ref(files::read_text(slot).has_value() ? *parse_json(*files::read_text(slot))
+                                                                    : Value::object(),
+                                 "state"),
+                        "day"),
+                5);
+      GameSession waiting;
+      waiting.ensure_started();
+      EXPECT_TRUE(waiting.slot_held_back());
+      holder.reset();
+      // Free again: the next save first loads the slot, and writes that game, not the stand-in.
+      EXPECT_TRUE(waiting.persist_current());
+      EXPECT_FALSE(waiting.slot_held_back());
+      EXPECT_EQ(get_int(waiting.center()->state(), "day"), 5) << "loaded once free";
+      EXPECT_TRUE(get_bool(waiting.last_load_result(), "success"));
+      EXPECT_EQ(get_int(read_main(slot)["save"]["state"], "day"), 5) << "nothing lost";
+    }
+    flag.reset();
+    ::chmod(slot_dir.c_str(), 0755);
+    ::chmod(lock_file.c_str(), 0644);
   }
 }
 

@@ -2,7 +2,8 @@
 // a real chapter handles, in the played moments the screen sweep shows (a new
 // game, day 10, day 31): a command the preview offers must not be refused when
 // it is sent, one it greys out must not go through, and a greyed-out command
-// gives the reason the refusal gives. Unlike the module sweep beside it, this
+// gives the reason the refusal gives (or the words of its own its rules give
+// the preview, PreviewWords.h). Unlike the module sweep beside it, this
 // goes through everything the hub puts before the modules: the gates, the
 // night's rest the home bar locks, the internal metadata commands.
 //
@@ -26,9 +27,12 @@
 #include "support/PlayedGame.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/gameplay/core/PlayerFacingNames.h"
+#include "ui/gameplay/core/PreviewWords.h"
 
 namespace tv {
 namespace {
+
+using preview_words::own_preview_words;
 
 // A survival action is taken whether its roll succeeds or not: a missed roll
 // is an outcome (costs spent, no "blocked"), not a refusal.
@@ -140,7 +144,7 @@ TEST_F(HubCommandAgreementSweepTest, TheHubsPreviewAgreesWithItsDispatch) {
               (taken(type, result)
                    ? "takes it"
                    : "refuses it: " + get_string(result, "title") + " " + get_string(result, "body"));
-      } else if (!available && !preview_reason(preview).empty() &&
+      } else if (!available && !own_preview_words(type, preview) && !preview_reason(preview).empty() &&
                  preview_reason(preview) != get_string(result, "body")) {
         why = "preview says " + preview_reason(preview) + " | dispatch says " + get_string(result, "body");
       }

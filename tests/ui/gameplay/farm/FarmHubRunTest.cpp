@@ -135,5 +135,34 @@ TEST(FarmHubRunTest, EveryPackagedCropRipensWithinTenDaysAndReadsItsTexts) {
   }
 }
 
+// Planted soil reads as rich, plain, tired or weak by its fertility at once,
+// as a reload of the same save reads it (the harvest's rich-soil bonus reads it).
+TEST(FarmHubRunTest, PlantedSoilKeepsItsFertilityStateAsAReloadReadsIt) {
+  struct Row {
+    int64_t fertility;
+    const char* state;
+  };
+  for (const Row& row : {Row{20, "weak"}, Row{50, "tired"}, Row{70, "plain"}, Row{85, "rich"}}) {
+    SCOPED_TRACE(row.state);
+    auto hub = GameDataCenter::new_chapter1(Value{{"weather_seed", 7}});
+    Value state = hub->state();
+    state["story_flags"]["first_water_secured"] = true;
+    state["inventory"]["sweet_potato_slips"] = 2;
+    for (Value& plot : state["farm"]["plots"]) {
+      if (get_int(plot, "id") != 1) continue;
+      plot["state"] = "normal";
+      plot["fertility"] = row.fertility;
+    }
+    hub->replace_state(std::move(state));
+    ASSERT_TRUE(get_bool(hub->dispatch(Value{{"type", "farm.select_plot"}, {"plot_id", 1}}), "success"));
+    const Value planted = hub->dispatch(Value{{"type", "farm.plant_crop"}, {"crop_id", "sweet_potato"}});
+    ASSERT_TRUE(get_bool(planted, "success")) << planted;
+    auto reloaded = GameDataCenter::new_chapter1(Value{{"weather_seed", 7}});
+    ASSERT_TRUE(get_bool(reloaded->load_save(hub->to_save()), "success"));
+    EXPECT_EQ(get_string(plot_of(*hub, 1), "fertility_state"), row.state);
+    EXPECT_EQ(get_string(plot_of(*reloaded, 1), "fertility_state"), row.state);
+  }
+}
+
 }  // namespace
 }  // namespace tv

@@ -46,15 +46,14 @@ Value run(const ManorDefenseSystem& m, Value& state, const Value& command) {
 
 const Value& result_of(const Value& out) { return dict_ref(out, "result"); }
 
-// Each case starts with the livelihood tab open on the well. A building or
-// a category the page has no place for is refused, and the page stays where
-// the player left it.
-TEST(ManorDefenseSystemTest, SelectionsOpenWhatExistsAndRefuseTheRest) {
+// Each case starts with the livelihood tab open on the well. A building the
+// catalogue lacks opens the house; any category is stored, and one whose tab
+// holds no building opens the house too.
+TEST(ManorDefenseSystemTest, SelectionsFallBackToTheHouse) {
   const ManorDefenseSystem m(small_balance());
   struct Case {
     const char* name;
     Value command;
-    const char* refused;  // "" when it goes through
     const char* selected;
     const char* category;
   };
@@ -65,15 +64,15 @@ TEST(ManorDefenseSystemTest, SelectionsOpenWhatExistsAndRefuseTheRest) {
     return Value{{"type", "manor.select_category"}, {"category_id", std::move(id)}};
   };
   const Case cases[] = {
-      {"known building opens its category", building("wall"), "", "wall", "defense"},
-      {"no building named opens the house", Value{{"type", "manor.select_building"}}, "", "house", "house"},
-      {"unknown building", building("castle"), "草图上没有这处", "well", "livelihood"},
-      {"a number for a building", building(-5), "草图上没有这处", "well", "livelihood"},
-      {"a fraction for a building", building(2.5), "草图上没有这处", "well", "livelihood"},
-      {"category picks its first building", category("defense"), "", "wall", "defense"},
-      {"empty category keeps itself and selects the house", category("wonder"), "", "house", "wonder"},
-      {"unknown category", category("castles"), "没有这一类", "well", "livelihood"},
-      {"a number for a category", category(1e15), "没有这一类", "well", "livelihood"},
+      {"known building opens its category", building("wall"), "wall", "defense"},
+      {"no building named opens the house", Value{{"type", "manor.select_building"}}, "house", "house"},
+      {"unknown building", building("castle"), "house", "house"},
+      {"a number for a building", building(-5), "house", "house"},
+      {"category picks its first building", category("defense"), "wall", "defense"},
+      {"empty category keeps itself and selects the house", category("wonder"), "house", "wonder"},
+      {"unknown category is stored", category("castles"), "house", "castles"},
+      {"a number for a category is stored as its text", category(7), "house", "7"},
+      {"a record for a category opens the default tab", category(Value{{"id", "defense"}}), "house", "house"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -81,14 +80,9 @@ TEST(ManorDefenseSystemTest, SelectionsOpenWhatExistsAndRefuseTheRest) {
     state["manor"] = m.initial_state();
     ASSERT_TRUE(get_bool(result_of(run(m, state, category("livelihood"))), "success"));
     ASSERT_EQ(get_string(state["manor"], "selected_building_id"), "well");
+    EXPECT_TRUE(get_bool(m.preview(state, c.command), "available"));
     const Value out = run(m, state, c.command);
-    const std::string refused = c.refused;
-    EXPECT_EQ(get_bool(result_of(out), "success"), refused.empty());
-    if (!refused.empty()) {
-      EXPECT_EQ(get_string(result_of(out), "title"), refused);
-      EXPECT_TRUE(dict_ref(out, "effects").empty());
-      EXPECT_FALSE(get_bool(m.preview(state, c.command), "available"));
-    }
+    EXPECT_TRUE(get_bool(result_of(out), "success"));
     EXPECT_EQ(get_string(state["manor"], "selected_building_id"), c.selected);
     EXPECT_EQ(get_string(state["manor"], "active_category"), c.category);
   }

@@ -369,5 +369,47 @@ TEST(ManorNightRaidTest, TrialsRunTheOrdinaryCourse) {
   EXPECT_EQ(views[0]["risk"], "中");
 }
 
+// A wave row is open exactly when its command would be taken: before the first
+// wave and after the last every row is shut with the command's own reason;
+// during a wave each row follows what the command answers.
+TEST(ManorNightRaidTest, WaveRowsAreOpenOnlyWhenTheirCommandWouldBeTaken) {
+  Fixture f;
+  auto rows = [&f] { return f.m.build_snapshot(f.state)["night_raid"]["wave_actions"]; };
+  auto expect_rows_follow_the_command = [&f](const Value& actions, bool any_open) {
+    ASSERT_FALSE(actions.empty());
+    bool open = false;
+    for (const Value& a : actions) {
+      SCOPED_TRACE(get_string(a, "id"));
+      const Value preview = f.m.preview(f.state, a["command"]);
+      const bool taken = get_bool(preview, "available");
+      open = open || taken;
+      EXPECT_EQ(get_bool(a, "enabled"), taken);
+      EXPECT_EQ(a["state"], taken ? "available" : "locked");
+      if (!taken) {
+        EXPECT_EQ(a["type"], "disabled");
+        EXPECT_EQ(a["disabled_reason"], preview["body"]);
+      }
+    }
+    EXPECT_EQ(open, any_open);
+  };
+  {
+    SCOPED_TRACE("the warning");
+    expect_rows_follow_the_command(rows(), false);
+    EXPECT_EQ(rows()[0]["disabled_reason"], "现在还没有可结算的夜袭波次。");
+  }
+  f.run(Value{{"type", "manor.assign_defender"}, {"member_id", "tie_niu"}, {"slot_id", "gate"}});
+  f.run(Value{{"type", "manor.assign_defense_node"}, {"node_id", "caltrop"}});
+  {
+    SCOPED_TRACE("deployed, before the night");
+    expect_rows_follow_the_command(rows(), false);
+  }
+  f.state["calendar_clock"]["absolute_day"] = 3;
+  ASSERT_EQ(f.title(f.run(Value{{"type", "manor.begin_raid"}})), "夜袭开战");
+  {
+    SCOPED_TRACE("the first wave");
+    expect_rows_follow_the_command(rows(), true);
+  }
+}
+
 }  // namespace
 }  // namespace tv

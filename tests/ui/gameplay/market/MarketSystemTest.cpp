@@ -193,20 +193,23 @@ TEST_F(MarketSystemTest, ContractsPayPrincipalPlusProfitButNeverBelowNothing) {
   }
 }
 
-// An amount that is no whole count, or past what the desk deals in, and an
-// id that names nothing are refused with what was wrong, preview and settle
-// alike, and take nothing; the same command with a good value goes through.
+// An amount that is no whole count, a spot or stall amount below one, and a
+// number for a contract's name are refused with what was wrong, preview and
+// settle alike, and take nothing; the same command with a good value goes
+// through. An amount past what the sellers or the stall still let go is
+// refused as short, however far past.
 TEST_F(MarketSystemTest, BadAmountsAndIdsAreRefusedAndTakeNothing) {
   const MarketSystem m = make();
-  const Value state = state_on(m, 5, 10000);
+  Value state = state_on(m, 5, 10000);
   auto spot = [](Value amount) {
     return Value{
         {"type", "market.buy_spot_grain"}, {"item_id", "millet_grain"}, {"amount", std::move(amount)}};
   };
+  auto stall = [](Value amount) {
+    return Value{{"type", "market.buy_material"}, {"item_id", "wood_bundle"}, {"amount", std::move(amount)}};
+  };
   Value by_number = spot(1);
   by_number["item_id"] = -5;
-  Value unknown_grain = open("buy", 10);
-  unknown_grain["commodity"] = "rice_futures";
   Value numbered_ticket = open("buy", 10);
   numbered_ticket["ticket_id"] = 7;
   struct Row {
@@ -219,12 +222,14 @@ TEST_F(MarketSystemTest, BadAmountsAndIdsAreRefusedAndTakeNothing) {
       {"no jin", spot(0), "买粮数量不对"},
       {"half a jin", spot(2.5), "买粮数量不对"},
       {"jin in words", spot("五"), "买粮数量不对"},
+      {"more jin than any seller lets go", spot(1e15), "今日余粮不足"},
       {"a number for the grain", by_number, "不支持这种现货"},
-      {"negative stones", open("buy", -5), "粮契数量不对"},
-      {"past the slider", open("short", 51), "粮契数量不对"},
       {"half a stone", Value{{"type", "market.open_ticket"}, {"amount", 2.5}}, "粮契数量不对"},
-      {"a grain with no contract", unknown_grain, "没有这种粮契"},
+      {"stones in words", Value{{"type", "market.open_ticket"}, {"amount", "十"}}, "粮契数量不对"},
       {"a number for the contract's name", numbered_ticket, "契号不对"},
+      {"a negative lot at the stall", stall(-5), "采购数量不对"},
+      {"half a lot at the stall", stall(2.5), "采购数量不对"},
+      {"more than any stall holds", stall(1e15), "材料已经售罄"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -237,10 +242,52 @@ TEST_F(MarketSystemTest, BadAmountsAndIdsAreRefusedAndTakeNothing) {
     EXPECT_TRUE(contains_cjk(get_string(out["result"], "body")));
     EXPECT_EQ(out["effects"], Value::object());
   }
-  EXPECT_NE(get_string(run(m, state, open("short", 51))["result"], "body").find("1到50"), std::string::npos);
   const Value fine = run(m, state, spot(2));
   ASSERT_TRUE(get_bool(fine["result"], "success"));
   EXPECT_EQ(fine["effects"]["inventory_change"], (Value{{"millet_grain", 2}}));
+}
+
+// A contract's size is held within 1 to the slider's limit and a grain the
+// desk has no name for is millet: the preview shows the contract the settle
+// opens.
+TEST_F(MarketSystemTest, AContractsSizeAndGrainAreHeldToWhatTheDeskDeals) {
+  const MarketSystem m = make();
+  const Value state = state_on(m, 5, 100000);
+  struct Row {
+    const char* name;
+    Value command;
+    int64_t amount;
+    const char* commodity;
+  };
+  Value unknown_grain = open("buy", 10);
+  unknown_grain["commodity"] = "rice_futures";
+  Value numbered_grain = open("buy", 10);
+  numbered_grain["commodity"] = -5;
+  const Row rows[] = {
+      {"no stones opens one", open("buy", 0), 1, "millet"},
+      {"negative stones open one", open("short", -5), 1, "millet"},
+      {"past the slider opens its limit", open("buy", 80), 50, "millet"},
+      {"far past the slider opens its limit", Value{{"type", "market.open_ticket"}, {"amount", 1e15}}, 50,
+       "millet"},
+      {"no size opens the default", Value{{"type", "market.open_ticket"}}, 10, "millet"},
+      {"a grain with no contract is millet", unknown_grain, 10, "millet"},
+      {"a number for the grain is millet", numbered_grain, 10, "millet"},
+      {"potato is the sweet potato's", open("buy", 3, "potato"), 3, "sweet_potato"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const Value preview = m.preview(state, row.command);
+    EXPECT_TRUE(get_bool(preview, "available"));
+    EXPECT_EQ(preview["amount"], row.amount);
+    EXPECT_EQ(preview["commodity"], row.commodity);
+    const Value out = run(m, state, row.command);
+    ASSERT_TRUE(get_bool(out["result"], "success"));
+    const Value held = after(state, out);
+    const Value& contract = dict_ref(held, "market")["contracts"][0];
+    EXPECT_EQ(contract["amount"], row.amount);
+    EXPECT_EQ(contract["commodity"], row.commodity);
+    EXPECT_EQ(out["result"]["collateral_wen"], preview["cost"]);
+  }
 }
 
 // Found by attack: `initial_silver_wen` and `ticket_slider_max_amount` at 2^53

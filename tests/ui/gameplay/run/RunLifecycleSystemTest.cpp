@@ -58,9 +58,25 @@ class WaitModule : public GameModule {
   }
 };
 
+// "test.rest_days" rests `days` whole days at once, as the month's rest does.
+class RestDaysModule : public GameModule {
+ public:
+  const std::vector<std::string>& handled() const override {
+    static const std::vector<std::string> types = {"test.rest_days"};
+    return types;
+  }
+  Value preview(const Value&, const Value&) const override { return Value{{"available", true}}; }
+  Value settle(const Value&, const Value& command, Value&) const override {
+    return Value{
+        {"effects", Value{{"time_change", Value{{"mode", "daily_days"}, {"days", command["days"]}}}}},
+        {"result", Value{{"success", true}, {"title", "推进一旬"}, {"body", "歇到下一旬。"}}}};
+  }
+};
+
 std::unique_ptr<GameDataCenter> household_hub(Value state, RunLifecycleSystem** run_out = nullptr) {
   GameModules m;
   m.farm = std::make_unique<WaitModule>();
+  m.market = std::make_unique<RestDaysModule>();
   auto run = std::make_unique<RunLifecycleSystem>(packaged_endings());
   if (run_out != nullptr) *run_out = run.get();
   m.run_lifecycle = std::move(run);
@@ -136,7 +152,7 @@ TEST(RunLifecycleSystemTest, StarvingHouseholdIsWarnedThenEndsThenLocksThenRewin
   EXPECT_EQ(rs["pending_crisis_day"], 2);
   EXPECT_EQ(rs["pending_crisis_evidence"]["trigger"]["title"], "家人健康归零");
   ASSERT_EQ(rs["pending_crisis_evidence"]["recovery_options"].size(), 2u);
-  EXPECT_EQ(hub->state()["event_log"].back()["title"], "破屋断炊");
+  EXPECT_EQ(hub->state()["event_log"].back()["title"], "破屋告急");
 
   // Day 3: health reaches 0 a day after the warning; the bad ending is declared.
   ASSERT_TRUE(get_bool(hub->dispatch(Value{{"type", "test.wait"}}), "success"));
@@ -148,7 +164,7 @@ TEST(RunLifecycleSystemTest, StarvingHouseholdIsWarnedThenEndsThenLocksThenRewin
   ASSERT_EQ(rs["ending_history"].size(), 1u);
   EXPECT_EQ(rs["ending_history"][0]["body"],
             "断粮第2/3天、缺水第2/3天。家人健康降至0，沈家这一梦在破屋里断了。");
-  EXPECT_EQ(rs["ending_collection"]["starved_house"]["title"], "饿殍破屋");
+  EXPECT_EQ(rs["ending_collection"]["starved_house"]["title"], "破屋饿殍");
   EXPECT_EQ(rs["ending_collection"]["starved_house"]["first_day"], 3);
   const Value& evidence = rs["current_ending_evidence"];
   EXPECT_EQ(evidence["warning_day"], 2);
@@ -232,6 +248,104 @@ TEST(RunLifecycleSystemTest, AHouseholdAtHealthZeroEndsEvenWhileAnotherCrisisIsP
   EXPECT_EQ(get_string(change, "current_ending_id"), "starved_house");
 }
 
+TEST(RunLifecycleSystemTest, AManyDayRestStopsOnTheDayTroubleComes) {
+  // A rest of several days settles day by day and stops on the day the
+  // household's health falls, a warning comes or the run ends: never past it.
+  struct Row {
+    const char* name;
+    int64_t health, satiety, water;
+    int64_t ends_on_day;
+    const char* status;
+    const char* crisis;
+  };
+  const Row rows[] = {
+      {"fed and watered", 60, 60, 50, 4, "playing", ""},
+      {"hunger begins", 80, 0, 50, 2, "crisis", "starved_house"},
+      {"the last of it", 10, 0, 0, 2, "ending", ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    auto hub = household_hub(household_state(row.health, row.satiety, row.water));
+    const Value result = hub->dispatch(Value{{"type", "test.rest_days"}, {"days", 3}});
+    ASSERT_TRUE(get_bool(result, "success")) << result.dump();
+    const Value& rs = hub->state()["run_state"];
+    EXPECT_EQ(get_int(hub->state()["calendar_clock"], "absolute_day"), row.ends_on_day);
+    EXPECT_EQ(rs["status"], row.status);
+    EXPECT_EQ(rs["pending_crisis_id"], row.crisis);
+    if (row.ends_on_day < 4) {
+      EXPECT_EQ(result["days_cut_on"], row.ends_on_day);
+      EXPECT_EQ(result["body"],
+                "日子过到第" + std::to_string(row.ends_on_day) + "日，家里出了急事，余下的日子先不往下翻。");
+    } else {
+      EXPECT_FALSE(has(result, "days_cut_on"));
+      EXPECT_EQ(result["body"], "歇到下一旬。");
+    }
+  }
+}
+
+TEST(RunLifecycleSystemTest, NoCheckpointIsTakenOnceTheRunHasEnded) {
+  // The seventh day's recap, and a raid's aftermath, are taken while the run
+  // plays; in the pass that declares a bad ending, or once one stands, a
+  // rewind must not land at the death.
+  RunLifecycleSystem run(packaged_endings());
+  int built = 0;
+  const IRunLifecycleSystem::CheckpointPayloadFn payload = [&built] {
+    ++built;
+    return Value{{"saved", true}};
+  };
+  const Value ok = Value{{"success", true}};
+  const Value aftermath = Value{{"type", "manor.resolve_aftermath"}};
+  struct Row {
+    const char* name;
+    const char* status;
+    int64_t health;
+    bool taken;
+  };
+  const Row rows[] = {
+      {"playing", "playing", 80, true},
+      {"the pass that ends the run", "playing", 0, false},
+      {"ended", "ending", 0, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Value rs = RunLifecycleSystem::initial_run_state();
+    rs["status"] = row.status;
+    Value s = state_on_day(7, rs);
+    s["household_health"] = row.health;
+    built = 0;
+    EXPECT_EQ(has(run.daily_effects_with_checkpoints(s, payload), "checkpoint_save"), row.taken);
+    EXPECT_EQ(has(run.observe_command(s, s, aftermath, ok, payload), "checkpoint_save"), row.taken);
+    EXPECT_EQ(built, row.taken ? 2 : 0) << "the game is copied only for a checkpoint kept";
+  }
+}
+
+// The black wind's warning follows the bandits' pressure, a value the day's
+// settlement keeps; it does not wait on a stored score no raid writes.
+TEST(RunLifecycleSystemTest, TheBlackWindIsWarnedOfWhenTheBanditsPress) {
+  RunLifecycleSystem run(packaged_endings());
+  struct Row {
+    const char* name;
+    int64_t bandits;
+    Value manor;
+    bool warned;
+  };
+  const Row rows[] = {
+      {"pressing, no score kept", 65, Value::object(), true},
+      {"pressing, a score written once", 65, Value{{"defense_score", 40}}, true},
+      {"quiet", 30, Value::object(), false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Value s = state_on_day(20);
+    s["household_health"] = 80;
+    s["threat"] = Value{{"bandit_threat", row.bandits}};
+    s["manor"] = row.manor;
+    const Value effects = run.daily_effects_with_checkpoints(s, nullptr);
+    EXPECT_EQ(get_string(dict_ref(effects, "run_change"), "pending_crisis_id"),
+              row.warned ? "black_wind_burned_manor" : "");
+  }
+}
+
 TEST(RunLifecycleSystemTest, RestartWithMemoryKeepsTheCollectionAndStartsAFreshRun) {
   RunLifecycleSystem run(packaged_endings());
   Value ended = household_state(0, 0, 0);
@@ -240,7 +354,7 @@ TEST(RunLifecycleSystemTest, RestartWithMemoryKeepsTheCollectionAndStartsAFreshR
   ended["rebirth_history"] = Value::array();
   for (int i = 0; i < 10; ++i) ended["rebirth_history"].push_back(Value{{"day", i}});
   run.apply_run_change(ended, J(R"({"status":"ending","current_ending_id":"starved_house",
-      "append_history":{"id":"starved_house","title":"饿殍破屋"},"mark_collection":"starved_house",
+      "append_history":{"id":"starved_house","title":"破屋饿殍"},"mark_collection":"starved_house",
       "append_memory":"旧的一梦"})"));
   ASSERT_TRUE(RunCheckpoints::apply_checkpoint_save(
       ended,
@@ -505,11 +619,21 @@ TEST(RunLifecycleSystemTest, ResolveCrisisRefusesAndSettles) {
   EXPECT_TRUE(run.daily_effects_with_checkpoints(s, nullptr).empty());
   EXPECT_EQ(run.build_snapshot(s)["pending_crisis"], Value::object());
 
-  // Its ending conditions come to hold: a command alone does not end the run,
-  // the next day settlement does.
+  // Its ending conditions come to hold: a resolved crisis carries no warning
+  // day, so neither a command nor a day settlement ends the run, and it is not
+  // warned about again.
   s = with_flags(s, {"family_end"});
   const Value ok = Value{{"success", true}};
-  EXPECT_FALSE(has(run.observe_command(s, s, Value{{"type", "x.y"}}, ok, nullptr)["run_change"], "status"));
+  EXPECT_TRUE(run.observe_command(s, s, Value{{"type", "x.y"}}, ok, nullptr).empty());
+  EXPECT_TRUE(run.daily_effects_with_checkpoints(s, nullptr).empty());
+  EXPECT_TRUE(run.evaluate_period_result(s).empty());
+
+  // While a crisis warned on an earlier day stands, it ends the run.
+  s = with_flags(s, {"hunger_warn"});
+  s["run_state"]["status"] = "crisis";
+  s["run_state"]["pending_crisis_id"] = "starved_house";
+  s["run_state"]["pending_crisis_day"] = 1;
+  s["run_state"]["warned_endings"] = Value::array({"family_scattered", "starved_house"});
   const Value later = run.daily_effects_with_checkpoints(s, nullptr);
   EXPECT_EQ(later["run_change"]["status"], "ending");
   EXPECT_EQ(later["run_change"]["current_ending_id"], "family_scattered");
@@ -611,7 +735,7 @@ TEST(RunLifecycleSystemTest, RunChangeKeepsItsCapsAndRepairsTheSection) {
   EXPECT_EQ(rs["fate_ledger"][0]["n"], 1);
   EXPECT_EQ(rs["warned_endings"], Value::array({"a"}));
   EXPECT_EQ(rs["memory_fragments"], Value::array({"m"}));
-  EXPECT_EQ(rs["ending_collection"]["starved_house"], J(R"({"seen":true,"first_day":4,"title":"饿殍破屋"})"));
+  EXPECT_EQ(rs["ending_collection"]["starved_house"], J(R"({"seen":true,"first_day":4,"title":"破屋饿殍"})"));
   EXPECT_TRUE(rs["checkpoints"].is_object());
   EXPECT_EQ(rs["custom"], Value::array({1}));
 }

@@ -55,7 +55,7 @@ TEST(StorageReadModelTest, AnEmptyStateReadsAsAColdStore) {
   const StorageSystem store = fixture_store();
   const Value view = store.build_snapshot(Value::object());
   const Value& chips = view["top"]["chips"];
-  EXPECT_EQ(view["top"]["weather_text"], "第1日 · 晴 / 酷热");
+  EXPECT_EQ(view["top"]["weather_text"], "第1日 · 大旱 / 酷热 42℃");
   EXPECT_EQ(chips[2]["value"], "1日｜再熬一晚");
   EXPECT_EQ(chips[2]["status"], "warning");
   EXPECT_EQ(chips[3]["value"], "风险高｜缺水");
@@ -115,7 +115,7 @@ TEST(StorageReadModelTest, TextRules) {
   EXPECT_EQ(StorageReadModel::capacity_text(8, 8), "8/8｜快满");
   // Over the capacity it says so instead of "nearly full".
   EXPECT_EQ(StorageReadModel::capacity_text(9, 8), "9/8｜超载");
-  EXPECT_EQ(StorageReadModel::weather_text("cloudy_wind"), "天色未明");
+  EXPECT_EQ(StorageReadModel::weather_text("cloudy_wind"), "阴云压城");
   EXPECT_EQ(StorageReadModel::storage_category_of("奇物"), "材料");
   EXPECT_EQ(StorageReadModel::storage_category_of("菜肴"), "粮食");
   EXPECT_EQ(StorageReadModel::storage_category_of("器物"), "军备");

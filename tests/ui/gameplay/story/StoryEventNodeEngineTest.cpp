@@ -413,15 +413,20 @@ TEST(StoryEventNodeEngine, BranchChoiceIsRecordedUnderTheCommandsScript) {
   EXPECT_EQ(result["title"], "尚未选择");
   EXPECT_FALSE(road.hub->preview(Value{{"type", "story.select_branch_choice"}})["available"].get<bool>());
 
-  // A choice the story offers nowhere is refused, and the one made stays.
-  for (const Value& stray : {Value("go_nowhere"), Value(-5), Value(2.5)}) {
-    const Value command{{"type", "story.select_branch_choice"}, {"script_id", "s_c"}, {"choice_id", stray}};
-    EXPECT_FALSE(road.hub->preview(command)["available"].get<bool>()) << stray;
-    result = road.run(command);
-    EXPECT_FALSE(result["success"].get<bool>()) << stray;
-    EXPECT_EQ(result["title"], "没有这条路") << stray;
-  }
+  // A record where the id belongs names no choice: refused, and the one made stays.
+  const Value record_choice{
+      {"type", "story.select_branch_choice"}, {"script_id", "s_c"}, {"choice_id", Value{{"id", "go_f"}}}};
+  EXPECT_FALSE(road.hub->preview(record_choice)["available"].get<bool>());
+  result = road.run(record_choice);
+  EXPECT_EQ(result["title"], "尚未选择");
   EXPECT_EQ(road.state()["story_branch_choices"], (Value{{"s_c", "go_e"}}));
+
+  // Any other choice is recorded as it is named: only a branch that names it
+  // follows it.
+  result = road.run(
+      Value{{"type", "story.select_branch_choice"}, {"script_id", "s_c"}, {"choice_id", "go_nowhere"}});
+  EXPECT_TRUE(result["success"].get<bool>());
+  EXPECT_EQ(road.state()["story_branch_choices"], (Value{{"s_c", "go_nowhere"}}));
 }
 
 TEST(StoryEventNodeEngine, MonthlyChoiceSettlesItsConsequenceOnce) {

@@ -118,6 +118,13 @@ TEST_F(WeatherSystemTest, LookupsFallBackToUnknown) {
   EXPECT_EQ(weather.weather_text("sunny"), "天机未明");
   EXPECT_EQ(WeatherSystem::weather_text_for_weather("sunny"), "天机未明");
   EXPECT_EQ(WeatherSystem::price_modifier_for_weather("sunny"), 0);
+  // The weathers a page can be asked to name: the six of the table, not its unknown one.
+  EXPECT_EQ(IWeatherSystem::weather_keys(),
+            (std::vector<std::string>{"drought_heat", "drought_dry", "cloudy_wind", "storm_coming",
+                                      "relief_rain", "clear_after_rain"}));
+  EXPECT_TRUE(IWeatherSystem::is_weather_key("relief_rain"));
+  EXPECT_FALSE(IWeatherSystem::is_weather_key("sunny"));
+  EXPECT_FALSE(IWeatherSystem::is_weather_key("unknown"));
   EXPECT_EQ(weather.story_hooks_for_weather("sunny"), Value::array());
   EXPECT_EQ(get_string(weather.weather_effect("sunny")["farm_effect"], "recommended_tool"), "inspect");
 
@@ -201,6 +208,7 @@ TEST_F(WeatherSystemTest, AConfiguredTableBecomesSharedAndOutlivesItsModule) {
   EXPECT_EQ(WeatherSystem::price_modifier_for_weather("sunny"), 5);  // the statics: the first table
   EXPECT_EQ(WeatherSystem::panic_delta_for_weather("sunny"), -2);
   EXPECT_EQ(WeatherSystem::weather_text_for_weather("relief_rain"), "看不清");
+  EXPECT_EQ(IWeatherSystem::weather_keys(), std::vector<std::string>{"sunny"});
 
   // A configured table without "unknown" still answers every key.
   const WeatherSystem partial(balance_with(Value{{"effects", Value{{"sunny", table["sunny"]}}}}), 0);

@@ -111,11 +111,39 @@ TEST_F(MockAdapterTest, BadBundlesAndBrokenFiles) {
   EXPECT_EQ(refused["code"], "invalid_argument");
   EXPECT_EQ(list()["data"]["archives"][0]["summary"]["day"], 5) << "the archive is untouched";
 
+  // One broken archive is named as damaged; the other slots list as they are
+  // (the whole listing once failed, and the uploads went on without it).
+  ASSERT_TRUE(get_bool(upload("slot_02", 8), "ok"));
   files::write_text(MockPlatformAdapter::archive_path(md5_hex(MockPlatformAdapter::TEST_OPEN_ID), "slot_01"),
                     "[1]");
-  EXPECT_EQ(list()["message"], "云端存档格式损坏");
+  const Value listed = list();
+  ASSERT_TRUE(get_bool(listed, "ok")) << listed;
+  const Value& archives = listed["data"]["archives"];
+  ASSERT_EQ(archives.size(), 2u);
+  EXPECT_EQ(archives[0]["slot_id"], "slot_01");
+  EXPECT_TRUE(get_bool(archives[0], "damaged"));
+  EXPECT_EQ(archives[0]["message"], "云端存档格式损坏");
+  EXPECT_EQ(archives[0]["uuid"], "mock_cloud_slot_01") << "an upload still meets it";
+  EXPECT_FALSE(get_bool(archives[1], "damaged"));
+  EXPECT_EQ(archives[1]["summary"]["day"], 8);
   EXPECT_EQ(call([&](auto done) { mock.download_archive("mock_cloud_slot_01", "", done); })["message"],
             "云端存档格式损坏");
+}
+
+// An archive the listing and the download would refuse to read is never
+// written: uploads of a save at its cap once answered ok and came back as
+// "云端存档格式损坏".
+TEST_F(MockAdapterTest, AnArchiveTooLargeToReadBackIsNeverWritten) {
+  ASSERT_TRUE(get_bool(upload("slot_01", 5), "ok"));
+  Value big = save_on_day(6);
+  big["state"]["notes"] = std::string(static_cast<size_t>(MockPlatformAdapter::ARCHIVE_LIMIT / 2), 'n');
+  big = SaveRepository::ensure_save_envelope(big);
+  Value meta = SaveRepository::summary_from_save(big);
+  meta["slot_id"] = "slot_01";
+  const Value refused = call([&](auto done) { mock.update_archive("mock_cloud_slot_01", meta, big, done); });
+  EXPECT_EQ(refused["code"], "invalid_argument");
+  EXPECT_EQ(refused["message"], "云端存档过大");
+  EXPECT_EQ(list()["data"]["archives"][0]["summary"]["day"], 5) << "the archive is untouched";
 }
 
 }  // namespace

@@ -189,6 +189,17 @@ TEST_F(DefenseScreenTest, ARaidNightFromDeploymentToStandby) {
   h.screenshot("defense_standby");
 }
 
+// The day's weather is said once on the page, in the status bar under the header.
+TEST_F(DefenseScreenTest, TheDaysWeatherIsSaidOnce) {
+  open();
+  const std::string weather = get_string(screen->view_data(), "weather_text");
+  ASSERT_FALSE(weather.empty());
+  const std::string sky = weather.substr(0, weather.find(' '));  // "大旱" of "大旱 / 干风"
+  int said = 0;
+  for (const std::string& t : h.visible_texts()) said += t.find(sky) != std::string::npos;
+  EXPECT_EQ(said, 1) << sky << " in " << ::testing::PrintToString(h.visible_texts());
+}
+
 TEST_F(DefenseScreenTest, TheBattleReportsFoldToTheNewest) {
   open();
   const size_t lines = screen->view_data()["battle_logs"].size();

@@ -3,7 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,6 +59,42 @@ TEST_F(EndingScreenTest, APhaseSummaryLeadsHomeOrToTheVillage) {
   ASSERT_TRUE(h.tap_text("← 返回村庄"));
   EXPECT_EQ(router->routes,
             (std::vector<std::string>{"village_home", "village_overview", "village_overview"}));
+}
+
+// The lead action's words and its arrow read on its red: light ink at a body text's contrast, not pink,
+// and an arrow that is not red on red.
+TEST_F(EndingScreenTest, TheLeadActionReadsOnItsRed) {
+  open();
+  const std::optional<gfx::Image> picture = gfx::Image::load(h.screenshot("ending_lead_action"));
+  ASSERT_TRUE(picture.has_value());
+  auto luminance = [](gfx::Pixel p) {
+    auto lin = [](int c) {
+      const double v = c / 255.0;
+      return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * lin(p.r) + 0.7152 * lin(p.g) + 0.0722 * lin(p.b);
+  };
+  auto lightest = [&](const gfx::Rect2& r) {
+    double best = 0;
+    for (int y = int(r.pos.y); y < int(r.end().y); ++y)
+      for (int x = int(r.pos.x); x < int(r.end().x); ++x)
+        best = std::max(best, luminance(picture->pixel(x, y)));
+    return best;
+  };
+  const gfx::Control* title = h.find_text("收起账页继续经营");
+  const gfx::Control* line = h.find_text("这一程看清了", true);
+  const gfx::Control* arrow = h.find_text("▶");
+  ASSERT_NE(title, nullptr);
+  ASSERT_NE(line, nullptr);
+  ASSERT_NE(arrow, nullptr);
+  // The button's red, just inside its top edge above the title.
+  const double red =
+      luminance(picture->pixel(int(title->global_rect().pos.x), int(title->global_rect().pos.y) - 6));
+  ASSERT_LT(red, 0.25) << "the lead action is a dark fill";
+  auto contrast = [&](double light) { return (light + 0.05) / (red + 0.05); };
+  EXPECT_GE(contrast(lightest(title->global_rect())), 4.5) << "the title";
+  EXPECT_GE(contrast(lightest(line->global_rect())), 4.5) << "the line under it";
+  EXPECT_GE(contrast(lightest(arrow->global_rect())), 3.0) << "the arrow";
 }
 
 TEST(EndingScreenLayoutTest, AShortLedgerReadsAsOnePageAtEitherWidth) {

@@ -9,12 +9,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/core/Files.h"
 #include "engine/gfx/Button.h"
+#include "engine/gfx/Image.h"
 #include "engine/gfx/Viewport.h"
 #include "ui/components/feedback/GlobalToastLayer.h"
 #include "ui/gameplay/core/GameDataCenter.h"
@@ -86,6 +89,44 @@ TEST_F(HuntingScreenTest, BeforeDayThreeTheTracksAreLockedAndTheDialExplains) {
   EXPECT_EQ(types(), std::vector<std::string>{"hunting.begin"});
   EXPECT_TRUE(hunt().empty());
   EXPECT_EQ(screen->background(), "rabbit:unarmed");
+}
+
+// The picture agrees with the words: no rabbit in the meadow while its tracks have not come, one from
+// day 3; and the tools line stands clear of the dial's ring.
+TEST_F(HuntingScreenTest, TheMeadowShowsTheRabbitOnlyOnceItsTracksAreThere) {
+  auto fur_in_sight = [&](const std::string& name) {
+    const std::optional<gfx::Image> picture = gfx::Image::load(h.screenshot(name));
+    if (!picture) return false;
+    // Where the page's art shows the animal (0.755, 0.415 of the page at 1080 × 1920).
+    // The body is a broad patch of fur, not the few edge pixels of a word in a like colour.
+    const gfx::Color fur = gfx::Color::hex(0xA88B68);
+    int patch = 0;
+    for (int y = int(0.40f * picture->height()); y < int(0.56f * picture->height()); y += 2)
+      for (int x = int(0.62f * picture->width()); x < int(0.9f * picture->width()); x += 2) {
+        const gfx::Pixel p = picture->pixel(x, y);
+        patch +=
+            std::abs(p.r / 255.f - fur.r) + std::abs(p.g / 255.f - fur.g) + std::abs(p.b / 255.f - fur.b) <
+            0.06f;
+      }
+    return patch > 400;
+  };
+  open();
+  ASSERT_TRUE(sees(h, "第3日后，这片林地才会出现野兔踪迹。"));
+  EXPECT_FALSE(fur_in_sight("hunting_meadow_day1")) << "a rabbit drawn before its tracks";
+  const gfx::Control* tools = h.find_text("可用猎具", true);
+  ASSERT_NE(tools, nullptr);
+  const gfx::Rect2 ring = h.find("HuntingScreen/HuntingActionButton")->global_rect();
+  const gfx::Rect2 words = tools->global_rect();
+  EXPECT_FALSE(words.pos.y < ring.end().y && words.end().y > ring.pos.y && words.pos.x < ring.end().x &&
+               words.end().x > ring.pos.x)
+      << "the tools line lies across the dial";
+
+  screen->queue_free();
+  screen = nullptr;
+  h.frames(2);
+  to_day(3);
+  open();
+  EXPECT_TRUE(fur_in_sight("hunting_meadow_day3")) << "the rabbit is there once its tracks are";
 }
 
 TEST_F(HuntingScreenTest, ARabbitChasedBareHandedInTheWindowIsCollected) {

@@ -11,13 +11,16 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/gfx/Button.h"
 #include "engine/gfx/HSlider.h"
+#include "engine/gfx/Image.h"
 #include "engine/gfx/InputEvent.h"
 #include "engine/gfx/LayoutRegistry.h"
 #include "engine/gfx/ScrollContainer.h"
@@ -163,6 +166,29 @@ TEST_F(MarketPagesTest, TheSquareLeadsToEachShopAndBackAndHome) {
   EXPECT_EQ(route(), "world_hub");
   EXPECT_EQ(dynamic_cast<HubProbe*>(router->current_screen())->last, (Value{{"layer", "home"}}));
   EXPECT_THAT(history(), IsEmpty());
+}
+
+// Nobody of the street's crowd stands behind the way home: no face peeps over the button.
+TEST_F(MarketPagesTest, TheWayHomeStandsOnAnEmptyStretchOfStreet) {
+  open("market");
+  const gfx::Control* home = h.find_text("回家");
+  ASSERT_NE(home, nullptr);
+  while (home != nullptr && dynamic_cast<const gfx::Button*>(home) == nullptr)
+    home = dynamic_cast<const gfx::Control*>(home->get_parent());
+  ASSERT_NE(home, nullptr);
+  const std::optional<gfx::Image> picture = gfx::Image::load(h.screenshot("market_way_home"));
+  ASSERT_TRUE(picture.has_value());
+  const gfx::Rect2 r = home->global_rect();
+  const gfx::Color skin = gfx::Color::hex(0xB18E6B);  // a passer-by's face under the square's dusk shade
+  int faces = 0;
+  for (int y = int(r.pos.y) - 90; y < int(r.pos.y); ++y)
+    for (int x = int(r.pos.x) - 20; x < int(r.end().x) + 20; ++x) {
+      const gfx::Pixel p = picture->pixel(x, y);
+      faces +=
+          std::abs(p.r / 255.f - skin.r) + std::abs(p.g / 255.f - skin.g) + std::abs(p.b / 255.f - skin.b) <
+          0.08f;
+    }
+  EXPECT_EQ(faces, 0) << "a passer-by's face over the way home";
 }
 
 TEST_F(MarketPagesTest, ASecondShopFrontDuringThePressDoesNothing) {
@@ -345,6 +371,49 @@ TEST_F(MarketPagesTest, AnOrderIsAcceptedThroughTheCardAndMovesToItsTab) {
 
   open("trade_orders", Value{{"focus_id", "firewood_order_d1"}});
   EXPECT_EQ(orders()->active_order_tab(), "accepted") << "a focused order opens its own tab";
+}
+
+// An order card says its deadline and its goods once, on the button that uses them, and giving an
+// order up is drawn as the loss it is, not in the green of the way forward.
+TEST_F(MarketPagesTest, AnOrderCardSaysEachFactOnceAndGivingUpLooksLikeALoss) {
+  open("trade_orders");
+  int deadlines = 0, accept_buttons = 0;
+  for (const std::string& t : texts()) {
+    deadlines += t.find("限第") != std::string::npos;
+    accept_buttons += t.rfind("接下订单", 0) == 0;
+  }
+  ASSERT_GT(accept_buttons, 0);
+  EXPECT_EQ(deadlines, accept_buttons) << ::testing::PrintToString(texts());
+
+  ASSERT_TRUE(h.tap_text("接下订单\n限第3日前"));
+  ASSERT_TRUE(h.tap_text(MarketPageFrame::CONFIRM_TEXT));
+  h.advance(1.1);
+  ASSERT_TRUE(h.tap_text("进行中 · 1项"));
+  h.frames(2);
+  const Value& order = page()->view()["accepted_orders"][0];
+  const std::string goods = order["items_text"];
+  int said = 0;
+  for (const std::string& t : texts()) said += t.find(goods) != std::string::npos;
+  EXPECT_EQ(said, 1) << goods << " in " << ::testing::PrintToString(texts());
+
+  const gfx::Control* abandon = h.find_text("弃单止损", true);
+  ASSERT_NE(abandon, nullptr);
+  const std::optional<gfx::Image> picture = gfx::Image::load(h.screenshot("trade_orders_accepted"));
+  ASSERT_TRUE(picture.has_value());
+  const gfx::Rect2 r = abandon->global_rect();
+  const gfx::Pixel fill = picture->pixel(int(r.pos.x + 12), int(r.pos.y + 10));
+  EXPECT_GT(int(fill.r), int(fill.g) + 50)
+      << "弃单止损 in " << int(fill.r) << "," << int(fill.g) << "," << int(fill.b);
+}
+
+// The item on the counter is pictured once: on its card, not again in the tray beside its appraisal.
+TEST_F(MarketPagesTest, ThePawnCounterPicturesItsItemOnce) {
+  open("pawn_shop");
+  ASSERT_TRUE(sees("物品：布料"));
+  int discs = 0;
+  for (const std::string& t : texts()) discs += t == "布";
+  EXPECT_EQ(discs, 1) << ::testing::PrintToString(texts());
+  EXPECT_TRUE(sees("典当"));
 }
 
 TEST_F(MarketPagesTest, APledgeBecomesATicketThatTheRedeemTabOffers) {
@@ -566,14 +635,14 @@ TEST(MarketPagesAloneTest, WithoutAGameThePageWaitsForItsLedger) {
   EXPECT_FALSE(screen->confirmation_open());
 }
 
-// The pawn counter shows the cloth it would take as a bolt of cloth, on its card and in the tray, never as
-// the character "布" on a disc.
+// The pawn counter shows the cloth it would take as a bolt of cloth on its card, never as the character
+// "布" on a disc; the tray holds only what is done with it.
 TEST_F(MarketPagesTest, ThePawnCounterShowsThePledgeAsTheThingItIs) {
   open("pawn_shop");
   EXPECT_THAT(texts(), ::testing::Not(::testing::Contains("布"))) << "the item's initial on a disc";
   const std::string shot = h.screenshot("pawn_pledge_pictures");
   const std::vector<gfx::Control*> pictures = test::controls_named(router->current_screen(), "PledgePicture");
-  ASSERT_EQ(pictures.size(), 2u) << "the card's and the tray's";
+  ASSERT_FALSE(pictures.empty());
   for (gfx::Control* p : pictures) EXPECT_TRUE(test::picture_drawn_at(shot, p->global_rect()));
 }
 

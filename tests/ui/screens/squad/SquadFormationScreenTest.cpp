@@ -181,6 +181,27 @@ TEST_F(SquadFormationScreenTest, FormationsSwitchAndTheHelpExplainsThem) {
             "· 甲阵：克  埋伏、odd_tag\n· 乙阵：无克制关系，稳定均衡");
 }
 
+// The weather chip names the day's weather in the weather's own words, ending
+// on a whole word where the line is longer than the chip; its popup gives the
+// whole line.
+TEST_F(SquadFormationScreenTest, TheWeatherChipNamesTheDaysWeather) {
+  struct Row {
+    const char* key;
+    const char* chip;
+    const char* whole;
+  };
+  const Row rows[] = {{"drought_heat", "☀  大旱 / 酷热", "大旱 / 酷热 42℃"},
+                      {"cloudy_wind", "☀  阴云压城", "阴云压城"},
+                      {"relief_rain", "☀  救命细雨", "救命细雨"}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.key);
+    open_with([&](Value& state) { state["weather"] = r.key; });
+    ASSERT_TRUE(h.tap_text(r.chip));
+    EXPECT_TRUE(h.find_text(std::string("当前天候：") + r.whole, true));
+    ASSERT_TRUE(close_popup());
+  }
+}
+
 TEST_F(SquadFormationScreenTest, BackLeadsHomeEvenWithAnEmptyHistory) {
   open();
   ASSERT_TRUE(router->history_stack().empty());

@@ -57,7 +57,7 @@ TEST_F(SquadScreenTest, TheFamilyTabOpensOnTheFirstPersonAndTapsSelectOthers) {
   EXPECT_EQ(text_of("SummaryLabel"), "已结识 5人 · 同行中 1人 · 可同行 1人");
   EXPECT_EQ(text_of("NameLabel"), "青漪");
   EXPECT_EQ(text_of("IdentityLabel"), "发妻 · 家人");
-  EXPECT_THAT(h.visible_texts(), Contains("家人 · 发妻")) << "the list row puts the scope first";
+  EXPECT_THAT(h.visible_texts(), Contains("家人 · 幺妹")) << "the list row puts the scope first";
   EXPECT_EQ(text_of("RelationValue"), "好感 5/100");
   EXPECT_THAT(h.visible_texts(), Contains("同行中")) << "the wife travels with the squad";
   const gfx::Image wife = portrait_seen("role_book_portrait_wife");
@@ -74,17 +74,17 @@ TEST_F(SquadScreenTest, TheFamilyTabOpensOnTheFirstPersonAndTapsSelectOthers) {
   EXPECT_GE((test::colour_hash(wife) ^ test::colour_hash(sister)).count(), 8u)
       << "the new person's own bust, never the last portrait";
 
-  // A drag over the list scrolls and selects nothing.
-  auto* scroll = dynamic_cast<gfx::ScrollContainer*>(page->find_child("Scroll", true));
-  const gfx::Rect2 r = row("青漪")->global_rect();
-  const gfx::Vec2 at{r.pos.x + r.size.x / 2, r.pos.y + r.size.y / 2};
-  h.drag(at, {at.x, at.y - 300}, 10);
-  EXPECT_EQ(page->selected_name(), "丫丫");
-  EXPECT_GT(scroll->scroll().y, 0.f);
-
   ASSERT_TRUE(h.tap_text("人脉"));
   EXPECT_EQ(page->selected_name(), "王老汉") << "a tab press starts at its first person";
   EXPECT_EQ(text_of("RelationValue"), "好感 -30/100");
+
+  // A drag over the list scrolls and selects nothing.
+  auto* scroll = dynamic_cast<gfx::ScrollContainer*>(page->find_child("Scroll", true));
+  const gfx::Rect2 r = row("李婶")->global_rect();
+  const gfx::Vec2 at{r.pos.x + r.size.x / 2, r.pos.y + 40};
+  h.drag(at, {at.x, at.y - 300}, 10);
+  EXPECT_EQ(page->selected_name(), "王老汉");
+  EXPECT_GT(scroll->scroll().y, 0.f);
 }
 
 TEST_F(SquadScreenTest, ACompanionIsGivenAJobFromTheDetailCard) {
@@ -116,10 +116,26 @@ TEST_F(SquadScreenTest, ACompanionIsGivenAJobFromTheDetailCard) {
 TEST_F(SquadScreenTest, TheTravellingWifeIsListedOnceInTheFamily) {
   open();
   EXPECT_EQ(page->selected_name(), "青漪");
-  ASSERT_NE(row("青漪"), nullptr);
+  EXPECT_EQ(text_of("NameLabel"), "青漪") << "on the family's card";
   ASSERT_TRUE(h.tap_text("同伴"));
   EXPECT_EQ(row("青漪"), nullptr);
   EXPECT_THAT(h.visible_texts(), Contains("此分类下尚无结识之人。"));
+}
+
+// The person on the card is not listed again beneath it; picking another puts the first back in the list.
+TEST_F(SquadScreenTest, ThePersonOnTheCardIsNotListedAgain) {
+  open();
+  auto said = [&](const std::string& name) {
+    int n = 0;
+    for (const std::string& t : h.visible_texts()) n += t == name;
+    return n;
+  };
+  EXPECT_EQ(said("青漪"), 1) << testing::PrintToString(h.visible_texts());
+  EXPECT_EQ(row("青漪"), nullptr);
+  ASSERT_TRUE(h.tap(row("丫丫")));
+  EXPECT_EQ(said("丫丫"), 1) << testing::PrintToString(h.visible_texts());
+  EXPECT_EQ(row("丫丫"), nullptr);
+  EXPECT_NE(row("青漪"), nullptr) << "the wife back in the list";
 }
 
 TEST_F(SquadScreenTest, TheSketchPopupHoldsTheDescription) {

@@ -65,6 +65,62 @@ TEST_F(TechTreeScreenTest, TheFarmBranchShowsItsNodesAndTheirLines) {
   h.screenshot("tech_tree");
 }
 
+// The knowledge held, the nodes landed and the progress are each read once: the header carries the
+// points, the summary row the landed nodes and the share.
+TEST_F(TechTreeScreenTest, EachFactOfTheHeaderIsShownOnce) {
+  open();
+  int knowledge = 0, landed = 0, share = 0;
+  for (const std::string& t : h.visible_texts()) {
+    knowledge += t.find("120") != std::string::npos || t.find("知识点") != std::string::npos;
+    landed += t.find("0/23") != std::string::npos;
+    share += t.find('%') != std::string::npos;
+  }
+  EXPECT_EQ(knowledge, 1) << ::testing::PrintToString(h.visible_texts());
+  EXPECT_EQ(landed, 1) << ::testing::PrintToString(h.visible_texts());
+  EXPECT_EQ(share, 1) << ::testing::PrintToString(h.visible_texts());
+  EXPECT_THAT(h.visible_texts(), Contains("尚未开题")) << "the current research keeps its chip";
+}
+
+// A line joins two cards without running through any card's name or state, in every branch: the
+// farm branch's links between neighbouring tiers and the defence branch's, which skip tiers.
+TEST_F(TechTreeScreenTest, LinesNeverCrossACardsWords) {
+  open();
+  auto segments_cross = [](gfx::Vec2 a, gfx::Vec2 b, const gfx::Rect2& r) {
+    // Sampled along the segment: a dashed line of width 6 crosses a box when a point of it lies inside.
+    for (int i = 0; i <= 200; ++i) {
+      const gfx::Vec2 p = a + (b - a) * (float(i) / 200.f);
+      if (p.x > r.pos.x - 3 && p.x < r.pos.x + r.size.x + 3 && p.y > r.pos.y - 3 &&
+          p.y < r.pos.y + r.size.y + 3)
+        return true;
+    }
+    return false;
+  };
+  int pictures = 0;
+  for (const char* branch : {"农事活路", "营建防务", "工坊百艺"}) {
+    ASSERT_TRUE(h.tap_text(branch)) << branch;
+    h.frames(4);
+    const gfx::Vec2 origin = screen->connectors()->global_position();
+    std::vector<gfx::Rect2> words;  // every card's name and state line
+    std::vector<tv::Node*> todo{screen};
+    while (!todo.empty()) {
+      tv::Node* n = todo.back();
+      todo.pop_back();
+      for (tv::Node* child : n->get_children()) todo.push_back(child);
+      auto* c = dynamic_cast<gfx::Control*>(n);
+      if (c != nullptr && (n->name() == "NameLabel" || n->name() == "StateLabel") && h.is_seen(c))
+        words.push_back(c->global_rect());
+    }
+    ASSERT_FALSE(words.empty()) << branch;
+    ASSERT_FALSE(screen->connectors()->lines().empty()) << branch;
+    for (const TechConnectorLayer::Line& line : screen->connectors()->lines())
+      for (size_t i = 0; i + 1 < line.points.size(); ++i)
+        for (const gfx::Rect2& r : words)
+          EXPECT_FALSE(segments_cross(origin + line.points[i], origin + line.points[i + 1], r))
+              << branch << ": a line runs through words at " << r.pos.x << "," << r.pos.y;
+    h.screenshot("tech_tree_lines_" + std::to_string(++pictures));
+  }
+}
+
 TEST_F(TechTreeScreenTest, ANodeOpensInTheDrawerAndItsResearchStartsOnce) {
   open();
   ASSERT_NE(screen->card("farmyard_manure"), nullptr);

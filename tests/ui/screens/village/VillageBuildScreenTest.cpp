@@ -18,6 +18,7 @@
 
 #include "engine/core/Files.h"
 #include "engine/gfx/Button.h"
+#include "engine/gfx/Image.h"
 #include "engine/gfx/LayoutRegistry.h"
 #include "engine/gfx/ScrollContainer.h"
 #include "ui/components/village/ConstructionMaterialPopup.h"
@@ -107,6 +108,54 @@ TEST_F(VillageBuildScreenTest, AShortTapSelectsABuildingAndADragOnlyScrollsTheMa
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0], (Value{{"type", "manor.select_building"}, {"building_id", "well"}}));
   EXPECT_TRUE(sees(h, "水井 · 营建工台"));
+}
+
+// Dragged as far as it goes, the map still fills its frame with ground (no dark strip past the south
+// edge), and the southern site in the info panel's corner stands clear of the panel.
+TEST_F(VillageBuildScreenTest, TheMapNeverDragsIntoTheDark) {
+  open();
+  const gfx::Rect2 frame = screen->map_card()->map_frame()->global_rect();
+  for (int i = 0; i < 4; ++i)
+    h.drag({frame.pos.x + 60, frame.pos.y + frame.size.y - 40}, {frame.pos.x + 60, frame.pos.y + 40});
+  h.frames(3);
+  const std::string path = h.screenshot("village_build_map_south_edge");
+  const std::optional<gfx::Image> picture = gfx::Image::load(path);
+  ASSERT_TRUE(picture.has_value());
+  // The lower left of the frame, below every site and left of the panel: the map's ground, whose
+  // darkest shade is a mid brown, never the page's near black.
+  for (float y : {frame.size.y - 12.f, frame.size.y - 60.f, frame.size.y - 140.f}) {
+    const gfx::Pixel p = picture->pixel(int(frame.pos.x + 30), int(frame.pos.y + y));
+    EXPECT_GT(int(p.r) + p.g + p.b, 240)
+        << "at " << y << " px into the frame: " << int(p.r) << "," << int(p.g) << "," << int(p.b);
+  }
+  const gfx::Control* site = hotspot("empty_1");
+  const gfx::Control* panel =
+      dynamic_cast<gfx::Control*>(screen->map_card()->map_frame()->find_child("SelectedBuildingInfo", true));
+  ASSERT_NE(site, nullptr);
+  ASSERT_NE(panel, nullptr);
+  EXPECT_LE(site->global_rect().end().y, panel->global_rect().pos.y)
+      << "the southern site comes clear of the panel";
+}
+
+// The category row shows which category the map and the workbench are on, and moves with a tap.
+TEST_F(VillageBuildScreenTest, TheCategoryTabsShowWhichIsOpen) {
+  open();
+  auto fill = [&](const std::string& path, const std::string& tab) {
+    const gfx::Control* b = h.find_text(tab);
+    EXPECT_NE(b, nullptr) << tab;
+    if (b == nullptr) return 0;
+    const std::optional<gfx::Image> picture = gfx::Image::load(path);
+    if (!picture) return 0;
+    // Inside the tab's frame, clear of its label: its fill.
+    const gfx::Pixel p = picture->pixel(int(b->global_rect().pos.x + 16), int(b->global_rect().pos.y + 14));
+    return int(p.r) + p.g + p.b;
+  };
+  std::string path = h.screenshot("village_build_tabs_house");
+  EXPECT_GT(fill(path, "民居"), fill(path, "防御") + 120) << "the open category stands out";
+  ASSERT_TRUE(h.tap_text("防御"));
+  h.frames(3);
+  path = h.screenshot("village_build_tabs_defense");
+  EXPECT_GT(fill(path, "防御"), fill(path, "民居") + 120) << "the tap moved the open category";
 }
 
 TEST_F(VillageBuildScreenTest, TheRoutesFocusIsSelectedOnEverySetupAndAPlotMeansTheWarehouse) {

@@ -74,6 +74,42 @@ TEST_F(WorkshopScreenTest, BeforeTheWorkshopStandsTheButtonLeadsToBuildingIt) {
   EXPECT_THAT(toast_body(), HasSubstr("先营建一级工坊"));
 }
 
+// Before the workshop stands no recipe can be made: the module shows its default
+// one, and a tapped card or tab ends there again, the tapped card saying why.
+TEST_F(WorkshopScreenTest, ATappedLockedRecipeGivesWayToTheShownOneAndSaysWhy) {
+  open();
+  const std::string shown = get_string(dict_ref(*hub->snapshot(), "workshop_overview"), "selected_recipe_id");
+  ASSERT_EQ(screen->selected_recipe_id(), shown);
+  const std::string home_tab = screen->active_tab();
+  const Value list = screen->recipes_of_tab(home_tab);
+  Value other;
+  for (const Value& r : list)
+    if (get_string(r, "id") != shown) {
+      other = r;
+      break;
+    }
+  ASSERT_TRUE(other.is_object());
+  ASSERT_EQ(get_string(other, "status"), "locked");
+  auto* card = dynamic_cast<gfx::Control*>(screen->find_child("RecipeCard_" + get_string(other, "id"), true));
+  ASSERT_NE(card, nullptr);
+  sent.clear();
+  h.tap(card);
+  h.frames(3);
+  ASSERT_EQ(sent_types(), std::vector<std::string>{"workshop.select_recipe"});
+  EXPECT_EQ(sent[0]["recipe_id"], other["id"]);
+  EXPECT_EQ(screen->selected_recipe_id(), shown);
+  EXPECT_EQ(screen->get_route_state_params()->at("focus_id"), shown);
+  EXPECT_THAT(toast_body(), HasSubstr(get_string(other, "name") + "暂时办不成"));
+  EXPECT_THAT(toast_body(), HasSubstr(get_string(other, "status_text")));
+
+  // Another tab's first recipe is locked too: the page comes back to the shown recipe's tab.
+  const std::string away = home_tab == "tools" ? "build" : "tools";
+  ASSERT_TRUE(h.tap_text(away == "tools" ? "工具" : "建材"));
+  h.frames(3);
+  EXPECT_EQ(screen->selected_recipe_id(), shown);
+  EXPECT_EQ(screen->active_tab(), home_tab);
+}
+
 TEST_F(WorkshopScreenTest, TheCraftButtonStartsABatchOnceAndTheQueueShowsIt) {
   build_workshop();
   open();
@@ -179,8 +215,9 @@ TEST_F(WorkshopScreenTest, TabsAndTheSwapButtonSelectThroughTheModule) {
   EXPECT_EQ(picked, "storage_box") << "the tab's first craftable recipe";
   EXPECT_EQ(screen->get_route_state_params()->at("active_tab"), "tools");
 
-  // The swap walks the tab; the first recipe that waits on research (the
-  // charcoal kiln) stays selected and its card says why it cannot be made.
+  // The swap walks the tab up to the first recipe that waits on research (the
+  // charcoal kiln): the module then shows the first recipe it can make, the
+  // page follows it onto its tab, and a toast says why the kiln cannot be made.
   size_t kiln = 0;
   while (kiln < tools.size() && get_string(tools[kiln], "id") != "charcoal") ++kiln;
   ASSERT_LT(kiln, tools.size());
@@ -195,12 +232,21 @@ TEST_F(WorkshopScreenTest, TabsAndTheSwapButtonSelectThroughTheModule) {
   h.frames(3);
   ASSERT_EQ(sent_types(), std::vector<std::string>{"workshop.select_recipe"});
   EXPECT_EQ(sent[0]["recipe_id"], "charcoal");
-  EXPECT_EQ(screen->selected_recipe_id(), "charcoal");
-  EXPECT_EQ(screen->active_tab(), "tools");
-  EXPECT_EQ(screen->get_route_state_params()->at("focus_id"), "charcoal");
-  const std::string why = get_string(screen->recipes_of_tab("tools")[kiln], "status_text");
+  const Value overview = dict_ref(*hub->snapshot(), "workshop_overview");
+  const std::string shown = get_string(overview, "selected_recipe_id");
+  EXPECT_NE(shown, "charcoal");
+  EXPECT_EQ(screen->selected_recipe_id(), shown);
+  EXPECT_EQ(screen->get_route_state_params()->at("focus_id"), shown);
+  std::string shown_tag;
+  for (const Value& r : array_ref(overview, "recipes"))
+    if (get_string(r, "id") == shown) shown_tag = get_string(r, "tag");
+  EXPECT_EQ(screen->active_tab(), WorkshopScreen::tab_of_tag(shown_tag));
+  const std::string why = get_string(tools[kiln], "status_text");
   ASSERT_FALSE(why.empty());
-  EXPECT_THAT(h.visible_texts(), Contains(HasSubstr(text_left(why, 6))));
+  EXPECT_THAT(toast_body(), HasSubstr(get_string(tools[kiln], "name") + "暂时办不成"));
+  EXPECT_THAT(toast_body(), HasSubstr(why));
+  EXPECT_THAT(h.visible_texts(),
+              Contains(HasSubstr(get_string(dict_ref(overview, "selected_recipe"), "name"))));
 }
 
 TEST_F(WorkshopScreenTest, AFocusGivenByTheRouteIsSelectedAtOnce) {

@@ -29,11 +29,12 @@ class PeriodCouncilScreenTest : public ::testing::Test {
     h.tree().root()->add_child(std::make_unique<GameSession>());
     router = h.mount(std::make_unique<AppRouter>());
     h.frames(2);
-    // A player past the first hour: month mode.
+    // A player past the first hour and the thirtieth day: month mode, the council open.
     GameDataCenter* game = router->game_data_center();
     game->dispatch(Value{{"type", "mainline.consume_story"}, {"feedback_mode", "silent"}});
     Value save = game->to_save();
     save["state"]["story_flags"]["chapter1_first_hour_complete"] = true;
+    save["state"]["calendar"]["monthly_unlocked"] = true;
     save["state"]["inventory"]["sweet_potato"] = 80;
     save["state"]["inventory"]["clean_water"] = 80;
     game->load_save(save);

@@ -5,14 +5,19 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/core/SceneTree.h"
 #include "engine/gfx/Button.h"
+#include "engine/gfx/LayoutRegistry.h"
 #include "ui/components/kit/IconProbe.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/gameplay/core/GameSession.h"
 #include "ui/harness/ScreenHarness.h"
 #include "ui/routing/AppRouter.h"
 #include "ui/routing/RouteScreens.h"
+#include "ui/screens/quest/QuestJournalScreen.h"
 #include "ui/screens/world_hub/HubResultPopup.h"
 #include "ui/screens/world_hub/WorldHubScreen.h"
 
@@ -148,6 +153,44 @@ TEST_F(WorldHubScreenTest, RouteParamsAreNormalisedAndTheRouteStateReportsThem) 
   EXPECT_EQ(screen()->operator_id(), "gu_qingyi");
   // The world layer's hotspots are its markers: the riverbed opens the map.
   EXPECT_FALSE(h.find_text("世界") == nullptr);
+}
+
+// The journal as the router builds it, keeping what each set-up was given.
+struct ParamsSeenJournal : QuestJournalScreen {
+  void setup(const Value& params) override {
+    seen.push_back(params);
+    QuestJournalScreen::setup(params);
+  }
+  static inline std::vector<Value> seen;
+};
+
+// The world layer's 荒野探索 sign opens the journal with the wilderness hunt as its focus.
+TEST_F(WorldHubScreenTest, TheWildernessSignOpensTheJournalOnTheHunt) {
+  struct JournalStandIn {
+    JournalStandIn() {
+      gfx::LayoutRegistry::shared().add(QuestJournalScreen::LAYOUT_PATH,
+                                        [] { return std::make_unique<ParamsSeenJournal>(); });
+      ParamsSeenJournal::seen.clear();
+    }
+    ~JournalStandIn() {
+      gfx::LayoutRegistry::shared().remove(QuestJournalScreen::LAYOUT_PATH);
+      RouteScreens::register_all();
+    }
+  } journal_kept;
+  router->navigate_to("world_hub", Value{{"layer", "world"}});
+  h.advance(1.0);
+  ASSERT_EQ(screen()->current_layer(), "world");
+  auto* sign = dynamic_cast<gfx::Control*>(screen()->find_child("Hotspot_wilderness", true));
+  ASSERT_NE(sign, nullptr);
+  h.tap(sign);
+  h.advance(1.0);
+  EXPECT_EQ(router->current_screen_name(), "quest_journal");
+  EXPECT_NE(dynamic_cast<ParamsSeenJournal*>(router->current_screen()), nullptr);
+  EXPECT_THAT(h.visible_texts(), Contains("烬原纪事"));
+  const bool focused =
+      std::any_of(ParamsSeenJournal::seen.begin(), ParamsSeenJournal::seen.end(),
+                  [](const Value& p) { return get_string(p, "focus_id") == "wilderness_hunt"; });
+  EXPECT_TRUE(focused);
 }
 
 TEST_F(WorldHubScreenTest, ARefusedRestAndARestCutShortByLeavingBothLeaveTheNextRestFree) {

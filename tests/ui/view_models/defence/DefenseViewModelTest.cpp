@@ -455,5 +455,50 @@ TEST(DefenseViewModelTest, WorkspaceRowsFromHandMadeRaids) {
             (Value{{"type", "manor.remove_defense_item"}, {"item_id", "simple_spear"}, {"count", 1}}));
 }
 
+// A defence laid before the raid's night: the page says so, and its first-wave
+// button waits as the manor does, in the manor's words. Once the night comes
+// the same button goes through.
+TEST(DefenseViewModelTest, AFirstWaveButtonWaitsForTheRaidsNight) {
+  files::set_res_root(TOLVASH_TEST_RES_DIR);
+  auto hub = GameDataCenter::new_chapter1();
+  hub->dispatch(cmd("mainline.consume_story"));
+  ASSERT_TRUE(get_bool(hub->dispatch(cmd("manor.prepare_defense")), "success"));
+  ASSERT_TRUE(get_bool(hub->dispatch(cmd("manor.auto_deploy")), "success"));
+  const int64_t due = get_int(hub->state()["manor"]["night_raid"], "next_raid_day");
+  ASSERT_GT(due, get_int(hub->state(), "day"));
+  struct Row {
+    const char* name;
+    bool rest_first;
+    const char* stage_name;
+    std::string hint;
+    bool enabled;
+    const char* reason;
+  };
+  const Row rows[] = {
+      {"the day before", false, "防线已排", "(防线已排，第" + std::to_string(due) + "日黄昏迎第一波)", false,
+       "火把还没压到院外，守夜阵可以先排，第一波不能提前开打。"},
+      {"the raid's night", true, "可迎第一波", "(防线已排，可迎第一波)", true, nullptr},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    if (row.rest_first)
+      hub->dispatch(Value{{"type", "survival.execute_action"}, {"action_id", "rest_conserve"}});
+    const Value view = DefenseViewModel::build_defense_view(*hub->snapshot());
+    ASSERT_EQ(view["battle_event"]["phase"], "ready");
+    EXPECT_EQ(detail(view, "当前阶段"), row.stage_name);
+    EXPECT_EQ(view["battle_event"]["threat_hint"], row.hint);
+    const Value& button = view["actions"][0];
+    ASSERT_EQ(button["id"], "begin_raid");
+    EXPECT_EQ(get_bool(button, "enabled"), row.enabled);
+    const Value preview = hub->preview(button["command"]);
+    EXPECT_EQ(get_bool(preview, "available"), row.enabled);
+    if (row.reason != nullptr) {
+      EXPECT_EQ(button["disabled_reason"], row.reason);
+      EXPECT_EQ(preview["body"], row.reason);
+    }
+  }
+  EXPECT_TRUE(get_bool(hub->dispatch(cmd("manor.begin_raid")), "success"));
+}
+
 }  // namespace
 }  // namespace tv

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 #include "engine/core/Files.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 
@@ -37,8 +40,8 @@ TEST(EndingViewModelTest, WithoutARunOrASummaryThePhasePageShowsItsDefaults) {
 }
 
 TEST(EndingViewModelTest, TheFilmNamesTheRunsEnding) {
-  EXPECT_EQ(EndingViewModel::film_view(bad_snapshot(Value{{"id", "starved_house"}, {"title", "饿殍破屋"}})),
-            (Value{{"ending_id", "starved_house"}, {"title", "饿殍破屋"}}));
+  EXPECT_EQ(EndingViewModel::film_view(bad_snapshot(Value{{"id", "starved_house"}, {"title", "破屋饿殍"}})),
+            (Value{{"ending_id", "starved_house"}, {"title", "破屋饿殍"}}));
   EXPECT_EQ(EndingViewModel::film_view(Value::object()), (Value{{"ending_id", ""}, {"title", "败局"}}));
 }
 
@@ -106,6 +109,28 @@ TEST(EndingViewModelTest, AStarvedHouseOfARealRunNamesItsEndingAndItsWaysBack) {
   for (const Value& row : view["huimeng_actions"])
     if (row["id"] == "restart_with_memory") restart = row["command"]["type"] == "run.restart_with_memory";
   EXPECT_TRUE(restart);
+}
+
+// A bad ending goes by one name: the one its run shows on top of the page and the film is the one
+// its card in the collection carries.
+TEST(EndingViewModelTest, EveryPackagedBadEndingHasOneName) {
+  files::set_res_root(TOLVASH_TEST_RES_DIR);
+  const std::optional<std::string> text = files::read_text("res://ui/gameplay/data/endings_chapter1.json");
+  ASSERT_TRUE(text.has_value());
+  const Value data = Value::parse(*text);
+  int bad = 0;
+  for (const Value& ending : data["endings"]) {
+    if (ending.value("kind", "") != "bad") continue;
+    ++bad;
+    const std::string id = ending["id"];
+    const Value view = EndingViewModel::build_view(bad_snapshot(ending));
+    std::string in_collection;
+    for (const Value& item : view["collection_items"])
+      if (item["id"] == id) in_collection = item["title"];
+    EXPECT_EQ(in_collection, ending["title"].get<std::string>()) << id;
+    EXPECT_EQ(EndingViewModel::film_view(bad_snapshot(ending))["title"], ending["title"]) << id;
+  }
+  EXPECT_EQ(bad, 5) << "the five bad endings of the collection";
 }
 
 }  // namespace

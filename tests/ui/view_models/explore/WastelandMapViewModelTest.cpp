@@ -23,7 +23,7 @@ TEST(WastelandMapViewModelTest, AnEmptySnapshotReadsItsDefaults) {
   EXPECT_EQ(view["map_data"]["current_node_id"], "village");
   EXPECT_EQ(view["map_data"]["selected_node_id"], "village");
   EXPECT_EQ(view["header"]["day_text"], "第1日 · 尚余12时辰");
-  EXPECT_EQ(view["header"]["weather_text"], "晴 / 酷热");
+  EXPECT_EQ(view["header"]["weather_text"], "大旱 / 酷热 42℃");
   std::vector<std::string> chips;
   for (const Value& c : view["status_row"])
     chips.push_back(get_string(c, "title") + ":" + get_string(c, "value"));
@@ -36,10 +36,11 @@ TEST(WastelandMapViewModelTest, AnEmptySnapshotReadsItsDefaults) {
 }
 
 TEST(WastelandMapViewModelTest, TablesAndReads) {
-  EXPECT_EQ(VM::weather("relief_rain")["text"], "细雨暂缓");
+  // The weather's own words; the map's pictures by key.
+  EXPECT_EQ(VM::weather("relief_rain")["text"], "救命细雨");
   EXPECT_EQ(VM::weather("relief_rain")["icon"], VM::weather("sunny")["icon"]);
-  EXPECT_EQ(VM::weather("blizzard")["text"], "大雪 / 严寒");
-  EXPECT_EQ(VM::weather("whatever")["text"], "晴 / 燥热");
+  EXPECT_NE(VM::weather("blizzard")["icon"], VM::weather("sunny")["icon"]);
+  EXPECT_EQ(VM::weather("whatever")["text"], "天机未明");
   EXPECT_EQ(VM::danger("danger")["color"], "COLOR_FAMINE_RED");
   EXPECT_FALSE(VM::map_icon("unknown").empty());
   EXPECT_EQ(VM::preview_image("unknown"), "");

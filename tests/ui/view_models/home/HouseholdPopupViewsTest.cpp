@@ -59,7 +59,8 @@ TEST(HouseholdPopupViewsTest, RestForecastMatchesTheRealSettlement) {
             "30→0；黄浑水和干净水都能补水，但黄浑水会增加肠胃风险。");
   EXPECT_EQ(second["household_health_change"], -30);
 
-  // In month mode the rest moves to the next beat.
+  // In month mode the rest moves to the next beat, and the forecast with it:
+  // ten fed and watered days mend the household to the full.
   const Value month = VM::build_rest_popup_view(games::month_policy().home);
   EXPECT_TRUE(get_bool(month, "monthly_advance"));
   EXPECT_EQ(month["monthly_target_beat"], "1年1月中旬");
@@ -67,7 +68,9 @@ TEST(HouseholdPopupViewsTest, RestForecastMatchesTheRealSettlement) {
   EXPECT_EQ(month["well_supply_note"], "下一旬村口挑水供水+3");
   EXPECT_FALSE(get_bool(month, "starvation_warning_visible"));
   EXPECT_EQ(month["starvation_warning_title"], "确认前请注意");
-  EXPECT_EQ(month["household_health_change"], 8);
+  EXPECT_EQ(month["household_health_change"], 50);
+  EXPECT_EQ(month["projected_household_health"], get_int(games::month_event().home, "household_health"));
+  EXPECT_EQ(month["forecast_days"], 10);
   EXPECT_EQ(month["gu_relation_change"], 0);
   EXPECT_EQ(month["gu_next_relation"], 5);
 }
@@ -275,6 +278,42 @@ TEST(HouseholdPopupViewsTest, TheLastDryNightIsNamed) {
   const Value first = SurvivalViewModel::build_rest_popup_view(games::first_day().home);
   EXPECT_FALSE(get_bool(first, "fatal_night"));
   EXPECT_EQ(first["fatal_warning"], "");
+}
+
+// The month's rest: its forecast follows the days the rest then settles, to
+// the next beat or to the day the household's health falls, where it stops.
+TEST(HouseholdPopupViewsTest, TheMonthsRestSettlesTheDaysItsForecastReads) {
+  struct Row {
+    const char* name;
+    int64_t food, clean, dirty;
+  };
+  const Row rows[] = {
+      {"stocked", 80, 80, 0},          {"muddy water only", 80, 0, 60},
+      {"the food runs out", 6, 80, 0}, {"the water runs short", 80, 6, 0},
+      {"a little of each", 10, 4, 6},  {"nothing left", 0, 0, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    files::set_res_root(TOLVASH_TEST_RES_DIR);
+    auto hub = GameDataCenter::new_chapter1();
+    hub->dispatch(Value{{"type", "mainline.consume_story"}});
+    Value save = hub->to_save();
+    Value& state = save["state"];
+    state["story_flags"]["chapter1_first_hour_complete"] = true;
+    state["inventory"]["sweet_potato"] = row.food;
+    state["inventory"]["clean_water"] = row.clean;
+    state["inventory"]["dirty_water"] = row.dirty;
+    state["grain_sheng"] = 0;
+    ASSERT_TRUE(get_bool(hub->load_save(save), "success"));
+    const Value forecast = VM::build_rest_popup_view(*hub->snapshot_home());
+    ASSERT_TRUE(get_bool(forecast, "monthly_advance"));
+    const int64_t before = get_int(hub->state(), "day");
+    const Value result =
+        hub->dispatch(Value{{"type", "survival.execute_action"}, {"action_id", "rest_conserve"}});
+    ASSERT_TRUE(get_bool(result, "success")) << get_string(result, "body");
+    EXPECT_EQ(get_int(hub->state(), "day") - before, get_int(forecast, "forecast_days"));
+    EXPECT_EQ(forecast["projected_household_health"], get_int(hub->state(), "household_health"));
+  }
 }
 
 }  // namespace

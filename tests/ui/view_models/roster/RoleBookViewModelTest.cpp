@@ -149,7 +149,7 @@ TEST_F(RoleBookViewModelTest, DozWeakensBelowTwentyAndTheFallbackListServesAnEmp
             "家人是荒年第一条命脉。先让青漪与丫丫安心，后续人物支线才会更稳。");
   EXPECT_EQ(view["category_overviews"]["family"]["hint"], "下一步：照看家中粮水，提升青漪关系。");
   EXPECT_EQ(view["top_status"]["day_text"], "第1日 · 清晨");
-  EXPECT_EQ(view["top_status"]["weather_text"], "大旱 · 酷热");
+  EXPECT_EQ(view["top_status"]["weather_text"], "大旱 / 酷热 42℃");
   EXPECT_EQ(view["category_overviews"]["companion"]["hint"], "尚未结识本类人物，继续推进主线与村务。");
 }
 

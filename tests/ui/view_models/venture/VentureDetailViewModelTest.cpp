@@ -44,6 +44,22 @@ TEST(VentureDetailViewModelTest, ALockedSoapLineWaitsForItsClue) {
   EXPECT_EQ(view["actions"][1]["command"]["arc_id"], "soap_arc");
 }
 
+// A line without benefit rows of its own says what it is reckoned to bring in a month.
+TEST(VentureDetailViewModelTest, ALinesLongTermBenefitSaysWhatItYields) {
+  Game g;
+  struct Row {
+    const char* venture;
+    const char* benefit;
+  };
+  for (const Row& r : {Row{"soap", "月度收益 · 约1两银子200文"}, Row{"salt", "月度收益 · 约1两银子500文"},
+                       Row{"wine", "月度收益 · 约1两银子800文"}}) {
+    const Value view = g.view(Value{{"venture_id", r.venture}});
+    ASSERT_FALSE(view["benefits"].empty()) << r.venture;
+    EXPECT_EQ(view["benefits"][0]["title"], r.benefit) << r.venture;
+    EXPECT_TRUE(get_bool(view["benefits"][0], "locked")) << r.venture << ": until the line is scaled";
+  }
+}
+
 TEST(VentureDetailViewModelTest, TheActiveStageAndItsCardFollowTheLine) {
   Game g;
   g.hub->apply_effects(Value{{"inventory_change", Value{{"wood_ash", 3}}}});

@@ -194,6 +194,44 @@ TEST(WorkshopViewModelTest, TheShownRecipeWordsItsSavingsAndKeepsAnUnchangedTime
   EXPECT_EQ((*action(bare, "craft"))["disabled_reason"], "");
 }
 
+// The stored selection is shown only while its requirements hold; a locked one
+// gives way to the first recipe that can be made, and the craft button takes
+// that one. The locked recipe's row keeps its reason for its card.
+TEST(WorkshopViewModelTest, ALockedSelectionGivesWayToTheFirstRecipeThatCanBeMade) {
+  Game g;
+  g.build_workshop();
+  const Value rows = g.view()["recipes"];
+  std::string first_open, second_open;
+  for (const Value& r : rows) {
+    if (get_string(r, "status") == "locked") continue;
+    (first_open.empty() ? first_open : second_open) = get_string(r, "id");
+    if (!second_open.empty()) break;
+  }
+  ASSERT_FALSE(second_open.empty());
+  struct Case {
+    const char* name;
+    std::string stored, shown;
+  };
+  const Case cases[] = {
+      {"an open recipe stays", second_open, second_open},
+      {"a recipe waiting on research", "charcoal", first_open},
+      {"an unknown id is refused and changes nothing", "no_such_recipe", first_open},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g.hub->dispatch(Value{{"type", "workshop.select_recipe"}, {"recipe_id", c.stored}});
+    const Value view = g.view();
+    EXPECT_EQ(view["selected_recipe"]["id"], c.shown);
+    EXPECT_EQ((*action(view, "craft"))["command"]["recipe_id"], c.shown);
+  }
+  const Value view = g.view();
+  for (const Value& r : view["recipes"]) {
+    if (get_string(r, "id") != "charcoal") continue;
+    EXPECT_EQ(r["status"], "locked");
+    EXPECT_FALSE(get_string(r, "status_text").empty());
+  }
+}
+
 TEST(WorkshopViewModelTest, CraftsmenRowsMarkWhoIsInCharge) {
   Game g;
   Value snap = g.snapshot();

@@ -50,9 +50,9 @@ TEST(HubCrisisCardModelTest, RealGames) {
       {"a waiting story", games::new_game().home, "mainline", "残宅醒来", "read_mainline_story", "cinematic"},
       {"the first day's task", games::first_day().home, "mainline", "残宅醒来", "daily_food_plan", "direct"},
       // The hub's home snapshot carries the run crisis too.
-      {"a run crisis on the hub", games::crisis().home, "run_lifecycle", "破屋断炊", "trade_cloth_for_gruel",
+      {"a run crisis on the hub", games::crisis().home, "run_lifecycle", "破屋告急", "trade_cloth_for_gruel",
        "direct"},
-      {"a run crisis", games::crisis().full, "run_lifecycle", "破屋断炊", "trade_cloth_for_gruel", "direct"},
+      {"a run crisis", games::crisis().full, "run_lifecycle", "破屋告急", "trade_cloth_for_gruel", "direct"},
       {"month mode", games::month_mode().home, "monthly_pending_policy", "本旬尚未议定侧重",
        "monthly_council", "navigate"},
       {"an emphasis", games::month_policy().home, "monthly_ten_day", "本旬经营 · 主攻粮食", "monthly_council",
@@ -342,6 +342,49 @@ TEST(HubCrisisCardModelTest, AlertHotspots) {
       VM::alert_hotspot_ids(Value{{"source", "fallback_route"},
                                   {"action", {{"execute_mode", "navigate"}, {"target_route", "inventory"}}}}),
       Value::array());
+}
+
+// The run crisis card says what is wrong as the stores show it: a household
+// fallen ill beside a full granary and jar is not told the pot and jar are
+// empty, while a hungry or a thirsty one is told what it lacks.
+TEST(HubCrisisCardModelTest, TheRunCrisisSpeaksOfTheStockThereIs) {
+  struct Row {
+    const char* name;
+    int64_t health, satiety, illness, grain, water;
+    std::vector<std::string> said;    // the card names these
+    std::vector<std::string> unsaid;  // and claims none of these
+  };
+  const Row rows[] = {
+      {"ill beside full stores", 40, 60, 1, 43, 8, {"病症1级"}, {"一粒米", "见了底", "断炊", "断粮", "缺水"}},
+      {"hungry", 80, 0, 0, 0, 30, {"断粮第1/3天"}, {"缺水"}},
+      {"thirsty", 80, 60, 0, 43, 0, {"缺水第1/3天"}, {"断粮"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    files::set_res_root(TOLVASH_TEST_RES_DIR);
+    auto hub = GameDataCenter::new_chapter1();
+    hub->dispatch(Value{{"type", "mainline.consume_story"}});
+    Value save = hub->to_save();
+    Value& state = save["state"];
+    state["household_health"] = row.health;
+    state["household_satiety"] = row.satiety;
+    state["illness_stage"] = row.illness;
+    state["grain_sheng"] = row.grain;
+    state["inventory"]["clean_water"] = row.water;
+    state["inventory"]["dirty_water"] = 0;
+    ASSERT_TRUE(get_bool(hub->load_save(save), "success"));
+    ASSERT_TRUE(
+        get_bool(hub->dispatch(Value{{"type", "survival.execute_action"}, {"action_id", "rest_conserve"}}),
+                 "success"));
+    ASSERT_EQ(hub->state()["run_state"]["pending_crisis_id"], "starved_house");
+    const Value crisis = crisis_of(*hub->snapshot_home());
+    ASSERT_EQ(crisis["source"], "run_lifecycle");
+    const std::string text = get_string(crisis, "title") + get_string(crisis, "body");
+    for (const std::string& word : row.said)
+      EXPECT_NE(text.find(word), std::string::npos) << word << ": " << text;
+    for (const std::string& word : row.unsaid)
+      EXPECT_EQ(text.find(word), std::string::npos) << word << ": " << text;
+  }
 }
 
 }  // namespace

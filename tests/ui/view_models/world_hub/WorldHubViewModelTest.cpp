@@ -169,10 +169,29 @@ TEST(WorldHubViewModelTest, OperatorAndHomeSpacePickTheHotspots) {
   EXPECT_EQ(outside["params"], (Value{{"layer", "home"}}));
   EXPECT_EQ(outside["focus_id"], "river_water");
   EXPECT_EQ(outside["rect"], (Value{{"x", 0.76}, {"y", 0.47}, {"width", 0.16}, {"height", 0.13}}));
-  // The wilderness sign opens the wasteland map it names, kept out of the world layer's fold.
-  const Value wild = hub_of(games::first_day().home, "gu_qingyi", "outer")["layers"]["world"]["hotspots"][3];
-  EXPECT_EQ(wild["target_route"], "wasteland_map");
-  EXPECT_EQ(wild["params"], (Value{{"_world_hub_passthrough", true}}));
+  // Where each sign of the world layer leads: the riverbed onto the map, kept
+  // out of the layer's fold; the wilds into the journal's wilderness hunt.
+  struct World {
+    const char* id;
+    const char* route;
+    Value params;
+    const char* focus;
+  };
+  const World world[] = {
+      {"riverbed", "wasteland_map", Value{{"_world_hub_passthrough", true}}, "riverbed"},
+      {"county", "market", Value(), ""},
+      {"back_mountain", "hunting", Value(), ""},
+      {"wilderness", "quest_journal", Value(), "wilderness_hunt"},
+  };
+  const Value spots = hub_of(games::first_day().home, "gu_qingyi", "outer")["layers"]["world"]["hotspots"];
+  ASSERT_EQ(spots.size(), std::size(world));
+  for (size_t i = 0; i < std::size(world); ++i) {
+    SCOPED_TRACE(world[i].id);
+    EXPECT_EQ(spots[i]["id"], world[i].id);
+    EXPECT_EQ(spots[i]["target_route"], world[i].route);
+    EXPECT_EQ(spots[i].contains("params") ? spots[i]["params"] : Value(), world[i].params);
+    EXPECT_EQ(get_string(spots[i], "focus_id"), world[i].focus);
+  }
 }
 
 // What a marker reads under its ring comes from the view: the place's own name
