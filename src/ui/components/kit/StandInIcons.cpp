@@ -271,8 +271,9 @@ std::string StandInIcons::key_for_picture(std::string_view path) {
     if (StandInItemIcons::knows(what)) return key("item", what);
   }
   if (StandInItemIcons::knows(stem)) return key("item", stem);
-  // The market's own art names its goods after their shop: "market_tallow", "store_iron", "millet".
-  for (std::string_view prefix : {"market_", "store_", "pawn_", "item_"})
+  // The market's own art names its goods after their shop ("market_tallow", "store_iron", "millet"), the
+  // farm's its crops ("crop_sweet_potato").
+  for (std::string_view prefix : {"market_", "store_", "pawn_", "item_", "crop_"})
     if (starts_with(stem, prefix) && StandInItemIcons::knows(stem.substr(prefix.size())))
       return key("item", stem.substr(prefix.size()));
   if (stem == "millet") return key("item", "millet_grain");

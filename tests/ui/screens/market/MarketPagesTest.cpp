@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -410,9 +411,21 @@ TEST_F(MarketPagesTest, AnOrderCardSaysEachFactOnceAndGivingUpLooksLikeALoss) {
 TEST_F(MarketPagesTest, ThePawnCounterPicturesItsItemOnce) {
   open("pawn_shop");
   ASSERT_TRUE(sees("物品：布料"));
-  int discs = 0;
-  for (const std::string& t : texts()) discs += t == "布";
-  EXPECT_EQ(discs, 1) << ::testing::PrintToString(texts());
+  // Each card on the counter pictures its item; the tray does not picture it again.
+  const gfx::Control* screen = router->current_screen();
+  const std::vector<gfx::Control*> trays = test::controls_named(screen, "Tray");
+  ASSERT_EQ(trays.size(), 1u);
+  EXPECT_TRUE(test::controls_named(trays[0], "PledgePicture").empty());
+  std::vector<const tv::Node*> cards;
+  std::function<void(const tv::Node*)> walk = [&](const tv::Node* n) {
+    for (const tv::Node* c : n->get_children()) {
+      if (c->name().rfind("PawnCard_", 0) == 0) cards.push_back(c);
+      walk(c);
+    }
+  };
+  walk(screen);
+  ASSERT_FALSE(cards.empty());
+  for (const tv::Node* card : cards) EXPECT_EQ(test::controls_named(card, "PledgePicture").size(), 1u);
   EXPECT_TRUE(sees("典当"));
 }
 
