@@ -249,6 +249,15 @@ std::string StandInIcons::key_for_picture(std::string_view path) {
       {"sweet_potato_harvest", "item/sweet_potato"},
       {"wheat_crop", "item/wheat"},
       {"radish_crop", "item/radish"},
+      {"tech_lock_badge", "thing/lock"},
+      {"building_farm_plot", "thing/field"},
+      {"building_kiln_workshop", "thing/kiln"},
+      {"badge_construction_fence_hammer", "item/field_kit"},
+      {"v3_001", "item/manure"},
+      {"v3_005", "thing/water_jar"},
+      {"chanye_016", "item/soap_bar"},
+      {"chanye_017", "item/salt_pack"},
+      {"chanye_018", "item/wine_jar"},
   };
   const size_t slash = path.find_last_of('/');
   std::string_view file = slash == std::string_view::npos ? path : path.substr(slash + 1);

@@ -277,6 +277,58 @@ void scroll(P& p) {
   }
 }
 
+void padlock(P& p) {
+  F f{p};
+  // An iron padlock: its shackle above the body and a keyhole.
+  p.arc(f.at(0.5f, 0.42f), f.u(0.2f), PI, 2 * PI, S::ink(), f.u(0.13f));
+  p.arc(f.at(0.5f, 0.42f), f.u(0.2f), PI, 2 * PI, hex(0x9A948A), f.u(0.08f));
+  p.ground_shadow(f.at(0.5f, 0.92f), f.u(0.36f));
+  p.rounded_rect(f.r(0.2f, 0.42f, 0.6f, 0.46f), f.u(0.06f), IRON, S::ink(), S::ink_width(p));
+  p.rounded_rect(f.r(0.24f, 0.46f, 0.52f, 0.06f), f.u(0.03f), light(IRON, 0.25f));
+  p.circle(f.at(0.5f, 0.62f), f.u(0.06f), hex(0x140C08));
+  S::inked_polygon(p, {f.at(0.47f, 0.64f), f.at(0.53f, 0.64f), f.at(0.55f, 0.78f), f.at(0.45f, 0.78f)},
+                   hex(0x140C08));
+}
+
+void field_plot(P& p) {
+  F f{p};
+  // A plot seen from above the bank: ridged furrows of earth and a row of green shoots on each.
+  S::inked_polygon(p, {f.at(0.2f, 0.3f), f.at(0.8f, 0.3f), f.at(0.96f, 0.86f), f.at(0.04f, 0.86f)},
+                   hex(0x7A5A3A));
+  for (int row = 0; row < 4; ++row) {
+    const float y = 0.38f + 0.13f * float(row);
+    const float in = 0.18f - 0.04f * float(row);
+    p.curve({f.at(in, y), f.at(0.5f, y - 0.02f), f.at(1 - in, y)}, hex(0x5A3E26), f.u(0.04f));
+    for (int i = 0; i < 4; ++i) {
+      const float x = in + 0.1f + (1 - 2 * in - 0.2f) * float(i) / 3.f;
+      S::leaf(p, f.at(x, y - 0.01f), f.at(x - 0.04f, y - 0.08f), f.u(0.04f), UIStyle::COLOR_LIFE_GREEN);
+      S::leaf(p, f.at(x, y - 0.01f), f.at(x + 0.04f, y - 0.08f), f.u(0.04f),
+              light(UIStyle::COLOR_LIFE_GREEN, 0.2f));
+    }
+  }
+  // The bank's stakes at its corners.
+  for (float x : {0.2f, 0.8f}) p.line(f.at(x, 0.3f), f.at(x, 0.16f), PLANK, f.u(0.04f));
+}
+
+void kiln(P& p) {
+  F f{p};
+  // A brick kiln: a dome with its chimney, the fire glowing in its arched mouth.
+  p.ground_shadow(f.at(0.5f, 0.92f), f.u(0.46f));
+  p.rounded_rect(f.r(0.62f, 0.08f, 0.14f, 0.3f), f.u(0.02f), shade(MUD_BRICK, 0.15f), S::ink(),
+                 S::ink_width(p));
+  S::inked_blob(
+      p, {f.at(0.08f, 0.9f), f.at(0.12f, 0.5f), f.at(0.5f, 0.22f), f.at(0.88f, 0.5f), f.at(0.92f, 0.9f)},
+      hex(0xA0543A));
+  for (int row = 0; row < 3; ++row)
+    p.curve({f.at(0.14f, 0.78f - 0.14f * float(row)), f.at(0.5f, 0.74f - 0.16f * float(row)),
+             f.at(0.86f, 0.78f - 0.14f * float(row))},
+            shade(hex(0xA0543A), 0.3f), f.u(0.012f));
+  S::inked_blob(
+      p, {f.at(0.34f, 0.9f), f.at(0.36f, 0.66f), f.at(0.5f, 0.58f), f.at(0.64f, 0.66f), f.at(0.66f, 0.9f)},
+      hex(0x140C08));
+  p.flame(f.at(0.5f, 0.89f), f.u(0.22f), f.u(0.22f));
+}
+
 // ============================================================================
 // Money and seals
 // ============================================================================
@@ -434,6 +486,9 @@ const std::vector<Thing>& table() {
       {"xinhuo_library", "火种库", [](P& p, const Value&) { library(p); }},
       {"caltrop", "铁蒺藜", [](P& p, const Value&) { caltrop(p); }},
       {"ledger_scroll", "契卷", [](P& p, const Value&) { scroll(p); }},
+      {"lock", "锁", [](P& p, const Value&) { padlock(p); }},
+      {"field", "田垄", [](P& p, const Value&) { field_plot(p); }},
+      {"kiln", "窑", [](P& p, const Value&) { kiln(p); }},
       {"copper_coin", "铜钱", [](P& p, const Value&) { coin(p); }},
       {"silver_ingot", "银锭", [](P& p, const Value&) { ingot(p, hex(0xC8CCD0)); }},
       {"gold_ingot", "金锭", [](P& p, const Value&) { ingot(p, hex(0xE0B040)); }},
