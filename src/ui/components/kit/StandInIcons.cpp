@@ -306,6 +306,16 @@ std::string StandInIcons::portrait_key(std::string_view person) {
   return key("portrait", person);
 }
 
+std::string StandInIcons::weather_key(std::string_view text) {
+  if (text.empty()) return {};
+  const auto says = [text](std::string_view word) { return text.find(word) != std::string_view::npos; };
+  if (says("雷") || says("暴")) return key("thing", "storm");
+  if (says("雨")) return key("thing", "rain");
+  if (says("转晴") || says("晴转") || says("间晴")) return key("thing", "partly_cloudy");
+  if (says("阴") || says("云") || says("风")) return key("thing", "cloudy");
+  return key("thing", "sun");
+}
+
 gfx::TextureRef StandInIcons::picture_or_stand_in(std::string_view path, std::string_view key,
                                                   gfx::Vec2 size) {
   if (!path.empty()) {

@@ -121,6 +121,20 @@ TEST(StandInIconsTest, TheThingNamedStandsWhereItShould) {
   }
 }
 
+// A day's weather words pick its sign; words that name two things take the one a player would see first.
+TEST(StandInIconsTest, TheWeathersWordsPickItsSign) {
+  const std::pair<const char*, const char*> rows[] = {{"雷雨", "thing/storm"},
+                                                      {"暴雨将至", "thing/storm"},
+                                                      {"小雨转晴", "thing/rain"},
+                                                      {"晴转多云", "thing/partly_cloudy"},
+                                                      {"多云", "thing/cloudy"},
+                                                      {"阴风", "thing/cloudy"},
+                                                      {"晴", "thing/sun"},
+                                                      {"燥热", "thing/sun"},
+                                                      {"", ""}};
+  for (const auto& [words, key] : rows) EXPECT_EQ(StandInIcons::weather_key(words), key) << words;
+}
+
 TEST(StandInIconsTest, AnIdNobodyDrewGetsAParcelWithAMarkOfItsOwn) {
   const gfx::Image a = icon_on_paper("item/a_thing_of_next_chapter");
   const gfx::Image b = icon_on_paper("item/another_thing");
