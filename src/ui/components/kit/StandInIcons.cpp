@@ -243,6 +243,7 @@ std::string StandInIcons::key_for_picture(std::string_view path) {
       {"hoe", "item/field_kit"},
       {"bucket", "item/water_bucket"},
       {"ash_scoop", "item/wood_ash"},
+      {"ash", "item/wood_ash"},
       {"magnifier", "item/magnifying_glass"},
       {"plant_icon", "item/sweet_potato_slips"},
       {"sweet_potato_growing", "item/sweet_potato_slips"},

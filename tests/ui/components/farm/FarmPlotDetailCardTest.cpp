@@ -67,7 +67,7 @@ TEST(FarmPlotDetailCardTest, ShowsEachKindOfPlot) {
 }
 
 // Without shipped art the card's picture is drawn: the deed of a locked plot, the crop that grows, the
-// seed of a bare one; each its own, never the crop's first character on a disc.
+// seed of a bare one; each its own, never the crop's first character on a disc (nor the ash chip's).
 TEST(FarmPlotDetailCardTest, ThePlotsPictureIsDrawnForWhatGrowsThere) {
   struct Case {
     const char* name;
@@ -88,6 +88,7 @@ TEST(FarmPlotDetailCardTest, ThePlotsPictureIsDrawnForWhatGrowsThere) {
     card->setup(c.data);
     h.frames(1);
     EXPECT_THAT(h.visible_texts(), Not(Contains(c.initial)));
+    EXPECT_THAT(h.visible_texts(), Not(Contains("灰"))) << "the ash chip's disc";
     const std::vector<gfx::Control*> drawn = test::controls_named(card, "CropDrawing");
     ASSERT_EQ(drawn.size(), 1u);
     slot = drawn[0]->global_rect();
