@@ -244,6 +244,8 @@ std::string StandInIcons::key_for_picture(std::string_view path) {
       {"bucket", "item/water_bucket"},
       {"ash_scoop", "item/wood_ash"},
       {"ash", "item/wood_ash"},
+      {"morale_banner", "thing/banner"},
+      {"raiders_sabre", "thing/raiders"},
       {"magnifier", "item/magnifying_glass"},
       {"plant_icon", "item/sweet_potato_slips"},
       {"sweet_potato_growing", "item/sweet_potato_slips"},

@@ -329,6 +329,37 @@ void kiln(P& p) {
   p.flame(f.at(0.5f, 0.89f), f.u(0.22f), f.u(0.22f));
 }
 
+void banner(P& p) {
+  F f{p};
+  // The guards' war banner: a red swallow-tailed flag on its pole, a gold border and tassel.
+  p.ground_shadow(f.at(0.3f, 0.94f), f.u(0.2f));
+  p.line(f.at(0.26f, 0.06f), f.at(0.26f, 0.94f), S::ink(), f.u(0.07f));
+  p.line(f.at(0.26f, 0.06f), f.at(0.26f, 0.94f), PLANK, f.u(0.045f));
+  S::inked_polygon(
+      p, {f.at(0.29f, 0.1f), f.at(0.88f, 0.14f), f.at(0.74f, 0.32f), f.at(0.9f, 0.52f), f.at(0.29f, 0.5f)},
+      RED);
+  p.outline_polygon(
+      {f.at(0.34f, 0.15f), f.at(0.78f, 0.18f), f.at(0.67f, 0.32f), f.at(0.79f, 0.47f), f.at(0.34f, 0.45f)},
+      GOLD, f.u(0.02f));
+  p.circle(f.at(0.26f, 0.05f), f.u(0.04f), GOLD);
+  p.curve({f.at(0.29f, 0.52f), f.at(0.34f, 0.62f), f.at(0.31f, 0.7f)}, GOLD, f.u(0.025f));
+}
+
+void sabre(P& p) {
+  F f{p};
+  // A raider's broad sabre, blade up and curved, over a dark headscarf's knot: the ones who come by night.
+  S::inked_blob(p, {f.at(0.2f, 0.9f), f.at(0.5f, 0.68f), f.at(0.8f, 0.9f), f.at(0.5f, 0.98f)}, hex(0x2A2420));
+  p.curve({f.at(0.4f, 0.72f), f.at(0.3f, 0.62f), f.at(0.34f, 0.56f)}, hex(0x2A2420), f.u(0.06f));
+  S::inked_blob(p,
+                {f.at(0.3f, 0.62f), f.at(0.36f, 0.34f), f.at(0.56f, 0.1f), f.at(0.7f, 0.06f),
+                 f.at(0.62f, 0.2f), f.at(0.5f, 0.4f), f.at(0.42f, 0.64f)},
+                hex(0xC8CCD0));
+  p.curve({f.at(0.4f, 0.56f), f.at(0.46f, 0.36f), f.at(0.6f, 0.16f)}, Color{1, 1, 1, 0.7f}, f.u(0.015f));
+  p.rounded_rect(f.r(0.22f, 0.62f, 0.3f, 0.06f), f.u(0.02f), GOLD, S::ink(), S::ink_width(p) * 0.8f);
+  p.line(f.at(0.36f, 0.68f), f.at(0.3f, 0.86f), S::ink(), f.u(0.08f));
+  p.line(f.at(0.36f, 0.68f), f.at(0.3f, 0.86f), DEEP_RED, f.u(0.05f));
+}
+
 // ============================================================================
 // Money and seals
 // ============================================================================
@@ -489,6 +520,8 @@ const std::vector<Thing>& table() {
       {"lock", "锁", [](P& p, const Value&) { padlock(p); }},
       {"field", "田垄", [](P& p, const Value&) { field_plot(p); }},
       {"kiln", "窑", [](P& p, const Value&) { kiln(p); }},
+      {"banner", "战旗", [](P& p, const Value&) { banner(p); }},
+      {"raiders", "来敌", [](P& p, const Value&) { sabre(p); }},
       {"copper_coin", "铜钱", [](P& p, const Value&) { coin(p); }},
       {"silver_ingot", "银锭", [](P& p, const Value&) { ingot(p, hex(0xC8CCD0)); }},
       {"gold_ingot", "金锭", [](P& p, const Value&) { ingot(p, hex(0xE0B040)); }},
