@@ -15,7 +15,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 
-routes=(world_hub inventory workshop tech_tree pawn_shop role_book squad_formation tea_house)
+routes=(world_hub inventory workshop tech_tree pawn_shop role_book squad_formation tea_house household_ledger farm_field
+  defense_event)
 cells=()
 for route in "${routes[@]}"; do
   for which in before after; do
