@@ -38,6 +38,9 @@ App::~App() {
   }
   if (headless_before_) tv::project_settings::set_headless(*headless_before_);
   Tween::kill_all();
+  // Our context current, whatever another window made current since: the
+  // tree's textures and then the renderer free their GL names in it.
+  window_.make_current();
   // Controls hold textures; drop the tree while the GL context still exists.
   tree_.reset();
   Audio::shared().close();
@@ -341,6 +344,8 @@ int App::run() {
     tv::log::error("[APP] run() before a successful init()");
     return 1;
   }
+  // Another window may have taken the thread's context since init.
+  window_.make_current();
   if (config_.frames > 0)
     run_counted();
   else

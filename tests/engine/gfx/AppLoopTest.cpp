@@ -48,13 +48,13 @@ class LoopRun {
     cfg.offscreen = true;
     cfg.window_size = {270, 480};
     cfg.audio = false;
-    ok_ = app_.init(cfg);
-    if (!ok_) why_ = app_.error();
-    app_.set_waiter([this](double seconds, bool until_input) {
+    ok_ = app_->init(cfg);
+    if (!ok_) why_ = app_->error();
+    app_->set_waiter([this](double seconds, bool until_input) {
       waits.push_back({seconds, until_input});
       if (!(seconds < std::numeric_limits<double>::infinity()) || waits.size() > 100000) {
         idle_forever = until_input;
-        app_.request_quit();
+        app_->request_quit();
         return;
       }
       if (on_wait) on_wait(seconds, until_input);
@@ -65,19 +65,20 @@ class LoopRun {
   }
   ~LoopRun() {
     Tween::kill_all();
+    app_.reset();                             // frees its GL names in its own context
     test::gfx_env().window().make_current();  // the app's window had taken the context
   }
 
   bool ok() const { return ok_; }
   const std::string& why() const { return why_; }
-  App& app() { return app_; }
-  Viewport& ui() { return app_.viewport(); }
+  App& app() { return *app_; }
+  Viewport& ui() { return app_->viewport(); }
   double now() const { return double(clock.ticks_usec() - start_) / 1e6; }
   /// Quits the loop `seconds` from now (a timer: it wakes the loop itself).
   void quit_at(double seconds) {
-    app_.tree().create_timer(seconds)->timeout.connect([this] { app_.request_quit(); });
+    app_->tree().create_timer(seconds)->timeout.connect([this] { app_->request_quit(); });
   }
-  int run() { return app_.run(); }
+  int run() { return app_->run(); }
   /// Waits that were for input or a timer (not the pacing between frames).
   int idle_waits() const {
     int n = 0;
@@ -92,7 +93,7 @@ class LoopRun {
 
  private:
   uint64_t start_ = 5'000'000;
-  App app_;
+  std::unique_ptr<App> app_ = std::make_unique<App>();
   bool ok_ = false;
   std::string why_;
 };

@@ -1,12 +1,15 @@
 #include "ui/harness/ScreenHarness.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <thread>
 
 #include "engine/core/ProjectSettings.h"
 #include "engine/core/SceneTree.h"
 #include "engine/core/Text.h"
+#include "engine/core/WorkerPool.h"
 #include "engine/gfx/FontLibrary.h"
 #include "engine/gfx/GlyphAtlas.h"
 #include "engine/gfx/Label.h"
@@ -101,7 +104,23 @@ ScreenHarness::ScreenHarness(gfx::Size2i size) {
   project_settings::set(INTROS_SETTING, false);
 }
 
+namespace {
+
+// The writes a test set going (a save in the background) end with the test:
+// left running they land in the next test's user folder, or run on into the
+// process's exit while the libraries they use are torn down.
+void finish_background_work(SceneTree& tree) {
+  WorkerPool& pool = tree.worker_pool();
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (pool.pending_count() > 0 && std::chrono::steady_clock::now() < give_up) {
+    if (pool.poll() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+}  // namespace
+
 ScreenHarness::~ScreenHarness() {
+  finish_background_work(tree());
   gfx::Tween::kill_all();
   app_->set_presenting(true);
   // Back to an empty UI for the next harness: screens, services and the theme they set.
@@ -111,6 +130,7 @@ ScreenHarness::~ScreenHarness() {
     if (child != &vp) tree().root()->remove_child(child);
   vp.set_theme(nullptr);
   tree().deferred_queue().clear();
+  finish_background_work(tree());
 }
 
 void ScreenHarness::install_services(std::shared_ptr<AudioOutput> output) {

@@ -538,6 +538,9 @@ Value RunLifecycleSystem::_crisis_effect(const Value& state, Conditions& met) co
   const int64_t now = today(state);
   const Value* ending_pick = nullptr;
   const Value* warning_pick = nullptr;
+  const Value* pending_ending = pending.empty() ? nullptr : find(_index, pending);
+  const int64_t pending_rank =
+      pending_ending != nullptr ? terminal_rank(pending, priority_of(*pending_ending)) : 0;
   for (const Value& ending : _endings) {
     if (!ending.is_object() || !is_bad(ending)) continue;
     const std::string id = member_text(ending, "id");
@@ -555,7 +558,13 @@ Value RunLifecycleSystem::_crisis_effect(const Value& state, Conditions& met) co
         }
       }
     }
-    if (pending.empty() && !list_has_text(run["resolved_crises"], id) &&
+    // One crisis stands at a time; but an ending that needs no warning to
+    // strike takes the card from a lesser one, or it would end the run unwarned.
+    const bool slot_open =
+        pending.empty() ||
+        (pending != id && get_bool(ending, "immediate_when_conditions_met") &&
+         !list_has_text(run["warned_endings"], id) && terminal_rank(id, priority_of(ending)) > pending_rank);
+    if (slot_open && !list_has_text(run["resolved_crises"], id) &&
         met(member(ending, "warning_conditions"))) {
       if (warning_pick == nullptr || priority_of(ending) > priority_of(*warning_pick)) warning_pick = &ending;
     }

@@ -155,6 +155,25 @@ TEST(QuestObjectiveCacheTest, AQuestIsEvaluatedAgainWhenWhatItsObjectiveReadsMov
   }
 }
 
+// A quest marked completed shows its objectives as done though nothing they
+// read moved: the mark alone makes the kept evaluation stale.
+TEST(QuestObjectiveCacheTest, AQuestMarkedCompletedIsEvaluatedAgain) {
+  const Value table = quest_table(J(ROWS[0].objective));
+  Chapter1QuestSystem kept(table, J(R"({"nodes":[]})"));
+  const Chapter1QuestSystem fresh(table, J(R"({"nodes":[]})"));
+  Revisions revisions;
+  Value state = J(BASE_STATE);
+  kept.keep_objectives(&revisions, &state);
+  state["quest_state"] = kept.ensure_state_defaults(state);
+  ASSERT_FALSE(get_bool(objective_of(state["quest_state"]), "completed"));
+
+  state["quest_state"]["completed_ids"] = Value::array({"q"});
+  revisions.bump("quest_state");
+  const Value section = kept.ensure_state_defaults(state);
+  EXPECT_EQ(section, fresh.ensure_state_defaults(state));
+  EXPECT_TRUE(get_bool(objective_of(section), "completed")) << section;
+}
+
 // A loaded or restored state is put in place before the hub bumps its
 // revisions: the defaults pass over the state's own section evaluates afresh.
 TEST(QuestObjectiveCacheTest, TheDefaultsPassOverAStateBeingPutInPlaceEvaluatesAfresh) {

@@ -411,21 +411,16 @@ TEST_F(MarketPagesTest, AnOrderCardSaysEachFactOnceAndGivingUpLooksLikeALoss) {
 TEST_F(MarketPagesTest, ThePawnCounterPicturesItsItemOnce) {
   open("pawn_shop");
   ASSERT_TRUE(sees("物品：布料"));
-  // Each card on the counter pictures its item; the tray does not picture it again.
-  const gfx::Control* screen = router->current_screen();
-  const std::vector<gfx::Control*> trays = test::controls_named(screen, "Tray");
-  ASSERT_EQ(trays.size(), 1u);
-  EXPECT_TRUE(test::controls_named(trays[0], "PledgePicture").empty());
-  std::vector<const tv::Node*> cards;
-  std::function<void(const tv::Node*)> walk = [&](const tv::Node* n) {
-    for (const tv::Node* c : n->get_children()) {
-      if (c->name().rfind("PawnCard_", 0) == 0) cards.push_back(c);
-      walk(c);
-    }
+  // A picture is the market's disc or, for an item the kit draws, its drawing.
+  int pictures = 0;
+  for (const std::string& t : texts()) pictures += t == "布";
+  std::function<void(const tv::Node*)> count_drawn = [&](const tv::Node* n) {
+    const auto* c = dynamic_cast<const gfx::Control*>(n);
+    if (c != nullptr && c->name() == "PledgePicture" && h.is_seen(c)) ++pictures;
+    for (const tv::Node* child : n->get_children()) count_drawn(child);
   };
-  walk(screen);
-  ASSERT_FALSE(cards.empty());
-  for (const tv::Node* card : cards) EXPECT_EQ(test::controls_named(card, "PledgePicture").size(), 1u);
+  count_drawn(h.find("AppRouter"));
+  EXPECT_EQ(pictures, 1) << ::testing::PrintToString(texts());
   EXPECT_TRUE(sees("典当"));
 }
 
