@@ -24,7 +24,10 @@ for route in "${routes[@]}"; do
     [[ $which == after ]] && bin=$build/bin/tolvash
     "$bin" --offscreen --res "$root/res" --user-data "$work/user_${which}_$route" --route "$route" \
       --frames 30 --screenshot "$work/${which}_$route.png" >/dev/null 2>&1
-    cells+=("${route/squad_formation/formation}: $which=$work/${which}_$route.png")
+    name=${route/squad_formation/formation}
+    name=${name/household_ledger/ledger}
+    name=${name/defense_event/defence}
+    cells+=("$name: $which=$work/${which}_$route.png")
   done
 done
 
