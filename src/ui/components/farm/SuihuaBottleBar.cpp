@@ -9,9 +9,9 @@
 #include "engine/gfx/TextureRect.h"
 #include "engine/gfx/VBoxContainer.h"
 #include "ui/components/common/GlyphDisc.h"
-#include "ui/components/kit/StandInIcons.h"
 #include "ui/components/kit/ButtonLook.h"
 #include "ui/components/kit/PaperPanel.h"
+#include "ui/components/kit/StandInIcons.h"
 
 namespace tv::ui {
 SuihuaBottleBar::SuihuaBottleBar() : BaseParchmentCard("SuihuaBottleBar") {
@@ -27,7 +27,8 @@ SuihuaBottleBar::SuihuaBottleBar() : BaseParchmentCard("SuihuaBottleBar") {
   bottle_->set_expand(true);
   bottle_->set_stretch_mode(gfx::StretchMode::KeepAspectCentered);
   // Without its picture the bottle is the kit's drawing of it, glowing with the dew it gathers.
-  bottle_glyph_ = art->add_child(std::make_unique<StandInIcon>(StandInIcons::key("item", "suihua_bottle"), "BottleGlyph"));
+  bottle_glyph_ = art->add_child(
+      std::make_unique<StandInIcon>(StandInIcons::key("item", "suihua_bottle"), "BottleGlyph"));
   bottle_glyph_->set_full_rect();
   auto* ticks = row->add_child(std::make_unique<gfx::VBoxContainer>("Ticks"));
   ticks->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
