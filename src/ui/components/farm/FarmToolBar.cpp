@@ -62,6 +62,20 @@ std::string FarmToolBar::glyph_for(const Value& entry) {
   return text_left(get_string(entry, "title", "农事"), 1);
 }
 
+std::string FarmToolBar::stand_in_for(const Value& entry) {
+  if (std::string k = StandInIcons::key_for_picture(get_string(entry, "icon")); !k.empty()) return k;
+  static const std::pair<const char*, const char*> things[] = {
+      {"ash", "item/wood_ash"},           {"water", "item/water_bucket"},
+      {"till", "item/field_kit"},         {"inspect", "item/magnifying_glass"},
+      {"manure", "item/manure"},          {"compound_fertilizer", "item/compound_fertilizer"},
+      {"sow", "item/sweet_potato_slips"}, {"harvest", "item/sweet_potato"}};
+  const std::string id = get_string(entry, "id");
+  for (const auto& [tool, key] : things)
+    if (id == tool) return key;
+  if (starts_with(id, "plant_")) return StandInIcons::item_key(id.substr(6));
+  return {};
+}
+
 FarmToolBar::FarmToolBar() : HBoxContainer("FarmToolBar") {
   set_separation(12);
   for (int i = 0; i < BUTTON_COUNT; ++i) add_button();
@@ -128,7 +142,7 @@ void FarmToolBar::fill(Slot& slot, const Value& entry) {
   // A picture that fails to load keeps the one the slot already shows.
   if (gfx::TextureRef tex = icon.empty() ? nullptr : UIStyle::load_texture(icon)) slot.icon->set_picture(tex);
   slot.icon->set_glyph(glyph_for(entry));
-  slot.icon->set_stand_in(StandInIcons::key_for_picture(icon));
+  slot.icon->set_stand_in(stand_in_for(entry));
   slot.title->set_text(get_string(entry, "title", "农事"));
   slot.button->set_tooltip_text(hint_text(entry));
 }

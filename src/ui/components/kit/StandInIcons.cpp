@@ -20,7 +20,7 @@
 namespace tv::ui {
 namespace {
 
-// Icons are small and looked at closely: painted at the design's own density, where the scenes take half.
+// Icons are small and looked at closely: painted at full density, where the scenes take half.
 constexpr float ICON_DENSITY = 1.f;
 
 struct Registry {
@@ -44,8 +44,8 @@ IconFamily thing_family() {
           .square = true,
           .ids = [] { return StandInThingIcons::ids(); },
           .name = [](const std::string& id) { return StandInThingIcons::name(id); },
-          .paint = [](const std::string& id, const Value&,
-                      StandInPainter& p) { StandInThingIcons::paint(id, p); }};
+          .paint = [](const std::string& id, const Value& params,
+                      StandInPainter& p) { StandInThingIcons::paint(id, p, params); }};
 }
 
 IconFamily action_family() {
@@ -243,12 +243,24 @@ std::string StandInIcons::key_for_picture(std::string_view path) {
       {"hoe", "item/field_kit"},
       {"bucket", "item/water_bucket"},
       {"ash_scoop", "item/wood_ash"},
+      {"ash", "item/wood_ash"},
+      {"morale_banner", "thing/banner"},
+      {"raiders_sabre", "thing/raiders"},
       {"magnifier", "item/magnifying_glass"},
       {"plant_icon", "item/sweet_potato_slips"},
       {"sweet_potato_growing", "item/sweet_potato_slips"},
       {"sweet_potato_harvest", "item/sweet_potato"},
       {"wheat_crop", "item/wheat"},
       {"radish_crop", "item/radish"},
+      {"tech_lock_badge", "thing/lock"},
+      {"building_farm_plot", "thing/field"},
+      {"building_kiln_workshop", "thing/kiln"},
+      {"badge_construction_fence_hammer", "item/field_kit"},
+      {"v3_001", "item/manure"},
+      {"v3_005", "thing/water_jar"},
+      {"chanye_016", "item/soap_bar"},
+      {"chanye_017", "item/salt_pack"},
+      {"chanye_018", "item/wine_jar"},
   };
   const size_t slash = path.find_last_of('/');
   std::string_view file = slash == std::string_view::npos ? path : path.substr(slash + 1);
@@ -271,8 +283,9 @@ std::string StandInIcons::key_for_picture(std::string_view path) {
     if (StandInItemIcons::knows(what)) return key("item", what);
   }
   if (StandInItemIcons::knows(stem)) return key("item", stem);
-  // The market's own art names its goods after their shop: "market_tallow", "store_iron", "millet".
-  for (std::string_view prefix : {"market_", "store_", "pawn_", "item_"})
+  // The market's own art names its goods after their shop ("market_tallow", "store_iron", "millet"), the
+  // farm's its crops ("crop_sweet_potato").
+  for (std::string_view prefix : {"market_", "store_", "pawn_", "item_", "crop_"})
     if (starts_with(stem, prefix) && StandInItemIcons::knows(stem.substr(prefix.size())))
       return key("item", stem.substr(prefix.size()));
   if (stem == "millet") return key("item", "millet_grain");
@@ -294,6 +307,16 @@ std::string StandInIcons::portrait_key(std::string_view person) {
   for (const std::string& id : StandInPortraits::ids())
     if (PlayerFacingNames::person_name(id) == person) return key("portrait", id);
   return key("portrait", person);
+}
+
+std::string StandInIcons::weather_key(std::string_view text) {
+  if (text.empty()) return {};
+  const auto says = [text](std::string_view word) { return text.find(word) != std::string_view::npos; };
+  if (says("雷") || says("暴")) return key("thing", "storm");
+  if (says("雨")) return key("thing", "rain");
+  if (says("转晴") || says("晴转") || says("间晴")) return key("thing", "partly_cloudy");
+  if (says("阴") || says("云") || says("风")) return key("thing", "cloudy");
+  return key("thing", "sun");
 }
 
 gfx::TextureRef StandInIcons::picture_or_stand_in(std::string_view path, std::string_view key,

@@ -85,6 +85,9 @@ class StandInIcons {
   /// The key of a person's drawn bust from their id or the name a page shows ("vuz" or "青漪": the same
   /// bust); anyone else gets a look of their own worked out from what is given.
   static std::string portrait_key(std::string_view person);
+  /// The key of the drawn sign of a day's weather from its words ("雷雨" a storm, "小雨" rain, "晴转多云"
+  /// a sun behind a cloud, "阴" or "多云" a cloud, anything else the sun); "" for no words.
+  static std::string weather_key(std::string_view weather_text);
   /// The packaged picture at `path` when the file is there; else the stand-in of `key` (of the path's own
   /// key when `key` is empty) painted at `size`; null when there is neither.
   static gfx::TextureRef picture_or_stand_in(std::string_view path, std::string_view key, gfx::Vec2 size);

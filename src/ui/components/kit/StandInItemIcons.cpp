@@ -396,16 +396,23 @@ void haunch(P& p, Color meat, bool feathered) {
 
 void boar(P& p) {
   F f{p};
-  p.ground_shadow(f.at(0.5f, 0.86f), f.u(0.42f));
-  // A thick slab with its rind, its fat layer and a round bone in the cut.
-  S::inked_polygon(p, {f.at(0.1f, 0.46f), f.at(0.74f, 0.3f), f.at(0.92f, 0.5f), f.at(0.3f, 0.78f)},
-                   hex(0x8E3A2A));
-  S::inked_polygon(p, {f.at(0.1f, 0.46f), f.at(0.74f, 0.3f), f.at(0.78f, 0.36f), f.at(0.14f, 0.54f)},
-                   hex(0xE8D4B8));
-  S::inked_polygon(p, {f.at(0.3f, 0.78f), f.at(0.92f, 0.5f), f.at(0.92f, 0.6f), f.at(0.32f, 0.88f)},
-                   hex(0x6A2A1E));
-  S::inked_ellipse(p, f.at(0.5f, 0.6f), {f.u(0.08f), f.u(0.06f)}, BONE);
-  p.circle(f.at(0.5f, 0.6f), f.u(0.025f), hex(0xA06A4A));
+  p.ground_shadow(f.at(0.5f, 0.88f), f.u(0.44f));
+  // A thick cut of wild pork: a ring of fat round the dark meat, white streaks through it, the round bone.
+  const std::vector<Vec2> cut = {f.at(0.08f, 0.56f), f.at(0.22f, 0.3f), f.at(0.56f, 0.22f), f.at(0.9f, 0.4f),
+                                 f.at(0.86f, 0.72f), f.at(0.5f, 0.86f), f.at(0.18f, 0.78f)};
+  S::inked_blob(p, cut, hex(0xEAD8BC));
+  std::vector<Vec2> meat;
+  const Vec2 c = f.at(0.5f, 0.55f);
+  for (const Vec2& q : cut) meat.push_back(c + (q - c) * 0.8f);
+  p.shaded_blob(meat, hex(0xA8443A), hex(0x6A2A22), f.at(0.36f, 0.4f), f.u(0.5f));
+  p.clip_blob(meat);
+  for (int i = 0; i < 4; ++i)
+    p.curve({f.at(0.14f, 0.42f + 0.1f * float(i)), f.at(0.4f, 0.38f + 0.12f * float(i)),
+             f.at(0.86f, 0.48f + 0.08f * float(i))},
+            hex(0xE8C8B0).with_alpha(0.7f), f.u(0.015f));
+  p.unclip();
+  S::inked_ellipse(p, f.at(0.58f, 0.56f), {f.u(0.08f), f.u(0.07f)}, BONE);
+  p.circle(f.at(0.58f, 0.56f), f.u(0.03f), hex(0xA06A4A));
 }
 
 void cooked(P& p, Color content, const std::function<void(F&)>& topping) {
@@ -691,6 +698,10 @@ void soap(P& p, bool neat) {
                   {f.at(0.12f, 0.6f), f.at(0.3f, 0.36f), f.at(0.7f, 0.32f), f.at(0.9f, 0.56f),
                    f.at(0.66f, 0.8f), f.at(0.28f, 0.8f)},
                   c);
+    // The paler face where the lump was cut from the pan, flecks of ash boiled into it.
+    S::inked_polygon(p, {f.at(0.52f, 0.38f), f.at(0.84f, 0.5f), f.at(0.7f, 0.74f), f.at(0.46f, 0.62f)},
+                     light(c, 0.3f));
+    S::grains(p, f.r(0.2f, 0.44f, 0.5f, 0.3f), hex(0x6A5A40), 12, f.u(0.025f), 57);
   }
   // Bubbles.
   for (int i = 0; i < 4; ++i)

@@ -74,10 +74,10 @@ void door(P& p) {
   p.rect(f.r(0.12f, 0.92f, 0.76f, 0.05f), STONE);
 }
 
-void rice_bin(P& p) {
+void rice_bin(P& p, bool full) {
   F f{p};
   // The big pottery vat of the household's grain, its wooden lid pushed aside, the measure on the lid.
-  S::jar(p, f.r(0.1f, 0.16f, 0.8f, 0.8f), hex(0x5A3A24), S::Mouth::Grain, GRAIN);
+  S::jar(p, f.r(0.1f, 0.16f, 0.8f, 0.8f), hex(0x5A3A24), full ? S::Mouth::Grain : S::Mouth::Empty, GRAIN);
   p.turned(f.at(0.7f, 0.18f), 0.25f, [&] {
     S::inked_ellipse(p, f.at(0.72f, 0.16f), {f.u(0.24f), f.u(0.07f)}, PLANK);
     p.line(f.at(0.52f, 0.16f), f.at(0.92f, 0.16f), shade(PLANK, 0.35f), f.u(0.012f));
@@ -101,7 +101,7 @@ void drying_mat(P& p) {
                    hex(0xA87848));
 }
 
-void stove(P& p) {
+void stove(P& p, bool lit) {
   F f{p};
   // The clay stove: a pot on top, steam, and the fire in its mouth at the foot.
   p.ground_shadow(f.at(0.5f, 0.95f), f.u(0.46f));
@@ -116,19 +116,25 @@ void stove(P& p) {
   S::inked_blob(
       p, {f.at(0.3f, 0.94f), f.at(0.32f, 0.7f), f.at(0.5f, 0.62f), f.at(0.68f, 0.7f), f.at(0.7f, 0.94f)},
       hex(0x140C08));
-  p.flame(f.at(0.5f, 0.92f), f.u(0.26f), f.u(0.24f));
-  // The pot and its steam.
+  if (lit) {
+    p.flame(f.at(0.5f, 0.92f), f.u(0.26f), f.u(0.24f));
+  } else {
+    // A cold stove: grey ash and a last ember in its mouth.
+    S::heap(p, f.r(0.34f, 0.8f, 0.32f, 0.14f), hex(0x8A8680), 0, 9);
+    p.circle(f.at(0.52f, 0.88f), f.u(0.02f), hex(0xB8321C));
+  }
+  // The pot, and its steam while the fire burns.
   S::pot(p, f.r(0.2f, 0.1f, 0.6f, 0.34f), IRON, true);
-  for (int i = 0; i < 2; ++i)
+  for (int i = 0; i < 2 && lit; ++i)
     p.curve({f.at(0.36f + 0.26f * float(i), 0.12f), f.at(0.4f + 0.26f * float(i), 0.06f),
              f.at(0.36f + 0.26f * float(i), 0.0f)},
             Color{1, 1, 1, 0.6f}, f.u(0.025f));
 }
 
-void water_vat(P& p) {
+void water_vat(P& p, bool full) {
   F f{p};
   // The big water vat by the wall, brimming, with its gourd ladle.
-  S::jar(p, f.r(0.08f, 0.14f, 0.84f, 0.82f), hex(0x4A3324), S::Mouth::Water, WATER);
+  S::jar(p, f.r(0.08f, 0.14f, 0.84f, 0.82f), hex(0x4A3324), full ? S::Mouth::Water : S::Mouth::Empty, WATER);
   p.line(f.at(0.24f, 0.16f), f.at(0.64f, 0.1f), S::ink(), f.u(0.05f));
   p.line(f.at(0.24f, 0.16f), f.at(0.64f, 0.1f), hex(0xC8A050), f.u(0.03f));
   S::inked_ellipse(p, f.at(0.7f, 0.1f), {f.u(0.09f), f.u(0.06f)}, hex(0xC8A050));
@@ -271,6 +277,89 @@ void scroll(P& p) {
   }
 }
 
+void padlock(P& p) {
+  F f{p};
+  // An iron padlock: its shackle above the body and a keyhole.
+  p.arc(f.at(0.5f, 0.42f), f.u(0.2f), PI, 2 * PI, S::ink(), f.u(0.13f));
+  p.arc(f.at(0.5f, 0.42f), f.u(0.2f), PI, 2 * PI, hex(0x9A948A), f.u(0.08f));
+  p.ground_shadow(f.at(0.5f, 0.92f), f.u(0.36f));
+  p.rounded_rect(f.r(0.2f, 0.42f, 0.6f, 0.46f), f.u(0.06f), IRON, S::ink(), S::ink_width(p));
+  p.rounded_rect(f.r(0.24f, 0.46f, 0.52f, 0.06f), f.u(0.03f), light(IRON, 0.25f));
+  p.circle(f.at(0.5f, 0.62f), f.u(0.06f), hex(0x140C08));
+  S::inked_polygon(p, {f.at(0.47f, 0.64f), f.at(0.53f, 0.64f), f.at(0.55f, 0.78f), f.at(0.45f, 0.78f)},
+                   hex(0x140C08));
+}
+
+void field_plot(P& p) {
+  F f{p};
+  // A plot seen from above the bank: ridged furrows of earth and a row of green shoots on each.
+  S::inked_polygon(p, {f.at(0.2f, 0.3f), f.at(0.8f, 0.3f), f.at(0.96f, 0.86f), f.at(0.04f, 0.86f)},
+                   hex(0x7A5A3A));
+  for (int row = 0; row < 4; ++row) {
+    const float y = 0.38f + 0.13f * float(row);
+    const float in = 0.18f - 0.04f * float(row);
+    p.curve({f.at(in, y), f.at(0.5f, y - 0.02f), f.at(1 - in, y)}, hex(0x5A3E26), f.u(0.04f));
+    for (int i = 0; i < 4; ++i) {
+      const float x = in + 0.1f + (1 - 2 * in - 0.2f) * float(i) / 3.f;
+      S::leaf(p, f.at(x, y - 0.01f), f.at(x - 0.04f, y - 0.08f), f.u(0.04f), UIStyle::COLOR_LIFE_GREEN);
+      S::leaf(p, f.at(x, y - 0.01f), f.at(x + 0.04f, y - 0.08f), f.u(0.04f),
+              light(UIStyle::COLOR_LIFE_GREEN, 0.2f));
+    }
+  }
+  // The bank's stakes at its corners.
+  for (float x : {0.2f, 0.8f}) p.line(f.at(x, 0.3f), f.at(x, 0.16f), PLANK, f.u(0.04f));
+}
+
+void kiln(P& p) {
+  F f{p};
+  // A brick kiln: a dome with its chimney, the fire glowing in its arched mouth.
+  p.ground_shadow(f.at(0.5f, 0.92f), f.u(0.46f));
+  p.rounded_rect(f.r(0.62f, 0.08f, 0.14f, 0.3f), f.u(0.02f), shade(MUD_BRICK, 0.15f), S::ink(),
+                 S::ink_width(p));
+  S::inked_blob(
+      p, {f.at(0.08f, 0.9f), f.at(0.12f, 0.5f), f.at(0.5f, 0.22f), f.at(0.88f, 0.5f), f.at(0.92f, 0.9f)},
+      hex(0xA0543A));
+  for (int row = 0; row < 3; ++row)
+    p.curve({f.at(0.14f, 0.78f - 0.14f * float(row)), f.at(0.5f, 0.74f - 0.16f * float(row)),
+             f.at(0.86f, 0.78f - 0.14f * float(row))},
+            shade(hex(0xA0543A), 0.3f), f.u(0.012f));
+  S::inked_blob(
+      p, {f.at(0.34f, 0.9f), f.at(0.36f, 0.66f), f.at(0.5f, 0.58f), f.at(0.64f, 0.66f), f.at(0.66f, 0.9f)},
+      hex(0x140C08));
+  p.flame(f.at(0.5f, 0.89f), f.u(0.22f), f.u(0.22f));
+}
+
+void banner(P& p) {
+  F f{p};
+  // The guards' war banner: a red swallow-tailed flag on its pole, a gold border and tassel.
+  p.ground_shadow(f.at(0.3f, 0.94f), f.u(0.2f));
+  p.line(f.at(0.26f, 0.06f), f.at(0.26f, 0.94f), S::ink(), f.u(0.07f));
+  p.line(f.at(0.26f, 0.06f), f.at(0.26f, 0.94f), PLANK, f.u(0.045f));
+  S::inked_polygon(
+      p, {f.at(0.29f, 0.1f), f.at(0.88f, 0.14f), f.at(0.74f, 0.32f), f.at(0.9f, 0.52f), f.at(0.29f, 0.5f)},
+      RED);
+  p.outline_polygon(
+      {f.at(0.34f, 0.15f), f.at(0.78f, 0.18f), f.at(0.67f, 0.32f), f.at(0.79f, 0.47f), f.at(0.34f, 0.45f)},
+      GOLD, f.u(0.02f));
+  p.circle(f.at(0.26f, 0.05f), f.u(0.04f), GOLD);
+  p.curve({f.at(0.29f, 0.52f), f.at(0.34f, 0.62f), f.at(0.31f, 0.7f)}, GOLD, f.u(0.025f));
+}
+
+void sabre(P& p) {
+  F f{p};
+  // A raider's broad sabre, blade up and curved, over a dark headscarf's knot: the ones who come by night.
+  S::inked_blob(p, {f.at(0.2f, 0.9f), f.at(0.5f, 0.68f), f.at(0.8f, 0.9f), f.at(0.5f, 0.98f)}, hex(0x2A2420));
+  p.curve({f.at(0.4f, 0.72f), f.at(0.3f, 0.62f), f.at(0.34f, 0.56f)}, hex(0x2A2420), f.u(0.06f));
+  S::inked_blob(p,
+                {f.at(0.3f, 0.62f), f.at(0.36f, 0.34f), f.at(0.56f, 0.1f), f.at(0.7f, 0.06f),
+                 f.at(0.62f, 0.2f), f.at(0.5f, 0.4f), f.at(0.42f, 0.64f)},
+                hex(0xC8CCD0));
+  p.curve({f.at(0.4f, 0.56f), f.at(0.46f, 0.36f), f.at(0.6f, 0.16f)}, Color{1, 1, 1, 0.7f}, f.u(0.015f));
+  p.rounded_rect(f.r(0.22f, 0.62f, 0.3f, 0.06f), f.u(0.02f), GOLD, S::ink(), S::ink_width(p) * 0.8f);
+  p.line(f.at(0.36f, 0.68f), f.at(0.3f, 0.86f), S::ink(), f.u(0.08f));
+  p.line(f.at(0.36f, 0.68f), f.at(0.3f, 0.86f), DEEP_RED, f.u(0.05f));
+}
+
 // ============================================================================
 // Money and seals
 // ============================================================================
@@ -410,37 +499,42 @@ void weather(P& p, int kind) {
 struct Thing {
   const char* id;
   const char* name;
-  std::function<void(P&)> paint;
+  std::function<void(P&, const Value&)> paint;
 };
 
 const std::vector<Thing>& table() {
   static const auto* const t = new std::vector<Thing>{
-      {"home_door", "门", door},
-      {"rice_jar", "米缸", rice_bin},
-      {"rice_mat", "晾粮", drying_mat},
-      {"stove", "灶台", stove},
-      {"water_jar", "水缸", water_vat},
-      {"xinhuo", "薪火", fire_seed},
-      {"warehouse", "仓房", granary},
-      {"drying_rack", "晒架", drying_rack},
-      {"rice_bowl", "饭碗", rice_bowl},
-      {"cart", "推车", handcart},
-      {"xinhuo_library", "火种库", library},
-      {"caltrop", "铁蒺藜", caltrop},
-      {"ledger_scroll", "契卷", scroll},
-      {"copper_coin", "铜钱", coin},
-      {"silver_ingot", "银锭", [](P& p) { ingot(p, hex(0xC8CCD0)); }},
-      {"gold_ingot", "金锭", [](P& p) { ingot(p, hex(0xE0B040)); }},
-      {"water_bowl", "一碗水", water_bowl},
-      {"heart", "气力", heart},
-      {"flame", "薪火点", flame_mark},
-      {"knowledge_seal", "知识印", [](P& p) { seal(p, RED, 0); }},
-      {"family_seal", "家信印", [](P& p) { seal(p, DEEP_RED, 1); }},
-      {"sun", "烈日", [](P& p) { weather(p, 0); }},
-      {"cloudy", "阴云", [](P& p) { weather(p, 1); }},
-      {"partly_cloudy", "转晴", [](P& p) { weather(p, 2); }},
-      {"storm", "暴雨", [](P& p) { weather(p, 3); }},
-      {"rain", "细雨", [](P& p) { weather(p, 4); }},
+      {"home_door", "门", [](P& p, const Value&) { door(p); }},
+      {"rice_jar", "米缸", [](P& p, const Value& v) { rice_bin(p, get_bool(v, "full", true)); }},
+      {"rice_mat", "晾粮", [](P& p, const Value&) { drying_mat(p); }},
+      {"stove", "灶台", [](P& p, const Value& v) { stove(p, get_bool(v, "lit", true)); }},
+      {"water_jar", "水缸", [](P& p, const Value& v) { water_vat(p, get_bool(v, "full", true)); }},
+      {"xinhuo", "薪火", [](P& p, const Value&) { fire_seed(p); }},
+      {"warehouse", "仓房", [](P& p, const Value&) { granary(p); }},
+      {"drying_rack", "晒架", [](P& p, const Value&) { drying_rack(p); }},
+      {"rice_bowl", "饭碗", [](P& p, const Value&) { rice_bowl(p); }},
+      {"cart", "推车", [](P& p, const Value&) { handcart(p); }},
+      {"xinhuo_library", "火种库", [](P& p, const Value&) { library(p); }},
+      {"caltrop", "铁蒺藜", [](P& p, const Value&) { caltrop(p); }},
+      {"ledger_scroll", "契卷", [](P& p, const Value&) { scroll(p); }},
+      {"lock", "锁", [](P& p, const Value&) { padlock(p); }},
+      {"field", "田垄", [](P& p, const Value&) { field_plot(p); }},
+      {"kiln", "窑", [](P& p, const Value&) { kiln(p); }},
+      {"banner", "战旗", [](P& p, const Value&) { banner(p); }},
+      {"raiders", "来敌", [](P& p, const Value&) { sabre(p); }},
+      {"copper_coin", "铜钱", [](P& p, const Value&) { coin(p); }},
+      {"silver_ingot", "银锭", [](P& p, const Value&) { ingot(p, hex(0xC8CCD0)); }},
+      {"gold_ingot", "金锭", [](P& p, const Value&) { ingot(p, hex(0xE0B040)); }},
+      {"water_bowl", "一碗水", [](P& p, const Value&) { water_bowl(p); }},
+      {"heart", "气力", [](P& p, const Value&) { heart(p); }},
+      {"flame", "薪火点", [](P& p, const Value&) { flame_mark(p); }},
+      {"knowledge_seal", "知识印", [](P& p, const Value&) { seal(p, RED, 0); }},
+      {"family_seal", "家信印", [](P& p, const Value&) { seal(p, DEEP_RED, 1); }},
+      {"sun", "烈日", [](P& p, const Value&) { weather(p, 0); }},
+      {"cloudy", "阴云", [](P& p, const Value&) { weather(p, 1); }},
+      {"partly_cloudy", "转晴", [](P& p, const Value&) { weather(p, 2); }},
+      {"storm", "暴雨", [](P& p, const Value&) { weather(p, 3); }},
+      {"rain", "细雨", [](P& p, const Value&) { weather(p, 4); }},
   };
   return *t;
 }
@@ -469,8 +563,8 @@ std::string StandInThingIcons::name(std::string_view id) {
   return t != nullptr ? t->name : "";
 }
 
-void StandInThingIcons::paint(std::string_view id, StandInPainter& p) {
-  if (const Thing* t = find(id)) return t->paint(p);
+void StandInThingIcons::paint(std::string_view id, StandInPainter& p, const Value& params) {
+  if (const Thing* t = find(id)) return t->paint(p, params);
   // A plain wooden crate for a thing nobody drew.
   S::box(p, p.area(0.1f, 0.16f, 0.8f, 0.72f), PLANK, IRON);
 }

@@ -9,12 +9,15 @@
 // (StandInActionIcons); the art paths the game names map to these keys
 // through StandInIcons::key_for_picture.
 //
-// Invariants: pictures are square, read only the id, and draw the thing
-// over a clear ground; an unknown id draws the family's plain crate.
+// Invariants: pictures are square, read only the id and its few parameters,
+// and draw the thing over a clear ground; an unknown id draws the family's
+// plain crate.
 
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "engine/core/Value.h"
 
 namespace tv::ui {
 
@@ -28,7 +31,9 @@ class StandInThingIcons {
   static bool knows(std::string_view id);
   /// The player-facing name of a thing for the gallery ("" for none).
   static std::string name(std::string_view id);
-  static void paint(std::string_view id, StandInPainter& p);
+  /// Paints the thing; the hub's vessels and stove take how they stand today (`full` false: the rice bin
+  /// and the water vat show their bare insides; `lit` false: a cold stove without fire or steam).
+  static void paint(std::string_view id, StandInPainter& p, const Value& params = Value());
 };
 
 }  // namespace tv::ui

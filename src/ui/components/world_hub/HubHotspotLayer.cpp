@@ -64,6 +64,18 @@ std::string thing_of(const Value& record) {
   return {};
 }
 
+// How a home thing stands today, from the words under it: the rice bin and the water vat empty, the stove
+// cold.
+Value how_it_stands(const Value& record) {
+  const std::string id = R::text(record, "id");
+  const std::string words = R::text(record, "marker_text");
+  if (id == "stove") return Value{{"lit", words.find("冷灶") == std::string::npos}};
+  if (id == "rice_jar" && R::text(record, "label") != "晾粮")
+    return Value{{"full", words.find("空") == std::string::npos}};
+  if (id == "water_jar") return Value{{"full", words.find("见底") == std::string::npos}};
+  return Value();
+}
+
 }  // namespace
 
 gfx::Rect2 HubHotspotLayer::hotspot_rect(const Value& record) {
@@ -172,7 +184,7 @@ gfx::Button* HubHotspotLayer::build_marker(const Value& record, float scene_w, c
   ring->set_z_index(1);
   // Without the ring's picture the thing itself is drawn: the door, the rice bin, the stove, the water vat,
   // the fire seed's kindling, the other one of the household as their bust.
-  ring->set_stand_in(thing_of(record));
+  ring->set_stand_in(thing_of(record), how_it_stands(record));
   if (!ring->set_picture(ring_texture(id), text_left(label, 1)) && !ring->shows_drawing()) {
     // The ring picture is missing: a gold-rimmed disc with the place's first
     // character; a picture that carries its name becomes a hanging sign.

@@ -179,11 +179,8 @@ void TeaHouseScreen::build() {
 
   auto* status = page->add_child(std::make_unique<gfx::HBoxContainer>("StatusRow"));
   status->set_separation(20);
-  silver_icon_ = status->add_child(std::make_unique<GlyphDisc>("钱", "SilverIcon"));
+  silver_icon_ = status->add_child(std::make_unique<StandInIcon>("thing/copper_coin", "SilverIcon"));
   silver_icon_->set_custom_minimum_size({56, 56});
-  silver_icon_->set_font(UIStyle::serif_bold_font(), 28);
-  silver_icon_->set_disc_color(UIStyle::COLOR_GRAIN_GOLD);
-  silver_icon_->set_color(UIStyle::COLOR_INK);
   silver_ = KitText::add(status, TextRole::Tag, "", "SilverValue")
 
                 ->tinted(UIStyle::COLOR_CARD_PAPER);
@@ -320,6 +317,11 @@ void TeaHouseScreen::rebuild() {
   view_ = TeaHouseViewModel::build_tea_house_view(*hub_->snapshot());
   const Value& header = R::section(view_, "header");
   silver_->set_text(R::text(header, "silver_text"));
+  // The purse's coin follows the money, as the HUD's does: copper cash, a silver or a gold ingot.
+  const std::string coin = PlayerFacingNames::currency_icon_for_wen(
+      R::whole(R::section(*hub_->snapshot(), "market"), "silver_wen"));
+  silver_icon_->set_key(StandInIcons::key_for_picture(coin));
+  silver_icon_->set_image_path(coin);
   prestige_->set_text(R::text(header, "prestige_text"));
   energy_->set_text(R::text(header, "energy_text"));
   apply_guest_book();

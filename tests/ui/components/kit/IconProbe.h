@@ -6,8 +6,11 @@
 #include <algorithm>
 #include <bitset>
 #include <cmath>
+#include <set>
 #include <string>
+#include <vector>
 
+#include "engine/gfx/Control.h"
 #include "engine/gfx/Image.h"
 #include "ui/components/kit/PictureProbe.h"
 #include "ui/components/kit/StandInIcons.h"
@@ -70,15 +73,27 @@ inline std::bitset<192> colour_hash(const gfx::Image& img) {
 
 namespace tv::ui::test {
 
+/// Colours in coarse buckets over every pixel of `img` in `where` (its pixels).
+inline size_t bucket_count(const gfx::Image& img, gfx::Rect2 where) {
+  std::set<int> buckets;
+  for (int y = std::max(0, int(where.pos.y)); y < std::min(img.height(), int(where.pos.y + where.size.y));
+       ++y)
+    for (int x = std::max(0, int(where.pos.x)); x < std::min(img.width(), int(where.pos.x + where.size.x));
+         ++x) {
+      const gfx::Pixel p = img.pixel(x, y);
+      buckets.insert((p.r / 16) << 8 | (p.g / 16) << 4 | (p.b / 16));
+    }
+  return buckets.size();
+}
+
 /// Whether a page's screenshot holds a drawn picture (many colours, not a disc of two) over `where`, in the
 /// screenshot's pixels.
 inline bool picture_drawn_at(const std::string& screenshot, gfx::Rect2 where) {
   const auto img = gfx::Image::load(screenshot);
   if (!img) return false;
-  const float w = float(img->width()), h = float(img->height());
-  // A character on a disc with its ring and soft edges comes to about 20 buckets; a drawn thing to 40 or
+  // A character on a disc with its ring and soft edges comes to about 23 buckets, a drawn thing to 34 or
   // more.
-  return colour_count(*img, {where.pos.x / w, where.pos.y / h, where.size.x / w, where.size.y / h}) >= 30;
+  return bucket_count(*img, where) >= 28;
 }
 
 }  // namespace tv::ui::test
@@ -96,6 +111,43 @@ inline gfx::Image cut(const std::string& screenshot, gfx::Rect2 where) {
   gfx::Image out(w, h);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) out.set_pixel(x, y, img->pixel(x0 + x, y0 + y));
+  return out;
+}
+
+}  // namespace tv::ui::test
+
+namespace tv::ui::test {
+
+/// A picture's place on a page, named for a failure's message.
+struct IconPlace {
+  std::string what;
+  gfx::Rect2 where;
+};
+
+/// Whether no two of the places show alike pictures (a small perceptual hash apart).
+inline bool all_differ(const std::string& screenshot, const std::vector<IconPlace>& places,
+                       size_t bound = 8) {
+  std::vector<std::bitset<192>> hashes;
+  for (const IconPlace& p : places) hashes.push_back(colour_hash(cut(screenshot, p.where)));
+  for (size_t i = 0; i < hashes.size(); ++i)
+    for (size_t j = i + 1; j < hashes.size(); ++j)
+      if ((hashes[i] ^ hashes[j]).count() < bound) return false;
+  return true;
+}
+
+}  // namespace tv::ui::test
+
+namespace tv::ui::test {
+
+/// Every control under `root` called `name`, in tree order.
+inline std::vector<gfx::Control*> controls_named(const tv::Node* root, std::string_view name) {
+  std::vector<gfx::Control*> out;
+  if (root == nullptr) return out;
+  for (tv::Node* child : root->get_children()) {
+    if (child->name() == name)
+      if (auto* c = dynamic_cast<gfx::Control*>(child)) out.push_back(c);
+    for (gfx::Control* c : controls_named(child, name)) out.push_back(c);
+  }
   return out;
 }
 

@@ -81,12 +81,15 @@ TEST(StandInIconsTest, EveryItemOfTheChaptersContentHasItsOwnPicture) {
 struct Placed {
   const char* key;
   Mark mark;
+  Value params = Value();
+  bool present = true;  ///< false: the colour must not be there (a cold stove has no fire)
 };
 
 // The thing a picture is named after stands where an eye looks for it.
 TEST(StandInIconsTest, TheThingNamedStandsWhereItShould) {
   const Color WATER = Color::hex(0x6FA4B8);
   const Color MUDDY = Color::hex(0x8A6A3A);
+  const Color FIRE = Color::hex(0xE8741E);
   const std::vector<Placed> rows = {
       {"item/clean_water", {"the water in the jar's mouth", 0.3f, 0.1f, 0.7f, 0.25f, WATER, 0.08f}},
       {"item/dirty_water", {"muddy water in the jar's mouth", 0.3f, 0.1f, 0.7f, 0.25f, MUDDY, 0.08f}},
@@ -97,11 +100,39 @@ TEST(StandInIconsTest, TheThingNamedStandsWhereItShould) {
       {"item/millet_grain",
        {"millet spilt at the sack's foot", 0.55f, 0.82f, 1.f, 1.f, Color::hex(0xE2B84A), 0.1f}},
       {"item/wild_herbs", {"green leaves", 0.2f, 0.1f, 0.8f, 0.7f, Color::hex(0x6A8A3A), 0.12f}},
+      // The hub's things, as they stand today.
+      {"thing/stove", {"the fire low in the stove's mouth", 0.35f, 0.7f, 0.65f, 0.95f, FIRE, 0.15f}},
+      {"thing/stove",
+       {"no fire in a cold stove", 0.35f, 0.7f, 0.65f, 0.95f, FIRE, 0.15f},
+       {{"lit", false}},
+       false},
+      {"thing/water_jar", {"the water line in the vat's mouth", 0.3f, 0.2f, 0.7f, 0.3f, WATER, 0.08f}},
+      {"thing/water_jar", {"a vat run dry", 0.3f, 0.2f, 0.7f, 0.3f, WATER, 0.08f}, {{"full", false}}, false},
+      {"thing/rice_jar", {"grain heaped in the bin", 0.3f, 0.12f, 0.7f, 0.24f, Color::hex(0xD8B458), 0.08f}},
+      {"thing/rice_jar",
+       {"an empty bin", 0.3f, 0.12f, 0.7f, 0.24f, Color::hex(0xD8B458), 0.08f},
+       {{"full", false}},
+       false},
+      {"thing/xinhuo", {"the fire seed's flame over its kindling", 0.35f, 0.2f, 0.65f, 0.6f, FIRE, 0.15f}},
   };
   for (const Placed& row : rows) {
-    const gfx::Image img = icon_on_paper(row.key);
-    EXPECT_TRUE(holds(img, row.mark)) << row.key << ": " << row.mark.what;
+    const gfx::Image img = icon_on_paper(row.key, 128, row.params);
+    EXPECT_EQ(holds(img, row.mark), row.present) << row.key << ": " << row.mark.what;
   }
+}
+
+// A day's weather words pick its sign; words that name two things take the one a player would see first.
+TEST(StandInIconsTest, TheWeathersWordsPickItsSign) {
+  const std::pair<const char*, const char*> rows[] = {{"雷雨", "thing/storm"},
+                                                      {"暴雨将至", "thing/storm"},
+                                                      {"小雨转晴", "thing/rain"},
+                                                      {"晴转多云", "thing/partly_cloudy"},
+                                                      {"多云", "thing/cloudy"},
+                                                      {"阴风", "thing/cloudy"},
+                                                      {"晴", "thing/sun"},
+                                                      {"燥热", "thing/sun"},
+                                                      {"", ""}};
+  for (const auto& [words, key] : rows) EXPECT_EQ(StandInIcons::weather_key(words), key) << words;
 }
 
 TEST(StandInIconsTest, AnIdNobodyDrewGetsAParcelWithAMarkOfItsOwn) {
@@ -112,12 +143,6 @@ TEST(StandInIconsTest, AnIdNobodyDrewGetsAParcelWithAMarkOfItsOwn) {
   EXPECT_FALSE(StandInIcons::knows("item/a_thing_of_next_chapter"));
   EXPECT_GE(colour_count(icon_on_paper("no_family/thing")), 8u) << "an unknown family still draws";
 }
-
-}  // namespace
-}  // namespace tv::ui::test
-
-namespace tv::ui::test {
-namespace {
 
 TEST(StandInIconsTest, ARoundPortraitIsAMedallionOverAClearGround) {
   StandInPainter square{120, 120, 1.f}, round{120, 120, 1.f};

@@ -8,6 +8,7 @@
 #include "engine/gfx/TextureRect.h"
 #include "ui/components/PackagedPictures.h"
 #include "ui/components/common/DeviceForm.h"
+#include "ui/components/kit/IconProbe.h"
 #include "ui/components/status/ResourceChip.h"
 #include "ui/harness/ScreenHarness.h"
 #include "ui/tokens/UIStyle.h"
@@ -109,6 +110,23 @@ TEST_F(ResourceChipScreenTest, APictureReplacesTheGlyph) {
   ResourceChip* c = chip(Value{{"icon_text", "银子"}, {"value", "3两银子"}});
   EXPECT_TRUE(h.is_seen(part(c, "IconTexture")));
   EXPECT_FALSE(part(c, "IconLabel")->is_visible());
+}
+
+// The defence page's four quantities side by side: each chip draws its own thing (the house, a banner, a
+// grain sack, a sabre), never one seal for all of them.
+TEST_F(ResourceChipScreenTest, DifferentQuantitiesDrawDifferentThings) {
+  TV_REQUIRE_SCREEN(h);
+  std::vector<test::IconPlace> places;
+  std::vector<ResourceChip*> chips;
+  for (const char* what : {"庄园", "士气", "粮草", "敌人"})
+    chips.push_back(chip(Value{{"compact", true}, {"icon_text", what}, {"value", "1"}}));
+  const std::string shot = h.screenshot("resource_chips_defence");
+  for (ResourceChip* c : chips) {
+    EXPECT_FALSE(part(c, "IconLabel")->is_visible());
+    places.push_back({c->get_path(), part(c, "IconTexture")->global_rect()});
+    EXPECT_TRUE(test::picture_drawn_at(shot, places.back().where)) << places.back().what;
+  }
+  EXPECT_TRUE(test::all_differ(shot, places));
 }
 
 TEST_F(ResourceChipScreenTest, ACompactChipNarrowsBelowOneHundredTwelve) {

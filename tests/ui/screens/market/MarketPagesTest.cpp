@@ -26,6 +26,7 @@
 #include "engine/gfx/LayoutRegistry.h"
 #include "engine/gfx/ScrollContainer.h"
 #include "engine/gfx/TextFinder.h"
+#include "ui/components/kit/IconProbe.h"
 #include "ui/components/market/MarketSlider.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/gameplay/core/GameSession.h"
@@ -640,6 +641,17 @@ TEST(MarketPagesAloneTest, WithoutAGameThePageWaitsForItsLedger) {
   EXPECT_TRUE(h.find_text(MarketPageFrame::UNAVAILABLE_TEXT) != nullptr);
   screen->request_confirmation(Value{{"type", "market.buy_spot_grain"}, {"item_id", "millet_grain"}}, "买粮");
   EXPECT_FALSE(screen->confirmation_open());
+}
+
+// The pawn counter shows the cloth it would take as a bolt of cloth on its card, never as the character
+// "布" on a disc; the tray holds only what is done with it.
+TEST_F(MarketPagesTest, ThePawnCounterShowsThePledgeAsTheThingItIs) {
+  open("pawn_shop");
+  EXPECT_THAT(texts(), ::testing::Not(::testing::Contains("布"))) << "the item's initial on a disc";
+  const std::string shot = h.screenshot("pawn_pledge_pictures");
+  const std::vector<gfx::Control*> pictures = test::controls_named(router->current_screen(), "PledgePicture");
+  ASSERT_FALSE(pictures.empty());
+  for (gfx::Control* p : pictures) EXPECT_TRUE(test::picture_drawn_at(shot, p->global_rect()));
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "engine/gfx/InputEvent.h"
 #include "engine/gfx/Viewport.h"
 #include "ui/components/feedback/GlobalToastLayer.h"
+#include "ui/components/kit/IconProbe.h"
 #include "ui/components/milestone/MilestonePopup.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/gameplay/core/PlayerFacingNames.h"
@@ -309,6 +310,29 @@ TEST_F(StorageScreenTest, TheLibrarySendsItsCommandsAndHearsTheAdsOutcome) {
   h.advance(1.5);
   EXPECT_TRUE(h.find_text("【火种库】广告已关闭，本次未发放薪火点"));
   EXPECT_EQ(sent_types(), std::vector<std::string>{"xinhuo.redeem"}) << "the page pays nothing itself";
+}
+
+// Each of the store's actions and each item card shows a drawn picture of what it is, not the first
+// character of its label on a disc.
+TEST_F(StorageScreenTest, TheActionsAndTheItemsShowTheirOwnPictures) {
+  open();
+  const auto texts = h.visible_texts();
+  for (const char* initial : {"腾", "暂", "晾", "前", "仓", "柴", "布", "家"})
+    EXPECT_THAT(texts, Not(Contains(initial))) << initial << " stands alone on a disc";
+  const std::string shot = h.screenshot("storage_pictures");
+  std::vector<test::IconPlace> places;
+  for (int i = 0; i < 4; ++i) {
+    auto* action = dynamic_cast<gfx::Control*>(screen->find_child("BottomAction" + std::to_string(i), true));
+    ASSERT_NE(action, nullptr) << i;
+    auto* icon = dynamic_cast<gfx::Control*>(action->find_child("Icon", true));
+    ASSERT_NE(icon, nullptr) << i;
+    EXPECT_TRUE(test::picture_drawn_at(shot, icon->global_rect())) << "action " << i;
+    places.push_back({"action " + std::to_string(i), icon->global_rect()});
+  }
+  EXPECT_TRUE(test::all_differ(shot, places)) << "every action its own picture";
+  auto* warehouse = dynamic_cast<gfx::Control*>(screen->find_child("WarehouseIcon", true));
+  ASSERT_NE(warehouse, nullptr);
+  EXPECT_TRUE(test::picture_drawn_at(shot, warehouse->global_rect())) << "the granary over the summary";
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "engine/core/Files.h"
 #include "engine/core/Text.h"
 #include "ui/components/feedback/GlobalToastLayer.h"
+#include "ui/components/kit/IconProbe.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/gameplay/core/PlayerFacingNames.h"
 #include "ui/harness/GameScreenFixture.h"
@@ -322,6 +323,33 @@ TEST(WorkshopScreenSizeTest, TheBatchPageOnASmallPhone) {
   h.screenshot("workshop_720");
   screen->queue_free();
   h.frames(2);
+}
+
+// The recipes and the materials they take are drawn as the things they are: the rope, the fever herb, the
+// tallow are no longer the first characters of their names on discs, and no two recipes look alike.
+TEST_F(WorkshopScreenTest, RecipesAndTheirMaterialsShowTheirOwnPictures) {
+  open();
+  const auto texts = h.visible_texts();
+  for (const char* initial : {"粗", "草", "布", "发", "退", "油", "柴", "木", "铁"})
+    EXPECT_THAT(texts, Not(Contains(initial))) << initial << " stands alone on a disc";
+  const std::string shot = h.screenshot("workshop_pictures");
+  std::vector<gfx::Control*> materials = test::controls_named(screen, "MaterialIcon");
+  ASSERT_GE(materials.size(), 3u);
+  for (gfx::Control* icon : materials) {
+    if (!h.is_seen(icon)) continue;
+    EXPECT_TRUE(test::picture_drawn_at(shot, icon->global_rect()));
+  }
+  // The recipes of the first tab, dimmed while the workshop is unbuilt: a water bag, a pack of herbs, a cake
+  // of soap (two of them began with the same character on their discs).
+  std::vector<test::IconPlace> recipes;
+  for (const char* id : {"water_bag", "herbal_pack", "rough_soap"}) {
+    auto* card = screen->find_child(std::string("RecipeCard_") + id, true);
+    ASSERT_NE(card, nullptr) << id;
+    auto* icon = dynamic_cast<gfx::Control*>(card->find_child("Icon", true));
+    ASSERT_NE(icon, nullptr) << id;
+    recipes.push_back({id, icon->global_rect()});
+  }
+  EXPECT_TRUE(test::all_differ(shot, recipes)) << "each recipe its own picture";
 }
 
 }  // namespace

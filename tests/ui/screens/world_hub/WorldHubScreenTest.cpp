@@ -12,6 +12,7 @@
 #include "engine/gfx/Button.h"
 #include "engine/gfx/LayoutRegistry.h"
 #include "engine/gfx/ScrollContainer.h"
+#include "ui/components/kit/IconProbe.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/gameplay/core/GameSession.h"
 #include "ui/guide/GuideTargetIds.h"
@@ -311,6 +312,39 @@ TEST_F(WorldHubScreenTest, AHouseholdEventInMonthModeIsSettledFromTheHub) {
   ASSERT_TRUE(screen()->handle_system_back());
   h.frames(3);
   EXPECT_FALSE(screen()->modal_open());
+}
+
+// The home's hotspots are the things they are and the household are their busts: no place is a character
+// on a disc, the purse shows the silver the household holds, and the family popup shows three people who
+// do not look alike.
+TEST_F(WorldHubScreenTest, TheHomesThingsAndPeopleAreDrawnAsThemselves) {
+  const auto texts = h.visible_texts();
+  for (const char* initial : {"门", "米", "灶", "薪", "青", "阿", "纪"})
+    EXPECT_THAT(texts, Not(Contains(initial))) << initial << " stands alone on a disc";
+  const std::string shot = h.screenshot("hub_home_things");
+  std::vector<test::IconPlace> things;
+  for (const char* id : {"home_door", "rice_jar", "stove", "gu_qingyi"}) {
+    auto* marker = dynamic_cast<gfx::Control*>(screen()->find_child(std::string("Hotspot_") + id, true));
+    ASSERT_NE(marker, nullptr) << id;
+    EXPECT_TRUE(test::picture_drawn_at(shot, marker->global_rect())) << id;
+    things.push_back({id, marker->global_rect()});
+  }
+  EXPECT_TRUE(test::all_differ(shot, things));
+  // The purse: 4500 wen is silver, drawn as the silver ingot (pale grey), not the copper cash.
+  auto* purse = dynamic_cast<gfx::Control*>(screen()->find_child("SilverIcon", true));
+  ASSERT_NE(purse, nullptr);
+  const gfx::Image coin = test::cut(shot, purse->global_rect());
+  EXPECT_TRUE(test::holds(coin, {"silver", 0, 0, 1, 1, gfx::Color::hex(0xC8CCD0), 0.12f}));
+
+  screen()->execute_action(Value{{"id", "family"}});
+  h.frames(3);
+  const std::string popup = h.screenshot("hub_family_busts");
+  std::vector<test::IconPlace> people;
+  for (gfx::Control* avatar : test::controls_named(h.tree().root(), "Avatar"))
+    if (h.is_seen(avatar)) people.push_back({"avatar", avatar->global_rect()});
+  ASSERT_EQ(people.size(), 3u);
+  for (const test::IconPlace& p : people) EXPECT_TRUE(test::picture_drawn_at(popup, p.where));
+  EXPECT_TRUE(test::all_differ(popup, people)) << "the master, the little sister and the wife apart";
 }
 
 }  // namespace
