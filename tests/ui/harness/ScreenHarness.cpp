@@ -17,8 +17,8 @@
 #include "engine/gfx/TextureCache.h"
 #include "engine/gfx/Tween.h"
 #include "engine/gfx/Viewport.h"
-#include "ui/audio/AudioManagerClass.h"
 #include "ui/animation/UiRandom.h"
+#include "ui/audio/AudioManagerClass.h"
 #include "ui/audio/AudioOutput.h"
 #include "ui/settings/FontScaleServiceNode.h"
 
