@@ -67,6 +67,59 @@ using play::rest_as_sent;
 /// so the same command gives the same outcome every time.
 using play::restore;
 
+// ============================================================================
+// The recorded play: the commands a played game sent from a new game to the
+// start of day 31 (bench/played_taps.jsonl, written by
+// `tolvash-bench-trace --record`), replayed a command at a time
+// ============================================================================
+
+/// One command of the recorded play, with where it was sent and what it gave.
+struct RecordedTap {
+  int64_t day = 0, shichen = 0, day_after = 0;
+  bool success = false;
+  Value command;
+};
+
+/// The recorded play, read once (empty, with a word on standard error, when
+/// the file is missing or unreadable).
+const std::vector<RecordedTap>& recorded_play();
+
+/// Replays the recorded play on `hub` from a new game: `moment()` is the game
+/// as it stood before the current command (the command as its next), which a
+/// benchmark puts back as often as it likes; `advance()` sends the command
+/// from that moment and moves on. A command whose outcome or day differs from
+/// the record stops the replay: the game no longer plays as recorded, and the
+/// play must be recorded again.
+class PlayReplay {
+ public:
+  explicit PlayReplay(GameDataCenter& hub);
+  bool done() const { return _at >= recorded_play().size() || !_error.empty(); }
+  size_t index() const { return _at; }
+  const RecordedTap& tap() const { return recorded_play().at(_at); }
+  const PlayedState& moment() const { return _moment; }
+  bool advance();
+  const std::string& error() const { return _error; }
+
+ private:
+  void take_moment();
+  GameDataCenter& _hub;
+  size_t _at = 0;
+  PlayedState _moment;
+  std::string _error;
+};
+
+/// The rests of the recorded play (its rest commands), each with the moment
+/// it was sent from, in play order; `play_index` is its place in the play.
+struct PlayedRest {
+  size_t play_index = 0;
+  RecordedTap tap;
+  PlayedState at;
+};
+const std::vector<PlayedRest>& played_rests();
+
+/// The game at the end of the recorded play (the start of day 31).
+const PlayedState& play_end();
+
 /// Seconds since `start`.
 inline double seconds_since(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -34,6 +35,7 @@
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/gameplay/core/GameSaveCodec.h"
 #include "ui/gameplay/core/PlayerFacingNames.h"
+#include "ui/gameplay/milestone/IMilestoneDetector.h"
 
 namespace tv::bench {
 namespace {
@@ -532,6 +534,357 @@ void BM_AutoSaveMainThread(benchmark::State& st, int index, double target) {
 }
 
 // ============================================================================
+// The recorded play: every tap as the hub screen makes it (the command, then
+// the home record after it), the rests, and a real load of the day-31 save.
+// Their targets are times a player feels; each row still prints its matched
+// floor from the same run beside it, to tell a slow machine from slow code.
+// ============================================================================
+
+constexpr double TAP_TARGET_US = 800;
+constexpr double SINGLE_DAY_REST_TARGET_US = 1000;
+constexpr double MONTH_CLOSE_TARGET_US = 4000;
+constexpr double LOAD_HOME_TARGET_US = 3000;
+constexpr double COLD_AFTER_LOAD_TARGET = 5;
+// Trials per tap and rest in one repetition; each one's figure is the median of its trials.
+constexpr int PLAY_TRIALS = 5;
+
+// Two states equal but for one unit (a key, or the checkpoints' stored
+// games): the same keys in the same order, the same values.
+bool equal_without(const Value& a, const Value& b, const std::string& unit) {
+  if (!a.is_object() || !b.is_object()) return a == b;
+  auto ia = a.items().begin(), ea = a.items().end();
+  auto ib = b.items().begin(), eb = b.items().end();
+  for (;;) {
+    while (ia != ea && ia.key() == unit) ++ia;
+    while (ib != eb && ib.key() == unit) ++ib;
+    if (ia == ea || ib == eb) return ia == ea && ib == eb;
+    if (ia.key() != ib.key()) return false;
+    if (unit == CHECKPOINT_GAMES && ia.key() == "run_state") {
+      if (without_unit(Value{{"run_state", ia.value()}}, unit) !=
+          without_unit(Value{{"run_state", ib.value()}}, unit))
+        return false;
+    } else if (ia.value() != ib.value()) {
+      return false;
+    }
+    ++ia;
+    ++ib;
+  }
+}
+
+// What one play subject answers: the result, the state after it and, for a
+// tap, the home record after it.
+struct PlayAnswer {
+  Value result, state, home;
+  bool threw = false;
+};
+
+// How the hub screen sends a tap: it shows its home record (built, and let go
+// once drawn: the hub keeps it), the player taps. A rest goes out with the
+// record held (as the rest rows above).
+enum class Sent { Tap, Rest };
+
+PlayAnswer play_answer(GameDataCenter& hub, const PlayedState& m, const Value& state, Sent sent) {
+  PlayedState copy = m;
+  copy.state = state;
+  restore(hub, copy);
+  PlayAnswer a;
+  try {
+    std::shared_ptr<const Value> shown = hub.snapshot_home();
+    if (sent == Sent::Tap) shown.reset();
+    a.result = hub.dispatch(m.next_command);
+    if (sent == Sent::Tap) a.home = *hub.snapshot_home();
+    a.state = hub.state();
+  } catch (const std::exception&) {
+    a.threw = true;
+  }
+  return a;
+}
+
+// The units a tap or a rest reads, found as `probe` finds them, with the
+// answers compared as values (one run per unit: the whole answer is made once).
+Reads probe_play(const PlayedState& m, Sent sent) {
+  GameDataCenter& hub = played_hub();
+  const PlayAnswer whole = play_answer(hub, m, m.state, sent);
+  Reads r;
+  for (const std::string& unit : units_of(m.state)) {
+    const PlayAnswer without = play_answer(hub, m, without_unit(m.state, unit), sent);
+    const bool same = without.threw == whole.threw && without.result == whole.result &&
+                      without.home == whole.home && equal_without(without.state, whole.state, unit);
+    if (!same) r.units.push_back(unit);
+  }
+  r.data = read_data(m.state, r.units);
+  r.describe = std::to_string(r.units.size()) + " of " + std::to_string(units_of(m.state).size()) + " units";
+  const bool games = std::find(r.units.begin(), r.units.end(), CHECKPOINT_GAMES) != r.units.end();
+  r.describe += games ? ", checkpoint games in" : ", checkpoint games out";
+  restore(hub, m);
+  return r;
+}
+
+// One tap or rest timed from its moment: the median of its trials.
+struct Timed {
+  double subject_s = 0, floor_s = 0, ratio = 0;
+  size_t floor_bytes = 0;
+  std::string describe;
+};
+
+Timed time_play(const PlayedState& m, Sent sent, const std::string& key) {
+  GameDataCenter& hub = played_hub();
+  const Reads& reads = cached_reads(key, [&] { return probe_play(m, sent); });
+  Pairs pairs;
+  for (int trial = 0; trial < PLAY_TRIALS; ++trial) {
+    restore(hub, m);
+    std::shared_ptr<const Value> shown = hub.snapshot_home();
+    if (sent == Sent::Tap) shown.reset();
+    const double floor_s = time_print(reads.data);
+    const auto t0 = Clock::now();
+    Value result = hub.dispatch(m.next_command);
+    std::shared_ptr<const Value> home = sent == Sent::Tap ? hub.snapshot_home() : nullptr;
+    const double subject_s = seconds_since(t0);
+    benchmark::DoNotOptimize(result);
+    benchmark::DoNotOptimize(home.get());
+    pairs.add(subject_s, floor_s);
+  }
+  Timed t;
+  t.subject_s = median(pairs.subject);
+  t.floor_s = median(pairs.floor);
+  t.ratio = median(pairs.ratio);
+  t.floor_bytes = compact_json(reads.data).size();
+  t.describe = reads.describe;
+  return t;
+}
+
+std::string tap_name(const RecordedTap& tap) {
+  const Value& c = tap.command;
+  std::string name = get_string(c, "type");
+  for (const char* key : {"action_id", "source_id", "item_id", "building_id"})
+    if (!get_string(c, key).empty()) name += " " + get_string(c, key);
+  return name + " (day " + std::to_string(tap.day) +
+         (tap.day_after != tap.day ? "->" + std::to_string(tap.day_after) : "") + ")";
+}
+
+// The nearest-rank percentile of the taps by subject time.
+size_t rank_of(size_t count, double percentile) {
+  const auto rank = static_cast<size_t>(std::ceil(percentile * static_cast<double>(count)));
+  return std::clamp<size_t>(rank, 1, count) - 1;
+}
+
+// Every tap of the recorded play, each from its own moment: the 95th
+// percentile against its target, the median beside it. The row's floor is the
+// floor of the tap at the 95th percentile (each tap has its own).
+void BM_PlayTaps(benchmark::State& st) {
+  std::vector<std::pair<Timed, size_t>> taps;
+  std::string error;
+  for (auto _ : st) {
+    taps.clear();
+    PlayReplay replay(played_hub());
+    while (!replay.done()) {
+      taps.emplace_back(time_play(replay.moment(), Sent::Tap, "tap" + std::to_string(replay.index())),
+                        replay.index());
+      if (!replay.advance()) break;
+    }
+    error = replay.error();
+    st.SetIterationTime(1e-3);
+  }
+  if (!error.empty() || taps.empty()) {
+    st.SkipWithError(error.empty() ? "no recorded play" : error.c_str());
+    return;
+  }
+  std::vector<std::pair<Timed, size_t>> by_time = taps;
+  std::sort(by_time.begin(), by_time.end(),
+            [](const auto& a, const auto& b) { return a.first.subject_s < b.first.subject_s; });
+  const auto& p95 = by_time[rank_of(by_time.size(), 0.95)];
+  const auto& mid = by_time[rank_of(by_time.size(), 0.5)];
+  size_t over = 0;
+  for (const auto& [t, i] : taps) over += t.subject_s * 1e6 > TAP_TARGET_US ? 1 : 0;
+  Pairs one;
+  one.add(p95.first.subject_s, p95.first.floor_s);
+  st.counters["target_us"] = TAP_TARGET_US;
+  st.counters["median_us"] = mid.first.subject_s * 1e6;
+  st.counters["slowest_us"] = by_time.back().first.subject_s * 1e6;
+  st.counters["taps"] = static_cast<double>(taps.size());
+  st.counters["over_target"] = static_cast<double>(over);
+  report(st, one, 0.0,
+         "95th percentile of " + std::to_string(taps.size()) +
+             " taps (command + home record): " + tap_name(recorded_play().at(p95.second)) + "; slowest " +
+             tap_name(recorded_play().at(by_time.back().second)) + "; floor: " + p95.first.describe,
+         p95.first.floor_bytes);
+}
+
+// Which of the play's rests a row times.
+enum class RestRow { IntoDay, SlowestSingleDay, MonthClose };
+
+void BM_PlayRest(benchmark::State& st, RestRow row, int64_t day) {
+  const std::vector<PlayedRest>& rests = played_rests();
+  std::vector<const PlayedRest*> chosen;
+  for (const PlayedRest& r : rests) {
+    const bool single = r.tap.day_after == r.tap.day + 1;
+    if ((row == RestRow::IntoDay && single && r.tap.day_after == day) ||
+        (row == RestRow::SlowestSingleDay && single) ||
+        (row == RestRow::MonthClose && r.tap.day >= day && r.tap.day_after > r.tap.day + 1))
+      chosen.push_back(&r);
+  }
+  if (chosen.empty()) {
+    st.SkipWithError("the recorded play has no such rest");
+    return;
+  }
+  std::vector<Timed> timed;
+  for (auto _ : st) {
+    timed.clear();
+    for (const PlayedRest* r : chosen)
+      timed.push_back(time_play(r->at, Sent::Rest, "rest" + std::to_string(r->play_index)));
+    st.SetIterationTime(1e-3);
+  }
+  Pairs one;
+  std::string what;
+  size_t bytes = 0;
+  if (row == RestRow::MonthClose) {
+    // The month's close as played: every rest from the day on to the next month, added up.
+    double subject = 0, floor = 0;
+    for (size_t i = 0; i < chosen.size(); ++i) {
+      subject += timed[i].subject_s;
+      floor += timed[i].floor_s;
+      bytes += timed[i].floor_bytes;
+      what += (i ? " + " : "") + tap_name(chosen[i]->tap) + " " +
+              std::to_string(llround(timed[i].subject_s * 1e6)) + "us (floor " + timed[i].describe + ")";
+    }
+    one.add(subject, floor);
+    st.counters["target_us"] = MONTH_CLOSE_TARGET_US;
+    what = "the rests from day " + std::to_string(day) + " to the next month, added: " + what;
+  } else {
+    size_t worst = 0;
+    for (size_t i = 0; i < timed.size(); ++i)
+      if (timed[i].subject_s > timed[worst].subject_s) worst = i;
+    one.add(timed[worst].subject_s, timed[worst].floor_s);
+    bytes = timed[worst].floor_bytes;
+    st.counters["target_us"] = SINGLE_DAY_REST_TARGET_US;
+    what = tap_name(chosen[worst]->tap);
+    if (row == RestRow::SlowestSingleDay) {
+      std::vector<double> all;
+      for (const Timed& t : timed) all.push_back(t.subject_s * 1e6);
+      st.counters["median_us"] = median(all);
+      st.counters["rests"] = static_cast<double>(timed.size());
+      what = "slowest of " + std::to_string(timed.size()) + " single-day rests: " + what;
+    }
+    what += "; floor: " + timed[worst].describe;
+  }
+  report(st, one, 0.0, what + HUB_HELD, bytes);
+}
+
+// The day-31 save as the session reads it: written by the repository, read
+// back through it (checksum and all).
+const Value& day31_save() {
+  static const Value save = [] {
+    GameDataCenter& hub = played_hub();
+    const PlayedState& end = play_end();
+    restore(hub, end);
+    const std::string path = "user://bench/load/chapter1_save.json";
+    files::make_dirs(files::globalize("user://bench/load"));
+    SaveRepository::write_save_file(path, GameSaveCodec::to_save(hub, end.milestones));
+    const Value read = SaveRepository::read_save_file(path);
+    if (!get_bool(read, "ok")) std::fprintf(stderr, "bench: the day-31 save did not read back\n");
+    return get_dict(read, "save");
+  }();
+  return save;
+}
+
+// A hub as the session makes one for a save, the save not yet loaded.
+std::unique_ptr<GameDataCenter> hub_for(const Value& save) {
+  return GameDataCenter::new_chapter1(GameDataCenter::chapter1_options_from_save(save));
+}
+
+// The session's load into a new hub: the record read from the file handed
+// over, then the milestones handed to the detector.
+Value session_load(GameDataCenter& hub, Value&& save) {
+  Value milestones = Value::array();
+  Value result = GameSaveCodec::load_save(hub, std::move(save), &milestones);
+  if (hub.modules().milestone_detector && !milestones.empty())
+    hub.modules().milestone_detector->load_achieved(milestones);
+  return result;
+}
+
+enum class LoadRow { LoadHome, ReadFile, ColdRecord };
+
+void BM_Load(benchmark::State& st, LoadRow row) {
+  const Value& save = day31_save();
+  if (save.empty()) {
+    st.SkipWithError("no day-31 save");
+    return;
+  }
+  // The cold record's floor: the units the full record reads of the loaded
+  // state (found on the played hub), printed from it.
+  const Reads* cold_reads = nullptr;
+  Value loaded_state;
+  if (row == LoadRow::ColdRecord) {
+    std::unique_ptr<GameDataCenter> hub = hub_for(save);
+    session_load(*hub, Value(save));
+    PlayedState loaded;
+    loaded.name = "loaded";
+    loaded.state = hub->state();
+    loaded.milestones = hub->modules().milestone_detector
+                            ? hub->modules().milestone_detector->get_achieved_ids()
+                            : Value::array();
+    cold_reads = &cached_reads("cold_after_load", [&] {
+      return probe(
+          loaded, [](GameDataCenter& h, const std::string&) { return canonical_json(*h.snapshot()); }, false);
+    });
+    loaded_state = read_data(loaded.state, cold_reads->units);
+  }
+  const std::string path = "user://bench/load/chapter1_save.json";
+  Pairs pairs;
+  int64_t succeeded = 0;
+  for (auto _ : st) {
+    std::unique_ptr<GameDataCenter> hub = row == LoadRow::ReadFile ? nullptr : hub_for(save);
+    Value read_record = save;  // the session's own record, as the repository read it
+    double floor_s = 0, subject_s = 0;
+    if (row == LoadRow::ReadFile) {
+      floor_s = time_print(save);
+      const auto t0 = Clock::now();
+      Value read = SaveRepository::read_save_file(path);
+      subject_s = seconds_since(t0);
+      succeeded += get_bool(read, "ok") ? 1 : 0;
+    } else if (row == LoadRow::LoadHome) {
+      floor_s = time_print(save);
+      const auto t0 = Clock::now();
+      Value result = session_load(*hub, std::move(read_record));
+      std::shared_ptr<const Value> home = hub->snapshot_home();
+      subject_s = seconds_since(t0);
+      succeeded += get_bool(result, "success") ? 1 : 0;
+      benchmark::DoNotOptimize(home.get());
+    } else {
+      succeeded += get_bool(session_load(*hub, std::move(read_record)), "success") ? 1 : 0;
+      floor_s = time_print(loaded_state);
+      const auto t0 = Clock::now();
+      std::shared_ptr<const Value> cold = hub->snapshot();
+      subject_s = seconds_since(t0);
+      benchmark::DoNotOptimize(cold.get());
+    }
+    st.SetIterationTime(subject_s);
+    pairs.add(subject_s, floor_s);
+  }
+  st.counters["succeeded"] = static_cast<double>(succeeded) / static_cast<double>(st.iterations());
+  if (row == LoadRow::LoadHome) st.counters["target_us"] = LOAD_HOME_TARGET_US;
+  const std::string from = "the day-" + std::to_string(play_end().day) + " save of the recorded play";
+  switch (row) {
+    case LoadRow::LoadHome:
+      report(st, pairs, 0.0,
+             "load_save of " + from +
+                 " (handed over, as the session does) into a new hub, then the home record; floor: print of "
+                 "the record",
+             compact_json(save).size());
+      break;
+    case LoadRow::ReadFile:
+      report(st, pairs, 0.0, "the repository's read of " + from + "; floor: print of the record it gives",
+             compact_json(save).size());
+      break;
+    case LoadRow::ColdRecord:
+      report(st, pairs, COLD_AFTER_LOAD_TARGET,
+             "the full record after a load of " + from + "; floor: " + cold_reads->describe,
+             compact_json(loaded_state).size());
+      break;
+  }
+}
+
+// ============================================================================
 // Registration: every benchmark on every played moment
 // ============================================================================
 
@@ -576,6 +929,21 @@ void register_all() {
                                         target(1.0)),
            30);
   }
+  // The recorded play.
+  manual(benchmark::RegisterBenchmark("play_taps/p95", BM_PlayTaps), 1);
+  for (int64_t day : {7, 14, 21})
+    manual(benchmark::RegisterBenchmark(("play_rest_into/day" + std::to_string(day)).c_str(), BM_PlayRest,
+                                        RestRow::IntoDay, day),
+           1);
+  manual(benchmark::RegisterBenchmark("play_rest_single_day/slowest", BM_PlayRest, RestRow::SlowestSingleDay,
+                                      int64_t{0}),
+         1);
+  manual(benchmark::RegisterBenchmark("play_rest_month_close/day25-31", BM_PlayRest, RestRow::MonthClose,
+                                      int64_t{25}),
+         1);
+  manual(benchmark::RegisterBenchmark("play_load_home/day31", BM_Load, LoadRow::LoadHome), 20);
+  manual(benchmark::RegisterBenchmark("play_read_save/day31", BM_Load, LoadRow::ReadFile), 20);
+  manual(benchmark::RegisterBenchmark("play_cold_after_load/day31", BM_Load, LoadRow::ColdRecord), 20);
   benchmark::RegisterBenchmark("setup", BM_SetUp)
       ->UseManualTime()
       ->Iterations(15)

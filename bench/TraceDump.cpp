@@ -1,6 +1,7 @@
 // The played game's observable output, printed as text: every command with its
 // preview and result, the state after it, and every snapshot a screen can ask
-// for (full, home, farm, storage, hunting) after every command, so a snapshot
+// for (full, home, farm, storage, hunting; the tech tree's and the
+// workshop's overviews inside the full one) after every command, so a snapshot
 // cache that missed a change shows up at the command that made it. Large texts
 // after each command are printed as their MD5 and length; at the start of every
 // day they are printed whole. Then the save record, a rewind to the last
@@ -11,6 +12,9 @@
 //
 // Usage: tolvash-bench-trace [last day (default 41)] > trace.txt
 //        tolvash-bench-trace --days [last day]   one summary line per day
+//        tolvash-bench-trace --record [last day (default 31)] > bench/played_taps.jsonl
+//          the played commands from a new game until the clock reaches the
+//          last day, one JSON line each, as the benchmarks replay them
 
 #include <cstdio>
 #include <cstdlib>
@@ -90,12 +94,37 @@ void summary(int64_t last_day) {
   }
 }
 
+// The played commands as the benchmarks replay them: each as sent (ids filled
+// in), with the day and shichen it was sent at and what it gave, so a replay
+// that no longer plays the same is caught at the first command that differs.
+void record(int64_t last_day) {
+  auto hub = tv::bench::new_played_hub();
+  tv::bench::BenchPlayer player(*hub);
+  while (day_of(hub->state()) < last_day) {
+    const Value& s = hub->state();
+    const int64_t day = day_of(s);
+    const int64_t shichen = tv::get_int(tv::dict_ref(s, "calendar_clock"), "shichen", 0);
+    const int64_t sent = player.commands_sent();
+    if (!player.step() || player.commands_sent() == sent) break;
+    const Value line = Value{{"day", day},
+                             {"shichen", shichen},
+                             {"command", player.sent().back()},
+                             {"success", tv::get_bool(player.last_result(), "success")},
+                             {"day_after", day_of(hub->state())}};
+    std::printf("%s\n", tv::compact_json(line).c_str());
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   tv::bench::init_roots();
   if (argc > 1 && std::strcmp(argv[1], "--days") == 0) {
     summary(argc > 2 ? std::atoi(argv[2]) : 41);
+    return 0;
+  }
+  if (argc > 1 && std::strcmp(argv[1], "--record") == 0) {
+    record(argc > 2 ? std::atoi(argv[2]) : 31);
     return 0;
   }
   const int64_t last_day = argc > 1 ? std::atoi(argv[1]) : 41;

@@ -48,15 +48,25 @@ for name in names:
     target = reps[0]["target"]
     ratio = med("ratio")
     verdict = "-" if target <= 0 else ("meets" if ratio <= target else "MISSES")
+    target_text = f"{target:g}" if target > 0 else "-"
+    # A time a player feels (the recorded play's taps, rests and load): the
+    # verdict is on the time, the ratio beside it tells a slow host from slow code.
+    if reps[0].get("target_us", 0) > 0:
+        target_us = reps[0]["target_us"]
+        verdict = "meets" if med("subject_us") <= target_us else "MISSES"
+        target_text = us(target_us)
     missed |= verdict == "MISSES"
     what = reps[0].get("label", "")
     extra = []
-    for k in ("succeeded", "day_crossed", "hit_shared", "failures"):
+    for k in ("succeeded", "day_crossed", "hit_shared", "failures", "taps", "over_target", "rests"):
         if k in reps[0]:
             extra.append(f"{k}={med(k):g}")
+    for k in ("median_us", "slowest_us"):
+        if k in reps[0]:
+            extra.append(f"{k.removesuffix('_us')}={us(med(k))}")
     if "hit_ratio" in reps[0]:
         extra.append(f"hit={med('hit_ratio'):.4f}x")
-    rows.append((bench, state, f"{ratio:.2f}", spread("ratio"), f"{target:g}" if target > 0 else "-", verdict,
+    rows.append((bench, state, f"{ratio:.2f}", spread("ratio"), target_text, verdict,
                  us(med("subject_us")), us(med("floor_us")), f"{med('floor_kb'):.0f}", what + ("; " + " ".join(extra) if extra else "")))
     if "wall_ratio" in reps[0]:
         rows.append((bench + "_wall", state, f"{med('wall_ratio'):.2f}", spread("wall_ratio"), "-", "-",
@@ -102,6 +112,76 @@ for name, t in times.items():
     print(f'{name:<36}{p:>10.0f}us{m:>10.0f}us{p / m:>17.2f}')
 PY
     for r in "${runs[@]}"; do rm -f "${r#*:}"; done
+  fi
+fi
+
+# Instruction counts of the recorded play's rows (callgrind), the figure that
+# holds on a busy machine: every tap (command and home record), every rest, the
+# load of the day-31 save with the home record, the full record after it, and
+# the prints of the load's and the cold record's floors. BENCH_CALLGRIND=0 skips it.
+if [[ "${BENCH_CALLGRIND:-1}" != 0 ]]; then
+  if ! command -v valgrind >/dev/null; then
+    echo "instructions: valgrind is not installed: not counted"
+  elif ! cmake --build "$dir" --parallel "$jobs" --target tolvash-bench-profile >/dev/null 2>&1; then
+    echo "instructions: tolvash-bench-profile is not built here (valgrind's callgrind.h missing?): not counted"
+  else
+    cg=$(mktemp -d)
+    valgrind --tool=callgrind --collect-atstart=no --dump-instr=no --callgrind-out-file="$cg/cg.%p" \
+      "$dir/bin/tolvash-bench-profile" play all >/dev/null 2>>"$dir/bench-stderr.log" || status=1
+    python3 - "$cg" <<'PY' || status=1
+import glob, math, re, sys
+counts = {}
+for path in glob.glob(sys.argv[1] + "/cg.*.*"):
+    name = total = None
+    for line in open(path, errors="replace"):
+        if line.startswith("desc: Trigger: Client Request: "):
+            name = line.split("Client Request: ", 1)[1].strip()
+        elif line.startswith("summary:"):
+            total = int(line.split()[1])
+            break
+    if name and total is not None:
+        counts[name] = total
+if not counts:
+    sys.exit("instructions: callgrind gave no counts")
+def m(x):
+    return f"{x / 1e6:.2f} M"
+taps = sorted((v, k) for k, v in counts.items() if k.startswith("tap "))
+rests = [(k, v) for k, v in counts.items() if k.startswith("rest ")]
+def rank(n, p):
+    return min(max(math.ceil(p * n), 1), n) - 1
+def days(k):
+    a, b = re.search(r"day (\d+)-(\d+)$", k).groups()
+    return int(a), int(b)
+rows = []
+if taps:
+    for label, p in (("median", 0.5), ("95th percentile", 0.95)):
+        v, k = taps[rank(len(taps), p)]
+        rows.append((f"play_taps ({label} of {len(taps)})", m(v), k.removeprefix("tap ")))
+    rows.append(("play_taps (slowest)", m(taps[-1][0]), taps[-1][1].removeprefix("tap ")))
+single = [(v, k) for k, v in rests if days(k)[1] == days(k)[0] + 1]
+for day in (7, 14, 21, 30):
+    for v, k in single:
+        if days(k)[1] == day:
+            rows.append((f"play_rest_into/day{day}", m(v), k.removeprefix("rest ")))
+if single:
+    v, k = max(single)
+    rows.append((f"play_rest_single_day (slowest of {len(single)})", m(v), k.removeprefix("rest ")))
+close = [(k, v) for k, v in rests if days(k)[0] >= 25 and days(k)[1] > days(k)[0] + 1]
+if close:
+    rows.append(("play_rest_month_close (added)", m(sum(v for _, v in close)),
+                 " + ".join(f"{k.removeprefix('rest ')} {m(v)}" for k, v in close)))
+for row, key, floor in (("play_read_save", "load read_save", None), ("play_load_home", "load load_home", "floor load_home"),
+                        ("play_cold_after_load", "load cold", "floor cold")):
+    if key in counts:
+        what = "the repository's read of the file" if floor is None else \
+            f"floor {m(counts[floor])}, {counts[key] / counts[floor]:.2f}x" if floor in counts else ""
+        rows.append((row, m(counts[key]), what))
+print("instructions (callgrind, each counted on its second run, system allocator):")
+w = max(len(r[0]) for r in rows)
+for r in rows:
+    print(f"  {r[0]:<{w}}  {r[1]:>9}  {r[2]}")
+PY
+    rm -rf "$cg"
   fi
 fi
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: first under
-# AddressSanitizer and UndefinedBehaviorSanitizer, then in the release build.
+# AddressSanitizer and UndefinedBehaviorSanitizer, then in the release build,
+# whose binaries also run whole, one process each.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
@@ -19,6 +20,12 @@ jobs=$(nproc 2>/dev/null || echo 4)
 
 "$root/scripts/check-format.sh"
 
+# The release binaries first: each also runs whole in one process, beside the
+# sanitizer run (they take a core each).
+"$root/scripts/build.sh" release
+"$root/scripts/run-whole-binaries.sh" "$root/build/release" >"$root/build/release/whole-runs.log" 2>&1 &
+whole=$!
+
 "$root/scripts/build.sh" asan
 if ! (cd "$root/build/asan" && ctest --output-on-failure -j "$jobs"); then
   # Should LeakSanitizer's own tracer still crash after a test has passed
@@ -32,6 +39,10 @@ if ! (cd "$root/build/asan" && ctest --output-on-failure -j "$jobs"); then
   fi
 fi
 
-"$root/scripts/build.sh" release
 cd "$root/build/release"
 ctest --output-on-failure -j "$jobs"
+
+status=0
+wait "$whole" || status=$?
+cat "$root/build/release/whole-runs.log"
+exit $status

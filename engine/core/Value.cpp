@@ -1010,9 +1010,60 @@ bool identical_values(const Value& a, const Value& b) {
   }
 }
 
-bool canonical_equal(const Value& a, const Value& b) {
-  return identical_values(a, b) || canonical_json(a) == canonical_json(b);
+namespace {
+
+bool is_container(const Value& v) { return v.is_object() || v.is_array(); }
+
+// Two texts print the same: the same bytes do; valid UTF-8 prints as its own
+// bytes with escapes a reader can undo, so two that differ print apart; bad
+// bytes are replaced, so only then are the prints compared.
+bool same_text(const std::string& a, const std::string& b) {
+  if (a == b) return true;
+  if (is_valid_utf8(a) && is_valid_utf8(b)) return false;
+  std::string ta, tb;
+  append_json_string(ta, a);
+  append_json_string(tb, b);
+  return ta == tb;
 }
+
+// canonical_json(a) == canonical_json(b), walked instead of printed. The
+// canonical text is JSON, which reads back one way only: a record's text is
+// its members' key and value texts in order, a list's its items', and a
+// container's never matches a scalar's. So two trees print the same exactly
+// when their shapes match and each pair of keys and scalars prints the same;
+// only scalars that differ are printed (5 and 5.0, a NaN and null).
+bool same_canonical_text(const Value& a, const Value& b) {
+  if (a.is_object() && b.is_object()) {
+    const auto& ma = a.get_ref<const Value::object_t&>();
+    const auto& mb = b.get_ref<const Value::object_t&>();
+    if (ma.size() != mb.size()) return false;
+    for (auto ia = ma.begin(), ib = mb.begin(); ia != ma.end(); ++ia, ++ib) {
+      if (!same_text(ia->first, ib->first) || !same_canonical_text(ia->second, ib->second)) return false;
+    }
+    return true;
+  }
+  if (a.is_array() && b.is_array()) {
+    const auto& la = a.get_ref<const Value::array_t&>();
+    const auto& lb = b.get_ref<const Value::array_t&>();
+    if (la.size() != lb.size()) return false;
+    for (size_t i = 0; i < la.size(); ++i) {
+      if (!same_canonical_text(la[i], lb[i])) return false;
+    }
+    return true;
+  }
+  if (is_container(a) || is_container(b)) return false;
+  if (a.is_string() && b.is_string())
+    return same_text(a.get_ref<const std::string&>(), b.get_ref<const std::string&>());
+  if (identical_values(a, b)) return true;
+  std::string ta, tb;
+  write_json(ta, a, -1, 0);
+  write_json(tb, b, -1, 0);
+  return ta == tb;
+}
+
+}  // namespace
+
+bool canonical_equal(const Value& a, const Value& b) { return same_canonical_text(a, b); }
 
 Value copy_without(const Value& dict, std::initializer_list<std::string_view> skipped) {
   if (!dict.is_object()) return dict;

@@ -1,12 +1,16 @@
 #include "engine/gfx/App.h"
 
 #include <SDL.h>
+#include <cxxabi.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <map>
 #include <thread>
+#include <typeinfo>
 
 #include "engine/core/Clock.h"
 #include "engine/core/Env.h"
@@ -38,6 +42,9 @@ App::~App() {
   }
   if (headless_before_) tv::project_settings::set_headless(*headless_before_);
   Tween::kill_all();
+  // Our context current, whatever another window made current since: the
+  // tree's textures and then the renderer free their GL names in it.
+  window_.make_current();
   // Controls hold textures; drop the tree while the GL context still exists.
   tree_.reset();
   Audio::shared().close();
@@ -188,7 +195,9 @@ void App::tick(double dt) {
 namespace {
 
 // Damaged design boxes -> whole pixels of the framebuffer, rounded out with a
-// pixel to spare; overlapping ones merged. Empty when the boxes, together,
+// pixel to spare; overlapping ones merged, and when there are more than the
+// renderer should draw in turn, the pairs whose union adds the least merged
+// (a scatter of sparks first snaps to tiles). Empty when the boxes, together,
 // cover so much that drawing everything is as cheap and surely right.
 std::vector<PixelRect> damaged_pixels(const std::vector<Rect2>& boxes, const Transform2D& view, Size2i fb) {
   std::vector<PixelRect> rects;
@@ -207,20 +216,71 @@ std::vector<PixelRect> damaged_pixels(const std::vector<Rect2>& boxes, const Tra
     int x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
     return PixelRect{x0, y0, x1 - x0, y1 - y0};
   };
-  for (bool again = true; again;) {
-    again = false;
-    for (size_t i = 0; i < rects.size() && !again; ++i)
-      for (size_t j = i + 1; j < rects.size() && !again; ++j)
-        if (overlap(rects[i], rects[j])) {
-          rects[i] = merged(rects[i], rects[j]);
-          rects.erase(rects.begin() + std::ptrdiff_t(j));
-          again = true;
+  auto merge_overlapping = [&] {
+    for (bool again = true; again;) {
+      again = false;
+      for (size_t i = 0; i < rects.size(); ++i)
+        for (size_t j = i + 1; j < rects.size();) {
+          if (overlap(rects[i], rects[j])) {
+            rects[i] = merged(rects[i], rects[j]);
+            rects[j] = rects.back();
+            rects.pop_back();
+            again = true;
+          } else {
+            ++j;
+          }
         }
+    }
+  };
+  if (rects.size() > 64) {
+    // Many: each to the tiles it touches, then rows of tiles run together.
+    constexpr int kTile = 32;
+    const int tw = (fb.w + kTile - 1) / kTile, th = (fb.h + kTile - 1) / kTile;
+    std::vector<char> tiles(size_t(tw) * size_t(th), 0);
+    for (const PixelRect& r : rects)
+      for (int ty = r.y / kTile; ty <= (r.y + r.h - 1) / kTile; ++ty)
+        for (int tx = r.x / kTile; tx <= (r.x + r.w - 1) / kTile; ++tx) tiles[size_t(ty) * tw + tx] = 1;
+    rects.clear();
+    for (int ty = 0; ty < th; ++ty)
+      for (int tx = 0; tx < tw;) {
+        if (!tiles[size_t(ty) * tw + tx]) {
+          ++tx;
+          continue;
+        }
+        int end = tx;
+        while (end < tw && tiles[size_t(ty) * tw + end]) ++end;
+        const int x0 = tx * kTile, y0 = ty * kTile;
+        rects.push_back({x0, y0, std::min(fb.w, end * kTile) - x0, std::min(fb.h, y0 + kTile) - y0});
+        tx = end;
+      }
+    // A run right under one of the same span grows it.
+    std::vector<PixelRect> stacked;
+    for (const PixelRect& r : rects) {
+      auto above = std::find_if(stacked.begin(), stacked.end(), [&](const PixelRect& s) {
+        return s.x == r.x && s.w == r.w && s.y + s.h == r.y;
+      });
+      if (above != stacked.end()) {
+        above->h += r.h;
+      } else {
+        stacked.push_back(r);
+      }
+    }
+    rects = std::move(stacked);
   }
-  if (rects.size() > App::kMaxDamageRects) {  // scattered: one rectangle round them all
-    PixelRect all = rects.front();
-    for (const PixelRect& r : rects) all = merged(all, r);
-    rects = {all};
+  merge_overlapping();
+  while (rects.size() > App::kMaxDamageRects) {
+    // The two whose rectangle round them adds the fewest pixels become one.
+    size_t bi = 0, bj = 1;
+    int64_t best = INT64_MAX;
+    for (size_t i = 0; i < rects.size(); ++i)
+      for (size_t j = i + 1; j < rects.size(); ++j) {
+        const int64_t added = merged(rects[i], rects[j]).area() - rects[i].area() - rects[j].area();
+        if (added < best) best = added, bi = i, bj = j;
+      }
+    rects[bi] = merged(rects[bi], rects[bj]);
+    rects[bj] = rects.back();
+    rects.pop_back();
+    merge_overlapping();
   }
   int64_t area = 0;
   for (const PixelRect& r : rects) area += r.area();
@@ -235,57 +295,109 @@ bool App::draw_frame(bool force) {
   viewport_->layout();
   // 4 draw, unless the picture on the window is this one already
   build_draw_list();
-  std::vector<uint64_t> revisions = content_revisions(list_);
+  PictureTriangles triangles = picture_triangles(list_);
+  // A control that animates only its picture and shows none of it now asks
+  // for no frames until it does (see Control::animates_picture_only).
+  for (const DrawList::Drawn& d : list_.watched) {
+    auto* c = static_cast<Control*>(const_cast<void*>(d.by));
+    c->set_picture_sight(sight_of(list_, triangles, d.first_index, d.end_index, window_.design_to_pixel()));
+  }
   // What changed since the picture on screen: nothing, some boxes, or more
   // than boxes can say (nullopt).
+  RenderParams p;
+  p.framebuffer = window_.pixel_size();
+  p.view = window_.design_to_pixel();
+  p.clear = Color{0, 0, 0, 1};
   std::optional<std::vector<Rect2>> damage;
-  if (!force) damage = picture_damage(shown_, shown_revisions_, list_, revisions);
+  size_t same_start = 0;
+  if (!force) damage = picture_damage(shown_, shown_triangles_, list_, triangles, p.view, &same_start);
   bool draw = !damage || !damage->empty();
+  bool whole = !damage;
   if (ready_ && presenting_) {
-    RenderParams p;
-    p.framebuffer = window_.pixel_size();
-    p.view = window_.design_to_pixel();
-    p.clear = Color{0, 0, 0, 1};
-    bool whole = !damage || force_draw_ || !(p.framebuffer == shown_pixels_) || !(p.view == shown_view_);
+    whole = whole || force_draw_ || !(p.framebuffer == shown_pixels_) || !(p.view == shown_view_);
     draw = draw || whole;
-    if (draw) {
-      std::vector<PixelRect> mend;
-      if (!whole && partial_redraw_) mend = damaged_pixels(*damage, p.view, p.framebuffer);
-      if (!mend.empty()) {
-        // A few boxes changed: the kept picture is mended there (drawn whole
-        // first when it is stale), then copied to the window.
-        if (!kept_frame_ || !(kept_frame_->size() == p.framebuffer)) {
-          kept_frame_ = renderer_.create_render_target(p.framebuffer.w, p.framebuffer.h);
-          kept_valid_ = false;
-        }
-        if (kept_frame_) {
-          if (kept_valid_) p.damage = std::move(mend);
-          p.target = kept_frame_.get();
-          renderer_.render(list_, p);
-          renderer_.present(kept_frame_.get(), p.framebuffer);
-          kept_valid_ = true;
-        } else {
-          renderer_.render(list_, p);  // no kept picture to be had: the window whole
-        }
-      } else {
-        // More changed: drawn whole, straight to the window (no copy for a
-        // screen that changes all over every frame); the kept picture is stale.
-        renderer_.render(list_, p);
+  }
+  std::vector<PixelRect> mend;
+  if (draw && !whole && partial_redraw_) mend = damaged_pixels(*damage, p.view, p.framebuffer);
+  if (draw && ready_ && presenting_) {
+    if (!mend.empty()) {
+      // A few boxes changed: the kept picture is mended there (drawn whole
+      // first when it is stale), then copied to the window.
+      if (!kept_frame_ || !(kept_frame_->size() == p.framebuffer)) {
+        kept_frame_ = renderer_.create_render_target(p.framebuffer.w, p.framebuffer.h);
         kept_valid_ = false;
       }
-      window_.swap();
-      ++frames_drawn_;
-      force_draw_ = false;
-      shown_pixels_ = p.framebuffer;
-      shown_view_ = p.view;
+      if (kept_frame_) {
+        if (kept_valid_) {
+          p.damage = mend;
+          mend_over_base(p, same_start);
+        }
+        p.target = kept_frame_.get();
+        renderer_.render(list_, p);
+        renderer_.present(kept_frame_.get(), p.framebuffer);
+        kept_valid_ = true;
+      } else {
+        renderer_.render(list_, p);  // no kept picture to be had: the window whole
+      }
+    } else {
+      // More changed: drawn whole, straight to the window (no copy for a
+      // screen that changes all over every frame); the kept picture is stale.
+      renderer_.render(list_, p);
+      kept_valid_ = false;
     }
+    // The picture under the changes holds only while they stay above it.
+    if (mend.empty() || same_start < base_triangles_) base_valid_ = false;
+    last_same_start_ = mend.empty() ? 0 : same_start;
+    window_.swap();
+    ++frames_drawn_;
+    force_draw_ = false;
+    shown_pixels_ = p.framebuffer;
+    shown_view_ = p.view;
   }
   if (draw) {
+    ++tally_.changed;
+    double share = 1;
+    if (!mend.empty() && p.framebuffer.w > 0 && p.framebuffer.h > 0) {
+      int64_t area = 0;
+      for (const PixelRect& r : mend) area += r.area();
+      share = double(area) / (double(p.framebuffer.w) * p.framebuffer.h);
+    } else {
+      ++tally_.whole;
+    }
+    tally_.shares += share;
+    tally_.largest_share = std::max(tally_.largest_share, share);
     std::swap(list_, shown_);
-    shown_revisions_ = std::move(revisions);
+    shown_triangles_ = std::move(triangles);
   }
+  ++tally_.built;
   tree_->frame_drawn();
   return draw;
+}
+
+void App::mend_over_base(RenderParams& p, size_t same_start) {
+  // What lies under the changes is the same from frame to frame (a card
+  // under its embers, a page under a pulse): it is drawn once into a picture
+  // of its own, and each mend copies it back into the damaged rectangles and
+  // draws only the triangles above it there.
+  if (!base_valid_) {
+    // Made when the changes began at the same place in two mends running,
+    // so a lone change makes none.
+    if (same_start == 0 || same_start != last_same_start_) return;
+    if (!base_frame_ || !(base_frame_->size() == p.framebuffer)) {
+      base_frame_ = renderer_.create_render_target(p.framebuffer.w, p.framebuffer.h);
+      if (!base_frame_) return;
+    }
+    RenderParams under = p;
+    under.target = base_frame_.get();
+    under.damage.clear();
+    under.end_triangle = same_start;
+    renderer_.render(list_, under);
+    base_triangles_ = same_start;
+    base_valid_ = true;
+  }
+  renderer_.copy(base_frame_.get(), kept_frame_.get(), p.damage);
+  p.clear.reset();
+  p.first_triangle = base_triangles_;
 }
 
 Image App::read_frame() {
@@ -345,6 +457,8 @@ int App::run() {
     tv::log::error("[APP] run() before a successful init()");
     return 1;
   }
+  // Another window may have taken the thread's context since init.
+  window_.make_current();
   if (config_.frames > 0)
     run_counted();
   else
@@ -375,21 +489,67 @@ void App::run_counted() {
   }
 }
 
-void App::run_paced() {
+namespace {
+
+// "RectParticleEmitter" for tv::ui::RectParticleEmitter.
+std::string class_name(const tv::Node& node) {
+  int status = 0;
+  char* name = abi::__cxa_demangle(typeid(node).name(), nullptr, nullptr, &status);
+  std::string out = status == 0 && name != nullptr ? name : typeid(node).name();
+  std::free(name);
+  if (const size_t colons = out.rfind("::"); colons != std::string::npos) out = out.substr(colons + 2);
+  return out;
+}
+
+void collect_animating(const tv::Node& node, std::map<std::string, int>& found) {
+  if (node.can_process() && node.is_animating()) ++found[class_name(node) + " " + node.name()];
+  for (const tv::Node* child : node.get_children()) collect_animating(*child, found);
+}
+
+}  // namespace
+
+std::string App::frames_wanted_by() const {
+  std::map<std::string, int> found;
+  collect_animating(*tree_->root(), found);
+  std::string out;
+  auto add = [&out](const std::string& what) { out += (out.empty() ? "" : ", ") + what; };
+  for (const auto& [what, n] : found) add(n > 1 ? what + " x" + std::to_string(n) : what);
+  if (Tween::any_active()) {
+    const int rate = Tween::frame_rate_needed();
+    add(std::to_string(Tween::managed_count()) + " tweens" +
+        (rate > 0 ? " (" + std::to_string(rate) + " a second)" : ""));
+  }
+  if (Audio::shared().needs_updates()) add("sound fades");
+  if (TextureCache::shared().pending() > 0) add("texture loads");
+  return out;
+}
+
+void App::run_for(double seconds) {
+  if (!ready_ || !(seconds > 0)) return;
+  const bool quit_before = quit_;
+  run_paced(seconds);
+  if (!quit_before && !window_.quit_requested()) quit_ = false;
+}
+
+void App::run_paced(double seconds) {
   const double period = 1.0 / std::max(1, window_.refresh_rate());
   // A wait shorter than this is left out: a frame whose swap waited for the
   // display (vsync) must not lose its next vblank to a sleep.
   const double slack = 0.001;
   auto seconds_since = [](uint64_t usec) { return double(tv::Clock::ticks_usec() - usec) / 1e6; };
   uint64_t last = tv::Clock::ticks_usec();
-  // TOLVASH_FRAME_STATS: a log line every 5 s with the frames run and drawn
-  // and the share of the window each drawn frame drew
+  // A run for a while (run_for) ends this long after it began.
+  const double until = seconds;
+  const uint64_t began = last;
+  auto time_left = [&] { return until - double(tv::Clock::ticks_usec() - began) / 1e6; };
+  // TOLVASH_FRAME_STATS: a log line every 5 s with the frames run and drawn,
+  // the share of the window each drawn frame drew, and what wants frames now
   // (scripts/idle-cpu.sh reads it).
   const bool stats = tv::env::is_set("TOLVASH_FRAME_STATS");
   uint64_t stats_since = last, stats_run = frames_run(), stats_drawn = frames_drawn();
   int64_t stats_pixels = 0;
   bool changed = update(0.0);
-  while (!quit_) {
+  while (!quit_ && time_left() > 0) {
     if (stats && tv::Clock::ticks_usec() - stats_since >= 5'000'000) {
       char span[32];
       std::snprintf(span, sizeof span, "%.1f", seconds_since(stats_since));
@@ -399,8 +559,10 @@ void App::run_paced() {
       if (drawn > 0 && px.w > 0 && px.h > 0)
         std::snprintf(share, sizeof share, ", %.1f %% of the window's pixels each",
                       100.0 * double(stats_pixels) / double(drawn) / (double(px.w) * px.h));
+      const std::string wanted = needs_frames() ? frames_wanted_by() : std::string();
       tv::log::info("[APP] frames: " + std::to_string(frames_run() - stats_run) + " run, " +
-                    std::to_string(drawn) + " drawn in " + span + " s" + share);
+                    std::to_string(drawn) + " drawn in " + span + " s" + share +
+                    (wanted.empty() ? "" : "; wanted by " + wanted));
       stats_since = tv::Clock::ticks_usec();
       stats_run = frames_run();
       stats_drawn = frames_drawn();
@@ -415,11 +577,22 @@ void App::run_paced() {
     } else {
       // Nothing runs: sleep until input or the first timer is due (its time
       // left counts from the last frame), then keep to the display's rate.
-      wait(tree_->seconds_to_next_timer() - seconds_since(last), true);
+      double sleep = std::min(tree_->seconds_to_next_timer() - seconds_since(last), time_left());
+      // The statistics wake the loop for their line, and then run no frame.
+      if (stats) sleep = std::min(sleep, 5.0 - seconds_since(stats_since));
+      wait(sleep, true);
+      if (stats && !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) && time_left() > 0 &&
+          tree_->seconds_to_next_timer() > seconds_since(last) + slack)
+        continue;
       const double left = period - seconds_since(last);
       if (left > slack) wait(left, false);
     }
     if (quit_) break;
+    if (time_left() <= 0) {
+      // The run's end: the time slept goes through the tree, drawing nothing.
+      if (!busy) tree_->process_frame(seconds_since(last));
+      break;
+    }
     const uint64_t now = tv::Clock::ticks_usec();
     double dt = double(now - last) / 1e6;
     last = now;

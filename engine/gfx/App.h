@@ -9,25 +9,34 @@
 //   3 layout    one layout pass of the viewport
 //   4 draw      the control tree into a draw list, rendered and presented;
 //               then the tree's frame_post_draw
-// run() draws a frame only when its draw list differs from the picture on
-// screen (same_picture). When the new list differs from it only in the
-// vertices of a few small boxes (a pulse of opacity, a colour, a small move:
-// picture_damage), a picture kept in a target the window's size is mended:
-// only those rectangles are cleared and drawn again (scissored), and the kept
-// picture is copied to the window. Anything more (a layout, a scroll, a
-// popup, a texture) draws the whole frame straight to the window. It runs frames only while something needs
-// them: input, a timer falling due, a running tween, a node that animates (clips, films, particles, fades,
-// its own countdowns: Node::is_animating), worker results or texture loads still to come, sound fades, or a
-// frame that just changed the picture. Otherwise it waits for an event or the next timer, and when frames run
-// they are paced to the display's rate with a real wait (vsync does not block everywhere); while the only
-// thing running is tweens that declared a slower rate (a long pulse), at that rate, and input wakes the loop
-// at once. After a wait the time that passed goes through the tree first (timers due meanwhile fire), then
-// the frame runs with one display period, so an animation started by input or by a timer starts from its
-// beginning. With a frame budget (`frames`) every frame is drawn, as `--screenshot` needs; offscreen such a
-// run takes fixed steps and saves a PNG of the last frame. Offscreen also marks the run as headless
+// run() draws a frame only when its picture differs from the one on screen,
+// compared triangle by triangle (picture_damage, DrawList.h): what one paints
+// and the other does not, anywhere in the drawing order, less what an opaque
+// fill drawn after it paints over. When that is a few small boxes (a pulse, a
+// spark that came or went), a picture kept in a target the window's size is
+// mended: only those rectangles are cleared and drawn again (scissored), and
+// the kept picture is copied to the window. Anything more (a layout, a scroll,
+// a popup) draws the whole frame straight to the window. It runs frames only
+// while something needs them: input, a timer falling due, a running tween, a
+// node that animates (clips, films, particles, fades, its own countdowns:
+// Node::is_animating), worker results or texture loads still to come, sound
+// fades, or a frame that just changed the picture. A control that animates
+// only its picture and shows none of it (an opaque page over the weather's
+// dust) is marked unseen after the frame and asks for none. Otherwise it waits
+// for an event or the next timer, and when frames run they are paced to the
+// display's rate with a real wait (vsync does not block everywhere); while the
+// only thing running is tweens that declared a slower rate (a long pulse,
+// drifting embers), at that rate, and input wakes the loop at once. After a
+// wait the time that passed goes through the tree first (timers due meanwhile
+// fire), then the frame runs with one display period, so an animation started
+// by input or by a timer starts from its beginning. With a frame budget
+// (`frames`) every frame is drawn, as `--screenshot` needs; offscreen such a
+// run takes fixed steps and saves a PNG of the last frame. Offscreen also
+// marks the run as headless
 // (project_settings::is_headless) for as long as the app lives.
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -82,6 +91,10 @@ class App {
   /// Runs frames until quit or the configured count; then writes the
   /// screenshot if asked. Returns the process exit status.
   int run();
+  /// The loop as run() runs it, for `seconds` of the clock (or until quit):
+  /// a test leaves a screen alone on a fake clock (see set_waiter). A quit it
+  /// was not asked for before stays with this run.
+  void run_for(double seconds);
   /// One frame of `dt` seconds through every phase, drawn whatever changed
   /// (a --frames run, tests, benchmarks).
   void frame(double dt);
@@ -97,9 +110,25 @@ class App {
   /// True when the next frame has work whatever the clock says (see the top
   /// of this file); run() otherwise waits for input or the next timer.
   bool needs_frames() const;
+  /// What needs frames now, for a person reading the frame statistics: the
+  /// nodes that animate (class and name), active tweens, fades, loads.
+  std::string frames_wanted_by() const;
   /// Frames whose picture went to the window (update and frame); frames that
   /// changed nothing on screen are not drawn and not counted.
   uint64_t frames_drawn() const { return frames_drawn_; }
+  /// What the frames that built a draw list did since the last reset, with or
+  /// without a window to present to: how many changed the picture, how many
+  /// of those had to be drawn whole, and the share of the window the others
+  /// mended.
+  struct FrameTally {
+    uint64_t built = 0;    ///< frames that built a draw list (update, frame)
+    uint64_t changed = 0;  ///< of them, those whose picture differed from the last one
+    uint64_t whole = 0;    ///< of those, drawn whole
+    double shares = 0;     ///< the shares of the window the changed frames drew, summed (whole: 1)
+    double largest_share = 0;
+  };
+  const FrameTally& frame_tally() const { return tally_; }
+  void reset_frame_tally() { tally_ = {}; }
   /// How run() waits: `seconds` (may be infinite), ended early by an event
   /// when `until_input`. The default blocks on SDL's queue or sleeps; a test
   /// moves a fake clock instead (Clock / TestClock), so no test waits for real.
@@ -131,8 +160,9 @@ class App {
   /// Off: every drawn frame is drawn whole (a comparison, a device whose
   /// scissored draws cost more than they save). On by default.
   void set_partial_redraw(bool on) { partial_redraw_ = on; }
-  /// More separate damaged rectangles than this are mended as one round them.
-  static constexpr size_t kMaxDamageRects = 8;
+  /// More separate damaged rectangles than this are merged, the pairs that
+  /// add the fewest pixels first.
+  static constexpr size_t kMaxDamageRects = 16;
   /// The picture last drawn for the window (RGBA8, top row first): the kept
   /// picture after a mended frame, else the window's. Empty before the first
   /// drawn frame.
@@ -149,8 +179,13 @@ class App {
   int finger_index(int64_t finger_id, bool down, bool up);
   void apply_cursor();
   bool draw_frame(bool force);
+  /// Turns a mend of the kept picture into a copy of the picture of what lies
+  /// under the changes (the first triangles, alike since it was made) and a
+  /// draw of the triangles above it, when there is such a picture or it is
+  /// worth making now; otherwise leaves `p` to mend in full.
+  void mend_over_base(RenderParams& p, size_t same_start);
   void run_counted();
-  void run_paced();
+  void run_paced(double seconds = std::numeric_limits<double>::infinity());
   /// The period frames need when only tweens that declared a slower rate
   /// run (Tween::set_frame_rate), else `period` (the display's).
   double slow_frame_period(double period) const;
@@ -162,10 +197,15 @@ class App {
   std::unique_ptr<tv::SceneTree> tree_;
   Viewport* viewport_ = nullptr;
   DrawList list_;
-  DrawList shown_;              // the picture on screen, with its textures' revisions
-  RenderTargetRef kept_frame_;  // that picture, kept to be mended
-  bool kept_valid_ = false;     // false: the last frame went straight to the window
-  std::vector<uint64_t> shown_revisions_;
+  DrawList shown_;                    // the picture on screen
+  PictureTriangles shown_triangles_;  // what it paints, as it was when drawn
+  RenderTargetRef kept_frame_;        // that picture, kept to be mended
+  bool kept_valid_ = false;           // false: the last frame went straight to the window
+  RenderTargetRef base_frame_;        // the first base_triangles_ triangles of that picture alone
+  size_t base_triangles_ = 0;
+  bool base_valid_ = false;
+  size_t last_same_start_ = 0;  // where the last mend's changes began
+  FrameTally tally_;
   Size2i shown_pixels_{0, 0};
   Transform2D shown_view_{};
   Waiter waiter_;

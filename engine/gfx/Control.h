@@ -185,6 +185,19 @@ class Control : public tv::Node {
   /// True for controls whose children are drawn into one picture first
   /// (EffectGroup).
   virtual bool draws_subtree_as_picture() const { return false; }
+  /// True for a control whose animation does nothing but change what it
+  /// draws itself (a particle stream: no signal, no state anyone reads).
+  /// After each drawn frame the loop tells such a control whether a player
+  /// can see what it drew (picture_sight); its is_animating() must answer
+  /// false while it is unseen, so it keeps no frames running for nothing.
+  /// Hidden (an opaque page lies over it) it should also stand still, as no
+  /// one sees it move, so the pictures around it stay the same; drawing
+  /// nothing visible yet, it goes on moving in frames run for anything else,
+  /// so it can come to show.
+  virtual bool animates_picture_only() const { return false; }
+  Sight picture_sight() const { return picture_sight_; }
+  bool picture_unseen() const { return picture_sight_ != Sight::Seen; }
+  void set_picture_sight(Sight sight) { picture_sight_ = sight; }
 
   /// The text this control itself shows a player, without markup ("" for
   /// none); what screen tests find controls by (TextFinder).
@@ -316,6 +329,7 @@ class Control : public tv::Node {
   unsigned h_flags_ = SIZE_FILL, v_flags_ = SIZE_FILL;
   float stretch_ratio_ = 1.f;
   bool visible_ = true;
+  Sight picture_sight_ = Sight::Seen;
   Color modulate_{1, 1, 1, 1}, self_modulate_{1, 1, 1, 1};
   Vec2 scale_{1, 1};
   float rotation_ = 0;

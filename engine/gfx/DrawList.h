@@ -80,39 +80,88 @@ struct DrawList {
     float scale = 1.f;
   };
 
+  /// The indices one drawer recorded, by whoever asked to be told later
+  /// whether a player can see them (a control that animates only its picture).
+  struct Drawn {
+    const void* by = nullptr;
+    uint32_t first_index = 0, end_index = 0;
+  };
+
   std::vector<Vertex> vertices;
   std::vector<uint32_t> indices;
   std::vector<DrawCommand> commands;
   std::vector<Offscreen> offscreens;
+  std::vector<Drawn> watched;
 
   void clear() {
     vertices.clear();
     indices.clear();
     commands.clear();
     offscreens.clear();
+    watched.clear();
   }
   bool empty() const { return commands.empty(); }
 };
 
-/// The revisions (Texture::revision, Material::revision) of everything a list
-/// draws with, nested lists included, in recording order: kept beside a list
-/// so that a later list can be compared with it after textures changed.
-std::vector<uint64_t> content_revisions(const DrawList& list);
-/// True when list `a` (recorded while its textures and materials had the
-/// revisions `ra`) puts the same picture on screen as `b` (with `rb`): the
-/// same vertices, indices, commands and nested lists, drawing the same
-/// textures, glyph pages and materials at the same revisions. The loop draws
-/// a frame only when this is false.
-bool same_picture(const DrawList& a, const std::vector<uint64_t>& ra, const DrawList& b,
-                  const std::vector<uint64_t>& rb);
-/// Where the picture of `b` differs from that of `a` (arguments as for
-/// same_picture), in design coordinates, when the two differ only in the
-/// vertices of some commands (a colour, an opacity, a small move): for each
-/// such command the box its vertices cover in either list, cut by its clip.
-/// Empty when they are the same picture. nullopt when anything else differs
-/// (commands, indices, textures, materials, nested lists): then only a whole
-/// redraw is sure to be right.
-std::optional<std::vector<Rect2>> picture_damage(const DrawList& a, const std::vector<uint64_t>& ra,
-                                                 const DrawList& b, const std::vector<uint64_t>& rb);
+/// A list's picture as the renderer paints it: its triangles in drawing order
+/// (commands by layer, z and recording order, then their indices), each with
+/// what it is drawn with (texture, glyph page, material, blend, clip, a nested
+/// picture) at the revisions those had when the list was recorded, its
+/// corners and the box it can touch. Taken beside a list when it is built, so
+/// that a later list can be compared with it after the textures it drew
+/// changed. The list it was taken from must live as long as it is compared.
+struct PictureTriangles {
+  /// How a triangle is drawn, exactly: equal states with equal corners paint
+  /// equal pixels.
+  struct State {
+    uint64_t texture = 0, texture_revision = 0;  ///< Texture::id; 0: none
+    uint64_t atlas = 0, atlas_revision = 0;
+    const Material* material = nullptr;
+    uint64_t material_revision = 0;
+    uint64_t material_textures = 0;  ///< the material's textures and their revisions, hashed
+    BlendMode blend = BlendMode::Alpha;
+    bool clip_enabled = false;
+    Rect2 clip{};
+    int offscreen = -1;  ///< the nested picture drawn (compared whole)
+  };
+  struct Triangle {
+    uint64_t key = 0;     ///< state and corners, hashed: the diff's first test
+    uint32_t state = 0;   ///< index into `states`
+    uint32_t first = 0;   ///< its first index in the list's indices
+    Rect2 corners;        ///< its corners' box
+    Rect2 box;            ///< every point it can touch: its corners' box cut by its clip
+    bool bounded = true;  ///< false: its corners are not finite numbers
+    /// With the triangle before it (its other half), it paints this rectangle
+    /// (within its clip) opaque over whatever was under it: a fill of full
+    /// alpha, or the inside of a rounded box. Empty when it hides nothing.
+    Rect2 hides{};
+  };
+  std::vector<State> states;
+  std::vector<Triangle> triangles;
+  /// The revisions of each nested picture's textures and materials.
+  std::vector<std::vector<uint64_t>> offscreen_revisions;
+  /// False when a command could not be read (indices out of range).
+  bool readable = true;
+};
+
+PictureTriangles picture_triangles(const DrawList& list);
+/// Where the picture of `b` (with its triangles `tb`) differs from that of `a`
+/// (with `ta`), in design coordinates, drawn on a framebuffer that `view`
+/// maps the design to: the boxes of the triangles one of them paints and the
+/// other does not, leaving out those whose pixels an opaque fill drawn after
+/// them, in both, paints over whole. Empty when the two put the same pixels
+/// on screen; nullopt when that cannot be told by boxes (a list that cannot
+/// be read, a triangle with no finite box, too many changes): then only a
+/// whole redraw is sure to be right. A pixel outside every box is painted by
+/// the same triangles in the same order in both, after anything that differs.
+/// `same_start`, when given, takes how many triangles both begin with alike.
+std::optional<std::vector<Rect2>> picture_damage(const DrawList& a, const PictureTriangles& ta,
+                                                 const DrawList& b, const PictureTriangles& tb,
+                                                 const Transform2D& view, size_t* same_start = nullptr);
+/// Whether a player can see what the indices [first_index, end_index) of
+/// `list` (with its triangles `t`) paint on a framebuffer that `view` maps
+/// the design to (see Sight).
+Sight sight_of(const DrawList& list, const PictureTriangles& t, uint32_t first_index, uint32_t end_index,
+               const Transform2D& view);
 
 }  // namespace tv::gfx

@@ -169,6 +169,7 @@ struct Batch {
   bool clip_enabled;
   Rect2 clip;
   uint32_t first, count;
+  PixelRect bounds{};  // the pixels its triangles can touch (only worked out when mending)
 };
 
 // The framebuffer's pixels a render draws: all of them without damage, else
@@ -521,13 +522,24 @@ void Renderer::render_list(const DrawList& list, const RenderParams& params) {
   });
   std::vector<Batch> batches;
   m.frame_indices.clear();
+  const bool all_triangles = params.first_triangle == 0 && params.end_triangle == SIZE_MAX;
+  size_t triangles_before = 0;  // in drawing order, as PictureTriangles counts them
   for (uint32_t ci : order) {
     const DrawCommand& c = (*commands)[ci];
     if (c.index_count == 0 || c.first_index + c.index_count > list.indices.size()) continue;
     if (c.clip_enabled && c.clip.empty()) continue;
+    uint32_t from = c.first_index, count = c.index_count;
+    if (!all_triangles) {
+      const size_t n = c.index_count / 3, at = triangles_before;
+      triangles_before += n;
+      const size_t lo = std::max(at, params.first_triangle), hi = std::min(at + n, params.end_triangle);
+      if (lo >= hi) continue;
+      from = c.first_index + uint32_t(3 * (lo - at));
+      count = uint32_t(3 * (hi - lo));
+    }
     uint32_t first = uint32_t(m.frame_indices.size());
-    m.frame_indices.insert(m.frame_indices.end(), list.indices.begin() + c.first_index,
-                           list.indices.begin() + c.first_index + c.index_count);
+    m.frame_indices.insert(m.frame_indices.end(), list.indices.begin() + from,
+                           list.indices.begin() + from + count);
     bool merged = false;
     if (!batches.empty()) {
       Batch& b = batches.back();
@@ -541,15 +553,37 @@ void Renderer::render_list(const DrawList& list, const RenderParams& params) {
       if (prev.same_state(c)) {
         if (!b.texture) b.texture = c.texture;
         if (!b.atlas) b.atlas = c.atlas;
-        b.count += c.index_count;
+        b.count += count;
         merged = true;
       }
     }
     if (!merged)
-      batches.push_back(
-          {c.texture, c.atlas, c.blend, c.material, c.clip_enabled, c.clip, first, c.index_count});
+      batches.push_back({c.texture, c.atlas, c.blend, c.material, c.clip_enabled, c.clip, first, count});
   }
   if (batches.empty()) return;
+  if (!whole) {
+    // Each damaged area draws only the batches that reach into it.
+    const Transform2D& v = params.view;
+    for (Batch& b : batches) {
+      float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+      for (uint32_t k = b.first; k < b.first + b.count; ++k) {
+        const uint32_t vi = m.frame_indices[k];
+        if (vi >= list.vertices.size()) continue;
+        const Vec2 p = list.vertices[vi].pos;
+        x0 = std::min(x0, p.x);
+        y0 = std::min(y0, p.y);
+        x1 = std::max(x1, p.x);
+        y1 = std::max(y1, p.y);
+      }
+      if (!(x0 <= x1 && y0 <= y1) || !std::isfinite(x1 - x0) || !std::isfinite(y1 - y0)) {
+        b.bounds = {0, 0, fb.w, fb.h};  // no finite box: it may touch anything
+        continue;
+      }
+      const int px0 = int(std::floor(v.a * x0 + v.tx)) - 1, py0 = int(std::floor(v.d * y0 + v.ty)) - 1;
+      const int px1 = int(std::ceil(v.a * x1 + v.tx)) + 1, py1 = int(std::ceil(v.d * y1 + v.ty)) + 1;
+      b.bounds = {px0, py0, px1 - px0, py1 - py0};
+    }
+  }
 
   // Uploads first, so that the draw loop only binds.
   for (const auto& b : batches) {
@@ -588,8 +622,12 @@ void Renderer::render_list(const DrawList& list, const RenderParams& params) {
   glEnable(GL_BLEND);
   Shader* current = nullptr;
   MaterialRef current_mat;
+  auto reaches = [](const PixelRect& a, const PixelRect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+  };
   for (const PixelRect& area : areas) {
     for (const auto& b : batches) {
+      if (!whole && !reaches(b.bounds, area)) continue;
       Shader* sh = m.program_for(b.material);
       if (sh != current || b.material != current_mat) {
         sh->use();
@@ -680,6 +718,17 @@ void Renderer::present(RenderTarget* target, Size2i framebuffer) {
   // A target's rows run top-down, the window's bottom-up: the copy flips.
   glBlitFramebuffer(0, 0, s.w, s.h, 0, framebuffer.h, framebuffer.w, framebuffer.h - s.h, GL_COLOR_BUFFER_BIT,
                     GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void Renderer::copy(RenderTarget* from, RenderTarget* to, const std::vector<PixelRect>& rects) {
+  if (!impl_->ready || !from || !to || !(from->size() == to->size())) return;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, from->fbo());
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to->fbo());
+  glDisable(GL_SCISSOR_TEST);
+  for (const PixelRect& r : rects)
+    glBlitFramebuffer(r.x, r.y, r.x + r.w, r.y + r.h, r.x, r.y, r.x + r.w, r.y + r.h, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 

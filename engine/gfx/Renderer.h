@@ -12,6 +12,7 @@
 // (RenderParams::damage) only those rectangles are cleared and drawn, each in
 // turn, scissored: the frame that was there is mended, not replaced.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -68,6 +69,11 @@ struct RenderParams {
   /// framebuffer had it: a picture kept from the last frame is mended where
   /// it changed.
   std::vector<PixelRect> damage;
+  /// Only the triangles from `first_triangle` up to `end_triangle` in drawing
+  /// order (as PictureTriangles counts them) are drawn: a picture of the first
+  /// ones kept under the rest, or the rest drawn over it.
+  size_t first_triangle = 0;
+  size_t end_triangle = SIZE_MAX;
 };
 
 class Renderer {
@@ -108,6 +114,8 @@ class Renderer {
   /// Copies a target's picture to the window's framebuffer of `framebuffer`
   /// pixels (the same size), the right way up.
   void present(RenderTarget* target, Size2i framebuffer);
+  /// Copies the rectangles of one target's picture into another of the same size.
+  void copy(RenderTarget* from, RenderTarget* to, const std::vector<PixelRect>& rects);
   /// True when the effect's own program built (false: its fallback draws).
   bool effect_available(std::string_view effect) const;
   /// Off: every material draws with its effect's plain fallback (a device

@@ -59,6 +59,20 @@ TextureRef Texture::gpu_only(int w, int h) {
 
 Texture::~Texture() { queue_gl_texture_delete(gl_name_, gl_owner_); }
 
+bool Texture::is_opaque() const {
+  if (opaque_revision_ == revision_) return opaque_;
+  opaque_revision_ = revision_;
+  opaque_ = false;
+  if (format_ != PixelFormat::RGBA8 || image_.empty() || image_.width() != w_ || image_.height() != h_)
+    return opaque_;
+  const uint8_t* px = image_.data();
+  const size_t n = size_t(w_) * size_t(h_);
+  for (size_t i = 0; i < n; ++i)
+    if (px[i * 4 + 3] != 255) return opaque_;
+  opaque_ = true;
+  return opaque_;
+}
+
 void Texture::mark_dirty() { mark_dirty(0, 0, w_, h_); }
 
 void Texture::mark_dirty(int x, int y, int w, int h) {

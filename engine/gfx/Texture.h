@@ -59,6 +59,9 @@ class Texture {
   /// Counts the changes of the pixels (each mark_dirty): a picture drawing
   /// this texture differs from one drawn before the change.
   uint64_t revision() const { return revision_; }
+  /// True when every pixel is fully opaque (RGBA8 with alpha 255 throughout):
+  /// a picture of it hides what lies under it. Worked out once per revision.
+  bool is_opaque() const;
 
   /// Linear filtering (default) or nearest.
   void set_filter_linear(bool on) { linear_ = on; }
@@ -96,6 +99,8 @@ class Texture {
   uint32_t gl_owner_ = 0;
   bool dirty_ = true;
   uint64_t revision_ = 0;
+  mutable uint64_t opaque_revision_ = ~uint64_t(0);
+  mutable bool opaque_ = false;
   int dx0_ = 0, dy0_ = 0, dx1_ = 0, dy1_ = 0;
 };
 

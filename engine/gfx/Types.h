@@ -71,6 +71,11 @@ struct Color {
   }
 };
 
+/// Whether a player can see what a drawer drew: some of it shows; it paints
+/// something, but an opaque fill drawn after it paints over all of it; it
+/// paints nothing (nothing at all, or only full transparency).
+enum class Sight : uint8_t { Seen, Hidden, Blank };
+
 /// Four sides of a box, in the order margins and borders are listed.
 enum class Side : int { Left = 0, Top = 1, Right = 2, Bottom = 3 };
 

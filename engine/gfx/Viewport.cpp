@@ -84,7 +84,12 @@ void draw_control(Canvas& cv, Control* c, int parent_layer, int parent_z) {
     cv.set_z_index(z);
     cv.push_modulate(c->self_modulate());
     cv.set_material(c->material());
+    // What a control that animates only its picture draws is looked at after
+    // the frame: hidden whole, it needs no frames (App).
+    const bool watched = c->animates_picture_only();
+    const uint32_t from = uint32_t(cv.list().indices.size());
     c->draw(cv);
+    if (watched) cv.list().watched.push_back({c, from, uint32_t(cv.list().indices.size())});
     cv.pop_modulate();
     cv.set_blend(BlendMode::Alpha);
     cv.set_material(nullptr);
@@ -374,6 +379,9 @@ void Viewport::route_pointer(const InputEvent& e) {
 }
 
 void Viewport::process_tooltip(double dt) {
+  // A popup or page opened under a still pointer takes the hover: the
+  // button it covers must not raise its tooltip over it.
+  if (hovered_.get() != nullptr) update_hover(control_at(mouse_pos_));
   Control* h = hovered_.get();
   if (h && !h->tooltip_text().empty() && h->is_visible_in_tree())
     hover_time_ += dt;

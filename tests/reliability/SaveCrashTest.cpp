@@ -313,13 +313,16 @@ std::vector<std::string> temp_files_in(const fs::path& folder) {
 // backup through a temporary file (and keeps the damaged one aside the same
 // way); 120 kills during such loads left 12 temporary files, 128 MB, for good.
 // After each kill the slot reads whole, and that read (under the slot's lock)
-// removes what the killed loader left.
+// removes what the killed loader left. The child says when a repair's write
+// begins; every other kill waits for its temporary file to stand, the rest
+// land within a write's time, so kills cut writes however slow the build's
+// reading is.
 TEST(SaveCrashTest, KillsDuringARepairingLoadLeaveNoStrayTempFile) {
   reliability::ScratchUserDir scratch("crash_repair");
   const Value base = GameDataCenter::new_chapter1()->state();
   const int64_t kills = std::max<int64_t>(20, reliability::env_count("TOLVASH_CRASH_KILLS", 100) / 5);
   const fs::path slot = scratch.path() / "saves/unbound/slot_01";
-  // A large state that is quick to read, so most of each repair is its write.
+  // A large state, so each repair's write takes long enough to be cut.
   Value big = record_for(base, 1);
   big["state"]["reliability_padding"] = std::string(2 << 20, 'p');
   ASSERT_TRUE(get_bool(SaveRepository::write_save_file(kSlotPath, big), "ok"));
@@ -329,34 +332,61 @@ TEST(SaveCrashTest, KillsDuringARepairingLoadLeaveNoStrayTempFile) {
     files::write_text(kSlotPath, damaged);
     return SaveRepository::read_save_file(kSlotPath);
   };
-  int64_t repair_us = 0;
+  // The time of one repair's write of the main file.
+  int64_t write_us = 0;
   {
-    const auto start = std::chrono::steady_clock::now();
+    SaveFileOps timed = SaveFileOps::defaults();
+    timed.write_file = [&write_us, write = timed.write_file](std::string_view path, std::string_view text) {
+      const auto start = std::chrono::steady_clock::now();
+      const bool ok = write(path, text);
+      if (path == kSlotPath)
+        write_us = std::max<int64_t>(write_us, std::chrono::duration_cast<std::chrono::microseconds>(
+                                                   std::chrono::steady_clock::now() - start)
+                                                   .count());
+      return ok;
+    };
+    SaveFileOps::install(timed);
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(get_bool(repair_once(), "recovered"));
-    repair_us = std::max<int64_t>(
-        200, std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start)
-                     .count() /
-                 3);
+    SaveFileOps::restore_defaults();
+    ASSERT_GT(write_us, 0) << "the repair wrote no main file";
   }
   SeededRng rng(120);
-  int64_t left_by_kills = 0, window_us = 2 * repair_us;
-  // On a loaded machine kills may miss the writes for a while: the rounds go
-  // on (up to ten times as many) until some have cut one.
-  int64_t rounds = 0;
-  for (int64_t round = 0; round < kills || (left_by_kills == 0 && round < 10 * kills); ++round, ++rounds) {
+  int64_t left_by_kills = 0, window_us = write_us;
+  for (int64_t round = 0; round < kills; ++round) {
     Child child = spawn([&](int fd) {
+      SaveFileOps told = SaveFileOps::defaults();
+      told.write_file = [fd, write = told.write_file](std::string_view path, std::string_view text) {
+        if (path == kSlotPath) send(fd, {3, 0});  // the repair's write begins
+        return write(path, text);
+      };
+      SaveFileOps::install(told);
       send(fd, {0, 0});
       for (int i = 0; i < 100000; ++i) send(fd, {get_bool(repair_once(), "ok") ? 1 : 2, i});
     });
     ASSERT_GT(child.pid, 0) << "fork failed";
     ASSERT_TRUE(wait_started(child.fd));
-    kill_after(child, rng.randi_range(0, window_us));
+    Report report{};
+    while (::read(child.fd, &report, sizeof report) == static_cast<ssize_t>(sizeof report) &&
+           report.kind != 3)
+      ASSERT_NE(report.kind, 2) << "round " << round << ": a load failed";
+    ASSERT_EQ(report.kind, 3) << "round " << round << ": the child never began a repair";
+    if (round % 2 == 0) {
+      // The kill as the temporary file stands, however late this process
+      // wakes on a loaded machine (the child's later repairs make new ones).
+      const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      while (temp_files_in(slot).empty() && std::chrono::steady_clock::now() < give_up) {
+      }
+      kill_after(child, 0);
+    } else {
+      kill_after(child, rng.randi_range(0, window_us));
+    }
     for (const Report& r : drain(child.fd)) ASSERT_NE(r.kind, 2) << "round " << round << ": a load failed";
     ::close(child.fd);
 
     const size_t left = temp_files_in(slot).size();
     left_by_kills += static_cast<int64_t>(left);
-    window_us = left > 0 ? 2 * repair_us : std::min(window_us * 3 / 2 + 1, 40 * repair_us);
+    // A write slower than measured (a loaded machine) widens the next window.
+    window_us = left > 0 ? write_us : std::min(window_us * 3 / 2 + 1, 20 * write_us);
     const Value read = SaveRepository::read_save_file(kSlotPath);
     ASSERT_TRUE(get_bool(read, "ok")) << "round " << round << ": " << get_string(read, "message");
     ASSERT_EQ(get_int(read["save"]["state"], "reliability_counter"), 1)
@@ -365,7 +395,7 @@ TEST(SaveCrashTest, KillsDuringARepairingLoadLeaveNoStrayTempFile) {
     ASSERT_TRUE(stray.empty()) << "round " << round << ": " << stray.front() << " left after the next read";
   }
   EXPECT_GT(left_by_kills, 0) << "the kills must have cut repairs mid-write";
-  RecordProperty("repair_kills", std::to_string(rounds));
+  RecordProperty("repair_kills", std::to_string(kills));
   RecordProperty("temp_files_left_by_kills", std::to_string(left_by_kills));
 }
 

@@ -28,12 +28,14 @@
 // with the first choice it can pay.
 //
 // Careless players, below, do one thing only (rest, or buy and sell) and must
-// meet a warning before their bad ending, then wake again.
+// meet a warning of the very ending that comes, on an earlier day, then wake
+// again.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <iostream>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -381,10 +383,9 @@ class Player {
   std::vector<std::string> refusals;
 };
 
-Value packaged_endings() {
+Value packaged(const char* file) {
   files::set_res_root(TOLVASH_TEST_RES_DIR);
-  const auto text =
-      files::read_text(std::string(TOLVASH_TEST_RES_DIR) + "/ui/gameplay/data/endings_chapter1.json");
+  const auto text = files::read_text(std::string(TOLVASH_TEST_RES_DIR) + "/ui/gameplay/data/" + file);
   const auto parsed = text ? parse_json(*text) : std::nullopt;
   return parsed ? *parsed : Value::object();
 }
@@ -401,7 +402,8 @@ void flags_present(const Value& conditions, std::vector<std::string>& out) {
 
 TEST(RecommendedPathWalkTest, FollowingOnlyWhatTheGameRecommendsPlaysTheChapterToBothGoodEndings) {
   std::vector<std::string> walls_flags;
-  const Value endings = packaged_endings();
+  const Value endings = packaged("endings_chapter1.json");
+  const Value quests = packaged("chapter1_quests.json");
   for (const Value& ending : array_ref(endings, "endings"))
     if (get_string(ending, "id") == "manor_walls_stand")
       flags_present(ending["ending_conditions"], walls_flags);
@@ -463,6 +465,15 @@ TEST(RecommendedPathWalkTest, FollowingOnlyWhatTheGameRecommendsPlaysTheChapterT
                               "trade_orders", "cooking", "village_build", "defense_event"})
       EXPECT_TRUE(player.screens.count(route)) << route;
     for (const std::string& title : player.refusals) EXPECT_NE(title, "纪事尚未解锁");
+
+    // No main quest was passed over: the story moved on by completing each.
+    const Value& completed = array_ref(dict_ref(s, "quest_state"), "completed_ids");
+    for (const Value& quest : array_ref(quests, "quests")) {
+      if (get_string(quest, "type", "main") == "side") continue;
+      const std::string id = get_string(quest, "id");
+      EXPECT_TRUE(std::find(completed.begin(), completed.end(), Value(id)) != completed.end())
+          << id << " was never completed";
+    }
 
     // The first meal and the first wall are marked as the run goes.
     for (const char* milestone : {"first_meal_served", "first_wall_raised"})
@@ -527,13 +538,13 @@ TEST(CarelessRunTest, OneKindOfCommandEndsBadlyAfterAWarningAndTheDreamWakesAgai
       }
     }
     Value s;
-    int64_t warned_on = 0, traded_on = 0;
+    int64_t traded_on = 0;
+    std::map<std::string, int64_t> warned_on;  // each crisis the card showed, and the first day it did
     for (int i = 0; i < 600; ++i) {
       s = p.snapshot();
       if (get_string(dict_ref(s, "run_state"), "status") == "ending") break;
       const Value& crisis = dict_ref(dict_ref(s, "run_overview"), "pending_crisis");
-      if (warned_on == 0 && !crisis.empty()) {
-        warned_on = get_int(s, "day");
+      if (!crisis.empty() && warned_on.emplace(get_string(crisis, "id"), get_int(s, "day")).second) {
         EXPECT_FALSE(get_string(crisis, "title").empty());
         EXPECT_FALSE(get_string(crisis, "body").empty());
       }
@@ -542,12 +553,19 @@ TEST(CarelessRunTest, OneKindOfCommandEndsBadlyAfterAWarningAndTheDreamWakesAgai
     const Value& overview = dict_ref(s, "run_overview");
     ASSERT_EQ(get_string(overview, "status"), "ending") << "still alive on day " << get_int(s, "day");
     const int64_t ended_on = get_int(s, "day");
-    std::cout << run.name << ": warned on day " << warned_on << ", ended on day " << ended_on << "\n";
-    EXPECT_GT(warned_on, 0) << "no warning came";
-    EXPECT_LT(warned_on, ended_on);
+
+    // The ending that came was itself warned of, on an earlier day, and its
+    // page says when.
+    const Value& ending = dict_ref(overview, "current_ending");
+    const std::string id = get_string(ending, "id");
+    const auto warned = warned_on.find(id);
+    std::cout << run.name << ": " << id << " warned on day "
+              << (warned != warned_on.end() ? warned->second : 0) << ", ended on day " << ended_on << "\n";
+    ASSERT_NE(warned, warned_on.end()) << id << " came without a warning of its own";
+    EXPECT_LT(warned->second, ended_on) << id;
+    EXPECT_EQ(get_int(dict_ref(ending, "evidence"), "warning_day"), warned->second) << id;
 
     // The ending page's data.
-    const Value& ending = dict_ref(overview, "current_ending");
     EXPECT_EQ(get_string(ending, "kind"), "bad");
     EXPECT_FALSE(get_string(ending, "title").empty());
     EXPECT_FALSE(get_string(ending, "body").empty());
@@ -574,7 +592,6 @@ TEST(CarelessRunTest, OneKindOfCommandEndsBadlyAfterAWarningAndTheDreamWakesAgai
     const Value fresh = p.snapshot();
     EXPECT_EQ(get_int(fresh, "day"), 1);
     EXPECT_EQ(get_string(dict_ref(fresh, "run_state"), "status"), "playing");
-    const std::string id = get_string(ending, "id");
     EXPECT_TRUE(get_bool(dict_ref(fresh, "unlocks"), "memory_warning_" + id));
     bool remembered = false;
     for (const Value& line : array_ref(dict_ref(fresh, "run_state"), "memory_fragments"))

@@ -206,7 +206,8 @@ void CliRunner::register_ops() {
     const Value* command = command_of(request);
     return command ? ok(hub.preview(*command)) : fail("request needs a \"command\" object");
   });
-  // With "screen": that screen's snapshot ("farm", "storage", "hunting" are light; others get the full one).
+  // With "screen": that screen's snapshot ("farm", "storage", "hunting" are light; others
+  // get the full one).
   ops_["snapshot"] = with_hub([](GameDataCenter& hub, const Value& request) {
     const Value* screen = find(request, "screen");
     if (screen == nullptr) return ok(*hub.snapshot());

@@ -49,8 +49,12 @@ class MenuParticleField : public gfx::Control {
 
  protected:
   void _ready() override;
-  void _process(double delta) override { step(delta); }
-  bool is_animating() const override { return has_area() && is_visible_in_tree(); }
+  /// Hidden under an opaque page, the field stands still.
+  void _process(double delta) override {
+    if (picture_sight() != gfx::Sight::Hidden) step(delta);
+  }
+  bool is_animating() const override { return has_area() && is_visible_in_tree() && !picture_unseen(); }
+  bool animates_picture_only() const override { return true; }
 
  private:
   double uniform(double lo, double hi) { return lo + (hi - lo) * rng_.randf(); }

@@ -28,11 +28,23 @@ void RectParticleEmitter::set_emission_rect(gfx::Vec2 center, gfx::Vec2 half_ext
 // A stream no player can see (its overlay hidden under a page) asks for no
 // frames: the loop would draw nothing new sixty times a second.
 bool RectParticleEmitter::is_animating() const {
-  return (emitting_ || alive_count() > 0) && is_visible_in_tree();
+  return (emitting_ || alive_count() > 0) && is_visible_in_tree() && !picture_unseen();
+}
+
+bool RectParticleEmitter::animates_picture_only() const {
+  const bool moving = params_.velocity_max > 0 || params_.gravity.x != 0 || params_.gravity.y != 0;
+  return speed_ > 0 && (moving || (params_.amount > 0 && params_.lifetime / params_.amount < 0.25));
 }
 
 int RectParticleEmitter::alive_count() const {
   return int(std::count_if(particles_.begin(), particles_.end(), [](const Particle& p) { return p.alive; }));
+}
+
+std::vector<gfx::Vec2> RectParticleEmitter::particle_positions() const {
+  std::vector<gfx::Vec2> out;
+  for (const Particle& p : particles_)
+    if (p.alive) out.push_back(p.pos);
+  return out;
 }
 
 void RectParticleEmitter::set_emitting(bool on) {

@@ -47,12 +47,20 @@ class RectParticleEmitter : public gfx::Control {
   /// Advances the stream by dt seconds (the frame calls it through _process).
   void step(double dt);
   int alive_count() const;
+  /// Where the live particles are now, in the control's own coordinates.
+  std::vector<gfx::Vec2> particle_positions() const;
 
   void draw(gfx::Canvas& canvas) override;
 
  protected:
-  void _process(double delta) override { step(delta); }
+  /// Hidden under an opaque page, the stream stands still.
+  void _process(double delta) override {
+    if (picture_sight() != gfx::Sight::Hidden) step(delta);
+  }
   bool is_animating() const override;
+  /// A stream whose particles move (or are born several times a second)
+  /// shows a new picture every moment it runs.
+  bool animates_picture_only() const override;
 
  private:
   struct Particle {

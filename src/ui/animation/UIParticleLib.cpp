@@ -340,6 +340,7 @@ void UIParticleLib::create_ember_particle(Control* parent, Vec2 start_position) 
   const double d = rnd(1.6, 2.8);
   const Vec2 end = ember->position() + Vec2{float(rnd(-25, 25)), -float(rnd(120, 220))};
   Ref t = together(ember);
+  t->set_frame_rate(DRIFT_FRAME_RATE);
   t->tween_property(ember, ControlProperty::Position, end, d).set_trans(Trans::Sine).set_ease(Ease::InOut);
   t->tween_property(ember, ControlProperty::Alpha, 0.f, d).set_delay(d / 2);
   t->tween_property(ember, ControlProperty::Scale, Vec2{0.3f, 0.3f}, d);
@@ -355,6 +356,7 @@ void UIParticleLib::create_holo_particle(Control* parent, Vec2 start_position) {
   const double d = rnd(1.2, 2.5);
   const Vec2 end = mote->position() + Vec2{float(rnd(-10, 10)), -float(rnd(200, 450))};
   Ref t = together(mote);
+  t->set_frame_rate(DRIFT_FRAME_RATE);
   t->tween_property(mote, ControlProperty::Position, end, d);
   t->tween_property(mote, ControlProperty::Alpha, 0.f, d).set_delay(0.6 * d);
   t->tween_property(mote, ControlProperty::Scale, Vec2{0.2f, 0.2f}, d);

@@ -38,6 +38,10 @@ class UIParticleLib {
   static constexpr const char* COIN_IMAGE = "assets/images/transparent/36_currency/copper_coin.png";
   static constexpr const char* COIN_FALLBACK_IMAGE = "assets/images/transparent/23_assetV2/asset2.0_103.png";
   static constexpr const char* CROP_ICON = "assets/images/transparent/03_farm/farm_plant_icon.png";
+  /// Embers and blue motes drift a few pixels a frame and live for seconds,
+  /// often in a stream without end: their tweens ask for this many frames a
+  /// second, which shows them as smoothly (Tween::set_frame_rate).
+  static constexpr int DRIFT_FRAME_RATE = 30;
 
   UIParticleLib() = delete;
 

@@ -516,12 +516,16 @@ void GuideDirector::_process(double) {
   }
   if (o != nullptr && card != nullptr) {
     if (o->target() != card) o->set_target(card);
+    o->set_frame_only(true);
     result_card_shown_ = true;
     return;
   }
   if (result_card_shown_) {
     result_card_shown_ = false;
-    if (o != nullptr) o->set_target(get_current_target());
+    if (o != nullptr) {
+      o->set_frame_only(false);
+      o->set_target(get_current_target());
+    }
   }
   const std::string target_id = get_string(current(), "target_id");
   if (target_id.empty()) {

@@ -15,6 +15,7 @@
 #include "engine/gfx/Viewport.h"
 #include "ui/components/kit/ButtonLook.h"
 #include "ui/components/kit/PaperPanel.h"
+#include "ui/guide/TargetBox.h"
 #include "ui/tokens/UIStyle.h"
 
 namespace tv::ui {
@@ -142,7 +143,7 @@ void GuideOverlay::refresh_target_rect(bool force) {
   gfx::Rect2 rect{};
   if (auto* c = dynamic_cast<gfx::Control*>(target_);
       c != nullptr && c->is_inside_tree() && c->is_visible_in_tree()) {
-    const gfx::Rect2 g = c->global_rect();
+    const gfx::Rect2 g = on_screen_box(*c);
     const gfx::Vec2 origin = global_position();
     rect = {g.pos - origin - gfx::Vec2{TARGET_PADDING, TARGET_PADDING},
             g.size + gfx::Vec2{TARGET_PADDING * 2, TARGET_PADDING * 2}};
@@ -165,12 +166,31 @@ gfx::Vec2 GuideOverlay::screen_size() const {
   return {1080, 1920};
 }
 
+void GuideOverlay::set_frame_only(bool on) {
+  if (frame_only_ == on) return;
+  frame_only_ = on;
+  layout();
+  queue_redraw();
+}
+
 void GuideOverlay::layout() {
   if (!built_) return;
   const gfx::Vec2 screen = screen_size();
-  blocker_->set_visible(!has_target_);
+  blocker_->set_visible(!has_target_ && !frame_only_);
   dim_.clear();
   highlight_->hide();
+  card_->set_visible(!frame_only_);
+  if (frame_only_) {
+    // Over a card of its own (a result, a confirmation) the guide only frames
+    // its button: the card holds what the step is about and must be read.
+    if (has_target_) {
+      const gfx::Rect2 cut = target_rect_.intersection({{0, 0}, screen});
+      highlight_->set_position(cut.pos);
+      highlight_->set_size(cut.size);
+      highlight_->set_visible(!cut.empty());
+    }
+    return;
+  }
   const float card_w = std::min(CARD_WIDTH, screen.x - 2 * CARD_EDGE);
   card_->set_size({card_w, 0});
   // A long body makes the card taller than its usual height.
@@ -213,7 +233,7 @@ void GuideOverlay::draw(gfx::Canvas& canvas) {
 }
 
 bool GuideOverlay::is_position_blocked(gfx::Vec2 pos) const {
-  if (!is_visible_in_tree()) return false;
+  if (!is_visible_in_tree() || frame_only_) return false;
   if (has_target_ && target_rect_.has_point(pos)) return false;
   return true;
 }

@@ -11,7 +11,8 @@
 //  - It knows nothing of progress: it shows what it is given and reports the
 //    two buttons. "我知道了" shows only for a step without a wait; for a
 //    waiting step "跳过引导" works from the frame after the step was set.
-//  - The card lies beside the cut-out, never over it.
+//  - The card lies beside the cut-out, never over it; over a card that opened
+//    on the page (frame only) there is neither card nor scrim.
 //  - The target is not owned; a freed, hidden or departed target reads as no
 //    target (the whole screen dimmed, no frame).
 // Main thread only.
@@ -55,6 +56,11 @@ class GuideOverlay : public gfx::Control {
 
   void setup_step(const Value& step, Node* target = nullptr);
   void set_target(Node* target);
+  /// Only the frame round the target, no scrim and no card: while the target is
+  /// the button of a card that opened over the page (a result, a confirmation),
+  /// which the player must read. Presses go where they fall.
+  void set_frame_only(bool on);
+  bool frame_only() const { return frame_only_; }
   bool has_active_highlight() const { return has_target_; }
   gfx::Rect2 get_cutout_rect() const { return target_rect_; }
   bool is_position_blocked(gfx::Vec2 pos) const;
@@ -101,6 +107,7 @@ class GuideOverlay : public gfx::Control {
   Node* target_ = nullptr;
   std::weak_ptr<void> target_life_;
   gfx::Rect2 target_rect_{};
+  bool frame_only_ = false;
   bool has_target_ = false;
   int64_t skip_token_ = 0;
   bool built_ = false;

@@ -17,6 +17,7 @@
 #include "engine/gfx/Viewport.h"
 #include "ui/components/kit/ButtonLook.h"
 #include "ui/components/kit/PaperPanel.h"
+#include "ui/guide/TargetBox.h"
 #include "ui/tokens/UIStyle.h"
 
 namespace tv::ui {
@@ -241,7 +242,7 @@ void SystemGuideCoach::refresh_target_rect(bool force) {
   Rect2 rect{};
   if (auto* c = dynamic_cast<gfx::Control*>(target_);
       c != nullptr && c->is_inside_tree() && c->is_visible_in_tree()) {
-    const Rect2 g = c->global_rect();
+    const Rect2 g = on_screen_box(*c);
     rect = {g.pos - global_position() - Vec2{TARGET_PADDING, TARGET_PADDING},
             g.size + Vec2{TARGET_PADDING * 2, TARGET_PADDING * 2}};
     has = true;

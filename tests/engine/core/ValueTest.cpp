@@ -573,6 +573,53 @@ TEST(ValueIdentity, IdenticalOnlyForTheSameTree) {
   EXPECT_TRUE(canonical_equal(nan, nan));  // not identical, but the texts agree
 }
 
+// canonical_equal walks the two trees instead of printing them: every pair
+// whose texts agree or differ in a way a walk could miss (kinds, reals, bad
+// bytes that print alike, shapes that nest apart) answers as the texts do.
+TEST(ValueIdentity, CanonicalEqualAnswersAsThePrintedTextsDo) {
+  const Value inf = std::numeric_limits<double>::infinity();
+  const Value nan = std::nan("");
+  const std::string bad_a = "\xff", bad_b = "\xfe";  // both print as U+FFFD
+  struct Case {
+    const char* what;
+    Value a, b;
+    bool equal;
+  };
+  const Case cases[] = {
+      {"an integer and the same whole real, nested", Value{{"a", Value::array({1, 5})}},
+       Value{{"a", Value::array({1, 5.0})}}, true},
+      {"a real and the next one", Value(0.1), Value(0.2), false},
+      {"zero and minus zero", Value(0), Value(-0.0), true},
+      {"a NaN and null", Value::array({nan}), Value::array({nullptr}), true},
+      {"infinity and null", Value{{"x", inf}}, Value{{"x", nullptr}}, true},
+      {"a signed and an unsigned count", Value(int64_t{7}), Value(uint64_t{7}), true},
+      {"a whole real past int64 and a count", Value(1e19), Value(uint64_t{10000000000000000000ULL}), false},
+      {"a text of digits and the number", Value("1"), Value(1), false},
+      {"the text null and null", Value("null"), Value(nullptr), false},
+      {"texts with escapes", Value("a\"b\n"), Value("a\"b\n"), true},
+      {"a tab and its escape written out", Value("\t"), Value("\\t"), false},
+      {"two bad bytes that print alike", Value(bad_a), Value(bad_b), true},
+      {"a bad byte and its replacement", Value(bad_a), Value("\xef\xbf\xbd"), true},
+      {"keys of bad bytes that print alike", Value{{bad_a, 1}}, Value{{bad_b, 1.0}}, true},
+      {"keys that differ", Value{{"a", 1}}, Value{{"b", 1}}, false},
+      {"members in another order", Value{{"a", 1}, {"b", 2}}, Value{{"b", 2}, {"a", 1}}, false},
+      {"one member more", Value{{"a", 1}}, Value{{"a", 1}, {"b", 2}}, false},
+      {"an empty record and an empty list", Value::object(), Value::array(), false},
+      {"a list and its item", Value::array({1}), Value(1), false},
+      {"lists nested apart", Value::array({Value::array({1, 2})}), Value::array({1, 2}), false},
+      {"a record inside where a list was", Value{{"a", Value::object()}}, Value{{"a", Value::array()}},
+       false},
+      {"true and false", Value(true), Value(false), false},
+      {"true and one", Value(true), Value(1), false},
+  };
+  for (const Case& c : cases) {
+    const bool printed = canonical_json(c.a) == canonical_json(c.b);
+    ASSERT_EQ(printed, c.equal) << c.what;  // the case says what the texts do
+    EXPECT_EQ(canonical_equal(c.a, c.b), printed) << c.what;
+    EXPECT_EQ(canonical_equal(c.b, c.a), printed) << c.what;
+  }
+}
+
 TEST(ValueIdentity, CopyWithoutLeavesOutOnlyTheNamedMembers) {
   const Value v = parse_ok(R"({"a":1,"run":{"big":[1,2]},"b":[true],"log":[],"c":"x"})");
   EXPECT_EQ(canonical_json(copy_without(v, {"run", "log"})), R"({"a":1,"b":[true],"c":"x"})");

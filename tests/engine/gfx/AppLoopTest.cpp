@@ -48,13 +48,13 @@ class LoopRun {
     cfg.offscreen = true;
     cfg.window_size = {270, 480};
     cfg.audio = false;
-    ok_ = app_.init(cfg);
-    if (!ok_) why_ = app_.error();
-    app_.set_waiter([this](double seconds, bool until_input) {
+    ok_ = app_->init(cfg);
+    if (!ok_) why_ = app_->error();
+    app_->set_waiter([this](double seconds, bool until_input) {
       waits.push_back({seconds, until_input});
       if (!(seconds < std::numeric_limits<double>::infinity()) || waits.size() > 100000) {
         idle_forever = until_input;
-        app_.request_quit();
+        app_->request_quit();
         return;
       }
       if (on_wait) on_wait(seconds, until_input);
@@ -65,19 +65,20 @@ class LoopRun {
   }
   ~LoopRun() {
     Tween::kill_all();
+    app_.reset();                             // frees its GL names in its own context
     test::gfx_env().window().make_current();  // the app's window had taken the context
   }
 
   bool ok() const { return ok_; }
   const std::string& why() const { return why_; }
-  App& app() { return app_; }
-  Viewport& ui() { return app_.viewport(); }
+  App& app() { return *app_; }
+  Viewport& ui() { return app_->viewport(); }
   double now() const { return double(clock.ticks_usec() - start_) / 1e6; }
   /// Quits the loop `seconds` from now (a timer: it wakes the loop itself).
   void quit_at(double seconds) {
-    app_.tree().create_timer(seconds)->timeout.connect([this] { app_.request_quit(); });
+    app_->tree().create_timer(seconds)->timeout.connect([this] { app_->request_quit(); });
   }
-  int run() { return app_.run(); }
+  int run() { return app_->run(); }
   /// Waits that were for input or a timer (not the pacing between frames).
   int idle_waits() const {
     int n = 0;
@@ -92,7 +93,7 @@ class LoopRun {
 
  private:
   uint64_t start_ = 5'000'000;
-  App app_;
+  std::unique_ptr<App> app_ = std::make_unique<App>();
   bool ok_ = false;
   std::string why_;
 };
@@ -552,6 +553,108 @@ TEST(AppLoopTest, AMendedFrameIsThePictureAWholeRedrawGives) {
   for (int y = 0; y < mended.height(); ++y)
     for (int x = 0; x < mended.width(); ++x)
       if (!(mended.pixel(x, y) == redrawn.pixel(x, y))) ++differ;
+  EXPECT_EQ(differ, 0) << "pixels that differ between the mended and the whole picture";
+  test::gfx_env().window().make_current();
+}
+
+// A mote drifting without end that does nothing but draw itself, as a
+// particle stream does.
+struct Drifter : Control {
+  Drifter() : Control("Drifter") { set_rect({300, 1200, 24, 24}); }
+  bool animates_picture_only() const override { return true; }
+  bool is_animating() const override { return !picture_unseen(); }
+  void _process(double dt) override {
+    if (picture_sight() != Sight::Hidden) set_position(position() + Vec2{float(dt) * 30, 0});
+  }
+  void draw(Canvas& c) override { c.draw_rect({{}, size()}, Color{1, 0.6f, 0.1f, 0.9f}); }
+};
+
+TEST(AppLoopTest, AStreamNobodySeesKeepsNoFramesRunningAndMovesAgainOnceItShows) {
+  struct SeenCase {
+    const char* name;
+    Color cover;
+    double uncovered_at;  // < 0: never
+    uint64_t run_min, run_max;
+  };
+  const std::vector<SeenCase> cases = {
+      {"under an opaque card: asleep after its first frames", {0.2f, 0.15f, 0.1f, 1}, -1, 1, 4},
+      {"under a veil it shows through: every frame runs", {0, 0, 0, 0.5f}, -1, 170, 181},
+      {"the card taken away after a second: it moves again", {0.2f, 0.15f, 0.1f, 1}, 1.0, 115, 125},
+  };
+  for (const SeenCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoopRun r;
+    TV_REQUIRE_LOOP(r);
+    add_still_scene(r.ui());
+    auto* drifter = r.ui().add_child(std::make_unique<Drifter>());
+    auto* card = r.ui().add_child(std::make_unique<ColorRect>(c.cover));
+    card->set_rect({100, 1000, 880, 600});
+    if (c.uncovered_at >= 0)
+      r.app().tree().create_timer(c.uncovered_at)->timeout.connect([card] { card->hide(); });
+    r.quit_at(3.0);
+    ASSERT_EQ(r.run(), 0);
+    EXPECT_GE(r.app().frames_run(), c.run_min);
+    EXPECT_LE(r.app().frames_run(), c.run_max);
+    EXPECT_EQ(drifter->picture_unseen(), c.uncovered_at < 0 && c.cover.a >= 1);
+  }
+}
+
+TEST(AppLoopTest, AMendedFrameIsThePictureAWholeRedrawGivesAsBoxesComeAndGo) {
+  // Sparks born and freed every few frames, over the page, between its
+  // layers and under an opaque card: mended frame by frame, the kept
+  // picture must equal, pixel for pixel, the same moment drawn whole.
+  TV_REQUIRE_GL();
+  AppConfig cfg;
+  cfg.offscreen = true;
+  cfg.window_size = {540, 960};
+  cfg.audio = false;
+  App app;
+  ASSERT_TRUE(app.init(cfg)) << app.error();
+  Viewport& ui = app.viewport();
+  add_still_scene(ui);
+  auto* under = ui.add_child(std::make_unique<Control>("Under"));
+  under->set_full_rect();
+  auto* card = ui.add_child(std::make_unique<ColorRect>(Color{0.2f, 0.15f, 0.1f, 1}, "Card"));
+  card->set_rect({600, 1300, 400, 400});
+  auto* over = ui.add_child(std::make_unique<Control>("Over"));
+  over->set_full_rect();
+  int born = 0;
+  auto spawn = [&](Control* parent, Vec2 at) {
+    auto* s = parent->add_child(std::make_unique<ColorRect>(Color{1, 0.55f, 0.1f, 0.9f}));
+    s->set_rect({at, {18, 18}});
+    auto t = s->create_tween();
+    t->tween_property(s, ControlProperty::Position, at + Vec2{6, -60}, 0.4);
+    t->tween_callback([s] { s->queue_free(); });
+    ++born;
+  };
+  app.update(0);
+  const int64_t whole = int64_t(540) * 960;
+  for (int i = 0; i < 40; ++i) {
+    if (i % 3 == 0) {
+      spawn(over, {float(200 + 13 * i), 1500});
+      spawn(under, {float(220 + 11 * i), 1400});  // between the still layers and the card
+      spawn(under, {float(650 + 5 * i), 1450});   // under the card: hidden
+    }
+    ASSERT_TRUE(app.update(1.0 / 60.0)) << "frame " << i;
+    if (i > 0) {
+      EXPECT_LT(app.pixels_drawn_last_frame(), whole / 3) << "frame " << i << " is mended";
+    }
+  }
+  ASSERT_GT(born, 20);
+  const Image mended = app.read_frame();
+  // The same moment drawn whole into a picture of the window's size (the
+  // window itself rounds edges that fall on a pixel's centre the other way up).
+  const std::string path = ::testing::TempDir() + "/boxes_come_and_go.png";
+  ASSERT_TRUE(app.save_screenshot(path, {540, 960}));
+  const std::optional<Image> redrawn = Image::load(path);
+  ASSERT_TRUE(redrawn.has_value());
+  ASSERT_FALSE(mended.empty());
+  ASSERT_EQ(mended.width(), redrawn->width());
+  ASSERT_EQ(mended.height(), redrawn->height());
+  int differ = 0;
+  for (int y = 0; y < mended.height(); ++y)
+    for (int x = 0; x < mended.width(); ++x)
+      if (!(mended.pixel(x, y) == redrawn->pixel(x, y))) ++differ;
   EXPECT_EQ(differ, 0) << "pixels that differ between the mended and the whole picture";
   test::gfx_env().window().make_current();
 }

@@ -12,12 +12,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneTree.h"
 #include "engine/gfx/Audio.h"
+#include "support/LogCapture.h"
 #include "tools/soundgen/SoundAnalysis.h"
 #include "ui/animation/UiRandom.h"
 #include "ui/audio/AudioManagerClass.h"
@@ -82,14 +84,12 @@ class PackagedSoundsTest : public ::testing::Test {
       GTEST_SKIP() << "no audio device, not even the dummy one: " << SDL_GetError();
     UiRandom::seed(11);
     out = std::make_shared<RecordingMixer>();
-    old_sink_ = log::set_sink([this](log::Level l, const std::string& t) {
-      if (l == log::Level::Warning) warnings.push_back(t);
-    });
+    log_.emplace();
     audio = tree.root()->add_child(std::make_unique<A>(out));
   }
   void TearDown() override {
     if (audio != nullptr) tree.root()->remove_child(audio);
-    if (old_sink_) log::set_sink(old_sink_);
+    log_.reset();
     gfx::Audio::shared().close();
     files::set_res_root(previous_root_);
   }
@@ -159,11 +159,10 @@ class PackagedSoundsTest : public ::testing::Test {
   SceneTree tree;
   std::shared_ptr<RecordingMixer> out;
   A* audio = nullptr;
-  std::vector<std::string> warnings;
+  std::optional<test::LogCapture> log_;
 
  private:
   std::string previous_root_;
-  log::Sink old_sink_;
 };
 
 struct Expect {
@@ -233,7 +232,7 @@ TEST_F(PackagedSoundsTest, EverySoundTheManagerNamesLoadsAndSoundsLikeItsKind) {
   std::set<std::string> started;
   for (const auto& [path, stream] : out->started) started.insert(path);
   EXPECT_EQ(started, packaged_audio());
-  for (const std::string& w : warnings)
+  for (const std::string& w : log_->warnings())
     EXPECT_NE(w.find("assets/audio/voice/"), std::string::npos) << "unexpected warning: " << w;
 
   std::map<std::string, const Expect*> expected;

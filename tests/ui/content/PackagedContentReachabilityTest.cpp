@@ -471,6 +471,35 @@ TEST(PackagedContentReachabilityTest, EveryFlagStateAndEvidenceAConditionReadsHa
   }
 }
 
+// A source that sends the squad out names a task of the squad's list that
+// brings its item home, the formation page opens on that task, and the row
+// does not open before the task does.
+TEST(PackagedContentReachabilityTest, EveryExpeditionSourceNamesATaskThatBringsItsItem) {
+  for (const Chapter& ch : chapters()) {
+    SCOPED_TRACE(ch.name);
+    int sources = 0;
+    for (const Value& source : array_ref(ch.content.resource_sources, "sources")) {
+      const Value& command = dict_ref(source, "command");
+      if (get_string(command, "type") != "squad.start_expedition") continue;
+      ++sources;
+      const std::string id = get_string(source, "id");
+      const std::string task_id = get_string(command, "task_id");
+      const Value* task = nullptr;
+      for (const Value& t : array_ref(ch.content.squad_config, "tasks"))
+        if (get_string(t, "id") == task_id) task = &t;
+      ASSERT_NE(task, nullptr) << id << " sends the squad to " << task_id << ", which is no task";
+      EXPECT_EQ(get_string(source, "focus_id"), task_id) << id;
+      const std::string item = get_string(source, "item_id");
+      bool brings = false;
+      for (const char* rewards : {"reward_items", "first_reward_items", "reward_item_ranges"})
+        brings = brings || has(dict_ref(*task, rewards), item);
+      EXPECT_TRUE(brings) << id << ": " << task_id << " brings no " << item;
+      EXPECT_GE(get_int(dict_ref(source, "unlock"), "day", 1), get_int(*task, "unlock_day", 1)) << id;
+    }
+    EXPECT_GT(sources, 0);
+  }
+}
+
 // A quest that any order completes says so: its words name no one order's
 // buyer (nor the kind of house it is) and none of that order's goods.
 TEST(PackagedContentReachabilityTest, AQuestAnyOrderCompletesNamesNoOneOrder) {

@@ -12,14 +12,20 @@
 #include "engine/gfx/Button.h"
 #include "engine/gfx/ColorRect.h"
 #include "engine/gfx/PanelContainer.h"
+#include "ui/components/farm/FarmPlotVisual.h"
+#include "ui/components/farm/FarmSceneCanvas.h"
 #include "ui/gameplay/core/GameSession.h"
 #include "ui/guide/GuideDirector.h"
+#include "ui/guide/GuideTargetIds.h"
 #include "ui/guide/GuideTargetRegistry.h"
 #include "ui/guide/GuidedAppTest.h"
 #include "ui/guide/SystemGuideCoach.h"
+#include "ui/harness/GameScreenFixture.h"
 #include "ui/harness/ScreenHarness.h"
 #include "ui/routing/AppRouter.h"
+#include "ui/routing/GuideWidgetHooks.h"
 #include "ui/routing/RouteScreens.h"
+#include "ui/screens/farm/FarmScreen.h"
 
 namespace tv::ui::test {
 namespace {
@@ -168,6 +174,118 @@ TEST_F(GuideOverlayTest, NeitherCardEverLiesOverItsTarget) {
         EXPECT_GE(r.pos.y, 300) << card->name();
       }
     }
+  }
+}
+
+// A card that opened over the page (a result, the rest's confirmation) holds
+// what the step is about: the guide frames its button and lays neither its own
+// card nor its scrim over it; when it is put away the guide comes back.
+TEST_F(GuideOverlayTest, OverACardOfItsOwnTheGuideOnlyFramesItsButton) {
+  router->navigate_to("world_hub", Value{{"layer", "home"}});
+  h.frames(5);
+  ASSERT_NE(overlay(), nullptr);
+  auto* page = h.mount(std::make_unique<gfx::Control>("ResultCard"));
+  page->set_position({140, 600});
+  page->set_size({800, 700});
+  auto* text = page->make_child<gfx::Button>("家里有了第一顿热糊。");
+  text->set_position({40, 40});
+  text->set_size({720, 200});
+  auto* ok = page->make_child<gfx::Button>("知道了", "ConfirmBtn");
+  ok->set_position({260, 560});
+  ok->set_size({280, 96});
+  GuideTargetRegistry::widgets().register_target(guide_ids::RESULT_CARD, ok);
+  h.frames(3);
+  EXPECT_TRUE(overlay()->frame_only());
+  EXPECT_EQ(overlay()->target(), ok);
+  EXPECT_FALSE(h.is_seen(overlay()->card())) << "no guide card over the result";
+  EXPECT_FALSE(overlay()->is_position_blocked(text->global_rect().pos + gfx::Vec2{10, 10}))
+      << "no scrim over the result's words";
+  EXPECT_TRUE(h.find_text("家里有了第一顿热糊。") != nullptr);
+  page->hide();
+  h.frames(3);
+  EXPECT_FALSE(overlay()->frame_only());
+  EXPECT_TRUE(h.is_seen(overlay()->card())) << "the step's card comes back";
+  GuideTargetRegistry::widgets().unregister_target(guide_ids::RESULT_CARD, ok);
+}
+
+// The frame both cards draw is the target's own box on the screen, however its
+// page scales or turns it: a frame beside the target lets no tap reach it.
+TEST_F(GuideOverlayTest, TheFrameIsTheTargetsOwnBoxThroughEveryScaleAndTurn) {
+  struct Row {
+    const char* what;
+    gfx::Vec2 scale;
+    float turn;
+  };
+  const Row rows[] = {
+      {"as laid out", {1, 1}, 0},
+      {"a fitted scene at half size", {0.5f, 0.5f}, 0},
+      {"a tilted bed on a shrunk scene", {0.8f, 0.8f}, 0.35f},
+  };
+  auto* page = h.mount(std::make_unique<gfx::Control>("Page"));
+  page->set_full_rect();
+  auto* scene = page->make_child<gfx::Control>("Scene");
+  scene->set_position({100, 600});
+  scene->set_size({800, 700});
+  auto* bed = scene->make_child<gfx::Button>("地垄");
+  bed->set_position({300, 200});
+  bed->set_size({240, 160});
+  auto* o = h.mount(std::make_unique<GuideOverlay>());
+  auto* coach = h.mount(std::make_unique<SystemGuideCoach>());
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    scene->set_scale(row.scale);
+    bed->set_rotation(row.turn);
+    o->setup_step(Value{{"title", "试"}, {"wait", Value{{"type", "target_click"}}}}, bed);
+    coach->setup_step(Value{{"text", "看这里。"}}, bed, 1, 1);
+    h.frames(2);
+    // Where the bed's corners and centre are drawn.
+    const gfx::Transform2D to_screen = bed->global_transform();
+    const gfx::Vec2 corners[] = {{0, 0}, {240, 0}, {240, 160}, {0, 160}};
+    const gfx::Vec2 centre = to_screen.apply({120, 80});
+    for (const gfx::Rect2 cut : {o->get_cutout_rect(), coach->target_rect()}) {
+      const gfx::Rect2 wide{cut.pos - gfx::Vec2{1, 1}, cut.size + gfx::Vec2{2, 2}};
+      for (gfx::Vec2 c : corners) EXPECT_TRUE(wide.has_point(to_screen.apply(c))) << "a corner is framed";
+      // No wider than the drawn box and its padding.
+      const gfx::Rect2 drawn = to_screen.apply_rect({{0, 0}, {240, 160}});
+      EXPECT_LE(cut.size.x, drawn.size.x + 2 * GuideOverlay::TARGET_PADDING + 1);
+      EXPECT_LE(cut.size.y, drawn.size.y + 2 * GuideOverlay::TARGET_PADDING + 1);
+      EXPECT_NEAR(cut.pos.x + cut.size.x / 2, centre.x, 1.f);
+      EXPECT_NEAR(cut.pos.y + cut.size.y / 2, centre.y, 1.f);
+    }
+    EXPECT_FALSE(o->is_position_blocked(centre)) << "the bed itself is open to the tap";
+  }
+}
+
+// On the field, the guide's frame on a plot is where the plot is drawn, and a
+// tap in the middle of the frame works that plot.
+TEST(GuideOnTheFieldTest, ATapInTheMiddleOfAPlotsFrameSelectsThatPlot) {
+  install_guide_widget_hooks();
+  ScreenHarness h;
+  TV_REQUIRE_SCREEN(h);
+  h.install_services();
+  auto hub = test::stocked_game();
+  test::CommandRecorder recorder;
+  recorder.listen(*hub);
+  auto* screen = h.mount(std::make_unique<FarmScreen>());
+  screen->setup(Value{{RoutedScreen::GAME_DATA_CENTER_KEY, RoutedScreen::hub_value(hub.get())}});
+  h.frames(3);
+  for (int id : {1, 2, 3}) {
+    SCOPED_TRACE(id);
+    auto* plot = dynamic_cast<gfx::Control*>(
+        GuideTargetRegistry::widgets().get_target("farm_plot_" + std::to_string(id)));
+    ASSERT_NE(plot, nullptr);
+    auto* o = h.mount(std::make_unique<GuideOverlay>());
+    o->setup_step(Value{{"title", "挑一块地"}, {"wait", Value{{"type", "target_click"}}}}, plot);
+    h.frames(2);
+    ASSERT_TRUE(o->has_active_highlight());
+    const gfx::Rect2 cut = o->get_cutout_rect();
+    recorder.clear();
+    h.tap_at(cut.pos + cut.size * 0.5f);
+    h.frames(2);
+    ASSERT_EQ(recorder.count("farm.select_plot"), 1) << "the tap in the frame reached no plot";
+    EXPECT_EQ(get_int(recorder.sent.back(), "plot_id"), id);
+    o->queue_free();
+    h.frames(2);
   }
 }
 

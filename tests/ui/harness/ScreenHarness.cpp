@@ -1,12 +1,15 @@
 #include "ui/harness/ScreenHarness.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <thread>
 
 #include "engine/core/ProjectSettings.h"
 #include "engine/core/SceneTree.h"
 #include "engine/core/Text.h"
+#include "engine/core/WorkerPool.h"
 #include "engine/gfx/FontLibrary.h"
 #include "engine/gfx/GlyphAtlas.h"
 #include "engine/gfx/Label.h"
@@ -15,6 +18,7 @@
 #include "engine/gfx/TextureCache.h"
 #include "engine/gfx/Tween.h"
 #include "engine/gfx/Viewport.h"
+#include "ui/animation/UiRandom.h"
 #include "ui/audio/AudioManagerClass.h"
 #include "ui/audio/AudioOutput.h"
 #include "ui/platform/PlatformService.h"
@@ -104,6 +108,9 @@ ScreenHarness::ScreenHarness(gfx::Size2i size, gfx::Size2i page) {
   // The first-session guide and the screen intros would cover the screen
   // under test; the guide tests and the sweep switch them on again.
   set_guides(false);
+  // The same draws in every test, whichever tests ran before it in the process
+  // (a new game's seed comes from here).
+  UiRandom::seed(SEED);
 }
 
 void ScreenHarness::set_guides(bool on) {
@@ -118,7 +125,23 @@ PlatformService* ScreenHarness::install_platform(bool consented) {
   return service;
 }
 
+namespace {
+
+// The writes a test set going (a save in the background) end with the test:
+// left running they land in the next test's user folder, or run on into the
+// process's exit while the libraries they use are torn down.
+void finish_background_work(SceneTree& tree) {
+  WorkerPool& pool = tree.worker_pool();
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (pool.pending_count() > 0 && std::chrono::steady_clock::now() < give_up) {
+    if (pool.poll() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+}  // namespace
+
 ScreenHarness::~ScreenHarness() {
+  finish_background_work(tree());
   gfx::Tween::kill_all();
   app_->set_presenting(true);
   // Back to an empty UI for the next harness: screens, services and the theme they set.
@@ -128,6 +151,7 @@ ScreenHarness::~ScreenHarness() {
     if (child != &vp) tree().root()->remove_child(child);
   vp.set_theme(nullptr);
   tree().deferred_queue().clear();
+  finish_background_work(tree());
 }
 
 void ScreenHarness::install_services(std::shared_ptr<AudioOutput> output) {
@@ -158,6 +182,20 @@ void ScreenHarness::frames(int n, double dt) {
 
 void ScreenHarness::advance(double seconds) {
   for (double t = 0; t < seconds - 1e-9; t += FRAME) frame(FRAME);
+}
+
+ScreenHarness::IdleRun ScreenHarness::idle(double seconds) {
+  gfx::App& app = *app_;
+  // The loop's waits move the stepped clock instead of sleeping.
+  app.set_waiter([this](double wait, bool) {
+    if (wait > 0 && wait < 1e9) clock_.advance(wait);
+  });
+  const uint64_t run_before = app.frames_run();
+  app.reset_frame_tally();
+  app.run_for(seconds);
+  app.set_waiter(nullptr);
+  const gfx::App::FrameTally& tally = app.frame_tally();
+  return {app.frames_run() - run_before, tally.changed, tally.whole, tally.largest_share};
 }
 
 Control* ScreenHarness::find(std::string_view path) const {

@@ -59,6 +59,8 @@ class ScreenHarness {
   /// Both off while a harness lives unless set_guides turns them on.
   static constexpr const char* GUIDE_SETTING = "application/run/enable_newbie_guide_auto_start";
   static constexpr const char* INTROS_SETTING = "application/run/enable_system_intros";
+  /// What every harness seeds the screens' random draws with.
+  static constexpr uint64_t SEED = 20260101;
 
   /// The binary's one offscreen window, at `size` pixels, with an empty UI; the viewport is that size,
   /// so pages lay out as on a phone of that size. A `page` size lays them out at that size instead,
@@ -100,6 +102,18 @@ class ScreenHarness {
   void frames(int n, double dt = FRAME);
   /// Frames of 1/60 s until `seconds` have passed.
   void advance(double seconds);
+  /// What the game's own loop did while the screen was left alone (see idle).
+  struct IdleRun {
+    uint64_t frames_run = 0;    ///< frames the loop ran (it sleeps till input or a timer otherwise)
+    uint64_t frames_drawn = 0;  ///< of them, frames whose picture differed from the last one
+    uint64_t drawn_whole = 0;   ///< of those, the ones that had to be drawn whole
+    double largest_share = 0;   ///< the largest share of the window one drawn frame drew (whole: 1)
+  };
+  /// Leaves the screen alone for `seconds`: the game's own loop runs on the stepped clock, running
+  /// frames only while something needs them, building each one's picture and comparing it with the
+  /// last one as the game does (nothing goes to a window), and sleeping till the next timer
+  /// otherwise. The first picture after other frames counts as drawn whole.
+  IdleRun idle(double seconds);
 
   // --- finding ----------------------------------------------------------------
   /// A node by path from the viewport ("Screen/Panel/Button").

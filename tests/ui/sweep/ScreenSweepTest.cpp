@@ -103,7 +103,9 @@ const std::vector<Popup>& popups() {
       {"world_hub", "今日劳作", false, {"new_game", "day10"}},
       {"world_hub", "歇息一下", false, {"new_game", "day10"}},
       {"world_hub", "米缸", true, {"new_game", "day10"}},
-      {"world_hub", "薪", false, {"new_game", "day10"}},
+      // The fire seed's shortcut by the words under its drawn kindling: asleep at first, its points later.
+      {"world_hub", "未醒", false, {"new_game"}},
+      {"world_hub", "6点", false, {"day10"}},
       {"story_cinematic", "史"},
       {"farm_field", "查看详情"},
       {"inventory", "晾晒食材"},

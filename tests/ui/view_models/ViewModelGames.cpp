@@ -29,7 +29,9 @@ struct Scenes {
     first_day = take("first day", *daily);
     // The first hour is too long to play here: its end is what a save of a
     // player who finished it holds, the flag (the load writes the final
-    // summary and turns month mode on) and stores to live through a beat.
+    // summary and turns month mode on), the council sitting (as it does from
+    // the thirtieth day; the day's close that ends "month event" shuts it
+    // again, the day being early) and stores to live through a beat.
     Value save = daily->to_save();
     daily->dispatch(rest());
     crisis = take("crisis", *daily);
@@ -39,6 +41,7 @@ struct Scenes {
     state["story_flags"]["chapter1_first_hour_complete"] = true;
     state["inventory"]["sweet_potato"] = 80;
     state["inventory"]["clean_water"] = 80;
+    state["calendar"]["monthly_unlocked"] = true;
     monthly->load_save(save);
     month_mode = take("month mode", *monthly);
     monthly->dispatch(Value{

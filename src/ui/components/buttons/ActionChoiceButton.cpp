@@ -18,6 +18,7 @@
 #include "engine/gfx/Viewport.h"
 #include "ui/audio/AudioManagerClass.h"
 #include "ui/components/kit/PaperPanel.h"
+#include "ui/components/kit/StandInIcons.h"
 #include "ui/tokens/UIStyle.h"
 
 namespace tv::ui {
@@ -314,11 +315,14 @@ void ActionChoiceButton::_apply_type_style() {
   }
   if (hide_content) return;
 
-  // Icon: the given image, else the table's, else the character on its disc.
+  // Icon: the given image, else the table's, else the kit's drawing of the action or of that image, else
+  // the character on its disc.
   const std::string given = get_string(action_data, "icon");
   const std::string icon_path = !given.empty() ? given : icon_image_for(icon_label_->text());
-  gfx::TextureRef icon_tex = UIStyle::load_texture(icon_path);
   const float icon_size = world_hub_card ? 108 : grid_layout ? 44 : compact_layout ? 40 : 56;
+  const std::string action_key = StandInIcons::key("action", get_string(action_data, "id"));
+  gfx::TextureRef icon_tex = StandInIcons::picture_or_stand_in(
+      icon_path, StandInIcons::knows(action_key) ? action_key : std::string(), {icon_size, icon_size});
   icon_->set_texture(icon_tex);
   icon_->set_visible(icon_tex != nullptr);
   icon_->set_custom_minimum_size({icon_size, icon_size});

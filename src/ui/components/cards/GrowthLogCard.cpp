@@ -7,6 +7,7 @@
 #include "engine/gfx/VBoxContainer.h"
 #include "ui/components/common/GlyphDisc.h"
 #include "ui/components/kit/PaperPanel.h"
+#include "ui/components/kit/StandInIcons.h"
 #include "ui/tokens/UIStyle.h"
 
 namespace tv::ui {
@@ -33,6 +34,10 @@ GrowthLogCard::GrowthLogCard() : PanelContainer("GrowthLogCard") {
   crop_icon_->set_custom_minimum_size({88, 88});
   crop_icon_->set_stretch_mode(gfx::StretchMode::KeepAspectCentered);
   crop_icon_->hide();
+  crop_drawing_ = head->add_child(std::make_unique<StandInIcon>("", "CropDrawing"));
+  crop_drawing_->set_custom_minimum_size({88, 88});
+  crop_drawing_->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
+  crop_drawing_->hide();
   crop_glyph_ = head->add_child(std::make_unique<GlyphDisc>("", "CropIconGlyph"));
   crop_glyph_->set_disc_color(UIStyle::COLOR_LIFE_GREEN);
   crop_glyph_->set_custom_minimum_size({88, 88});
@@ -78,8 +83,12 @@ void GrowthLogCard::setup(const Value& data) {
   gfx::TextureRef tex = icon.empty() ? nullptr : UIStyle::load_texture(icon);
   crop_icon_->set_texture(tex);
   crop_icon_->set_visible(tex != nullptr);
+  // Without the picture the crop it names is drawn; a character on a disc only for one nobody drew.
+  const std::string drawn = tex == nullptr ? StandInIcons::key_for_picture(icon) : std::string();
+  crop_drawing_->set_key(drawn);
+  crop_drawing_->set_visible(!drawn.empty());
   crop_glyph_->set_text(text_left(name, 1));
-  crop_glyph_->set_visible(tex == nullptr && !icon.empty());
+  crop_glyph_->set_visible(tex == nullptr && !icon.empty() && drawn.empty());
   stats_->set_text(join(texts_of(data, "crop_stats"), "\n"));
 }
 

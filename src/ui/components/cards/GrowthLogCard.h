@@ -5,7 +5,7 @@
 // Invariants: each setup shows only its own records (the old lines go at the
 // end of the frame); a crop picture we do not have shows the crop's first
 // character on a disc, an empty one nothing.
-// Parts by name: RecordList, MainCropLabel, CropIcon, CropIconGlyph,
+// Parts by name: RecordList, MainCropLabel, CropIcon, CropDrawing, CropIconGlyph,
 // StatsLabel.
 
 #include "engine/core/Value.h"
@@ -20,6 +20,7 @@ class VBoxContainer;
 namespace tv::ui {
 
 class GlyphDisc;
+class StandInIcon;
 
 class GrowthLogCard : public gfx::PanelContainer {
  public:
@@ -38,6 +39,7 @@ class GrowthLogCard : public gfx::PanelContainer {
   gfx::VBoxContainer* records_ = nullptr;
   gfx::Label* crop_ = nullptr;
   gfx::TextureRect* crop_icon_ = nullptr;
+  StandInIcon* crop_drawing_ = nullptr;
   GlyphDisc* crop_glyph_ = nullptr;
   gfx::Label* stats_ = nullptr;
 };

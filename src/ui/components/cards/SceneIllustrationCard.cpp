@@ -20,6 +20,7 @@
 #include "ui/components/kit/KitWidget.h"
 #include "ui/tokens/UIStyle.h"
 
+#include "ui/components/kit/StandInIcons.h"
 #include "ui/components/kit/StandInPicture.h"
 #include "ui/components/kit/StandInScenes.h"
 
@@ -130,11 +131,9 @@ SceneIllustrationCard::SceneIllustrationCard() : KitWidget("SceneIllustrationCar
   portrait_->set_custom_minimum_size({72, 72});
   portrait_->set_stretch_mode(gfx::StretchMode::KeepAspectCentered);
   portrait_->set_mouse_filter(gfx::MouseFilter::Ignore);
-  portrait_glyph_ = player_row->add_child(std::make_unique<GlyphDisc>("", "PlayerPortraitGlyph"));
-  portrait_glyph_->set_disc_color(UIStyle::COLOR_OLD_WOOD);
-  portrait_glyph_->set_font_size(34);
-  portrait_glyph_->set_custom_minimum_size({72, 72});
-  portrait_glyph_->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
+  portrait_bust_ = player_row->add_child(std::make_unique<StandInIcon>("", "PlayerPortraitBust"));
+  portrait_bust_->set_custom_minimum_size({72, 72});
+  portrait_bust_->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
   auto* player_texts = player_row->add_child(std::make_unique<gfx::VBoxContainer>("PlayerTexts"));
   player_texts->set_separation(0);
   player_texts->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
@@ -223,8 +222,13 @@ void SceneIllustrationCard::apply_view(const Value& data) {
   portrait_->set_texture(portrait);
   portrait_->set_visible(portrait != nullptr);
   const std::string player_title = get_string(data, "player_title");
-  portrait_glyph_->set_text(text_left(player_title.empty() ? std::string("我") : player_title, 1));
-  portrait_glyph_->set_visible(portrait == nullptr && !portrait_path.empty());
+  // Without the portrait the person named by its file is drawn as a bust, in a round frame.
+  const bool drawn = portrait == nullptr && !portrait_path.empty();
+  std::string bust = StandInIcons::key_for_picture(portrait_path);
+  if (bust.rfind("portrait/", 0) != 0)
+    bust = StandInIcons::portrait_key(player_title.empty() ? "player" : player_title);
+  portrait_bust_->set_key(drawn ? bust : std::string(), Value{{"round", true}});
+  portrait_bust_->set_visible(drawn);
   player_title_->set_text(player_title);
   player_subtitle_->set_text(get_string(data, "player_subtitle"));
 
@@ -271,10 +275,13 @@ void SceneIllustrationCard::place_passersby() {
       rect->set_stretch_mode(gfx::StretchMode::KeepAspectCentered);
       avatar = rect;
     } else {
-      // Someone we have no portrait of: a muted disc in the palette.
-      auto* disc = passerby_->add_child(std::make_unique<GlyphDisc>("", "PasserbyAvatar"));
-      disc->set_disc_color(UIStyle::COLOR_CRACKED_EARTH.with_alpha(0.9f));
-      avatar = disc;
+      // Someone we have no portrait of: the person its file names, else a stranger of their own look.
+      std::string bust = StandInIcons::key_for_picture(path);
+      if (bust.rfind("portrait/", 0) != 0)
+        bust = StandInIcons::portrait_key("passerby_" + std::to_string(placed) + path);
+      auto* drawn = passerby_->add_child(std::make_unique<StandInIcon>("", "PasserbyAvatar"));
+      drawn->set_key(bust, Value{{"round", true}});
+      avatar = drawn;
     }
     avatar->set_mouse_filter(gfx::MouseFilter::Ignore);
     avatar->set_custom_minimum_size(s);

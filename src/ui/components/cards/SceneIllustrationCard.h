@@ -15,7 +15,7 @@
 //    0..1, else pixels).
 //  - A tap is a press and release of the primary pointer within the kit's drag threshold.
 //  - Pictures we do not have are drawn as stand-ins in the palette: a shaded
-//    scene band, portrait discs, a red seal.
+//    scene band, busts of the people in round frames, a red seal.
 // Parts by name: ImageRect, TagLabel, TitleLabel, OverlayLabel,
 // PlayerPortrait, PlayerTitle, PlayerSubtitle, SealTexture, PasserbyContainer,
 // PasserbyLabel.
@@ -36,6 +36,7 @@ class TextureRect;
 namespace tv::ui {
 
 class GlyphDisc;
+class StandInIcon;
 class StandInPicture;
 
 class SceneIllustrationCard : public KitWidget<gfx::Control> {
@@ -81,7 +82,7 @@ class SceneIllustrationCard : public KitWidget<gfx::Control> {
   gfx::Label* title_ = nullptr;
   gfx::Label* overlay_ = nullptr;
   gfx::TextureRect* portrait_ = nullptr;
-  GlyphDisc* portrait_glyph_ = nullptr;
+  StandInIcon* portrait_bust_ = nullptr;
   gfx::Label* player_title_ = nullptr;
   gfx::Label* player_subtitle_ = nullptr;
   gfx::TextureRect* seal_ = nullptr;

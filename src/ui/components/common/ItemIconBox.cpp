@@ -2,6 +2,7 @@
 
 #include "engine/gfx/TextureRect.h"
 #include "ui/components/common/GlyphDisc.h"
+#include "ui/components/kit/StandInIcons.h"
 #include "ui/tokens/UIStyle.h"
 
 namespace tv::ui {
@@ -22,6 +23,13 @@ ItemIconBox::ItemIconBox(gfx::Vec2 min_size, const ItemIconLook& look, std::stri
   glyph_->set_color(look.ink);
   glyph_->set_disc_color(look.disc);
   glyph_->hide();
+  drawing_ = make_child<StandInIcon>("", "IconDrawing");
+  drawing_->set_anchor(gfx::Side::Left, 0.5f);
+  drawing_->set_anchor(gfx::Side::Right, 0.5f);
+  drawing_->set_anchor(gfx::Side::Bottom, 1.f);
+  drawing_->set_offset(gfx::Side::Left, -half);
+  drawing_->set_offset(gfx::Side::Right, half);
+  drawing_->hide();
   picture_ = make_child<gfx::TextureRect>(nullptr, "Icon");
   picture_->set_full_rect();
   picture_->set_expand(true);
@@ -46,17 +54,26 @@ void ItemIconBox::set_glyph(const std::string& glyph) {
   refresh();
 }
 
+void ItemIconBox::set_stand_in(std::string key) {
+  drawing_->set_key(std::move(key));
+  refresh();
+}
+
 void ItemIconBox::set_tint(gfx::Color tint) {
   picture_->set_modulate(tint);
+  drawing_->set_modulate(tint);
   glyph_->set_modulate(tint);
 }
 
 bool ItemIconBox::shows_picture() const { return picture_->is_visible(); }
+bool ItemIconBox::shows_drawing() const { return drawing_->is_visible(); }
 
 void ItemIconBox::refresh() {
   const bool has_picture = picture_->texture() != nullptr;
+  const bool drawn = !has_picture && !drawing_->key().empty();
   picture_->set_visible(has_picture);
-  glyph_->set_visible(!has_picture && !glyph_->text().empty());
+  drawing_->set_visible(drawn);
+  glyph_->set_visible(!has_picture && !drawn && !glyph_->text().empty());
 }
 
 }  // namespace tv::ui

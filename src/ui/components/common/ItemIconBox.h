@@ -1,12 +1,14 @@
 #pragma once
-// ItemIconBox: an item's picture, or, while it has none, a character on a
-// disc in the picture's place — the icon of a storage card, a drying batch
-// and a fireseed library entry.
+// ItemIconBox: an item's picture; while it has none, the kit's drawn icon of
+// the item (StandInIcons: the grain sack, the water jar, …) in its place, and
+// only for a thing nobody drew a character on a disc — the icon of a storage
+// card, a drying batch, a fireseed library entry and the farm's tools.
 //
-// Invariants: the picture and the disc never show together; with no picture
-// and no character the box shows nothing; it ignores the pointer. The disc
-// keeps the box's height and is centred across its width.
-// Parts by name: Icon, IconGlyph.
+// Invariants: exactly one of the picture, the drawing and the disc shows, in
+// that order of preference; with none of them the box shows nothing; it
+// ignores the pointer. The drawing and the disc keep the box's height and are
+// centred across its width.
+// Parts by name: Icon, IconDrawing, IconGlyph.
 
 #include <string>
 
@@ -20,6 +22,7 @@ class TextureRect;
 namespace tv::ui {
 
 class GlyphDisc;
+class StandInIcon;
 
 /// How the disc looks: the character's size and colour, the disc's colour.
 struct ItemIconLook {
@@ -39,14 +42,18 @@ class ItemIconBox : public gfx::Control {
   void set_picture(gfx::TextureRef picture);
   /// Another character for the disc, shown while there is no picture.
   void set_glyph(const std::string& glyph);
-  /// Both the picture and the disc multiplied by `tint`.
+  /// The drawn stand-in shown while there is no picture (a key of StandInIcons, "" for none).
+  void set_stand_in(std::string key);
+  /// The picture, the drawing and the disc multiplied by `tint`.
   void set_tint(gfx::Color tint);
   bool shows_picture() const;
+  bool shows_drawing() const;
 
  private:
   void refresh();
 
   gfx::TextureRect* picture_ = nullptr;
+  StandInIcon* drawing_ = nullptr;
   GlyphDisc* glyph_ = nullptr;
 };
 

@@ -25,6 +25,8 @@
 #include "ui/components/kit/ButtonLook.h"
 #include "ui/components/kit/KitText.h"
 #include "ui/components/kit/PaperPanel.h"
+#include "ui/components/kit/StandInIcons.h"
+#include "ui/components/kit/StandInPlaces.h"
 #include "ui/gameplay/weather/IWeatherSystem.h"
 #include "ui/tokens/UIStyle.h"
 #include "ui/view_models/ViewReads.h"
@@ -304,12 +306,8 @@ void WorldMapOverlay::build_drawer() {
   danger_ = KitText::add(column, TextRole::Tag, "", "DangerLabel")->tinted(UIStyle::COLOR_CARD_PAPER);
   auto* body = column->add_child(std::make_unique<gfx::HBoxContainer>("DetailBody"));
   body->set_separation(14);
-  thumbnail_ = body->add_child(std::make_unique<GlyphDisc>("", "SceneThumbnail"));
-  thumbnail_->set_square(true);
+  thumbnail_ = body->add_child(std::make_unique<StandInIcon>("", "SceneThumbnail"));
   thumbnail_->set_custom_minimum_size({176, 176});
-  thumbnail_->set_font(UIStyle::brush_title_font(), 84);
-  thumbnail_->set_disc_color(UIStyle::COLOR_MUD_WALL);
-  thumbnail_->set_color(UIStyle::COLOR_GRAIN_GOLD);
   auto* info = body->add_child(std::make_unique<gfx::VBoxContainer>("InfoVBox"));
   info->set_separation(4);
   info->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
@@ -472,9 +470,10 @@ void WorldMapOverlay::apply_drawer() {
   reward_->set_text("首访：" + R::text(info, "first_visit_reward_text", "发现地点与路线"));
   const std::string picture =
       has(info, "preview_image") ? R::text(info, "preview_image") : R::text(info, "scene_image");
-  // No scene pictures packaged: the place's first character on a seal stands in.
+  // The place's packaged picture, else the place drawn by its kind.
   thumbnail_->set_visible(!picture.empty() || !R::text(info, "scene_image").empty());
-  thumbnail_->set_text(text_substr(R::text(info, "name", "？"), 0, 1));
+  thumbnail_->set_key(StandInPlaces::key(StandInPlaces::kind_of_location(R::text(info, "node_id"))));
+  thumbnail_->set_image_path(picture);
   const Value go = action_for_type("go");
   cost_->set_text("消耗：" + (go.empty() ? std::string(NO_COST) : R::text(go, "cost")));
   enter_location_->set_visible(R::flag(info, "is_current") && !R::text(info, "node_id").empty());

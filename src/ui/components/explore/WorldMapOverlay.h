@@ -44,6 +44,7 @@ namespace tv::ui {
 
 class ActionChoiceButton;
 class GlyphDisc;
+class StandInIcon;
 class WastelandJourneyLayer;
 class WastelandMapCard;
 class WastelandStationModal;
@@ -138,7 +139,7 @@ class WorldMapOverlay : public gfx::Control {
   gfx::Label* location_title_ = nullptr;
   gfx::Button* enter_location_ = nullptr;
   gfx::Label* danger_ = nullptr;
-  GlyphDisc* thumbnail_ = nullptr;
+  StandInIcon* thumbnail_ = nullptr;
   gfx::Label* tagline_ = nullptr;
   gfx::Label* description_ = nullptr;
   gfx::Label* cost_ = nullptr;

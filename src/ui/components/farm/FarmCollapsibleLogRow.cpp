@@ -8,6 +8,7 @@
 #include "ui/components/common/ItemIconBox.h"
 #include "ui/components/kit/ButtonLook.h"
 #include "ui/components/kit/KitWidget.h"
+#include "ui/components/kit/StandInIcons.h"
 
 namespace tv::ui {
 
@@ -54,6 +55,7 @@ void FarmCollapsibleLogRow::apply_view(const Value& data) {
   summary_->set_text(summary);
   // A stand-in disc carries the row's first word when its picture is missing; a row without a picture
   // shows neither.
+  icon_->set_stand_in(StandInIcons::key_for_picture(icon));
   icon_->show_item(icon.empty() ? nullptr : UIStyle::load_texture(icon),
                    icon.empty() ? "" : text_left(summary, 1));
   details_->set_text(get_string(data, "details", "暂无更多详情。"));

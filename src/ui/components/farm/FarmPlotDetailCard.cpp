@@ -10,11 +10,11 @@
 #include "engine/gfx/ProgressBar.h"
 #include "engine/gfx/TextureRect.h"
 #include "engine/gfx/VBoxContainer.h"
-#include "ui/components/common/GlyphDisc.h"
 #include "ui/components/kit/ButtonLook.h"
 #include "ui/components/kit/KitText.h"
 #include "ui/components/kit/KitWidget.h"
 #include "ui/components/kit/PaperPanel.h"
+#include "ui/components/kit/StandInIcons.h"
 #include "ui/components/status/ResourceChip.h"
 
 namespace tv::ui {
@@ -41,10 +41,8 @@ void FarmPlotDetailCard::_on_ready() {
   icon_->set_full_rect();
   icon_->set_expand(true);
   icon_->set_stretch_mode(gfx::StretchMode::KeepAspectCentered);
-  glyph_ = art->add_child(std::make_unique<GlyphDisc>("薯", "CropGlyph"));
-  glyph_->set_full_rect();
-  glyph_->set_disc_color(UIStyle::COLOR_LIFE_GREEN);
-  glyph_->set_font_size(48);
+  drawing_ = art->add_child(std::make_unique<StandInIcon>("", "CropDrawing"));
+  drawing_->set_full_rect();
 
   auto* texts = row->add_child(std::make_unique<gfx::VBoxContainer>("Texts"));
   texts->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
@@ -108,10 +106,12 @@ void FarmPlotDetailCard::apply_view(const Value& data) {
   gfx::TextureRef tex = UIStyle::load_texture(icon.empty() ? SEED_ART : icon);
   icon_->set_texture(tex);
   icon_->set_visible(tex != nullptr);
-  const std::string crop = get_string(data, "crop");
-  glyph_->set_text(locked ? "契" : (!crop.empty() && crop != "无") ? text_left(crop, 1) : "垄");
-  glyph_->set_disc_color(locked ? UIStyle::COLOR_STATUS_LOCKED : UIStyle::COLOR_LIFE_GREEN);
-  glyph_->set_visible(tex == nullptr);
+  // Drawn while no art ships: the plot's deed while it is locked, else the crop growing there, else the
+  // seed its picture names.
+  std::string drawn = locked ? "thing/ledger_scroll" : StandInIcons::item_key(get_string(data, "crop_id"));
+  if (drawn.empty()) drawn = StandInIcons::key_for_picture(icon.empty() ? SEED_ART : icon);
+  drawing_->set_key(tex == nullptr ? drawn : std::string());
+  drawing_->set_visible(tex == nullptr);
 
   title_->set_text(locked ? fmt("%s·田产已入账", get_string(data, "title", "预留荒垄"))
                           : get_string(data, "title", "尚未选定地垄"));

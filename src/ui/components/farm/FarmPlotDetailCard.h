@@ -1,12 +1,12 @@
 #pragma once
 // FarmPlotDetailCard: the selected plot on a parchment card — its crop
-// picture, title, growth bar, the holding's manager, a growth note, the water
-// and ash chips, and a harvest button that asks the screen to harvest it.
+// picture (the kit's drawing of it while none ships), title, growth bar, the holding's manager, a growth
+// note, the water and ash chips, and a harvest button that asks the screen to harvest it.
 //
 // Invariants: setup before ready keeps a copy and shows it once built; every
 // key has a default. The harvest button is enabled only for a ripe crop and
 // reports the plot it was last set up with; a disabled press says nothing.
-// Parts by name: CropIcon, CropGlyph, TitleLabel, ProgressCaption,
+// Parts by name: CropIcon, CropDrawing, TitleLabel, ProgressCaption,
 // ProgressBar, ProgressValue, ManagerLabel, NoteLabel, WaterChip, AshChip,
 // HarvestButton (its hint is the tooltip).
 
@@ -28,8 +28,8 @@ class TextureRect;
 
 namespace tv::ui {
 
-class GlyphDisc;
 class ResourceChip;
+class StandInIcon;
 
 class FarmPlotDetailCard : public KitWidget<BaseParchmentCard> {
  public:
@@ -56,7 +56,7 @@ class FarmPlotDetailCard : public KitWidget<BaseParchmentCard> {
  private:
   int plot_id_ = 0;
   gfx::TextureRect* icon_ = nullptr;
-  GlyphDisc* glyph_ = nullptr;
+  StandInIcon* drawing_ = nullptr;
   gfx::Label* title_ = nullptr;
   gfx::Label* caption_ = nullptr;
   gfx::ProgressBar* bar_ = nullptr;

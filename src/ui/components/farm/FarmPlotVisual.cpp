@@ -45,6 +45,53 @@ gfx::AnimationClip::Key key(double t, gfx::PropertyValue v) {
   return gfx::AnimationClip::Key{t, v, gfx::Trans::Cubic, gfx::Ease::InOut};
 }
 
+// A crop whose picture we do not ship, drawn as a row of plants that grow with
+// it: sprouts, then leaves, then the crop's fruit, more of it once ripe.
+class CropRows : public gfx::Control {
+ public:
+  CropRows() : Control("CropRows") { set_mouse_filter(gfx::MouseFilter::Ignore); }
+  void set_growth(int64_t percent, bool ripe, const std::string& crop) {
+    percent_ = std::clamp<int64_t>(percent, 0, 100);
+    ripe_ = ripe;
+    crop_ = crop;
+    queue_redraw();
+  }
+  void draw(gfx::Canvas& cv) override {
+    const Vec2 s = size();
+    if (s.x <= 1 || s.y <= 1) return;
+    const float g = ripe_ ? 1.f : 0.25f + 0.75f * float(percent_) / 100.f;  // a sprout is seen at once
+    const gfx::Color stem{0.30f, 0.52f, 0.20f, 1.f}, leaf{0.40f, 0.66f, 0.26f, 1.f};
+    const gfx::Color fruit = crop_ == "tomato"   ? gfx::Color{0.82f, 0.20f, 0.14f, 1.f}
+                             : crop_ == "millet" ? gfx::Color{0.86f, 0.70f, 0.28f, 1.f}
+                             : crop_ == "radish" ? gfx::Color{0.93f, 0.92f, 0.86f, 1.f}
+                             : crop_ == "cotton" ? gfx::Color{0.97f, 0.96f, 0.93f, 1.f}
+                                                 : gfx::Color{0.55f, 0.26f, 0.40f, 1.f};
+    constexpr int PLANTS = 4;
+    for (int i = 0; i < PLANTS; ++i) {
+      const float x = s.x * (float(i) + 0.5f) / PLANTS;
+      const float base = s.y * 0.9f;
+      const float h = s.y * 0.75f * g;
+      cv.draw_line({x, base}, {x, base - h}, stem, 6.f);
+      const int leaves = percent_ < 34 && !ripe_ ? 1 : percent_ < 67 && !ripe_ ? 2 : 3;
+      for (int k = 0; k < leaves; ++k) {
+        const float y = base - h * (0.35f + 0.25f * float(k));
+        const float w = 14.f + 16.f * g;
+        for (float side : {-1.f, 1.f}) {
+          const Vec2 pts[3] = {{x, y}, {x + side * w, y - w * 0.55f}, {x + side * w * 0.35f, y - w * 0.1f}};
+          const gfx::Color c[1] = {leaf};
+          cv.draw_polygon(pts, c);
+        }
+      }
+      if (percent_ >= 67 || ripe_) cv.draw_circle({x + 8.f, base - h * 0.55f}, ripe_ ? 12.f : 8.f, fruit);
+    }
+  }
+
+ private:
+  int64_t percent_ = 0;
+  bool ripe_ = false;
+  std::string crop_;
+};
+
 std::string crop_glyph(const Value& data) {
   const std::string icon = get_string(data, "crop_icon");
   if (icon.find("lock") != std::string::npos) return "锁";
@@ -92,11 +139,14 @@ FarmPlotVisual::FarmPlotVisual() : Control("FarmPlotVisual") {
   crop_picture_->set_expand(true);
   crop_picture_->set_stretch_mode(gfx::StretchMode::KeepAspectCentered);
   crop_picture_->set_mouse_filter(gfx::MouseFilter::Ignore);
+  crop_rows_ = crop_->add_child(std::make_unique<CropRows>());
+  crop_rows_->set_full_rect();
+  // Which crop it is: a small seal at the row's end.
   crop_glyph_ = crop_->add_child(std::make_unique<GlyphDisc>("苗", "CropGlyph"));
   crop_glyph_->set_disc_color(UIStyle::COLOR_LIFE_GREEN);
-  crop_glyph_->set_font_size(44);
-  crop_glyph_->set_position({(CROP_WIDTH - 96) / 2, (CROP_HEIGHT - 96) / 2});
-  crop_glyph_->set_size({96, 96});
+  crop_glyph_->set_font_size(30);
+  crop_glyph_->set_position({CROP_WIDTH - 56, 0});
+  crop_glyph_->set_size({56, 56});
   crop_->hide();
   selection_ = layer_rect("Selection");
   selection_->hide();
@@ -252,10 +302,20 @@ void FarmPlotVisual::show_crop_picture(const Value& data) {
     crop_picture_->set_texture(tex);
     crop_picture_->set_visible(tex != nullptr);
     crop_glyph_->set_visible(tex == nullptr);
-    crop_glyph_->set_disc_color(path.find("lock") != std::string::npos ? UIStyle::COLOR_STATUS_LOCKED
-                                                                       : UIStyle::COLOR_LIFE_GREEN);
+    const bool lock = path.find("lock") != std::string::npos;
+    crop_glyph_->set_disc_color(lock ? UIStyle::COLOR_STATUS_LOCKED : UIStyle::COLOR_LIFE_GREEN);
+    // A lock is the whole picture; a crop is its plants, the seal at their end.
+    crop_rows_->set_visible(tex == nullptr && !lock);
+    const float glyph = lock ? 96.f : 56.f;
+    crop_glyph_->set_font_size(lock ? 44 : 30);
+    crop_glyph_->set_size({glyph, glyph});
+    crop_glyph_->set_position(lock ? Vec2{(CROP_WIDTH - glyph) / 2, (CROP_HEIGHT - glyph) / 2}
+                                   : Vec2{CROP_WIDTH - glyph, 0});
   }
   crop_glyph_->set_text(crop_glyph(data));
+  static_cast<CropRows*>(crop_rows_)
+      ->set_growth(get_int(data, "growth_progress"), get_bool(data, "harvestable"),
+                   get_string(data, "crop_id"));
 }
 
 void FarmPlotVisual::apply_persistent_state(const Value& data) {

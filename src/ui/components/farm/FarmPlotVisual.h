@@ -118,6 +118,7 @@ class FarmPlotVisual : public gfx::Control {
   gfx::Control* crop_ = nullptr;
   gfx::TextureRect* crop_picture_ = nullptr;
   GlyphDisc* crop_glyph_ = nullptr;
+  gfx::Control* crop_rows_ = nullptr;  // the drawn plants of a crop without a picture
   gfx::TextureRect* selection_ = nullptr;
   gfx::Control* action_layer_ = nullptr;
   gfx::Control* tool_ = nullptr;

@@ -14,7 +14,9 @@
 #include "ui/components/kit/ButtonLook.h"
 #include "ui/components/kit/KitText.h"
 #include "ui/components/kit/PopupShell.h"
+#include "ui/components/kit/StandInIcons.h"
 #include "ui/components/popups/HomePopupStyle.h"
+#include "ui/components/status/ResourceChip.h"
 #include "ui/guide/GuideTargetIds.h"
 #include "ui/tokens/UIStyle.h"
 
@@ -30,6 +32,15 @@ gfx::Button* popup_button(gfx::Control* parent, const char* name, const char* ki
       .text(std::string_view(kind) == "primary" ? UIStyle::COLOR_CARD_PAPER : UIStyle::COLOR_INK)
       .apply(b);
   return b;
+}
+
+// A change row's drawing while its picture does not ship: the thing its picture names, else the
+// quantity its label names ("体力" a bowl of food); "" for one nobody drew.
+std::string row_drawing(const Value& row) {
+  if (std::string k = StandInIcons::key_for_picture(get_string(row, "icon")); !k.empty()) return k;
+  const std::string label = get_string(row, "label");
+  const std::string chip = ResourceChip::icon_image_for(label);
+  return chip == ResourceChip::icon_image_for("") ? std::string() : StandInIcons::key_for_picture(chip);
 }
 
 }  // namespace
@@ -106,6 +117,9 @@ void FarmResultPopup::show_result(const Value& result, const Value& rows) {
       icon->set_full_rect();
       icon->set_expand(true);
       icon->set_stretch_mode(gfx::StretchMode::KeepAspectCentered);
+    } else if (const std::string drawn = row_drawing(r); !drawn.empty()) {
+      auto* icon = art->add_child(std::make_unique<StandInIcon>(drawn, "RowIcon"));
+      icon->set_full_rect();
     } else {
       auto* glyph =
           art->add_child(std::make_unique<GlyphDisc>(text_left(get_string(r, "label"), 1), "RowIcon"));

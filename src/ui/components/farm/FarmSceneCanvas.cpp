@@ -77,6 +77,19 @@ void FarmSceneCanvas::fit() {
   area_->set_position({(s.x - DESIGN_WIDTH * scale_) / 2, (s.y - DESIGN_HEIGHT * scale_) / 2});
 }
 
+gfx::Rect2 FarmSceneCanvas::plots_band() const {
+  if (slots_.empty()) return {0, 0, DESIGN_WIDTH, DESIGN_HEIGHT};
+  float x0 = DESIGN_WIDTH, y0 = DESIGN_HEIGHT, x1 = 0, y1 = 0;
+  for (const auto& [id, visual] : slots_) {
+    const gfx::Rect2 r{visual->position(), visual->size() * visual->scale().x};
+    x0 = std::min(x0, r.pos.x);
+    y0 = std::min(y0, r.pos.y);
+    x1 = std::max(x1, r.end().x);
+    y1 = std::max(y1, r.end().y);
+  }
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
 void FarmSceneCanvas::_exit_tree() {
   cancel_all_actions(true);
   Control::_exit_tree();

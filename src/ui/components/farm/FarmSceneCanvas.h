@@ -50,6 +50,9 @@ class FarmSceneCanvas : public gfx::Control {
   FarmPlotVisual* slot(int slot_id) const;
   int selected_plot_id() const { return selected_; }
   float design_scale() const { return scale_; }
+  /// The band of the design area the layout's plots cover (design pixels): what a
+  /// window onto the scene keeps in view when it cannot show all of it.
+  gfx::Rect2 plots_band() const;
   gfx::Control* design_area() const { return area_; }
 
   Signal<int> plot_clicked;

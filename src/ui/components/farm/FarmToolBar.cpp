@@ -6,6 +6,7 @@
 #include "engine/gfx/TextureButton.h"
 #include "engine/gfx/VBoxContainer.h"
 #include "ui/components/common/ItemIconBox.h"
+#include "ui/components/kit/StandInIcons.h"
 #include "ui/tokens/UIStyle.h"
 #include "ui/view_models/farm/FarmViewModel.h"
 
@@ -59,6 +60,20 @@ std::string FarmToolBar::glyph_for(const Value& entry) {
     if (id == tool) return glyph;
   if (starts_with(id, "plant_")) return "种";
   return text_left(get_string(entry, "title", "农事"), 1);
+}
+
+std::string FarmToolBar::stand_in_for(const Value& entry) {
+  if (std::string k = StandInIcons::key_for_picture(get_string(entry, "icon")); !k.empty()) return k;
+  static const std::pair<const char*, const char*> things[] = {
+      {"ash", "item/wood_ash"},           {"water", "item/water_bucket"},
+      {"till", "item/field_kit"},         {"inspect", "item/magnifying_glass"},
+      {"manure", "item/manure"},          {"compound_fertilizer", "item/compound_fertilizer"},
+      {"sow", "item/sweet_potato_slips"}, {"harvest", "item/sweet_potato"}};
+  const std::string id = get_string(entry, "id");
+  for (const auto& [tool, key] : things)
+    if (id == tool) return key;
+  if (starts_with(id, "plant_")) return StandInIcons::item_key(id.substr(6));
+  return {};
 }
 
 FarmToolBar::FarmToolBar() : HBoxContainer("FarmToolBar") {
@@ -132,6 +147,7 @@ void FarmToolBar::fill(Slot& slot, const Value& entry) {
   // A picture that fails to load keeps the one the slot already shows.
   if (gfx::TextureRef tex = icon.empty() ? nullptr : UIStyle::load_texture(icon)) slot.icon->set_picture(tex);
   slot.icon->set_glyph(glyph_for(entry));
+  slot.icon->set_stand_in(stand_in_for(entry));
   slot.title->set_text(get_string(entry, "title", "农事"));
   slot.button->set_tooltip_text(hint_text(entry));
 }
@@ -152,6 +168,7 @@ void FarmToolBar::setup(const Value& tools) {
       slot.button->set_modulate({0.6f, 0.58f, 0.55f, 0.35f});
       slot.title->set_text("");
       // The box keeps its place in the column; an emptied slot forgets its picture.
+      slot.icon->set_stand_in("");
       slot.icon->show_item(nullptr, "");
       slot.button->set_meta("guide_target_id", "");
       continue;

@@ -50,6 +50,9 @@ class FarmToolBar : public gfx::HBoxContainer {
   static std::string hint_text(const Value& entry);
   /// The character a stand-in disc shows for a tool.
   static std::string glyph_for(const Value& entry);
+  /// The kit's drawing of a tool without its picture: the thing its picture names, else what the tool
+  /// works with (the manure, the magnifier, the seed it sows, the crop it lifts); "" for none.
+  static std::string stand_in_for(const Value& entry);
 
   FarmToolBar();
   ~FarmToolBar() override;

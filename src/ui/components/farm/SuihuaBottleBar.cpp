@@ -11,6 +11,7 @@
 #include "ui/components/common/GlyphDisc.h"
 #include "ui/components/kit/ButtonLook.h"
 #include "ui/components/kit/PaperPanel.h"
+#include "ui/components/kit/StandInIcons.h"
 
 namespace tv::ui {
 SuihuaBottleBar::SuihuaBottleBar() : BaseParchmentCard("SuihuaBottleBar") {
@@ -25,10 +26,10 @@ SuihuaBottleBar::SuihuaBottleBar() : BaseParchmentCard("SuihuaBottleBar") {
   bottle_->set_full_rect();
   bottle_->set_expand(true);
   bottle_->set_stretch_mode(gfx::StretchMode::KeepAspectCentered);
-  bottle_glyph_ = art->add_child(std::make_unique<GlyphDisc>("瓶", "BottleGlyph"));
+  // Without its picture the bottle is the kit's drawing of it, glowing with the dew it gathers.
+  bottle_glyph_ = art->add_child(
+      std::make_unique<StandInIcon>(StandInIcons::key("item", "suihua_bottle"), "BottleGlyph"));
   bottle_glyph_->set_full_rect();
-  bottle_glyph_->set_font_size(36);
-  bottle_glyph_->set_disc_color(UIStyle::COLOR_GRAIN_GOLD);
   auto* ticks = row->add_child(std::make_unique<gfx::VBoxContainer>("Ticks"));
   ticks->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
   ticks->set_separation(6);

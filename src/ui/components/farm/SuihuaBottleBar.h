@@ -28,6 +28,7 @@ class TextureRect;
 namespace tv::ui {
 
 class GlyphDisc;
+class StandInIcon;
 
 class SuihuaBottleBar : public BaseParchmentCard {
  public:
@@ -63,7 +64,7 @@ class SuihuaBottleBar : public BaseParchmentCard {
   bool can_accelerate_ = false;
   bool exposed_ = false;
   gfx::TextureRect* bottle_ = nullptr;
-  GlyphDisc* bottle_glyph_ = nullptr;
+  StandInIcon* bottle_glyph_ = nullptr;
   std::array<GlyphDisc*, 3> ticks_{};
   gfx::Label* title_ = nullptr;
   gfx::Label* status_ = nullptr;

@@ -100,10 +100,11 @@ void GlobalToastLayer::build_panel() {
     frame->set_draw_center(true);
     frame_ = add_child(std::move(frame));
   } else {
-    // No frame art: a dark scroll with a gold rim and a seal where the art's emblem sits.
+    // No frame art: a dark scroll with a gold rim and a seal where the art's emblem sits,
+    // opaque so the page's words never show through it.
     auto frame = std::make_unique<gfx::Panel>("GlobalToastFrame");
     frame->set_style(PaperPanel::reshaped(UIStyle::dark_gold_frame_style(),
-                                          {.fill = gfx::Color{0.13f, 0.1f, 0.07f, 0.94f}}));
+                                          {.fill = gfx::Color{0.13f, 0.1f, 0.07f, 1.f}}));
     frame_ = add_child(std::move(frame));
     auto* seal = frame_->add_child(std::make_unique<gfx::Panel>("ToastSeal"));
     seal_ = seal;

@@ -148,6 +148,103 @@ void StandInPainter::blob(const std::vector<Vec2>& pts, Color c) {
   cairo_fill(cr_);
 }
 
+void StandInPainter::shaded_blob(const std::vector<Vec2>& pts, Color lit, Color dark, Vec2 light_at,
+                                 float reach) {
+  if (pts.size() < 3) return;
+  smooth_path(pts, true);
+  cairo_pattern_t* g =
+      cairo_pattern_create_radial(light_at.x, light_at.y, 0, light_at.x, light_at.y, std::max(1.f, reach));
+  stop(g, 0, lit);
+  stop(g, 1, dark);
+  cairo_set_source(cr_, g);
+  cairo_fill(cr_);
+  cairo_pattern_destroy(g);
+}
+
+void StandInPainter::shaded_ellipse(Vec2 c, Vec2 radii, Color lit, Color dark, Vec2 light_at, float reach) {
+  if (radii.x <= 0 || radii.y <= 0) return;
+  cairo_save(cr_);
+  cairo_translate(cr_, c.x, c.y);
+  cairo_scale(cr_, radii.x, radii.y);
+  cairo_arc(cr_, 0, 0, 1, 0, 2 * PI);
+  cairo_restore(cr_);
+  cairo_pattern_t* g =
+      cairo_pattern_create_radial(light_at.x, light_at.y, 0, light_at.x, light_at.y, std::max(1.f, reach));
+  stop(g, 0, lit);
+  stop(g, 1, dark);
+  cairo_set_source(cr_, g);
+  cairo_fill(cr_);
+  cairo_pattern_destroy(g);
+}
+
+void StandInPainter::outline_blob(const std::vector<Vec2>& pts, Color c, float width) {
+  if (pts.size() < 3) return;
+  smooth_path(pts, true);
+  set_color(c);
+  cairo_set_line_width(cr_, width);
+  cairo_stroke(cr_);
+}
+
+void StandInPainter::outline_polygon(const std::vector<Vec2>& pts, Color c, float width) {
+  if (pts.size() < 2) return;
+  cairo_move_to(cr_, pts[0].x, pts[0].y);
+  for (size_t i = 1; i < pts.size(); ++i) cairo_line_to(cr_, pts[i].x, pts[i].y);
+  cairo_close_path(cr_);
+  set_color(c);
+  cairo_set_line_width(cr_, width);
+  cairo_stroke(cr_);
+}
+
+void StandInPainter::outline_ellipse(Vec2 c, Vec2 radii, Color col, float width) {
+  if (radii.x <= 0 || radii.y <= 0) return;
+  cairo_save(cr_);
+  cairo_translate(cr_, c.x, c.y);
+  cairo_scale(cr_, radii.x, radii.y);
+  cairo_new_path(cr_);
+  cairo_arc(cr_, 0, 0, 1, 0, 2 * PI);
+  cairo_restore(cr_);
+  set_color(col);
+  cairo_set_line_width(cr_, width);
+  cairo_stroke(cr_);
+}
+
+void StandInPainter::arc(Vec2 c, float radius, float a0, float a1, Color col, float width) {
+  if (radius <= 0) return;
+  cairo_new_path(cr_);
+  cairo_arc(cr_, c.x, c.y, radius, a0, a1);
+  set_color(col);
+  cairo_set_line_width(cr_, width);
+  cairo_stroke(cr_);
+}
+
+// ============================================================================
+// Clips and turns
+// ============================================================================
+
+void StandInPainter::clip_blob(const std::vector<Vec2>& pts) {
+  cairo_save(cr_);
+  if (pts.size() < 3) return;
+  smooth_path(pts, true);
+  cairo_clip(cr_);
+}
+
+void StandInPainter::clip_rect(const Rect2& r) {
+  cairo_save(cr_);
+  cairo_rectangle(cr_, r.pos.x, r.pos.y, r.size.x, r.size.y);
+  cairo_clip(cr_);
+}
+
+void StandInPainter::unclip() { cairo_restore(cr_); }
+
+void StandInPainter::turned(Vec2 centre, float radians, const std::function<void()>& draw) {
+  cairo_save(cr_);
+  cairo_translate(cr_, centre.x, centre.y);
+  cairo_rotate(cr_, radians);
+  cairo_translate(cr_, -centre.x, -centre.y);
+  draw();
+  cairo_restore(cr_);
+}
+
 // ============================================================================
 // Gradients and glows
 // ============================================================================

@@ -16,9 +16,11 @@
 //  - A painter draws only into its own picture; image() may be taken at any
 //    time and leaves the painter usable.
 //
-// Sections: set-up · shapes · gradients and glows · strokes · scenery · output.
+// Sections: set-up · shapes · clips and turns · gradients and glows · strokes ·
+// scenery · output.
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "engine/gfx/Image.h"
@@ -65,6 +67,23 @@ class StandInPainter {
   void polygon(const std::vector<Vec2>& points, Color c);
   /// A closed shape through `points` along a smooth curve.
   void blob(const std::vector<Vec2>& points, Color c);
+  /// The same shape lit from `light_at`: `lit` there, `dark` at `reach` from it (roundness of a thing).
+  void shaded_blob(const std::vector<Vec2>& points, Color lit, Color dark, Vec2 light_at, float reach);
+  void shaded_ellipse(Vec2 centre, Vec2 radii, Color lit, Color dark, Vec2 light_at, float reach);
+  /// The ink line round a shape: a smooth closed curve, or straight sides.
+  void outline_blob(const std::vector<Vec2>& points, Color c, float width);
+  void outline_polygon(const std::vector<Vec2>& points, Color c, float width);
+  void outline_ellipse(Vec2 centre, Vec2 radii, Color c, float width);
+  /// A part of a circle from angle `a0` to `a1` (radians, clockwise from the right).
+  void arc(Vec2 centre, float radius, float a0, float a1, Color c, float width);
+
+  // --- clips and turns -------------------------------------------------------
+  /// Later drawing stays inside the smooth shape through `points` until unclip().
+  void clip_blob(const std::vector<Vec2>& points);
+  void clip_rect(const Rect2& r);
+  void unclip();
+  /// Draws `draw` turned by `radians` about `centre`.
+  void turned(Vec2 centre, float radians, const std::function<void()>& draw);
 
   // --- gradients and glows --------------------------------------------------
   /// `r` shaded from `top` to `bottom`.

@@ -16,16 +16,20 @@
 namespace tv::ui {
 namespace {
 
-// A screenful of stand-ins and a few sizes of each; older pictures make room.
-constexpr size_t CACHE_LIMIT = 48;
+// A few screenfuls of stand-ins: scenes of 2 MB and icons of a few KB share it by their size, and older
+// pictures make room. A picture a widget still holds stays alive with it.
+constexpr size_t CACHE_BYTES = size_t(96) << 20;
 // Half the design density: the pictures are washes, and a full page stays at 2 MB.
 constexpr float DENSITY = 0.5f;
 
 struct Cache {
   std::list<std::string> order;  // most recent first
   std::map<std::string, std::pair<gfx::TextureRef, std::list<std::string>::iterator>> entries;
+  size_t bytes = 0;
   int painted = 0;
 };
+
+size_t bytes_of(const gfx::TextureRef& t) { return size_t(t->width()) * size_t(t->height()) * 4; }
 
 Cache& cache() {
   // Kept for the whole run: freeing textures after the renderer's own statics are gone is not safe.
@@ -90,8 +94,11 @@ gfx::TextureRef StandInPicture::cached(const std::string& key, const std::functi
   ++c.painted;
   c.order.push_front(key);
   c.entries.emplace(key, std::make_pair(tex, c.order.begin()));
-  while (c.entries.size() > CACHE_LIMIT) {
-    c.entries.erase(c.order.back());
+  c.bytes += bytes_of(tex);
+  while (c.bytes > CACHE_BYTES && c.entries.size() > 1) {
+    auto last = c.entries.find(c.order.back());
+    c.bytes -= bytes_of(last->second.first);
+    c.entries.erase(last);
     c.order.pop_back();
   }
   return tex;

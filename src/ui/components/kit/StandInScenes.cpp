@@ -926,7 +926,7 @@ void paint_bad_ending(P& p, const std::string& ending) {
 // ============================================================================
 
 void paint_room_inner(P& p) {
-  // Mud walls, a window of dusty light, the door, the kang, the rice vat, the stove and the fire seed's lamp.
+  // Mud walls, a window of dusty light, the door, the kang and the fire seed's shelf.
   p.vertical_gradient(p.area(0, 0, 1, 0.62f), Color::hex(0x5A4030), Color::hex(0x8A6A48));
   p.vertical_gradient(p.area(0, 0.62f, 1, 0.38f), Color::hex(0x8C7256), Color::hex(0x4A3424));
   p.rect(p.area(0, 0.03f, 1, 0.02f), shade(WOOD, 0.2f));
@@ -948,29 +948,11 @@ void paint_room_inner(P& p) {
   p.rect(p.area(0, 0.5f, 0.34f, 0.12f), Color::hex(0x7A5A3A));
   p.rect(p.area(0, 0.49f, 0.34f, 0.02f), Color::hex(0x8C7256));
   p.rounded_rect(p.area(0.03f, 0.46f, 0.14f, 0.04f), 8, Color::hex(0x6B3A22));
-  // The rice vat (0.35, 0.35).
-  const Vec2 vat = p.at(0.44f, 0.44f);
-  p.ground_shadow({vat.x, vat.y + p.height() * 0.055f}, p.width() * 0.08f);
-  p.blob({{vat.x - p.width() * 0.07f, vat.y - p.height() * 0.05f},
-          {vat.x + p.width() * 0.07f, vat.y - p.height() * 0.05f},
-          {vat.x + p.width() * 0.085f, vat.y + p.height() * 0.01f},
-          {vat.x + p.width() * 0.05f, vat.y + p.height() * 0.055f},
-          {vat.x - p.width() * 0.05f, vat.y + p.height() * 0.055f},
-          {vat.x - p.width() * 0.085f, vat.y + p.height() * 0.01f}},
-         Color::hex(0x5A3A24));
-  p.ellipse({vat.x, vat.y - p.height() * 0.05f}, {p.width() * 0.072f, p.height() * 0.012f},
-            Color::hex(0x2A1A10));
-  p.rounded_rect(
-      {vat.x - p.width() * 0.08f, vat.y - p.height() * 0.065f, p.width() * 0.16f, p.height() * 0.012f}, 4,
-      Color::hex(0x8C6F4F));
-  // The stove (0.76, 0.54) with its pot and a low fire.
-  p.rect(p.area(0.76f, 0.56f, 0.23f, 0.12f), Color::hex(0x6A4A33));
-  p.rect(p.area(0.75f, 0.55f, 0.25f, 0.015f), Color::hex(0x8C7256));
-  p.ellipse(p.at(0.87f, 0.555f), {p.width() * 0.07f, p.height() * 0.012f}, Color::hex(0x2A2622));
-  p.blob(
-      {p.at(0.84f, 0.68f), p.at(0.85f, 0.635f), p.at(0.89f, 0.625f), p.at(0.93f, 0.635f), p.at(0.94f, 0.68f)},
-      Color::hex(0x140C08));
-  p.flame(p.at(0.89f, 0.675f), p.width() * 0.05f, p.height() * 0.03f);
+  // The rice vat's and the stove's places: their markers draw the things themselves (the hub's hotspots),
+  // the room keeps the floor they stand on, the hearth's wall and its glow.
+  p.ground_shadow(p.at(0.44f, 0.5f), p.width() * 0.09f);
+  p.rect(p.area(0.75f, 0.5f, 0.25f, 0.2f), Color::hex(0x4A3424).with_alpha(0.6f));
+  p.glow(p.at(0.88f, 0.66f), p.unit() * 0.12f, Color{1.f, 0.55f, 0.2f, 0.35f});
   // The fire seed's lamp on its shelf (0.8, 0.108).
   p.rect(p.area(0.78f, 0.165f, 0.16f, 0.01f), WOOD);
   p.glow(p.at(0.86f, 0.14f), p.unit() * 0.09f, Color{1.f, 0.7f, 0.3f, 0.5f});
@@ -978,28 +960,15 @@ void paint_room_inner(P& p) {
 }
 
 void paint_room_outer(P& p) {
-  // The yard: the house with its door, the water jar, grain drying on a mat, the rack, a dry tree.
+  // The yard: the house with its door, the drying rack, a dry tree.
   paint_sky(p, 0.42f, "day", 90);
   paint_ground(p, 0.42f, Color::hex(0x3F2C1F), EARTH);
   paint_house(p, p.area(0.6f, 0.24f, 0.38f, 0.18f), false, 91);
-  // The water jar (0.64, 0.39) by the wall.
-  const Vec2 jar = p.at(0.74f, 0.49f);
-  p.ground_shadow({jar.x, jar.y + p.height() * 0.045f}, p.width() * 0.075f);
-  p.blob({{jar.x - p.width() * 0.06f, jar.y - p.height() * 0.045f},
-          {jar.x + p.width() * 0.06f, jar.y - p.height() * 0.045f},
-          {jar.x + p.width() * 0.075f, jar.y + p.height() * 0.01f},
-          {jar.x + p.width() * 0.045f, jar.y + p.height() * 0.045f},
-          {jar.x - p.width() * 0.045f, jar.y + p.height() * 0.045f},
-          {jar.x - p.width() * 0.075f, jar.y + p.height() * 0.01f}},
-         Color::hex(0x4A3324));
-  p.ellipse({jar.x, jar.y - p.height() * 0.045f}, {p.width() * 0.062f, p.height() * 0.01f}, WATER);
-  // The drying mat with grain spread on it (0.47, 0.52), and the drying rack beside it.
-  p.polygon({p.at(0.44f, 0.55f), p.at(0.7f, 0.55f), p.at(0.72f, 0.62f), p.at(0.42f, 0.62f)},
-            Color::hex(0xB89A5E));
-  for (int i = 0; i < 5; ++i)
-    p.line(p.at(0.44f + 0.055f * float(i), 0.555f), p.at(0.43f + 0.06f * float(i), 0.615f),
-           Color::hex(0x8C6F4F), 2);
-  p.blob({p.at(0.47f, 0.6f), p.at(0.56f, 0.565f), p.at(0.66f, 0.6f)}, GOLD);
+  // The water vat's and the drying mat's places are their markers' (the hub's hotspots): the yard keeps
+  // the trodden ground under them and the rack beside.
+  p.ellipse(p.at(0.58f, 0.59f), {p.width() * 0.16f, p.height() * 0.035f},
+            Color::hex(0x5A4030).with_alpha(0.45f));
+  p.ground_shadow(p.at(0.75f, 0.53f), p.width() * 0.07f);
   p.line(p.at(0.16f, 0.62f), p.at(0.16f, 0.47f), WOOD, p.unit() * 0.015f);
   p.line(p.at(0.38f, 0.62f), p.at(0.38f, 0.47f), WOOD, p.unit() * 0.015f);
   for (int i = 0; i < 2; ++i)

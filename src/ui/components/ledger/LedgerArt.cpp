@@ -6,6 +6,7 @@
 #include "engine/core/Text.h"
 #include "engine/gfx/TextureRect.h"
 #include "ui/components/common/GlyphDisc.h"
+#include "ui/components/kit/StandInIcons.h"
 #include "ui/tokens/UIStyle.h"
 
 namespace tv::ui {
@@ -42,6 +43,12 @@ std::string LedgerArt::stand_in_glyph(const std::string& path, const std::string
   return first_char(name);
 }
 
+std::string LedgerArt::drawn_key(const std::string& path, const std::string& name, bool person) {
+  const std::string key = StandInIcons::key_for_picture(path);
+  if (!key.empty() || !person) return key;
+  return StandInIcons::portrait_key(name);
+}
+
 gfx::Control* LedgerArt::add_icon(gfx::Control* parent, const std::string& path, const std::string& name,
                                   float side, gfx::Color disc, bool stand_in_when_empty) {
   if (path.empty() && !stand_in_when_empty) return nullptr;
@@ -50,6 +57,10 @@ gfx::Control* LedgerArt::add_icon(gfx::Control* parent, const std::string& path,
     auto* rect = parent->add_child(std::make_unique<gfx::TextureRect>(tex, "Icon"));
     rect->set_stretch_mode(gfx::StretchMode::KeepAspectCentered);
     made = rect;
+  } else if (const std::string key = drawn_key(path, name, stand_in_when_empty); !key.empty()) {
+    auto* drawn = parent->add_child(std::make_unique<StandInIcon>("", "Icon"));
+    drawn->set_key(key, key.rfind("portrait/", 0) == 0 ? Value{{"round", true}} : Value());
+    made = drawn;
   } else {
     auto* glyph = parent->add_child(std::make_unique<GlyphDisc>(stand_in_glyph(path, name), "Icon"));
     glyph->set_font(UIStyle::serif_bold_font(), std::max<int>(UIStyle::FONT_MIN_READABLE, int(side * 0.45f)));

@@ -9,6 +9,7 @@
 #include "engine/gfx/StyleBox.h"
 #include "engine/gfx/TextureRect.h"
 #include "ui/components/kit/PaperPanel.h"
+#include "ui/components/kit/StandInIcons.h"
 #include "ui/components/kit/StandInPicture.h"
 #include "ui/tokens/UIStyle.h"
 #include "ui/view_models/market/MarketHubViewModel.h"
@@ -67,6 +68,14 @@ MarketArt::MarketArt(std::string_view path, std::string_view caption, Kind kind,
     picture_ = make_child<StandInPicture>(scene, std::move(params), "StandInScene");
     picture_->set_full_rect();
     return;
+  }
+  // An item, a coin or a token the kit draws (the bolt of cloth, the sack of millet) stands in as itself.
+  if (kind_ == Kind::Disc) {
+    if (const std::string key = StandInIcons::key_for_picture(resolved); !key.empty()) {
+      drawing_ = make_child<StandInIcon>(key, "StandInDrawing");
+      drawing_->set_full_rect();
+      return;
+    }
   }
   if (caption_.empty()) return;
   label_ =
@@ -144,6 +153,7 @@ void MarketArt::draw(gfx::Canvas& canvas) {
   }
   switch (kind_) {
     case Kind::Disc: {
+      if (drawing_ != nullptr) break;  // the drawing paints itself
       const float r = std::min(s.x, s.y) * 0.42f;
       const gfx::Vec2 c{s.x / 2, s.y / 2};
       canvas.draw_circle(c, r + 4, UIStyle::COLOR_GRAIN_GOLD);

@@ -1,11 +1,10 @@
 #pragma once
 // MarketArt: a picture of the market pages. It draws its packaged image when
 // the file exists; otherwise a stand-in in the kit's palette that says what the
-// picture is for: an icon disc with the first character of its caption (items,
-// tokens, tabs), the kit's painted scene (StandInPicture: the street for the
-// square, the shop's front with its sign and wares for heroes and shop fronts)
-// or a red seal with the caption (stamps). It never draws an empty or magenta
-// box and takes no pointer input.
+// picture is for: the kit's drawing of an item or token it draws (StandInIcons),
+// else an icon disc with the first character of its caption, the kit's painted scene (StandInPicture: the
+// street for the square, the shop's front with its sign and wares for heroes and shop fronts) or a red seal
+// with the caption (stamps). It never draws an empty or magenta box and takes no pointer input.
 
 #include <string>
 #include <string_view>
@@ -19,6 +18,7 @@ class Label;
 
 namespace tv::ui {
 
+class StandInIcon;
 class StandInPicture;
 
 class MarketArt : public gfx::Control {
@@ -54,6 +54,7 @@ class MarketArt : public gfx::Control {
   float caption_to_ = 1;
   gfx::Label* label_ = nullptr;
   StandInPicture* picture_ = nullptr;
+  StandInIcon* drawing_ = nullptr;
 };
 
 }  // namespace tv::ui

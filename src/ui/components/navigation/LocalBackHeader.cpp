@@ -5,10 +5,10 @@
 #include "engine/gfx/HBoxContainer.h"
 #include "engine/gfx/Label.h"
 #include "engine/gfx/TextureRect.h"
-#include "ui/components/common/GlyphDisc.h"
 #include "ui/components/kit/KitText.h"
 #include "ui/components/kit/KitWidget.h"
 #include "ui/components/kit/PaperPanel.h"
+#include "ui/components/kit/StandInIcons.h"
 #include "ui/tokens/UIStyle.h"
 
 namespace tv::ui {
@@ -75,9 +75,7 @@ LocalBackHeader::LocalBackHeader() : KitWidget("LocalBackHeader") {
   weather_icon_->set_stretch_mode(gfx::StretchMode::KeepAspectCentered);
   weather_icon_->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
   weather_icon_->set_custom_minimum_size({54, 54});
-  weather_glyph_ = weather_section_->add_child(std::make_unique<GlyphDisc>("", "WeatherIconGlyph"));
-  weather_glyph_->set_disc_color(UIStyle::COLOR_GRAIN_GOLD);
-  weather_glyph_->set_color(UIStyle::COLOR_INK);
+  weather_glyph_ = weather_section_->add_child(std::make_unique<StandInIcon>("", "WeatherDrawing"));
   weather_glyph_->set_custom_minimum_size({54, 54});
   weather_glyph_->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
   weather_glyph_->hide();
@@ -115,7 +113,8 @@ void LocalBackHeader::apply_view(const Value& data) {
   gfx::TextureRef icon = icon_path.empty() ? nullptr : UIStyle::load_texture(icon_path);
   weather_icon_->set_texture(icon);
   weather_icon_->set_visible(icon != nullptr);
-  weather_glyph_->set_text(text_left(weather.empty() ? std::string("晴") : weather, 1));
+  // Without the weather's picture, the kit's drawn sign of the weather its words name.
+  weather_glyph_->set_key(StandInIcons::weather_key(weather.empty() ? std::string("晴") : weather));
   weather_glyph_->set_visible(icon == nullptr && !icon_path.empty());
 
   day_->set_font(UIStyle::sans_bold_font(), 34);
@@ -126,8 +125,8 @@ void LocalBackHeader::apply_view(const Value& data) {
   temperature_->set_color(UIStyle::COLOR_FAMINE_RED);
   badge_label_->set_font(UIStyle::brush_title_font(), 38);
   badge_label_->set_color(UIStyle::COLOR_INK);
-  weather_glyph_->set_font_size(24);
   style_back_button();
+  fit_bare_tag();
 }
 
 void LocalBackHeader::style_back_button() {
@@ -153,6 +152,19 @@ void LocalBackHeader::shrink_labels() {
   shrinkable(day_);
   shrinkable(weather_);
   shrinkable(temperature_);
+  fit_bare_tag();
+}
+
+void LocalBackHeader::fit_bare_tag() {
+  // A bare tag (no weather picture, no temperature) takes its own width only,
+  // so the day beside it reads whole on a narrow screen.
+  if (weather_section_ == nullptr || weather_ == nullptr) return;
+  const bool bare =
+      !weather_icon_->is_visible() && !weather_glyph_->is_visible() && temperature_->text().empty();
+  weather_section_->set_h_size_flags(bare ? gfx::SIZE_FILL : gfx::SIZE_EXPAND_FILL);
+  weather_->set_clip_text(!bare);
+  weather_->set_ellipsis(!bare);
+  weather_->set_h_size_flags(bare ? gfx::SIZE_FILL : gfx::SIZE_EXPAND_FILL);
 }
 
 void LocalBackHeader::configure_for_width(float available_width) {
@@ -164,6 +176,7 @@ void LocalBackHeader::configure_for_width(float available_width) {
   if (weather_icon_) weather_icon_->set_custom_minimum_size({icon, icon});
   if (weather_glyph_) weather_glyph_->set_custom_minimum_size({icon, icon});
   if (weather_section_) weather_section_->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+  fit_bare_tag();
 }
 
 }  // namespace tv::ui

@@ -18,7 +18,7 @@
 //    character on a gold disc; an empty path shows nothing.
 // Parts by name: HBox, BackButton, DayLabel, TitleLogo, TitleTextBadge,
 // TitleTextLabel, WeatherSection, WeatherLabel, WeatherIcon,
-// WeatherIconGlyph, TemperatureLabel.
+// WeatherDrawing, TemperatureLabel.
 
 #include "engine/core/Signal.h"
 #include "engine/core/Value.h"
@@ -34,7 +34,7 @@ class TextureRect;
 
 namespace tv::ui {
 
-class GlyphDisc;
+class StandInIcon;
 
 class LocalBackHeader : public KitWidget<gfx::PanelContainer> {
  public:
@@ -62,6 +62,7 @@ class LocalBackHeader : public KitWidget<gfx::PanelContainer> {
  private:
   void style_back_button();
   void shrink_labels();
+  void fit_bare_tag();
 
   gfx::HBoxContainer* row_ = nullptr;
   gfx::Button* back_ = nullptr;
@@ -72,7 +73,7 @@ class LocalBackHeader : public KitWidget<gfx::PanelContainer> {
   gfx::HBoxContainer* weather_section_ = nullptr;
   gfx::Label* weather_ = nullptr;
   gfx::TextureRect* weather_icon_ = nullptr;
-  GlyphDisc* weather_glyph_ = nullptr;
+  StandInIcon* weather_glyph_ = nullptr;
   gfx::Label* temperature_ = nullptr;
 };
 

@@ -13,6 +13,7 @@
 #include "ui/components/common/DeviceForm.h"
 #include "ui/components/common/GlyphDisc.h"
 #include "ui/components/kit/PaperPanel.h"
+#include "ui/components/kit/StandInIcons.h"
 #include "ui/tokens/UIStyle.h"
 
 namespace tv::ui {
@@ -33,7 +34,9 @@ const IconRow ICONS[] = {
     {{"工", "劳力", "人力"}, "23_assetV2/asset2.0_029.png"},
     {{"望", "声望", "名望", "支持者"}, "23_assetV2/seal_family_trust.png"},
     {{"人", "人口"}, "23_assetV2/asset2.0_048.png"},
-    {{"粮", "粮食", "天", "可撑", "粮食可撑"}, "23_assetV2/resource_grain_sack.png"},
+    {{"粮", "粮食", "粮草", "天", "可撑", "粮食可撑"}, "23_assetV2/resource_grain_sack.png"},
+    {{"士气"}, "23_assetV2/morale_banner.png"},
+    {{"敌人", "来敌"}, "23_assetV2/raiders_sabre.png"},
     {{"水"}, "23_assetV2/resource_water_bowl.png"},
     {{"丫", "民"}, "23_assetV2/asset2.0_025.png"},
     {{"态度", "家境"}, "23_assetV2/seal_knowledge_mark.png"},
@@ -158,10 +161,11 @@ void ResourceChip::apply_view(const Value& data) {
 
   std::string icon_path = get_string(data, "icon_path");
   if (icon_path.empty()) icon_path = icon_image_for(icon_text);
-  gfx::TextureRef icon = UIStyle::load_texture(icon_path);
+  // A missing picture is drawn by the kit (the grain sack, the coin, the knowledge seal, …).
+  gfx::TextureRef icon = StandInIcons::picture_or_stand_in(icon_path, "", {m.icon, m.icon});
   icon_->set_texture(icon);
   icon_->set_visible(icon != nullptr);
-  // The stand-in for a missing picture: the quantity's first character on a disc.
+  // The stand-in for a picture nobody drew: the quantity's first character on a disc.
   icon_label_->set_text(text_left(icon_text, 1));
   const gfx::Color disc = glyph_color(icon_text);
   icon_label_->set_disc_color(disc);

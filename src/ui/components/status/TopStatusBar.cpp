@@ -13,11 +13,11 @@
 #include "engine/gfx/TextureRect.h"
 #include "ui/components/common/BaseFontSize.h"
 #include "ui/components/common/DeviceForm.h"
-#include "ui/components/common/GlyphDisc.h"
 #include "ui/components/common/IAppRouter.h"
 #include "ui/components/kit/ButtonLook.h"
 #include "ui/components/kit/KitWidget.h"
 #include "ui/components/kit/PaperPanel.h"
+#include "ui/components/kit/StandInIcons.h"
 #include "ui/components/status/ResourceChip.h"
 #include "ui/tokens/UIStyle.h"
 
@@ -68,13 +68,10 @@ TopStatusBar::TopStatusBar() : KitWidget("TopStatusBar") {
   weather_icon_->set_stretch_mode(gfx::StretchMode::KeepAspectCentered);
   weather_icon_->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
   weather_icon_->hide();
-  weather_glyph_ = weather_section_->add_child(std::make_unique<GlyphDisc>("", "WeatherIconGlyph"));
-  weather_glyph_->set_disc_color(UIStyle::COLOR_GRAIN_GOLD);
-  weather_glyph_->set_color(UIStyle::COLOR_INK);
-  weather_glyph_->set_custom_minimum_size({48, 48});
-  weather_glyph_->set_font_size(22);
-  weather_glyph_->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
-  weather_glyph_->hide();
+  weather_drawing_ = weather_section_->add_child(std::make_unique<StandInIcon>("", "WeatherDrawing"));
+  weather_drawing_->set_custom_minimum_size({48, 48});
+  weather_drawing_->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
+  weather_drawing_->hide();
   weather_ = weather_section_->add_child(std::make_unique<gfx::Label>("", "WeatherLabel"));
   weather_->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
   weather_->set_font_role(UIStyle::serif_regular_font());
@@ -121,24 +118,22 @@ void TopStatusBar::apply_view(const Value& data) {
 
   const std::string given = get_string(data, "weather_icon");
   gfx::TextureRef icon = given.empty() ? nullptr : UIStyle::load_texture(given);
+  weather_drawing_->hide();
   if (icon) {
     weather_icon_->set_texture(icon);
     weather_icon_->show();
-    weather_glyph_->hide();
   } else if (!weather.empty()) {
     if (gfx::TextureRef picked = UIStyle::load_texture(weather_icon_for(weather))) {
       weather_icon_->set_texture(picked);
       weather_icon_->show();
-      weather_glyph_->hide();
     } else {
-      // No weather picture at all: the weather's first character on a gold disc.
+      // No weather picture shipped: the kit's drawn sign of the weather its words name.
       weather_icon_->hide();
-      weather_glyph_->set_text(text_left(weather, 1));
-      weather_glyph_->show();
+      weather_drawing_->set_key(StandInIcons::weather_key(weather));
+      weather_drawing_->show();
     }
   } else {
     weather_icon_->hide();
-    weather_glyph_->hide();
   }
 
   for (tv::Node* chip : grid_->get_children()) grid_->remove_child(chip);

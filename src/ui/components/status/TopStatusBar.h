@@ -17,7 +17,7 @@
 //  - Settings: the router's open_settings when it offers one, else the
 //    signal; without a router nothing happens.
 // Parts by name: HeaderPanel, Header, DayColumn, DayLabel, WeatherSection, WeatherIcon,
-// WeatherIconGlyph, WeatherLabel, SettingsButton, ChipBarPanel, ChipGrid.
+// WeatherDrawing, WeatherLabel, SettingsButton, ChipBarPanel, ChipGrid.
 
 #include <vector>
 
@@ -37,7 +37,7 @@ class TextureRect;
 
 namespace tv::ui {
 
-class GlyphDisc;
+class StandInIcon;
 class ResourceChip;
 
 class TopStatusBar : public KitWidget<gfx::VBoxContainer> {
@@ -85,7 +85,7 @@ class TopStatusBar : public KitWidget<gfx::VBoxContainer> {
   gfx::Label* day_ = nullptr;
   gfx::HBoxContainer* weather_section_ = nullptr;
   gfx::TextureRect* weather_icon_ = nullptr;
-  GlyphDisc* weather_glyph_ = nullptr;
+  StandInIcon* weather_drawing_ = nullptr;
   gfx::Label* weather_ = nullptr;
   gfx::Button* settings_ = nullptr;
   gfx::PanelContainer* chip_panel_ = nullptr;

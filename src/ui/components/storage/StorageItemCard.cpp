@@ -12,6 +12,7 @@
 #include "ui/components/kit/ButtonLook.h"
 #include "ui/components/kit/KitText.h"
 #include "ui/components/kit/PaperPanel.h"
+#include "ui/components/kit/StandInIcons.h"
 #include "ui/tokens/UIStyle.h"
 
 namespace tv::ui {
@@ -66,6 +67,7 @@ void StorageItemCard::setup(const Value& data) {
   status_->set_text(get_string(data, "status_text"));
   status_->set_color(UIStyle::text_color_for_status(get_string(data, "status", "normal")));
 
+  icon_->set_stand_in(StandInIcons::item_key(id_, get_string(data, "icon")));
   icon_->show_item(UIStyle::load_texture(get_string(data, "icon")), text_cut(name_, 1, ""));
 
   size_t used = 0;

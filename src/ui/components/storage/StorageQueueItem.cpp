@@ -11,6 +11,7 @@
 #include "ui/audio/AudioManagerClass.h"
 #include "ui/components/common/ItemIconBox.h"
 #include "ui/components/kit/PaperPanel.h"
+#include "ui/components/kit/StandInIcons.h"
 #include "ui/components/storage/StorageLook.h"
 #include "ui/tokens/UIStyle.h"
 
@@ -60,6 +61,7 @@ void StorageQueueItem::setup(const Value& data) {
   name_label_->set_text(name_);
   time_->set_text(get_string(data, "remaining_time"));
   bar_->set_value(get_float(data, "progress", 0.0) * 100.0);
+  icon_->set_stand_in(StandInIcons::key_for_picture(get_string(data, "icon")));
   icon_->show_item(UIStyle::load_texture(get_string(data, "icon")), text_cut(name_, 1, ""));
   if (name_.find("晾晒") != std::string::npos && glow_ == nullptr) add_glow();
 }

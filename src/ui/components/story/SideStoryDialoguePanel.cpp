@@ -6,9 +6,9 @@
 #include "engine/gfx/Label.h"
 #include "engine/gfx/TextureRect.h"
 #include "engine/gfx/VBoxContainer.h"
-#include "ui/components/common/GlyphDisc.h"
 #include "ui/components/kit/ButtonLook.h"
 #include "ui/components/kit/PaperPanel.h"
+#include "ui/components/kit/StandInIcons.h"
 #include "ui/gameplay/story/StoryAssetCatalog.h"
 #include "ui/tokens/UIStyle.h"
 #include "ui/view_models/ViewReads.h"
@@ -33,12 +33,8 @@ SideStoryDialoguePanel::SideStoryDialoguePanel() : gfx::PanelContainer("SideStor
   portrait_->set_custom_minimum_size({76, 96});
   portrait_->set_expand(true);
   portrait_->set_stretch_mode(gfx::StretchMode::KeepAspectCentered);
-  portrait_stand_in_ = head->make_child<GlyphDisc>("", "PortraitStandIn");
+  portrait_stand_in_ = head->make_child<StandInIcon>("", "PortraitStandIn");
   portrait_stand_in_->set_custom_minimum_size({76, 96});
-  portrait_stand_in_->set_square(true);
-  portrait_stand_in_->set_disc_color(UIStyle::COLOR_OLD_WOOD);
-  portrait_stand_in_->set_font(UIStyle::brush_title_font(), 44);
-  portrait_stand_in_->set_color(UIStyle::COLOR_CARD_PAPER);
   auto* names = head->make_child<gfx::VBoxContainer>("Names");
   names->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   speaker_ = names->make_child<gfx::Label>("旁白", "SpeakerLabel");
@@ -126,8 +122,10 @@ void SideStoryDialoguePanel::show_beat() {
   const bool has_picture = !portrait.empty() && StoryAssetCatalog::packaged_file_exists(portrait);
   portrait_->set_texture(has_picture ? UIStyle::load_texture(portrait) : nullptr);
   portrait_->set_visible(has_picture);
-  // A speaker the table knows but whose picture is not packaged shows an initial.
-  portrait_stand_in_->set_text(portrait.empty() ? std::string() : text_left(speaker, 1));
+  // A speaker the table knows but whose picture is not packaged shows their drawn bust.
+  std::string bust = StandInIcons::key_for_picture(portrait);
+  if (bust.empty()) bust = StandInIcons::key("portrait", speaker);
+  portrait_stand_in_->set_key(portrait.empty() ? std::string() : bust);
   portrait_stand_in_->set_visible(!has_picture && !portrait.empty());
 
   for (int64_t i = int64_t(choices_->get_child_count()) - 1; i >= 0; --i)

@@ -27,7 +27,7 @@ class VBoxContainer;
 
 namespace tv::ui {
 
-class GlyphDisc;
+class StandInIcon;
 
 class SideStoryDialoguePanel : public gfx::PanelContainer {
  public:
@@ -62,7 +62,7 @@ class SideStoryDialoguePanel : public gfx::PanelContainer {
   gfx::Label* caption_ = nullptr;
   gfx::Label* speaker_ = nullptr;
   gfx::TextureRect* portrait_ = nullptr;
-  GlyphDisc* portrait_stand_in_ = nullptr;
+  StandInIcon* portrait_stand_in_ = nullptr;
   gfx::Label* line_ = nullptr;
   gfx::Label* chosen_ = nullptr;
   gfx::VBoxContainer* choices_ = nullptr;

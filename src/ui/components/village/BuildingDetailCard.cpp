@@ -60,16 +60,9 @@ void BuildingDetailCard::apply_view(const Value& d) {
   upgrade_->set_text(R::text(d, "upgrade_title") + "\n" + R::text(d, "upgrade_effect"));
   time_->set_text("工期 " + R::text(d, "time"));
 
-  // The art: a picture that loads replaces the shown one; otherwise the earlier stays.
-  const std::string image = R::text(d, "image");
-  const bool loads = !image.empty() && UIStyle::load_texture(image);
-  if (loads || shown_art_.empty()) {
-    VillageArt::clear(art_holder_);
-    gfx::Control* pic =
-        VillageArt::picture(art_holder_, "Art", image, R::text(d, "name", "工"), 84, UIStyle::COLOR_MUD_WALL);
-    pic->set_full_rect();
-    shown_art_ = loads ? image : "stand-in";
-  }
+  // The art: the packaged picture when it loads, else the building drawn as it stands.
+  VillageArt::clear(art_holder_);
+  VillageArt::building(art_holder_, "Art", d, {100, 84})->set_full_rect();
 
   VillageArt::clear(requirements_);
   const Value& reqs = R::list(d, "requirements");

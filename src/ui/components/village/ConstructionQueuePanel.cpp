@@ -35,9 +35,17 @@ void ConstructionQueuePanel::apply_view(const Value& d) {
     row->set_custom_minimum_size({0, 112});
     row->set_separation(12);
     const std::string name = R::text(item, "name");
-    VillageArt::picture(row, "QueueIcon", R::text(item, "icon"), name.empty() ? "工" : name, 72,
-                        UIStyle::COLOR_OLD_WOOD)
-        ->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
+    // A slot at work shows its building in scaffolding; an idle one its packaged mark or a disc.
+    const std::string building = R::text(item, "building_id");
+    gfx::Control* icon =
+        building.empty() || building == "idle_slot"
+            ? VillageArt::picture(row, "QueueIcon", R::text(item, "icon"), name.empty() ? "工" : name, 72,
+                                  UIStyle::COLOR_OLD_WOOD)
+            : VillageArt::building(
+                  row, "QueueIcon", R::text(item, "icon"), building,
+                  R::flag(item, "ready") ? StandInBuildings::State::Built : StandInBuildings::State::Scaffold,
+                  int(R::whole(item, R::flag(item, "ready") ? "to_level" : "from_level", 0)), {86, 72});
+    icon->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
     auto* col = row->add_child(std::make_unique<gfx::VBoxContainer>("QueueTexts"));
     col->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
     col->set_alignment(gfx::BoxAlignment::Center);

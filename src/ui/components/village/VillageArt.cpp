@@ -6,7 +6,9 @@
 #include "ui/components/common/GlyphDisc.h"
 #include "ui/components/kit/ButtonLook.h"
 #include "ui/components/kit/PaperPanel.h"
+#include "ui/components/kit/StandInIcons.h"
 #include "ui/tokens/UIStyle.h"
+#include "ui/view_models/ViewReads.h"
 
 namespace tv::ui {
 
@@ -20,12 +22,52 @@ gfx::Control* VillageArt::picture(gfx::Control* parent, const std::string& name,
     rect->set_mouse_filter(gfx::MouseFilter::Ignore);
     return rect;
   }
+  // A thing the kit draws (a material, a mark of the village's state) is drawn; anything else keeps its disc.
+  if (const std::string key = StandInIcons::key_for_picture(path); !key.empty()) {
+    auto* icon = parent->add_child(std::make_unique<StandInIcon>(key, name));
+    icon->set_custom_minimum_size({side, side});
+    return icon;
+  }
   auto* d = parent->add_child(std::make_unique<GlyphDisc>(text_cut(glyph, 1, ""), name));
   d->set_custom_minimum_size({side, side});
   d->set_font(UIStyle::brush_title_font(), std::max(UIStyle::FONT_MIN_READABLE, int(side * 0.5f)));
   d->set_disc_color(disc);
   d->set_color(UIStyle::COLOR_CARD_PAPER);
   return d;
+}
+
+gfx::Control* VillageArt::building(gfx::Control* parent, const std::string& name, std::string_view path,
+                                   std::string_view id, StandInBuildings::State state, int level,
+                                   gfx::Vec2 size) {
+  auto* icon = parent->add_child(std::make_unique<StandInIcon>(
+      StandInBuildings::key(id.empty() ? std::string_view("empty_1") : id), name));
+  icon->set_key(icon->key(), StandInBuildings::params(state, level));
+  icon->set_image_path(path);
+  icon->set_custom_minimum_size(size);
+  return icon;
+}
+
+gfx::Control* VillageArt::building(gfx::Control* parent, const std::string& name, const Value& entry,
+                                   gfx::Vec2 size) {
+  const std::string id = ViewReads::text(entry, "id");
+  const auto state = StandInBuildings::state_of(ViewReads::text(entry, "image_state", "complete"));
+  return building(parent, name, ViewReads::text(entry, "image"), id, state, level_of(entry), size);
+}
+
+int VillageArt::level_of(const Value& entry) {
+  if (const Value* n = find(entry, "current_level"); n != nullptr && is_number(*n)) return int(as_float(*n));
+  const std::string text = ViewReads::text(entry, "level");
+  int level = 0;
+  bool digits = false;
+  for (char c : text) {
+    if (c >= '0' && c <= '9') {
+      level = level * 10 + (c - '0');
+      digits = true;
+    } else if (digits) {
+      break;
+    }
+  }
+  return level;
 }
 
 gfx::StyleBoxFlat VillageArt::card() {

@@ -18,8 +18,10 @@
 #include "ui/components/kit/KitText.h"
 #include "ui/components/kit/KitWidget.h"
 #include "ui/components/kit/PaperPanel.h"
+#include "ui/components/kit/StandInBuildings.h"
 #include "ui/components/village/ConstructionActionFX.h"
 #include "ui/components/village/MapDragViewport.h"
+#include "ui/components/village/MapHotspot.h"
 #include "ui/components/village/VillageArt.h"
 #include "ui/components/village/VillageMapBackdrop.h"
 #include "ui/tokens/UIStyle.h"
@@ -44,6 +46,26 @@ constexpr Spot SPOTS[] = {
     {"warehouse", 775, 1010}, {"watchtower", 250, 1030}, {"wall", 565, 1190},       {"empty_1", 875, 1280},
     {"empty_2", 260, 1320},
 };
+
+// The ground under the buildings: lanes from the gate in the south wall to the house and on to every
+// building, the manor's rammed-earth wall round them, strips of field outside it.
+VillageGroundPlan ground_plan() {
+  VillageGroundPlan plan;
+  plan.id = "manor";
+  for (const Spot& s : SPOTS) plan.spots.push_back({s.x / 1080.f, s.y / 1620.f});
+  plan.hub = {535 / 1080.f, 505 / 1620.f};
+  plan.gate = {0.43f, 0.735f};
+  plan.wall = {{0.05f, 0.15f}, {0.95f, 0.15f}, {0.96f, 0.735f}, {0.05f, 0.735f}};
+  plan.fields = {{0.34f, 0.82f, 0.34f, 0.14f}, {0.0f, 0.88f, 0.14f, 0.1f}, {0.9f, 0.9f, 0.1f, 0.08f}};
+  return plan;
+}
+
+// A building's picture and name plate, in map pixels at scale s: the picture keeps the drawn buildings'
+// shape, and is never smaller than a thumb.
+Vec2 picture_size(float s) {
+  const float w = std::round(std::clamp(156 * s, 96.f, 156.f));
+  return {w, std::round(w / StandInBuildings::ASPECT)};
+}
 
 // A building's plate: dark, lit gold when chosen.
 gfx::StyleBoxFlat plate(bool selected) {
@@ -147,7 +169,10 @@ VillageBuildMapCard::VillageBuildMapCard() : KitWidget("VillageBuildMapCard") {
   // The ground the map runs on past its south edge, in the colour of the map's southern earth.
   apron_ = content_->add_child(std::make_unique<gfx::ColorRect>(Color::hex(0xA68559), "MapApron"));
   apron_->set_mouse_filter(gfx::MouseFilter::Ignore);
-  background_ = content_->add_child(std::make_unique<VillageMapBackdrop>("MapBackground"));
+  auto* backdrop = content_->add_child(std::make_unique<VillageMapBackdrop>("MapBackground"));
+  backdrop->set_plan(ground_plan());
+  backdrop->set_image_path(std::string(VillageBuildViewModel::ART_DIR) + "backgrounds/village_overview.png");
+  background_ = backdrop;
   nodes_ = content_->add_child(std::make_unique<gfx::Control>("NodeLayer"));
   nodes_->set_mouse_filter(gfx::MouseFilter::Pass);
 
@@ -203,11 +228,6 @@ void VillageBuildMapCard::apply_view(const Value& data) {
   call_deferred([this] { center_on_selected_building(); });
 }
 
-Vec2 VillageBuildMapCard::hotspot_size() const {
-  return {std::round(std::clamp(176 * scale_, 150.f, 176.f)),
-          std::round(std::clamp(76 * scale_, 64.f, 76.f))};
-}
-
 void VillageBuildMapCard::fit() {
   // The frame's size: the viewport fills it, but takes that size only later in the same pass.
   const float w = std::max(1.f, frame_->size().x);
@@ -216,34 +236,7 @@ void VillageBuildMapCard::fit() {
   content_->set_size(map);
   background_->set_size(map);
   nodes_->set_size(map);
-  const Vec2 hs = hotspot_size();
-  for (tv::Node* child : nodes_->get_children()) {
-    auto* b = dynamic_cast<gfx::Button*>(child);
-    if (b == nullptr) continue;
-    const std::string id = b->name().substr(std::char_traits<char>::length("BuildNode_"));
-    const float extra = b->has_meta("queued") ? 34.f : 0.f;
-    // Wide enough for the whole name beside its picture.
-    float width = hs.x;
-    if (auto* name = dynamic_cast<gfx::Label*>(b->get_node("Stack/Row/Column/NameLabel"))) {
-      gfx::TextParams natural;
-      natural.text = name->text();
-      natural.role = name->font_role();
-      natural.font_size = name->font_size();
-      natural.wrap = false;
-      const float art = std::round(std::clamp(54 * scale_, 42.f, 54.f));
-      width = std::max(width, std::ceil(gfx::TextLayout(natural).size().x) + art + 6 + 12 + 8);
-    }
-    const Vec2 size{width, hs.y + extra};
-    b->set_size(size);
-    b->set_pivot_offset(size * 0.5f);
-    Vec2 at = hotspot_position(id) * scale_ - size * 0.5f;
-    at.x = std::clamp(at.x, 4.f, std::max(4.f, map.x - size.x - 4));
-    b->set_position(at);
-    if (auto* p = dynamic_cast<gfx::Control*>(b->get_node("BuildProgress"))) {
-      p->set_position({8, std::max(58.f, size.y - 8)});
-      p->set_size({std::max(80.f, size.x - 16), 8});
-    }
-  }
+  place_hotspots();
   // The info panel keeps its corner and grows upwards when its rows need more than its height.
   const float info_h = std::max(INFO_HEIGHT, info_->get_combined_minimum_size().y);
   info_->set_offset(gfx::Side::Top, -18 - info_h);
@@ -256,6 +249,38 @@ void VillageBuildMapCard::fit() {
   if (pending_center_ && frame_->size().y > 1) call_deferred([this] { center_on_selected_building(); });
 }
 
+void VillageBuildMapCard::place_hotspots() {
+  // Each building's picture stands centred on its place; its plate goes beside it where it hides no other
+  // building and no other plate.
+  const Vec2 map = content_->size();
+  const Vec2 ps = picture_size(scale_);
+  std::vector<MapHotspot*> spots;
+  std::vector<gfx::Rect2> pictures;
+  std::vector<Vec2> plates;
+  for (tv::Node* child : nodes_->get_children()) {
+    auto* b = dynamic_cast<MapHotspot*>(child);
+    if (b == nullptr || !b->is_visible() || b->plate() == nullptr) continue;
+    const std::string id = b->name().substr(std::char_traits<char>::length("BuildNode_"));
+    Vec2 at = hotspot_position(id) * scale_ - ps * 0.5f;
+    at.x = std::clamp(at.x, 4.f, std::max(4.f, map.x - ps.x - 4));
+    spots.push_back(b);
+    pictures.push_back({at, ps});
+    Vec2 plate = b->plate()->get_combined_minimum_size();
+    if (b->has_meta("queued")) plate.x = std::max(plate.x, 150.f);
+    plates.push_back({std::ceil(plate.x), std::ceil(plate.y + (b->has_meta("queued") ? 12.f : 0.f))});
+  }
+  const std::vector<gfx::Rect2> placed =
+      MapHotspot::place_plates(pictures, plates, {{4, 4}, {map.x - 8, map.y - 8}}, 2);
+  for (size_t i = 0; i < spots.size(); ++i) {
+    spots[i]->set_parts(pictures[i], placed[i]);
+    if (auto* p = dynamic_cast<gfx::Control*>(spots[i]->get_node("BuildProgress"))) {
+      const gfx::Rect2 plate = spots[i]->plate_rect();
+      p->set_position({plate.pos.x + 8, plate.end().y - 14});
+      p->set_size({std::max(80.f, plate.size.x - 16), 8});
+    }
+  }
+}
+
 void VillageBuildMapCard::rebuild_hotspots() {
   for (tv::Node* child : nodes_->get_children()) child->queue_free();
   // Old hotspots go at the end of the frame; rename them so the new ones keep their names.
@@ -263,35 +288,37 @@ void VillageBuildMapCard::rebuild_hotspots() {
     child->set_name(child->name() + "_old");
     if (auto* c = dynamic_cast<gfx::Control*>(child)) c->hide();
   }
-  const float art = std::round(std::clamp(54 * scale_, 42.f, 54.f));
+  const Vec2 ps = picture_size(scale_);
   for (const Value& b : buildings_) {
     if (!b.is_object()) continue;
     const std::string id = R::text(b, "id");
     const std::string name = R::text(b, "name", "工地");
-    auto* button = nodes_->add_child(std::make_unique<gfx::Button>("", "BuildNode_" + id));
-    button->set_focus_mode(gfx::FocusMode::None);
+    auto* button = nodes_->add_child(std::make_unique<MapHotspot>("BuildNode_" + id));
     button->set_tooltip_text(name + " · " + R::text(b, "state_text", "轻点查看"));
     const bool selected = id == selected_id_;
-    ButtonLook::of(plate(selected)).hover(plate(true)).pressed(plate(true)).apply(button);
-    auto* stack = button->add_child(std::make_unique<gfx::VBoxContainer>("Stack"));
-    stack->set_full_rect(6);
-    stack->set_separation(0);
-    stack->set_mouse_filter(gfx::MouseFilter::Ignore);
-    auto* row = stack->add_child(std::make_unique<gfx::HBoxContainer>("Row"));
-    row->set_separation(6);
-    row->set_mouse_filter(gfx::MouseFilter::Ignore);
-    std::string image = R::text(b, "image");
-    if (image.empty() || !UIStyle::load_texture(image)) image = VillageBuildViewModel::building_art(id);
-    VillageArt::picture(row, "BuildingStateIcon", image, name, art,
-                        selected ? UIStyle::COLOR_STAMP_RED : UIStyle::COLOR_MUD_WALL);
-    auto* col = row->add_child(std::make_unique<gfx::VBoxContainer>("Column"));
-    col->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+    button->set_plate_looks(plate(selected), plate(true));
+    // The building itself where it stands, at its state: a plot, scaffolding, or built at its level.
+    Value art = b;
+    if (!R::text(b, "image").empty() && !UIStyle::load_texture(R::text(b, "image"))) art["image"] = "";
+    gfx::Control* picture = VillageArt::building(button, "BuildingStateIcon", art, ps);
+    picture->set_mouse_filter(gfx::MouseFilter::Ignore);
+    button->set_picture(picture);
+    // Its name plate beside it.
+    auto* margin = button->add_child(std::make_unique<gfx::MarginContainer>("Plate"));
+    margin->set_margin(gfx::Side::Left, 10);
+    margin->set_margin(gfx::Side::Right, 10);
+    margin->set_margin(gfx::Side::Top, 2);
+    margin->set_margin(gfx::Side::Bottom, 4);
+    margin->set_mouse_filter(gfx::MouseFilter::Ignore);
+    button->set_plate(margin);
+    auto* col = margin->add_child(std::make_unique<gfx::VBoxContainer>("Column"));
     col->set_alignment(gfx::BoxAlignment::Center);
     col->set_separation(0);
     col->set_mouse_filter(gfx::MouseFilter::Ignore);
     gfx::Label* n = KitText::add(col, TextRole::Body, name, "NameLabel")->tinted(UIStyle::COLOR_CARD_PAPER);
     n->set_font_role(UIStyle::serif_bold_font());
-    n->set_clip_text(true);
+    // Centred by the column, not by the label: a centred label would measure its text at its own width.
+    n->set_h_size_flags(gfx::SIZE_SHRINK_CENTER);
     const Value& item = first_item_for(id, queue_items_);
     if (item.is_object()) {
       button->set_meta("queued", true);
@@ -303,11 +330,9 @@ void VillageBuildMapCard::rebuild_hotspots() {
             R::flag(st, "is_ready") ? "待验收" : fmt("施工中 %d%%", R::whole(st, "progress_percent"));
       else
         short_state = progress >= 1 ? "待验收" : fmt("施工中 %d%%", round_to_int(progress * 100));
-      // Its own line under the name: the hotspot is too narrow for both side by side.
       gfx::Label* s =
-          KitText::add(stack, TextRole::Body, short_state, "StateLabel")->tinted(UIStyle::COLOR_GRAIN_GOLD);
-      s->set_h_align(gfx::HAlign::Center);
-      s->set_clip_text(true);
+          KitText::add(col, TextRole::Body, short_state, "StateLabel")->tinted(UIStyle::COLOR_GRAIN_GOLD);
+      s->set_h_size_flags(gfx::SIZE_SHRINK_CENTER);
       bar(button, "BuildProgress", 1.0, std::clamp(progress, 0.0, 1.0), UIStyle::COLOR_GRAIN_GOLD, 8);
       gfx::Tween::Ref pulse = button->create_tween();
       pulse->set_loops(0);
@@ -351,9 +376,10 @@ void VillageBuildMapCard::rebuild_info() {
   auto* head = info_column_->add_child(std::make_unique<gfx::HBoxContainer>("InfoHeader"));
   head->set_separation(10);
   head->set_mouse_filter(gfx::MouseFilter::Ignore);
-  std::string image = R::text(selected_, "image");
-  if (image.empty() || !UIStyle::load_texture(image)) image = VillageBuildViewModel::building_art(id);
-  VillageArt::picture(head, "InfoArt", image, id.empty() ? "工" : name, 66, UIStyle::COLOR_MUD_WALL);
+  // The chosen building drawn as it stands now: scaffolding while it is being built.
+  Value art = selected_;
+  if (constructing) art["image_state"] = "building";
+  VillageArt::building(head, "InfoArt", art, {80, 66})->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
   auto* names = head->add_child(std::make_unique<gfx::VBoxContainer>("InfoNames"));
   names->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   names->set_mouse_filter(gfx::MouseFilter::Ignore);
@@ -455,10 +481,15 @@ void VillageBuildMapCard::center_on_building(const std::string& id) {
   const Vec2 map = content_->size();
   scroll_->set_scroll_horizontal(std::clamp(p.x - 0.5f * view.x, 0.f, std::max(0.f, map.x - view.x)));
   const float wanted = std::clamp(p.y - 0.42f * view.y, 0.f, std::max(0.f, map.y - view.y));
-  // The chosen building stays in sight, clear of the info panel's rows.
-  const float half = hotspot_size().y;
-  const float info_top = info_->position().y > 0 ? info_->position().y : view.y;
-  scroll_->set_scroll_vertical(clear_offset(wanted, p.y + half - info_top, p.y - half));
+  // The chosen building and its plate stay in sight, above the info panel where they reach under it.
+  gfx::Rect2 spot{p - picture_size(scale_) * 0.5f, picture_size(scale_)};
+  if (auto* b = dynamic_cast<gfx::Control*>(nodes_->find_child("BuildNode_" + id, false)))
+    spot = {b->position(), b->size()};
+  const gfx::Rect2 info{info_->position(), info_->size()};
+  const float x = spot.pos.x - float(scroll_->scroll_horizontal());
+  const bool reaches_info = info.size.x > 0 && info.pos.y > 0 && x + spot.size.x > info.pos.x;
+  const float floor_y = reaches_info ? info.pos.y : view.y;
+  scroll_->set_scroll_vertical(clear_offset(wanted, spot.end().y - floor_y, spot.pos.y));
 }
 
 float VillageBuildMapCard::clear_offset(float wanted, float lowest, float highest) const {
@@ -470,30 +501,35 @@ float VillageBuildMapCard::clear_offset(float wanted, float lowest, float highes
   auto faults = [&](float offset) {
     int n = 0;
     for (tv::Node* child : nodes_->get_children()) {
-      auto* b = dynamic_cast<gfx::Button*>(child);
+      auto* b = dynamic_cast<MapHotspot*>(child);
       if (b == nullptr || !b->is_visible()) continue;
-      const float x = b->position().x - float(scroll_->scroll_horizontal());
-      const float top = b->position().y - offset, bottom = top + b->size().y;
+      // The names are what must read whole; a picture may run past the frame's edge.
+      const gfx::Rect2 plate = b->plate_rect();
+      const float x = b->position().x + plate.pos.x - float(scroll_->scroll_horizontal());
+      const float top = b->position().y + plate.pos.y - offset, bottom = top + plate.size.y;
       if (bottom <= 0 || top >= view.y) continue;
       if (top < 0 || bottom > view.y) {
         ++n;
         continue;
       }
-      const bool meets = info.size.x > 0 && x < info.pos.x + info.size.x && x + b->size().x > info.pos.x &&
+      const bool meets = info.size.x > 0 && x < info.pos.x + info.size.x && x + plate.size.x > info.pos.x &&
                          bottom > info.pos.y && top < info.pos.y + info.size.y;
-      const bool under = x >= info.pos.x && x + b->size().x <= info.pos.x + info.size.x &&
+      const bool under = x >= info.pos.x && x + plate.size.x <= info.pos.x + info.size.x &&
                          top >= info.pos.y && bottom <= info.pos.y + info.size.y;
       // A plate wholly under the panel waits for a drag; one half under it reads cut.
       if (meets && !under) ++n;
       const gfx::Rect2 hint{hint_->position(), hint_->size()};
-      if (x < hint.pos.x + hint.size.x && x + b->size().x > hint.pos.x && bottom > hint.pos.y &&
+      if (x < hint.pos.x + hint.size.x && x + plate.size.x > hint.pos.x && bottom > hint.pos.y &&
           top < hint.pos.y + hint.size.y)
         ++n;
     }
     return n;
   };
-  float best = wanted;
-  int best_faults = faults(wanted);
+  // Start from the wanted offset brought within what keeps the chosen building in sight.
+  float best = lowest <= highest ? std::clamp(wanted, std::max(0.f, lowest), std::max(0.f, highest)) : wanted;
+  best = std::clamp(best, 0.f, limit);
+  wanted = best;
+  int best_faults = faults(best);
   for (float step = 4; best_faults > 0 && step <= limit + 4; step += 4)
     for (float offset : {wanted - step, wanted + step}) {
       if (offset < 0 || offset > limit || offset < lowest || offset > highest) continue;

@@ -1,8 +1,10 @@
 #pragma once
 // VillageBuildMapCard: the build page's map of the manor, 1080 × 1620 map
-// units fitted to the card's width and dragged up and down, with one hotspot
-// per building (its picture and name; while queued its short state, a thin
-// progress bar and a warm pulse), a fixed info panel on the selected building
+// units fitted to the card's width and dragged up and down, over drawn ground
+// (lanes, the wall, fields), with one hotspot per building: the building drawn
+// where it stands at its state (a plot, scaffolding, built by level) and its
+// name plate beside it (while queued its short state, a thin progress bar and
+// a warm pulse), a fixed info panel on the selected building
 // (level step and its first three costs as stock bars, or the construction
 // status), and the construction effect played at a building on request.
 //
@@ -13,8 +15,8 @@
 // the remembered image states live as long as the card.
 // Parts by name: Margin/VBox/Header (TitleLabel, SubtitleLabel, WeatherLabel),
 // Margin/VBox/MapFrame/MapScroll/MapContent/{MapApron, MapBackground, NodeLayer/BuildNode_<id>
-// (BuildingStateIcon, BuildProgress)}, MapFrame/{MapDragHint, SelectedBuildingInfo,
-// ConstructionActionFX}.
+// (BuildingStateIcon, Plate/Column/{NameLabel, StateLabel}, BuildProgress)}, MapFrame/{MapDragHint,
+// SelectedBuildingInfo, ConstructionActionFX}.
 
 #include <map>
 #include <string>
@@ -74,9 +76,9 @@ class VillageBuildMapCard : public KitWidget<gfx::Control> {
  private:
   void fit();
   void rebuild_hotspots();
+  void place_hotspots();
   void rebuild_info();
   void on_info_pressed();
-  gfx::Vec2 hotspot_size() const;
   float clear_offset(float wanted, float lowest, float highest) const;
 
   std::string selected_id_;

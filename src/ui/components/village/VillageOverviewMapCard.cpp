@@ -7,6 +7,7 @@
 #include "engine/gfx/HBoxContainer.h"
 #include "engine/gfx/InputEvent.h"
 #include "engine/gfx/Label.h"
+#include "engine/gfx/MarginContainer.h"
 #include "engine/gfx/PanelContainer.h"
 #include "engine/gfx/TextLayout.h"
 #include "engine/gfx/TextureRect.h"
@@ -15,6 +16,7 @@
 #include "ui/components/kit/KitText.h"
 #include "ui/components/kit/KitWidget.h"
 #include "ui/components/kit/PaperPanel.h"
+#include "ui/components/village/MapHotspot.h"
 #include "ui/components/village/VillageArt.h"
 #include "ui/components/village/VillageMapBackdrop.h"
 #include "ui/tokens/UIStyle.h"
@@ -35,6 +37,61 @@ gfx::StyleBoxFlat place_style(float alpha) {
                             .border = UIStyle::COLOR_GRAIN_GOLD,
                             .border_width = 2,
                             .radius = 18});
+}
+
+// The name plate: warm paper in a mud-wall line, gold round a place that can be built.
+gfx::StyleBoxFlat plate_style(const std::string& status) {
+  const bool buildable = status == "buildable";
+  return PaperPanel::board({.fill = Color::hex(0xFFF1C9),
+                            .border = buildable ? UIStyle::COLOR_GRAIN_GOLD : UIStyle::COLOR_MUD_WALL,
+                            .border_width = buildable ? 3.f : 2.f,
+                            .radius = 8,
+                            .shadow_size = 4,
+                            .shadow = UIStyle::COLOR_SHADOW});
+}
+
+// Which drawn building a place of the village is.
+std::string building_of(const std::string& id, const std::string& route) {
+  static const std::pair<const char*, const char*> BY_ID[] = {
+      {"build_home", "house"},         {"build_tech", "study"},        {"build_manor", "yard"},
+      {"build_farm", "farm"},          {"build_workshop", "workshop"}, {"build_tea", "tea_house"},
+      {"build_defense", "watchtower"},
+  };
+  for (const auto& [place, building] : BY_ID)
+    if (id == place) return building;
+  static const std::pair<const char*, const char*> BY_ROUTE[] = {
+      {"world_hub", "house"},          {"tech_tree", "study"},   {"village_build", "yard"},
+      {"farm_field", "farm"},          {"workshop", "workshop"}, {"tea_house", "tea_house"},
+      {"defense_event", "watchtower"},
+  };
+  for (const auto& [r, building] : BY_ROUTE)
+    if (route == r) return building;
+  return "empty_1";
+}
+
+// The places the household builds stand as plots until their first level; the rest are always there.
+bool grows_from_plot(const std::string& building) {
+  return building == "farm" || building == "workshop" || building == "watchtower";
+}
+
+// The village's ground: lanes from the gate to the home and on to every place, the fence round it all, the
+// fields on the back hill.
+VillageGroundPlan ground_plan() {
+  VillageGroundPlan plan;
+  plan.id = "village";
+  // The places as the village view puts them.
+  plan.spots = {{0.5f, 0.55f}, {0.7f, 0.31f}, {0.56f, 0.39f}, {0.24f, 0.62f},
+                {0.76f, 0.4f}, {0.27f, 0.3f}, {0.76f, 0.62f}};
+  plan.hub = {0.5f, 0.55f};
+  plan.gate = {0.5f, 0.84f};
+  plan.fence = true;
+  plan.wall = {{0.12f, 0.2f},  {0.5f, 0.14f},  {0.88f, 0.2f}, {0.93f, 0.55f},
+               {0.86f, 0.84f}, {0.14f, 0.84f}, {0.07f, 0.55f}};
+  plan.fields = {{0.06f, 0.7f, 0.1f, 0.1f},
+                 {0.56f, 0.88f, 0.3f, 0.08f},
+                 {0.12f, 0.88f, 0.3f, 0.08f},
+                 {0.36f, 0.66f, 0.08f, 0.1f}};
+  return plan;
 }
 
 // A short note too long for one line breaks in its middle, never leaving one character alone.
@@ -69,8 +126,9 @@ VillageOverviewMapCard::VillageOverviewMapCard() : KitWidget("VillageOverviewMap
   content_ = add_child(std::make_unique<gfx::Control>("MapContent"));
   content_->set_clip_contents(true);
   content_->set_mouse_filter(gfx::MouseFilter::Pass);
-  background_ = content_->add_child(std::make_unique<gfx::Control>("MapBackground"));
-  background_->set_mouse_filter(gfx::MouseFilter::Ignore);
+  auto* backdrop = content_->add_child(std::make_unique<VillageMapBackdrop>("MapBackground"));
+  backdrop->set_plan(ground_plan());
+  background_ = backdrop;
   nodes_ = content_->add_child(std::make_unique<gfx::Control>("NodeLayer"));
   nodes_->set_mouse_filter(gfx::MouseFilter::Pass);
   hint_ = KitText::add(this, TextRole::Body, "按住拖动，看遍全村", "DragHint")->tinted(Color{1, 1, 1, 1});
@@ -81,27 +139,14 @@ VillageOverviewMapCard::VillageOverviewMapCard() : KitWidget("VillageOverviewMap
 
 void VillageOverviewMapCard::_on_ready() {
   // The painting when we ship it, else the village drawn in the palette.
-  if (gfx::TextureRef tex = UIStyle::load_texture(BG_PATH)) {
-    auto* pic = background_->add_child(std::make_unique<gfx::TextureRect>(tex, "Picture"));
-    pic->set_full_rect();
-    pic->set_expand(true);
-    pic->set_stretch_mode(gfx::StretchMode::KeepAspectCovered);
-  } else {
-    background_->add_child(std::make_unique<VillageMapBackdrop>("Picture"))->set_full_rect();
-  }
+  background_->set_image_path(BG_PATH);
   layout();
 }
 
 void VillageOverviewMapCard::apply_view(const Value& data) {
+  // A named painting replaces the one shown only when its file is there.
   const std::string bg = R::text(data, "background_path");
-  if (!bg.empty())
-    if (gfx::TextureRef tex = UIStyle::load_texture(bg)) {
-      VillageArt::clear(background_);
-      auto* pic = background_->add_child(std::make_unique<gfx::TextureRect>(tex, "Picture"));
-      pic->set_full_rect();
-      pic->set_expand(true);
-      pic->set_stretch_mode(gfx::StretchMode::KeepAspectCovered);
-    }
+  if (!bg.empty() && UIStyle::load_texture(bg)) background_->set_image_path(bg);
   static_ = R::flag(data, "static_layout");
   hint_->set_visible(!static_ && !dragged_ && hint_alpha_ > 0);
   buildings_ = R::list(data, "buildings");
@@ -109,6 +154,11 @@ void VillageOverviewMapCard::apply_view(const Value& data) {
 }
 
 Vec2 VillageOverviewMapCard::content_position() const { return content_->position(); }
+
+Vec2 VillageOverviewMapCard::picture_size() const {
+  const float w = std::round(PICTURE_WIDTH * map_scale);
+  return {w, std::round(w / StandInBuildings::ASPECT)};
+}
 
 void VillageOverviewMapCard::layout() {
   const Vec2 view = size();
@@ -128,6 +178,10 @@ void VillageOverviewMapCard::rebuild() {
   VillageArt::clear(nodes_);
   for (tv::Node* child : nodes_->get_children()) child->set_name(child->name() + "_old");
   const Vec2 art{BG_WIDTH * map_scale, BG_HEIGHT * map_scale};
+  const Vec2 ps = picture_size();
+  std::vector<MapHotspot*> spots;
+  std::vector<gfx::Rect2> pictures, badges;
+  std::vector<Vec2> plates;
   for (const Value& e : buildings_) {
     if (!e.is_object()) continue;
     const std::string route = R::text(e, "target_route");
@@ -137,64 +191,81 @@ void VillageOverviewMapCard::rebuild() {
     if (p.contains("x") && p.contains("y") && is_number(p["x"]) && is_number(p["y"]))
       at = {float(as_float(p["x"])), float(as_float(p["y"]))};
     const std::string status = R::text(e, "status_key", "normal");
-    auto* b = nodes_->add_child(std::make_unique<gfx::Button>("", "VillageRoute_" + route));
-    b->set_size(PLACE_SIZE);
-    b->set_position(Vec2{at.x * art.x + EDGE_PADDING, at.y * art.y} - PLACE_SIZE * 0.5f);
-    b->set_focus_mode(gfx::FocusMode::None);
-    ButtonLook::of(place_style(0)).hover(place_style(0.18f)).pressed(place_style(0.28f)).apply(b);
+    auto* b = nodes_->add_child(std::make_unique<MapHotspot>("VillageRoute_" + route));
+    b->set_plate_looks(plate_style(status), plate_style(status));
+    b->set_halo(place_style(0.18f), place_style(0.28f));
     b->set_meta("target_route", route);
     b->set_meta("status_key", status);
     b->set_meta("status_label", R::text(e, "status_label"));
-    auto* col = b->add_child(std::make_unique<gfx::VBoxContainer>("Column"));
-    col->set_full_rect(4);
-    col->set_separation(2);
-    col->set_mouse_filter(gfx::MouseFilter::Ignore);
-    auto* top = col->add_child(std::make_unique<gfx::HBoxContainer>("TopRow"));
-    top->set_separation(4);
-    top->set_alignment(gfx::BoxAlignment::Center);
-    top->set_mouse_filter(gfx::MouseFilter::Ignore);
     const std::string name = R::text(e, "name", "村内去处");
-    // The place's picture when we ship it; the badge and the plate carry the place without one.
-    const std::string icon = R::text(e, "icon_path");
-    if (!icon.empty() && UIStyle::load_texture(icon))
-      VillageArt::picture(top, "Picture", icon, name, 44, UIStyle::COLOR_MUD_WALL)
-          ->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
-    auto* badge = top->add_child(std::make_unique<gfx::PanelContainer>("StatusBadge"));
+    // The place itself, drawn where it stands: built, or a plot where nothing stands yet.
+    const std::string building = building_of(R::text(e, "id"), route);
+    const int level = R::whole(e, "level", 1) > 0 ? int(std::min<int64_t>(3, R::whole(e, "level", 1))) : 0;
+    const auto state = level > 0 || !grows_from_plot(building) ? StandInBuildings::State::Built
+                                                               : StandInBuildings::State::Plot;
+    gfx::Control* picture =
+        VillageArt::building(b, "Picture", R::text(e, "icon_path"), building, state, std::max(1, level), ps);
+    picture->set_mouse_filter(gfx::MouseFilter::Ignore);
+    b->set_picture(picture);
+    // Its status flies over the roof like a banner.
+    auto* badge = b->add_child(std::make_unique<gfx::PanelContainer>("StatusBadge"));
     badge->set_style(UIStyle::map_status_badge_style(status));
     badge->set_mouse_filter(gfx::MouseFilter::Ignore);
-    badge->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
     std::string badge_text = R::text(e, "status_label");
     if (badge_text.empty()) badge_text = R::text(e, "level_text", "可处理");
     KitText::add(badge, TextRole::Tag, badge_text, "StatusLabel")
         ->tinted(status == "buildable" ? UIStyle::COLOR_INK : UIStyle::COLOR_CARD_PAPER);
-    auto* plate = col->add_child(std::make_unique<gfx::PanelContainer>("NamePlate"));
-    // A buildable place is outlined in gold on its plate.
-    plate->set_style(PaperPanel::margined(
-        PaperPanel::reshaped(
-            PaperPanel::parchment(status == "buildable" ? UIStyle::COLOR_GRAIN_GOLD : UIStyle::COLOR_MUD_WALL,
-                                  Color::hex(0xFFF1C9), 0),
-            {.radius = 8}),
-        6, 3));
+    // The name plate, beside the picture.
+    auto* plate = b->add_child(std::make_unique<gfx::MarginContainer>("NamePlate"));
+    plate->set_margin(gfx::Side::Left, 10);
+    plate->set_margin(gfx::Side::Right, 10);
+    plate->set_margin(gfx::Side::Top, 3);
+    plate->set_margin(gfx::Side::Bottom, 5);
     plate->set_mouse_filter(gfx::MouseFilter::Ignore);
+    b->set_plate(plate);
     auto* names = plate->add_child(std::make_unique<gfx::VBoxContainer>("Names"));
     names->set_separation(0);
+    names->set_mouse_filter(gfx::MouseFilter::Ignore);
     gfx::Label* n = KitText::add(names, TextRole::Body, name, "PlaceName");
     n->set_font_role(UIStyle::brush_subtitle_font());
-    n->set_h_align(gfx::HAlign::Center);
-    n->set_ellipsis(true);
-    n->set_clip_text(true);
+    // Centred by the column: a centred label measures its text at its own width.
+    n->set_h_size_flags(gfx::SIZE_SHRINK_CENTER);
     std::string detail = R::text(e, "status_detail");
     if (detail.empty()) detail = R::text(e, "level_text", "进村查看");
     // The plate already says the place's name: a status line that opens with it says the rest.
     if (!name.empty() && detail.size() > name.size() && detail.compare(0, name.size(), name) == 0)
       detail = detail.substr(name.size());
-    gfx::Label* d = KitText::add(names, TextRole::Body, detail, "PlaceDetail")
-                        ->tinted(UIStyle::map_status_color(status))
-                        ->wrapping();
-    d->set_h_align(gfx::HAlign::Center);
-    d->set_max_lines(2);
-    d->set_text(balanced_lines(detail, *d, PLACE_SIZE.x - 24));
+    gfx::Label* d =
+        KitText::add(names, TextRole::Body, "", "PlaceDetail")->tinted(UIStyle::map_status_color(status));
+    d->set_text(balanced_lines(detail, *d, PLATE_TEXT_WIDTH));
+    d->set_h_size_flags(gfx::SIZE_SHRINK_CENTER);
     b->pressed.connect(this, [this, route] { route_selected.emit(route); });
+
+    const Vec2 centre{at.x * art.x + EDGE_PADDING, at.y * art.y};
+    const gfx::Rect2 pic{centre - ps * 0.5f, ps};
+    const Vec2 bs = badge->get_combined_minimum_size();
+    badges.push_back({{centre.x - bs.x / 2, pic.pos.y - bs.y * 0.4f}, bs});
+    spots.push_back(b);
+    pictures.push_back(pic);
+    const Vec2 ms = plate->get_combined_minimum_size();
+    plates.push_back({std::ceil(ms.x), std::ceil(ms.y)});
+  }
+  // Plates go where they hide no place, no banner and stay inside what the card shows.
+  const Vec2 view = size();
+  const Vec2 c = content_->size();
+  gfx::Rect2 bounds{{0, 0}, c};
+  if (static_ || view.x > 1) {
+    const Vec2 at = content_->position();
+    bounds = {Vec2{-at.x, -at.y} + Vec2{6, 6},
+              Vec2{std::min(view.x, c.x), std::min(view.y, c.y)} - Vec2{12, 12}};
+  }
+  const std::vector<gfx::Rect2> placed = MapHotspot::place_plates(pictures, plates, bounds, 4, badges);
+  for (size_t i = 0; i < spots.size(); ++i) {
+    spots[i]->set_parts(pictures[i], placed[i]);
+    auto* badge = dynamic_cast<gfx::Control*>(spots[i]->get_node("StatusBadge"));
+    if (badge == nullptr) continue;
+    badge->set_position(badges[i].pos - spots[i]->position());
+    badge->set_size(badges[i].size);
   }
 }
 

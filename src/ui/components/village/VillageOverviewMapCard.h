@@ -1,15 +1,17 @@
 #pragma once
-// VillageOverviewMapCard: the village as a painted map with one button per
-// place (home, knowledge, construction, farm, workshop, tea house, defence),
-// each showing its picture, a status badge, its name and a one-line detail;
-// pressing one emits route_selected with its route. It knows nothing of the
-// game: it lays out the place entries its owner hands it.
+// VillageOverviewMapCard: the village as a painted map (its drawn ground where
+// the painting is not shipped) with one button per place (home, knowledge,
+// construction, farm, workshop, tea house, defence): the place drawn where it
+// stands, a status badge over it and its name plate (name and one-line
+// detail) beside it; pressing one emits route_selected with its route. It
+// knows nothing of the game: it lays out the place entries its owner hands it.
 //
 // Invariants: an entry without a route gets no button; in the static layout
 // the map is fixed and centred (43 % of any extra height above) and never
 // dragged; in the draggable layout a drag moves the map freely and snaps it
 // back into its bounds on release, and the first drag hides the hint for good.
-// Parts by name: MapContent/{MapBackground, NodeLayer/VillageRoute_<route>}, DragHint.
+// Parts by name: MapContent/{MapBackground, NodeLayer/VillageRoute_<route>/{Picture, StatusBadge,
+// NamePlate/Names/{PlaceName, PlaceDetail}}}, DragHint.
 
 #include <string>
 
@@ -24,6 +26,8 @@ class Label;
 
 namespace tv::ui {
 
+class VillageMapBackdrop;
+
 class VillageOverviewMapCard : public KitWidget<gfx::Control> {
  public:
   static constexpr const char* BG_PATH = "assets/images/transparent/21_bg/bg_building.png";
@@ -32,8 +36,10 @@ class VillageOverviewMapCard : public KitWidget<gfx::Control> {
   static constexpr float EDGE_PADDING = 80.f;
   static constexpr double DRAG_HINT_FADE_DELAY = 2.0;
   static constexpr double DRAG_HINT_FADE_DURATION = 0.5;
-  /// A place button's size; its texts are read at the kit's readable size, so it is not scaled down.
-  static constexpr gfx::Vec2 PLACE_SIZE{236, 170};
+  /// A place's picture is this wide at map scale 1.
+  static constexpr float PICTURE_WIDTH = 136.f;
+  /// The widest line of a name plate's detail: a longer note breaks in two.
+  static constexpr float PLATE_TEXT_WIDTH = 176.f;
 
   /// Where a route's place sits when its entry names no position (fractions of the art).
   static gfx::Vec2 fallback_position(const std::string& route);
@@ -43,6 +49,8 @@ class VillageOverviewMapCard : public KitWidget<gfx::Control> {
   float map_scale = 1.35f;
 
   gfx::Vec2 content_position() const;
+  /// The size a place's picture is drawn at.
+  gfx::Vec2 picture_size() const;
   gfx::Rect2 pan_bounds() const { return bounds_; }
 
   Signal<const std::string&> route_selected;
@@ -68,7 +76,7 @@ class VillageOverviewMapCard : public KitWidget<gfx::Control> {
   float hint_alpha_ = 0.85f;
 
   gfx::Control* content_ = nullptr;
-  gfx::Control* background_ = nullptr;
+  VillageMapBackdrop* background_ = nullptr;
   gfx::Control* nodes_ = nullptr;
   gfx::Label* hint_ = nullptr;
 };

@@ -10,6 +10,7 @@
 #include "ui/components/kit/ButtonLook.h"
 #include "ui/components/kit/KitText.h"
 #include "ui/components/kit/PaperPanel.h"
+#include "ui/components/kit/StandInIcons.h"
 #include "ui/components/workshop/WorkshopIcon.h"
 #include "ui/components/workshop/WorkshopLook.h"
 #include "ui/tokens/UIStyle.h"
@@ -51,7 +52,8 @@ Value WorkshopCraftsmanStrip::show(const Value& craftsmen) {
     portrait->set_custom_minimum_size({80, 80});
     portrait->set_h_size_flags(gfx::SIZE_SHRINK_CENTER);
     portrait->set_glyph_size(48);
-    portrait->set_icon(get_string(c, "portrait"), locked ? "锁" : name);
+    portrait->set_icon(get_string(c, "portrait"), locked ? "锁" : name,
+                       locked ? std::string() : StandInIcons::key("portrait", get_string(c, "id")));
     auto* name_label =
         KitText::add(col, TextRole::Tag, name, "NameLabel")->sized(30)->tinted(locked ? DIM_TEXT : PAGE_GOLD);
     name_label->set_h_align(gfx::HAlign::Center);

@@ -3,6 +3,7 @@
 #include "engine/core/Text.h"
 #include "engine/gfx/TextureRect.h"
 #include "ui/components/common/GlyphDisc.h"
+#include "ui/components/kit/StandInIcons.h"
 #include "ui/tokens/UIStyle.h"
 
 namespace tv::ui {
@@ -16,6 +17,9 @@ WorkshopIcon::WorkshopIcon(std::string name) : gfx::Control(std::move(name)) {
   picture->set_mouse_filter(gfx::MouseFilter::Ignore);
   picture->hide();
   picture_ = picture;
+  drawing_ = make_child<StandInIcon>("", "Drawing");
+  drawing_->set_full_rect();
+  drawing_->hide();
   glyph_ = make_child<GlyphDisc>("", "Glyph");
   glyph_->set_full_rect();
   glyph_->set_font(UIStyle::brush_title_font(), 40);
@@ -24,13 +28,15 @@ WorkshopIcon::WorkshopIcon(std::string name) : gfx::Control(std::move(name)) {
   glyph_->set_mouse_filter(gfx::MouseFilter::Ignore);
 }
 
-void WorkshopIcon::set_icon(const std::string& path, const std::string& label) {
+void WorkshopIcon::set_icon(const std::string& path, const std::string& label, const std::string& key) {
   gfx::TextureRef tex = path.empty() ? nullptr : UIStyle::load_texture(path);
   static_cast<gfx::TextureRect*>(picture_)->set_texture(tex);
   picture_->set_visible(tex != nullptr);
+  drawing_->set_key(tex != nullptr ? std::string() : key.empty() ? StandInIcons::key_for_picture(path) : key);
+  drawing_->set_visible(!drawing_->key().empty());
   const std::string first = text_cut(label, 1, "");
   glyph_->set_text(first);
-  glyph_->set_visible(tex == nullptr && !first.empty());
+  glyph_->set_visible(tex == nullptr && drawing_->key().empty() && !first.empty());
 }
 
 void WorkshopIcon::set_dimmed(bool dimmed, gfx::Color tint) {
@@ -42,5 +48,6 @@ void WorkshopIcon::set_disc_color(gfx::Color c) { glyph_->set_disc_color(c); }
 void WorkshopIcon::set_glyph_size(int size) { glyph_->set_font(UIStyle::brush_title_font(), size); }
 
 bool WorkshopIcon::shows_picture() const { return picture_->is_visible(); }
+bool WorkshopIcon::shows_drawing() const { return drawing_->is_visible(); }
 
 }  // namespace tv::ui

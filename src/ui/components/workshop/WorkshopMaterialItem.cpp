@@ -6,6 +6,7 @@
 #include "engine/gfx/Label.h"
 #include "ui/audio/AudioManagerClass.h"
 #include "ui/components/kit/KitText.h"
+#include "ui/components/kit/StandInIcons.h"
 #include "ui/components/workshop/WorkshopIcon.h"
 #include "ui/tokens/UIStyle.h"
 
@@ -60,7 +61,9 @@ void WorkshopMaterialItem::setup(const Value& data) {
   data_ = data.is_object() ? data : Value::object();
   const std::string name = get_string(data_, "name");
   const int64_t have = current(), need = required(), gap = need - have;
-  icon_->set_icon(get_string(data_, "icon_path"), name);
+  icon_->set_icon(get_string(data_, "icon_path"), name,
+                  StandInIcons::item_key(get_string(data_, "item_id", get_string(data_, "id")),
+                                         get_string(data_, "icon_path")));
   name_->set_text(name);
   name_->set_visible(!compact());
   amount_->set_text(compact() && have >= need ? short_number(need)

@@ -4,8 +4,8 @@
 #include "engine/gfx/Label.h"
 #include "engine/gfx/TextureRect.h"
 #include "engine/gfx/VBoxContainer.h"
-#include "ui/components/common/GlyphDisc.h"
 #include "ui/components/kit/PaperPanel.h"
+#include "ui/components/kit/StandInIcons.h"
 #include "ui/tokens/UIStyle.h"
 #include "ui/view_models/ViewReads.h"
 
@@ -78,9 +78,8 @@ GossipEntryItem::GossipEntryItem() : KitWidget("GossipEntryItem") {
   portrait_ = face->make_child<gfx::TextureRect>(nullptr, "AvatarRect");
   portrait_->set_full_rect();
   portrait_->set_stretch_mode(gfx::StretchMode::KeepAspectCovered);
-  avatar_ = face->make_child<GlyphDisc>("民", "AvatarLabel");
+  avatar_ = face->make_child<StandInIcon>("", "AvatarDrawing");
   avatar_->set_full_rect();
-  avatar_->set_disc_color(UIStyle::COLOR_MUD_WALL);
   auto* texts = row->make_child<gfx::VBoxContainer>("TextVBox");
   texts->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   speaker_ = texts->make_child<gfx::Label>("", "SpeakerLabel");
@@ -110,12 +109,17 @@ void GossipEntryItem::apply_view(const Value& data) {
   speaker_->set_text(speaker);
   content_->set_text(R::text(data, "content"));
   time_->set_text(R::text(data, "time"));
-  avatar_->set_text(R::text(data, "avatar_text", "民"));
   const std::string own = R::text(data, "avatar");
   gfx::TextureRef face = own.empty() ? nullptr : UIStyle::load_texture(own);
   if (!face) face = UIStyle::load_texture(portrait_for(speaker));
   portrait_->set_texture(face);
   portrait_->set_visible(face != nullptr);
+  // No portrait shipped: the speaker drawn in a round frame (the one the portrait names, else a villager
+  // of their own look from the name; the system's voice as its fire seed).
+  std::string drawn = StandInIcons::key_for_picture(own.empty() ? portrait_for(speaker) : own);
+  if (drawn.empty() || drawn == StandInIcons::key_for_picture(portrait_for("")))
+    drawn = StandInIcons::portrait_key(speaker.empty() ? "村民" : speaker);
+  avatar_->set_key(face == nullptr ? drawn : std::string(), Value{{"round", true}});
   avatar_->set_visible(face == nullptr);
 
   const std::string impact_key = R::text(data, "impact");

@@ -7,7 +7,7 @@
 // Invariants: a setup before ready is held as a copy (an empty one is not
 // applied); every later setup refills the whole row. Exactly one of portrait
 // and avatar character shows, and one of seal and sentiment word.
-// Nodes by name: HBox/AvatarRect, AvatarLabel, SpeakerLabel, ContentLabel,
+// Nodes by name: HBox/AvatarRect, AvatarDrawing, SpeakerLabel, ContentLabel,
 // TimeLabel, SentimentLabel, HBox/MetaVBox/SentimentTexture.
 
 #include <string>
@@ -24,7 +24,7 @@ class TextureRect;
 
 namespace tv::ui {
 
-class GlyphDisc;
+class StandInIcon;
 
 class GossipEntryItem : public KitWidget<gfx::PanelContainer> {
  public:
@@ -47,7 +47,7 @@ class GossipEntryItem : public KitWidget<gfx::PanelContainer> {
 
  private:
   gfx::TextureRect* portrait_ = nullptr;
-  GlyphDisc* avatar_ = nullptr;
+  StandInIcon* avatar_ = nullptr;
   gfx::Label* speaker_ = nullptr;
   gfx::Label* content_ = nullptr;
   gfx::Label* time_ = nullptr;

@@ -9,6 +9,7 @@
 #include "engine/gfx/Button.h"
 #include "engine/gfx/Label.h"
 #include "ui/components/kit/ButtonLook.h"
+#include "ui/components/kit/StandInIcons.h"
 #include "ui/components/world_hub/HubIcon.h"
 #include "ui/guide/GuideTargetRegistry.h"
 #include "ui/tokens/UIStyle.h"
@@ -49,6 +50,31 @@ constexpr Ring RINGS[] = {
     {"back_mountain", "world_hub/interact/pack_hotspot_back_mountain.png"},
     {"wilderness", "world_hub/interact/pack_hotspot_wilderness.png"},
 };
+
+// What a home hotspot is, drawn where its ring picture is missing; "" for the places of the manor and the
+// world, whose markers are their hanging signs.
+std::string thing_of(const Value& record) {
+  const std::string id = R::text(record, "id");
+  if (id == "gu_qingyi") return StandInIcons::key("portrait", "vuz");
+  if (id == "shen_ling") return StandInIcons::key("portrait", "zu");
+  // Out in the yard the grain is spread on its mat to dry.
+  if (id == "rice_jar" && R::text(record, "label") == "晾粮") return StandInIcons::key("thing", "rice_mat");
+  if (one_of(id, {"home_door", "rice_jar", "stove", "water_jar", "xinhuo"}))
+    return StandInIcons::key("thing", id);
+  return {};
+}
+
+// How a home thing stands today, from the words under it: the rice bin and the water vat empty, the stove
+// cold.
+Value how_it_stands(const Value& record) {
+  const std::string id = R::text(record, "id");
+  const std::string words = R::text(record, "marker_text");
+  if (id == "stove") return Value{{"lit", words.find("冷灶") == std::string::npos}};
+  if (id == "rice_jar" && R::text(record, "label") != "晾粮")
+    return Value{{"full", words.find("空") == std::string::npos}};
+  if (id == "water_jar") return Value{{"full", words.find("见底") == std::string::npos}};
+  return Value();
+}
 
 }  // namespace
 
@@ -156,7 +182,10 @@ gfx::Button* HubHotspotLayer::build_marker(const Value& record, float scene_w, c
   auto* ring = b->make_child<HubIcon>("Ring", text_left(label, 1));
   ring->set_full_rect();
   ring->set_z_index(1);
-  if (!ring->set_picture(ring_texture(id), text_left(label, 1))) {
+  // Without the ring's picture the thing itself is drawn: the door, the rice bin, the stove, the water vat,
+  // the fire seed's kindling, the other one of the household as their bust.
+  ring->set_stand_in(thing_of(record), how_it_stands(record));
+  if (!ring->set_picture(ring_texture(id), text_left(label, 1)) && !ring->shows_drawing()) {
     // The ring picture is missing: a gold-rimmed disc with the place's first
     // character; a picture that carries its name becomes a hanging sign.
     ring->set_disc_color(UIStyle::COLOR_OLD_WOOD.with_alpha(0.82f));
@@ -185,6 +214,8 @@ gfx::Button* HubHotspotLayer::build_marker(const Value& record, float scene_w, c
     text->set_h_align(gfx::HAlign::Center);
     text->set_z_index(3);
     if (id == "xinhuo") {
+      // The shortcut's words under its picture are part of it: a tap on them opens it too.
+      text->set_mouse_filter(gfx::MouseFilter::Pass);
       text->set_font(UIStyle::brush_title_font(), 22);
       text->set_color(UIStyle::COLOR_GRAIN_GOLD);
       text->set_anchors_preset(gfx::LayoutPreset::BottomWide);

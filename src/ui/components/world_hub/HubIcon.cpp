@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/core/Text.h"
 #include "ui/components/common/GlyphDisc.h"
+#include "ui/components/kit/StandInIcons.h"
 #include "ui/tokens/UIStyle.h"
 
 namespace tv::ui {
@@ -14,6 +16,9 @@ HubIcon::HubIcon(std::string name, std::string glyph) : gfx::TextureRect(nullptr
   disc_ = make_child<GlyphDisc>(std::move(glyph), "StandInGlyph");
   disc_->set_full_rect();
   disc_->set_disc_color(UIStyle::COLOR_OLD_WOOD);
+  drawing_ = make_child<StandInIcon>("", "StandInDrawing");
+  drawing_->set_full_rect();
+  drawing_->hide();
 }
 
 bool HubIcon::set_picture(const std::string& path, const std::string& glyph) {
@@ -21,8 +26,29 @@ bool HubIcon::set_picture(const std::string& path, const std::string& glyph) {
   if (!glyph.empty()) set_glyph(glyph);
   gfx::TextureRef tex = UIStyle::load_texture(path);
   set_texture(tex);
-  disc_->set_visible(tex == nullptr);
+  show_missing();
   return tex != nullptr;
+}
+
+void HubIcon::set_stand_in(std::string key, Value params) {
+  stand_in_ = std::move(key);
+  stand_in_params_ = std::move(params);
+  show_missing();
+}
+
+bool HubIcon::shows_drawing() const { return drawing_->is_visible(); }
+
+void HubIcon::show_missing() {
+  const bool shipped = texture() != nullptr;
+  const std::string key = shipped             ? std::string()
+                          : stand_in_.empty() ? StandInIcons::key_for_picture(path_)
+                                              : stand_in_;
+  // A person's picture in the hub's chrome is a round medallion (the avatar's ring, a marker in the room).
+  Value params = stand_in_params_;
+  if (params.is_null() && starts_with(key, "portrait/")) params = Value{{"round", true}};
+  drawing_->set_key(key, std::move(params));
+  drawing_->set_visible(!shipped && !drawing_->key().empty());
+  disc_->set_visible(!shipped && drawing_->key().empty());
 }
 
 void HubIcon::set_glyph(const std::string& glyph) { disc_->set_text(glyph); }

@@ -143,7 +143,7 @@ PersistentWorldHUD::PersistentWorldHUD(std::string name) : KitWidget(std::move(n
   health_ = figure(figures, "HealthIcon", "HealthLabel", HEALTH_ICON, "康");
   energy_ = figure(figures, "EnergyIcon", "EnergyLabel", ENERGY_ICON, "力");
   silver_ = figure(figures, "SilverIcon", "SilverLabel", COPPER_ICON, "文");
-  silver_icon_ = dynamic_cast<HubIcon*>(figures->find_child("SilverIcon", false));
+  silver_icon_ = dynamic_cast<HubIcon*>(figures->find_child("SilverIcon", true));
   food_->set_tooltip_text(FOOD_TOOLTIP);
   water_->set_tooltip_text(WATER_TOOLTIP);
   make_pressable(food_, food_ledger_requested);
@@ -205,7 +205,8 @@ void PersistentWorldHUD::apply_view(const Value& data) {
   energy_->set_text("体力\n" + shown(data, "energy_text", "0/100"));
   silver_->set_text(shown(data, "silver_text", "0文"));
   const std::string coin = shown(data, "silver_icon", "");
-  if (!coin.empty() && UIStyle::load_texture(coin) != nullptr) silver_icon_->set_picture(coin, "文");
+  // The coin, the silver or the gold the purse holds: shipped, or drawn by the kit.
+  if (!coin.empty() && silver_icon_ != nullptr) silver_icon_->set_picture(coin, "文");
   alert_->set_visible(get_bool(data, "chronicle_alert"));
   for (gfx::Button* b : {operator_button_, chronicle_}) {
     b->set_text("");

@@ -121,7 +121,8 @@ class PanelFrame : public gfx::Control {
       cv.draw_texture_rect(texture_, {{}, s});
       return;
     }
-    cv.draw_style_box(PaperPanel::board({.fill = {0.0f, 0.06f, 0.08f, 0.86f},
+    // Opaque: the page under the announcement must not read through its words.
+    cv.draw_style_box(PaperPanel::board({.fill = {0.0f, 0.06f, 0.08f, 1.0f},
                                          .border = CYAN.with_alpha(0.8f),
                                          .border_width = 3,
                                          .radius = 18,
@@ -216,6 +217,13 @@ void XinhuoCinematicOverlay::build() {
   scanline_ = panel_root_->add_child(std::make_unique<ScanLine>());
   scanline_->set_position({44, 0});
   scanline_->set_size({840, 76});
+  // The embers rise behind the words, not over them: their layer lies under the
+  // panel's texts, placed so that its points are the design size's (the panel
+  // stands centred on the 1080 x 1920 design).
+  embers_ = panel_root_->add_child(std::make_unique<gfx::Control>("EmberContainer"));
+  embers_->set_position({-(DESIGN_WIDTH - PANEL_WIDTH) / 2, -(DESIGN_HEIGHT - PANEL_HEIGHT) / 2});
+  embers_->set_size({DESIGN_WIDTH, DESIGN_HEIGHT});
+  embers_->set_mouse_filter(gfx::MouseFilter::Ignore);
 
   auto* margin = panel_root_->add_child(std::make_unique<gfx::MarginContainer>("Content"));
   margin->set_full_rect();
@@ -257,9 +265,6 @@ void XinhuoCinematicOverlay::build() {
   confirm_->set_font_color(gfx::ButtonState::Pressed, Color::hex(0x8CEEFF));
   confirm_->pressed.connect(this, [this] { _on_confirm_pressed(); });
 
-  embers_ = add_child(std::make_unique<gfx::Control>("EmberContainer"));
-  embers_->set_full_rect();
-  embers_->set_mouse_filter(gfx::MouseFilter::Ignore);
   write_texts();
   reset_look();
 }
@@ -379,6 +384,8 @@ void XinhuoCinematicOverlay::play() {
         sound([](AudioManagerClass& a) { a.play_fire_crackle(); });
         gfx::Tween::Ref stream = create_tween();
         stream->set_loops(0);
+        // The stream and the pulse go on until the player confirms: at the embers' own rate.
+        stream->set_frame_rate(UIParticleLib::DRIFT_FRAME_RATE);
         stream->tween_callback([this] { emit_embers(); });
         stream->tween_interval(EMBER_INTERVAL);
         running_.push_back(stream);
@@ -391,6 +398,7 @@ void XinhuoCinematicOverlay::play() {
   line->tween_callback([this] {
         gfx::Tween::Ref pulse = create_tween();
         pulse->set_loops(0);
+        pulse->set_frame_rate(UIParticleLib::DRIFT_FRAME_RATE);
         pulse->tween_property(confirm_, ControlProperty::Modulate, Color{1.0f, 1.2f, 1.25f, 1.0f}, 0.7)
             .set_trans(Trans::Sine)
             .set_ease(Ease::InOut);

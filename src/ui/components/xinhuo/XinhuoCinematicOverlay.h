@@ -15,8 +15,10 @@
 //    hook once; a close or skip during that fade does nothing.
 //  - The texts reach the parts at the build and through play_custom; the
 //    fast and auto-dismiss settings are read each time a play starts.
-//  - Pictures we do not have are drawn: a cyan grid, a framed panel, a glow
-//    line. Sounds go to the audio manager when there is one.
+//  - Pictures we do not have are drawn: a cyan grid, an opaque framed panel,
+//    a glow line. Sounds go to the audio manager when there is one.
+//  - The embers rise behind the panel's words (their layer lies in the panel,
+//    under its texts), at the design size's points.
 // Parts by name: DarkOverlay, FullScreenScanMaterial, PanelRoot, PanelGrid,
 // PanelBg, Scanline, Title, BodyText, ConfirmButton, EmberContainer.
 
@@ -55,6 +57,8 @@ class XinhuoCinematicOverlay : public gfx::Control {
   static constexpr double EMBER_INTERVAL = 0.15;
   static constexpr double AUTO_DISMISS = 12.0;
   static constexpr float PANEL_WIDTH = 928.f, PANEL_HEIGHT = 1350.f;
+  /// The design size the embers' points are given in.
+  static constexpr float DESIGN_WIDTH = 1080.f, DESIGN_HEIGHT = 1920.f;
 
   /// The introduction shown when no body is set.
   static const std::string& default_body();

@@ -1,18 +1,29 @@
 #include "ui/components/xinhuo/XinhuoLibraryItemCard.h"
 
+#include "engine/core/Text.h"
 #include "engine/gfx/HBoxContainer.h"
 #include "engine/gfx/Label.h"
 #include "engine/gfx/MarginContainer.h"
 #include "engine/gfx/VBoxContainer.h"
-#include "ui/components/common/GlyphDisc.h"
 #include "ui/components/common/ItemIconBox.h"
 #include "ui/components/kit/ButtonLook.h"
 #include "ui/components/kit/KitText.h"
 #include "ui/components/kit/PaperPanel.h"
+#include "ui/components/kit/StandInIcons.h"
 #include "ui/tokens/UIStyle.h"
 
 namespace tv::ui {
 namespace {
+
+// The drawn icon of an entry, from its key ("paid:glass_pane", "starter:starter_suihua_bottle"): the item it
+// gives, or the silver and the knowledge the rare exchanges give.
+std::string stand_in_of(const std::string& key, const std::string& icon) {
+  std::string id = key.substr(key.find(':') == std::string::npos ? 0 : key.find(':') + 1);
+  if (starts_with(id, "starter_")) id = id.substr(8);
+  if (starts_with(key, "rare_silver")) return StandInIcons::key("thing", "silver_ingot");
+  if (starts_with(key, "rare_knowledge")) return StandInIcons::key("thing", "knowledge_seal");
+  return StandInIcons::item_key(id, icon);
+}
 
 // A locked entry's picture sinks into the grey-brown of the unopened shelf.
 constexpr gfx::Color LOCKED_TINT{0.55f, 0.5f, 0.44f, 0.72f};
@@ -70,12 +81,9 @@ XinhuoLibraryItemCard::XinhuoLibraryItemCard() : gfx::Button("", "XinhuoLibraryI
   cost_row->set_alignment(gfx::BoxAlignment::Center);
   cost_row->set_separation(8);
   cost_row->set_mouse_filter(gfx::MouseFilter::Ignore);
-  // The flame mark: the seal-red "火" stamp our art stands in for.
-  auto* flame = cost_row->make_child<GlyphDisc>("火", "Flame");
+  // The flame mark beside the cost: a drawn flame of the fire seed.
+  auto* flame = cost_row->make_child<StandInIcon>(StandInIcons::key("thing", "flame"), "Flame");
   flame->set_custom_minimum_size({40, 40});
-  flame->set_font(UIStyle::sans_bold_font(), 24);
-  flame->set_color(UIStyle::COLOR_CARD_PAPER);
-  flame->set_disc_color(UIStyle::COLOR_STAMP_RED);
   cost_ = cost_row->make_child<gfx::Label>("0", "Cost");
   cost_->set_font(UIStyle::sans_bold_font(), 30);
   cost_->set_color(UIStyle::COLOR_FAMINE_RED);
@@ -99,6 +107,7 @@ void XinhuoLibraryItemCard::setup(const Value& card) {
   locked_ = get_bool(card, "locked");
   name_->set_text(get_string(card, "name"));
   icon_->set_glyph(get_string(card, "glyph", "火"));
+  icon_->set_stand_in(stand_in_of(key_, get_string(card, "icon")));
   cost_->set_text(std::to_string(get_int(card, "cost", 0)));
   effect_->set_text(get_string(card, "effect"));
   status_->set_text(get_string(card, "status_text"));

@@ -3,11 +3,21 @@
 // action stage still showing (see ui/gameplay/core/GameModule.h for the scheme).
 
 #include "engine/core/Value.h"
+#include "ui/gameplay/core/GameModule.h"
 
 namespace tv {
 
 class IChapter1ActionDirector {
  public:
+  /// What the home bar's cards and the active objectives read beside the
+  /// survival, mainline and quest overviews and the mainline's story gate.
+  static const SectionReads& home_reads() {
+    static const SectionReads reads =
+        section_reads({"chapter1_phase", "critical_days", "current_node_id", "longform_start_day",
+                       "mainline_flow", "manor", "quest_state", "satiety", "story_flags", "today_actions"},
+                      {&clock_reads()});
+    return reads;
+  }
   virtual ~IChapter1ActionDirector() = default;
   /// {"valid": true}, or the stale-context refusal (with "valid" false).
   virtual Value validate_command_context(const Value& state, const Value& command) const = 0;

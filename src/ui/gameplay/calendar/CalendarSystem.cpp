@@ -491,6 +491,11 @@ Value legacy_card(const std::string& id, const std::string& active_policy) {
 
 }  // namespace
 
+CalendarSystem::CalendarSystem(const IPeriodSettlementSystem* period)
+    : _period(period),
+      _reads(section_reads(
+          {}, {&reads_but_forecast(), period != nullptr ? &period->overview_reads() : &any_reads()})) {}
+
 Value CalendarSystem::build_snapshot(const Value& state) const { return _build(state, nullptr); }
 
 Value CalendarSystem::build_snapshot_with(const Value& state,

@@ -29,7 +29,7 @@ class CalendarSystem : public TableModule<CalendarSystem, ICalendarSystem> {
   static constexpr int64_t HISTORY_LIMIT = 18;
 
   /// `period`: the settlement module the hub created first (may be null: no projection).
-  explicit CalendarSystem(const IPeriodSettlementSystem* period = nullptr) : _period(period) {}
+  explicit CalendarSystem(const IPeriodSettlementSystem* period = nullptr);
 
   /// production grain_focus, trade internal_stability, staff careful_work, defense hold_walls.
   static const Value& DEFAULT_PERIOD_POLICIES();
@@ -49,6 +49,7 @@ class CalendarSystem : public TableModule<CalendarSystem, ICalendarSystem> {
   Value daily_effects(const Value& state, const Value& balance) const override;
   /// `calendar_overview`.
   Value build_snapshot(const Value& state) const override;
+  const SectionReads& overview_reads() const override { return _reads; }
   Value build_snapshot_with(const Value& state,
                             const IPeriodSettlementSystem::MonthForecast& forecast) const override;
   void refresh_forecast(Value& view, const Value& state,
@@ -78,6 +79,7 @@ class CalendarSystem : public TableModule<CalendarSystem, ICalendarSystem> {
   static Value _risk_forecast(const Value& state);
 
   const IPeriodSettlementSystem* _period;
+  SectionReads _reads;  // its own and the month forecast's
 };
 
 }  // namespace tv

@@ -8,6 +8,12 @@ namespace tv {
 
 class ICalendarSystem : public GameModule {
  public:
+  /// What the overview reads but its risks and projection (the threat and the
+  /// month's forecast, which `refresh_forecast` writes again).
+  static const SectionReads& reads_but_forecast() {
+    static const SectionReads reads = section_reads({"calendar", "story_flags"}, {&clock_reads()});
+    return reads;
+  }
   /// The "calendar_change" effect.
   virtual void apply_calendar_change(Value& state, const Value& change) const = 0;
   /// Refreshes the calendar's date mirror after a clock write.

@@ -41,6 +41,9 @@ class IPeriodSettlementSystem : public GameModule {
   /// threat, which finishing it reads. By default no draft, and the finish
   /// works the forecast out whole.
   virtual Value month_draft(const Value& /*state*/) const { return Value(); }
+  /// What `month_draft` reads (all the forecast reads but the purse and the
+  /// threat; the market's other fields are compared by value besides).
+  virtual const SectionReads& month_draft_reads() const { return any_reads(); }
   virtual MonthForecast month_forecast_from(const Value& state, Value /*draft*/) const {
     return month_forecast(state);
   }

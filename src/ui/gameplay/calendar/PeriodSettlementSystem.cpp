@@ -309,6 +309,61 @@ IPeriodSettlementSystem::MonthForecast PeriodSettlementSystem::month_forecast_fr
   return f;
 }
 
+const SectionReads& PeriodSettlementSystem::overview_reads() const {
+  // The month forecast and the period's own record.
+  static const SectionReads reads = section_reads({"calendar",
+                                                   "period_result",
+                                                   "chapter1_phase",
+                                                   "farm",
+                                                   "inventory",
+                                                   "manor",
+                                                   "market",
+                                                   "population",
+                                                   "roster",
+                                                   "squad",
+                                                   "labor",
+                                                   "staff_unpaid_accumulated",
+                                                   "staff_ration_shortage_accumulated",
+                                                   "story_flags",
+                                                   "threat",
+                                                   "trade",
+                                                   "unlocks",
+                                                   "ventures",
+                                                   "cooking",
+                                                   "storage",
+                                                   "grain_sheng",
+                                                   "economy",
+                                                   "weather"},
+                                                  {&clock_reads()});
+  return reads;
+}
+
+const SectionReads& PeriodSettlementSystem::month_draft_reads() const {
+  // The economy is not read (nearly every change of goods rewrites it).
+  static const SectionReads reads = section_reads({"calendar",
+                                                   "period_result",
+                                                   "chapter1_phase",
+                                                   "farm",
+                                                   "inventory",
+                                                   "manor",
+                                                   "population",
+                                                   "roster",
+                                                   "squad",
+                                                   "labor",
+                                                   "staff_unpaid_accumulated",
+                                                   "staff_ration_shortage_accumulated",
+                                                   "story_flags",
+                                                   "trade",
+                                                   "unlocks",
+                                                   "ventures",
+                                                   "cooking",
+                                                   "storage",
+                                                   "grain_sheng",
+                                                   "weather"},
+                                                  {&clock_reads()});
+  return reads;
+}
+
 Value PeriodSettlementSystem::build_snapshot(const Value& state) const {
   return build_snapshot_from(state, month_forecast(state));
 }

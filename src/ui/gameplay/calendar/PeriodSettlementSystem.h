@@ -45,6 +45,8 @@ class PeriodSettlementSystem : public IPeriodSettlementSystem {
   /// written into it.
   Value settle(const Value& state, const Value& command, Value& rolls) const override;
   Value build_snapshot(const Value& state) const override;
+  const SectionReads& overview_reads() const override;
+  const SectionReads& month_draft_reads() const override;
   /// The effective policies and their forecast.
   MonthForecast month_forecast(const Value& state) const override;
   Value month_draft(const Value& state) const override;

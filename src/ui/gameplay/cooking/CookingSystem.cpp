@@ -13,6 +13,7 @@
 #include "ui/gameplay/core/CombustibleResourceResolver.h"
 #include "ui/gameplay/core/CookingMasteryResolver.h"
 #include "ui/gameplay/core/FoodEconomyResolver.h"
+#include "ui/gameplay/core/InventoryReservationResolver.h"
 #include "ui/gameplay/core/ModuleKit.h"
 #include "ui/gameplay/core/PlayerFacingNames.h"
 #include "ui/gameplay/time/TimeProgressionSystem.h"
@@ -937,6 +938,14 @@ Value CookingSystem::recipe_card(const Value& state, const Value& cooking,
   card["tech_id"] = get_string(*r, "tech");
   card["icon"] = std::move(icon);
   return card;
+}
+
+const SectionReads& CookingSystem::overview_reads() const {
+  // The market's word on buying what a dish lacks is read by the stove's gate, not the overview.
+  static const SectionReads reads =
+      section_reads({"cooking", "inventory", "energy", "tech_tree", "unlocks", "story_flags"},
+                    {&clock_reads(), &InventoryReservationResolver::sections_read()});
+  return reads;
 }
 
 Value CookingSystem::build_snapshot(const Value& state) const {

@@ -68,6 +68,7 @@ class CookingSystem : public TableModule<CookingSystem>, public SectionChangeApp
   Value daily_effects(const Value& state, const Value& balance) const override;
   /// `cooking_overview`.
   Value build_snapshot(const Value& state) const override;
+  const SectionReads& overview_reads() const override;
   /// "cooking_change": each named key replaced by a copy of its value.
   void apply_section_change(Value& state, const Value& change) const override;
   void take_section_change(Value& state, Value&& change) const override;

@@ -13,11 +13,19 @@
 #include <string>
 
 #include "engine/core/Value.h"
+#include "ui/gameplay/core/GameModule.h"
 
 namespace tv {
 
 class CharacterOverview {
  public:
+  /// What `build` reads of the record beside the reputation overview it is handed.
+  static const SectionReads& sections_read() {
+    static const SectionReads reads = {"npc_affections", "child_hunger", "energy",    "grain_sheng",
+                                       "manor",          "action_log",   "inventory", "reputation_events",
+                                       "story_flags"};
+    return reads;
+  }
   static constexpr const char* FOOD_TEXT_STARVING = "家里只剩半升麦麸，撑不过今晚。";
   static constexpr const char* FOOD_TEXT_TIGHT = "灶边还有一点口粮，但每一口都要掰开算。";
   static constexpr const char* FOOD_TEXT_SURPLUS = "屋里终于有了余粮，家人眼神没那么慌了。";

@@ -3,6 +3,7 @@
 // `clock_overview` read model. Pure: reads the state's clock and story flags.
 
 #include "engine/core/Value.h"
+#include "ui/gameplay/core/GameModule.h"
 
 namespace tv {
 
@@ -10,6 +11,11 @@ class TimeProgressionSystem;
 
 class ClockOverview {
  public:
+  /// What `build` reads.
+  static const SectionReads& sections_read() {
+    static const SectionReads reads = section_reads({"story_flags"}, {&clock_reads()});
+    return reads;
+  }
   /// {current_day, current_shichen, day_phase, day_phase_label, month_mode,
   ///  day_text, time_text, header_text}. Without a clock (`time` null) the
   /// day reads 1, shichen 0, phase "morning" with an empty label.

@@ -7,11 +7,17 @@
 // counts food exactly as the daily settlement does.
 
 #include "engine/core/Value.h"
+#include "ui/gameplay/core/GameModule.h"
 
 namespace tv {
 
 class FoodOverview {
  public:
+  /// What `build` reads.
+  static const SectionReads& sections_read() {
+    static const SectionReads reads = {"grain_sheng", "inventory", "economy"};
+    return reads;
+  }
   static constexpr const char* DEFAULT_NAME = "口粮";
 
   /// {grain_sheng, total_food_jin, total_meals, total_food_value, daily_need,

@@ -1794,10 +1794,15 @@ int64_t GameDataCenter::_legacy_material_seed(const Value& state) const {
 // Snapshots
 // ============================================================================
 
+const HubSnapshotBuilder::PartReads& GameDataCenter::part_reads() const {
+  if (!_part_reads) _part_reads = std::make_unique<HubSnapshotBuilder::PartReads>(_m);
+  return *_part_reads;
+}
+
 HubSnapshotBuilder GameDataCenter::_snapshot_builder() const {
   return HubSnapshotBuilder(HubSnapshotBuilder::Sources{
       _state, _m, _config, &_time, _config.food_items.empty() ? _ctx->items() : _config.food_items,
-      [this](const Value& command) { return preview(command); }, _read_services,
+      [this](const Value& command) { return preview(command); }, _read_services, part_reads(),
       [this](const std::vector<const Value*>& commands) { return preview_each(commands); }, &_read_cache});
 }
 

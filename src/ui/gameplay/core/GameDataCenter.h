@@ -144,6 +144,8 @@ class GameDataCenter {
   bool snapshot_cached() const { return _snapshot_cache != nullptr; }
   /// The revision of each state section, as the hub bumps them where it writes.
   const HubSnapshotBuilder::Revisions& section_revisions() const { return _read_cache.revisions; }
+  /// What each part of each read model reads, made of the modules' declarations.
+  const HubSnapshotBuilder::PartReads& part_reads() const;
   /// The sections the storage load (`storage_overload`) is worked out from:
   /// an effects set that wrote none of them leaves it as it was.
   static const HubSnapshotBuilder::Inputs& storage_load_inputs();
@@ -300,6 +302,7 @@ class GameDataCenter {
   // The last read models and the section revisions they were built against:
   // a rebuild takes over every part whose sections were not written since.
   mutable HubSnapshotBuilder::Cache _read_cache;
+  mutable std::unique_ptr<HubSnapshotBuilder::PartReads> _part_reads;  // made at the first read
   uint64_t _storage_load_at = 0;    // the revision the storage load was last worked out at; 0: never
   uint64_t _roster_effects_at = 0;  // likewise for the roster's running effects
   uint64_t _stack_synced_at = 0;    // and for the interruption stack

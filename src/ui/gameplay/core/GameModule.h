@@ -23,13 +23,58 @@
 // operations read the state and return dictionaries. Only the apply operation
 // of a module's own change key writes the state (its section).
 
+#include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Value.h"
 
 namespace tv {
+
+/// The top-level state sections a read reads; "*" for a read that may read
+/// any. A module declares its overview's beside its build: the hub keeps the
+/// overview while none of them was written since it was built.
+using SectionReads = std::vector<std::string_view>;
+
+/// `own` and the sections of each of `also`, each once (`also` first).
+inline SectionReads section_reads(std::initializer_list<std::string_view> own,
+                                  std::initializer_list<const SectionReads*> also = {}) {
+  SectionReads out;
+  auto add = [&out](std::string_view s) {
+    if (std::find(out.begin(), out.end(), s) == out.end()) out.push_back(s);
+  };
+  for (const SectionReads* part : also)
+    for (std::string_view s : *part) add(s);
+  for (std::string_view s : own) add(s);
+  return out;
+}
+
+/// The clock and its mirrors: what a read of the day or the hour reads.
+inline const SectionReads& clock_reads() {
+  static const SectionReads reads = {"calendar_clock", "day", "hours_passed", "day_phase"};
+  return reads;
+}
+
+/// The household numbers the health rules keep and mirror.
+inline const SectionReads& household_reads() {
+  static const SectionReads reads = {"household_satiety",     "satiety",
+                                     "child_satiety",         "child_hunger",
+                                     "household_health",      "household_starvation_days",
+                                     "dehydration_days",      "child_starvation_days",
+                                     "critical_days",         "gut_risk",
+                                     "illness_stage",         "unsafe_intake_today",
+                                     "last_health_settlement"};
+  return reads;
+}
+
+/// Any section: a read that declares nothing narrower is built anew after every write.
+inline const SectionReads& any_reads() {
+  static const SectionReads reads = {"*"};
+  return reads;
+}
 
 class GameModule {
  public:
@@ -73,6 +118,21 @@ class GameModule {
   }
   /// The module's overview for screens.
   virtual Value build_snapshot(const Value& /*state*/) const { return Value::object(); }
+  /// What `build_snapshot` reads, declared beside it (a read added to the
+  /// overview is added here). Any section unless the module says.
+  virtual const SectionReads& overview_reads() const { return any_reads(); }
+  /// A value the overview reads of a section most writes move ({section, key}).
+  struct WatchedField {
+    std::string_view section;
+    std::string_view key;
+  };
+  /// The values the overview reads of such sections, compared by value rather
+  /// than by their section's revision (the section is left out of
+  /// overview_reads()).
+  virtual const std::vector<WatchedField>& overview_watched() const {
+    static const std::vector<WatchedField> none;
+    return none;
+  }
 };
 
 /// Work that advances with elapsed shichen (workshop crafts, research).

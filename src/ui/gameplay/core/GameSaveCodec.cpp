@@ -63,6 +63,8 @@ bool is_list(const Value& state, std::string_view key) {
 // replacement once it has one; nothing else here writes the hub.
 Value& writable_state(GameDataCenter& hub) { return const_cast<Value&>(hub.state()); }
 
+bool fits_record(const Value& state, const Value& milestones);
+
 }  // namespace
 
 // ============================================================================
@@ -453,32 +455,73 @@ void GameSaveCodec::repair_kinds(Value& loaded, const Value& fresh) {
   }
 }
 
-void GameSaveCodec::clamp_loaded_numbers(Value& value) {
-  if (value.is_object()) {
-    for (auto& [key, child] : value.items()) {
-      // Seeds and generator states are bit patterns, not counts.
-      const auto ends_with = [&key = key](std::string_view tail) {
-        return key.size() >= tail.size() && key.compare(key.size() - tail.size(), tail.size(), tail) == 0;
-      };
-      if (child.is_number() && (ends_with("seed") || ends_with("rng_state"))) continue;
-      clamp_loaded_numbers(child);
+namespace {
+
+// Seeds and generator states are bit patterns, not counts.
+bool holds_bit_pattern(const std::string& key) {
+  return ends_with(key, "seed") || ends_with(key, "rng_state");
+}
+
+// One number pulled back within the limit; written only when it moves, so a
+// loaded game's numbers (all within it) cost a look each.
+void clamp_number(Value& value) {
+  constexpr int64_t LIMIT = GameSaveCodec::LOADED_NUMBER_LIMIT;
+  switch (value.type()) {
+    case Value::value_t::number_unsigned:
+      if (value.get<uint64_t>() > static_cast<uint64_t>(LIMIT)) value = LIMIT;
+      return;
+    case Value::value_t::number_integer: {
+      const int64_t x = value.get<int64_t>();
+      if (x > LIMIT || x < -LIMIT) value = std::clamp(x, -LIMIT, LIMIT);
+      return;
     }
-  } else if (value.is_array()) {
-    for (Value& child : value) clamp_loaded_numbers(child);
-  } else if (value.is_number_unsigned()) {
-    if (value.get<uint64_t>() > static_cast<uint64_t>(LOADED_NUMBER_LIMIT)) value = LOADED_NUMBER_LIMIT;
-  } else if (value.is_number_integer()) {
-    value = std::clamp(value.get<int64_t>(), -LOADED_NUMBER_LIMIT, LOADED_NUMBER_LIMIT);
-  } else if (value.is_number_float()) {
-    const double x = value.get<double>();
-    const double limit = static_cast<double>(LOADED_NUMBER_LIMIT);
-    if (std::isnan(x)) {
-      value = 0;
-    } else if (x > limit || x < -limit) {
-      value = x > 0 ? LOADED_NUMBER_LIMIT : -LOADED_NUMBER_LIMIT;
+    case Value::value_t::number_float: {
+      const double x = value.get<double>();
+      const double limit = static_cast<double>(LIMIT);
+      if (std::isnan(x)) {
+        value = 0;
+      } else if (x > limit || x < -limit) {
+        value = x > 0 ? LIMIT : -LIMIT;
+      }
+      return;
     }
+    default:
+      return;
   }
 }
+
+// The walk of a loaded state: every number clamped (but bit patterns), and,
+// with `cut`, every list past MAX_LOADED_LIST_LENGTH cut to its first entries.
+// The member vectors are walked themselves: the library's iterators cost more
+// than the looks.
+void clamp_and_cut(Value& value, bool cut) {
+  if (value.is_object()) {
+    for (auto& [key, child] : value.get_ref<Value::object_t&>()) {
+      if (child.is_number()) {
+        if (!holds_bit_pattern(key)) clamp_number(child);
+      } else if (child.is_object() || child.is_array()) {
+        clamp_and_cut(child, cut);
+      }
+    }
+  } else if (value.is_array()) {
+    auto& items = value.get_ref<Value::array_t&>();
+    if (cut && items.size() > GameSaveCodec::MAX_LOADED_LIST_LENGTH)
+      items.erase(items.begin() + GameSaveCodec::MAX_LOADED_LIST_LENGTH, items.end());
+    for (Value& item : items) {
+      if (item.is_number()) {
+        clamp_number(item);
+      } else if (item.is_object() || item.is_array()) {
+        clamp_and_cut(item, cut);
+      }
+    }
+  } else {
+    clamp_number(value);
+  }
+}
+
+}  // namespace
+
+void GameSaveCodec::clamp_loaded_numbers(Value& value) { clamp_and_cut(value, false); }
 
 namespace {
 
@@ -506,20 +549,8 @@ void bound_logs(Value& state) {
   }
 }
 
-void cut_lists(Value& value) {
-  if (value.is_array()) {
-    auto& items = value.get_ref<Value::array_t&>();
-    if (items.size() > GameSaveCodec::MAX_LOADED_LIST_LENGTH)
-      items.erase(items.begin() + GameSaveCodec::MAX_LOADED_LIST_LENGTH, items.end());
-    for (Value& item : items) cut_lists(item);
-  } else if (value.is_object()) {
-    for (auto& [key, child] : value.items()) cut_lists(child);
-  }
-}
-
-}  // namespace
-
-void GameSaveCodec::bound_loaded_lists(Value& state) {
+// The logs of the state and of its stored checkpoints, cut to their caps.
+void bound_all_logs(Value& state) {
   bound_logs(state);
   if (Value* run = find(state, "run_state"); run != nullptr && run->is_object()) {
     if (Value* saved = find(*run, "checkpoints"); saved != nullptr && saved->is_object()) {
@@ -528,6 +559,26 @@ void GameSaveCodec::bound_loaded_lists(Value& state) {
       }
     }
   }
+}
+
+// Lists only: the numbers are another walk's.
+void cut_lists(Value& value) {
+  if (value.is_array()) {
+    auto& items = value.get_ref<Value::array_t&>();
+    if (items.size() > GameSaveCodec::MAX_LOADED_LIST_LENGTH)
+      items.erase(items.begin() + GameSaveCodec::MAX_LOADED_LIST_LENGTH, items.end());
+    for (Value& item : items)
+      if (item.is_object() || item.is_array()) cut_lists(item);
+  } else if (value.is_object()) {
+    for (auto& [key, child] : value.get_ref<Value::object_t&>())
+      if (child.is_object() || child.is_array()) cut_lists(child);
+  }
+}
+
+}  // namespace
+
+void GameSaveCodec::bound_loaded_lists(Value& state) {
+  bound_all_logs(state);
   cut_lists(state);
 }
 
@@ -545,14 +596,16 @@ void drop_session_stamps(Value& state) {
 
 }  // namespace
 
-Value GameSaveCodec::loaded_state(const GameDataCenter& hub, const Value& save, const GameModules* modules,
-                                  const UpgradeOptions& options) {
-  Value state = deep_copy(dict_ref(save, "state"));
+namespace {
+
+// The state a record resumes with, from its state and its stored checkpoints
+// (null: none), each already the loader's own.
+Value resumed_state(const GameDataCenter& hub, Value state, Value checkpoints, int64_t version,
+                    const GameModules* modules, const GameSaveCodec::UpgradeOptions& options) {
   drop_session_stamps(state);
-  const Value* checkpoints = find(save, "run_checkpoints");
-  if (checkpoints != nullptr && checkpoints->is_object() && !checkpoints->empty()) {
+  if (checkpoints.is_object() && !checkpoints.empty()) {
     if (!is_dict(state, "run_state")) state["run_state"] = Value::object();
-    state["run_state"]["checkpoints"] = deep_copy(*checkpoints);
+    state["run_state"]["checkpoints"] = std::move(checkpoints);
   }
   // Checkpoints taken after an earlier load of an older build may hold them.
   if (Value* run = find(state, "run_state"); run != nullptr && run->is_object()) {
@@ -562,21 +615,47 @@ Value GameSaveCodec::loaded_state(const GameDataCenter& hub, const Value& save, 
       }
     }
   }
-  clamp_loaded_numbers(state);
-  bound_loaded_lists(state);
-  const int64_t version = save_version_of(save);
-  upgrade_state(state, version, modules, options);
+  // Logs first (they keep their newest entries), then one walk clamps the
+  // numbers and cuts the other lists: the same as clamp_loaded_numbers and
+  // bound_loaded_lists in turn, which neither lengthens nor renumbers the other.
+  bound_all_logs(state);
+  clamp_and_cut(state, true);
+  GameSaveCodec::upgrade_state(state, version, modules, options);
   // Against a whole new game: what the set-up adds after the builder
   // (population, threat, the long-form phase, the interruption stack, ...)
   // has its kinds too.
   Value fresh = hub._initial_chapter1_state();
   if (modules != nullptr) Chapter1InitialState::complete_new_game(fresh, *modules);
-  repair_kinds(state, fresh);
-  ensure_loaded_state_defaults(state, hub, modules, version);
+  GameSaveCodec::repair_kinds(state, fresh);
+  GameSaveCodec::ensure_loaded_state_defaults(state, hub, modules, version);
   return state;
 }
 
-Value GameSaveCodec::load_save(GameDataCenter& hub, const Value& save_in, Value* achieved_milestones) {
+// The record's stored checkpoints, when there are any to put back.
+const Value* stored_checkpoints(const Value& save) {
+  const Value* checkpoints = find(save, "run_checkpoints");
+  return checkpoints != nullptr && checkpoints->is_object() && !checkpoints->empty() ? checkpoints : nullptr;
+}
+
+}  // namespace
+
+Value GameSaveCodec::loaded_state(const GameDataCenter& hub, const Value& save, const GameModules* modules,
+                                  const UpgradeOptions& options) {
+  const Value* checkpoints = stored_checkpoints(save);
+  return resumed_state(hub, deep_copy(dict_ref(save, "state")), checkpoints ? *checkpoints : Value(),
+                       save_version_of(save), modules, options);
+}
+
+Value GameSaveCodec::load_save(GameDataCenter& hub, const Value& save, Value* achieved_milestones) {
+  return load_record(hub, save, nullptr, achieved_milestones);
+}
+
+Value GameSaveCodec::load_save(GameDataCenter& hub, Value&& save, Value* achieved_milestones) {
+  return load_record(hub, save, &save, achieved_milestones);
+}
+
+Value GameSaveCodec::load_record(GameDataCenter& hub, const Value& save_in, Value* owned,
+                                 Value* achieved_milestones) {
   hub._invalidate_snapshot_cache();
   static const Value no_record = Value::object();
   const Value& save = save_in.is_object() ? save_in : no_record;
@@ -590,15 +669,25 @@ Value GameSaveCodec::load_save(GameDataCenter& hub, const Value& save_in, Value*
   // The game must fit its save file once loaded, or every save would fail:
   // an upgrade that outgrows it leaves the people of old texts unnamed, and
   // what still does not fit is refused (the session keeps the file).
-  Value state = loaded_state(hub, save, &hub.modules());
+  // A record handed over gives up its state and checkpoints, unless an
+  // upgrade may have to run again (below), which needs them as they were.
+  const int64_t version = save_version_of(save);
+  Value state;
+  if (owned != nullptr && owned == &save && version >= static_cast<int64_t>(SaveVersion::OwnMemberIds)) {
+    Value checkpoints = stored_checkpoints(*owned) ? std::move((*owned)["run_checkpoints"]) : Value();
+    state =
+        resumed_state(hub, std::move((*owned)["state"]), std::move(checkpoints), version, &hub.modules(), {});
+  } else {
+    state = loaded_state(hub, save, &hub.modules());
+  }
   bool names_kept = false;
-  if (record_bytes(state, milestones) > MAX_RECORD_BYTES) {
-    if (save_version_of(save) < static_cast<int64_t>(SaveVersion::OwnMemberIds)) {
+  if (!fits_record(state, milestones)) {
+    if (version < static_cast<int64_t>(SaveVersion::OwnMemberIds)) {
       state = Value();  // one loaded state in memory at a time
       state = loaded_state(hub, save, &hub.modules(), UpgradeOptions{false});
       names_kept = true;
     }
-    if (record_bytes(state, milestones) > MAX_RECORD_BYTES) return outcome_result(Outcome::RefusedSize);
+    if (!fits_record(state, milestones)) return outcome_result(Outcome::RefusedSize);
   }
   // Still to join as its module arrives: the action director's story fix.
   hub.replace_state(std::move(state));
@@ -620,6 +709,53 @@ Value GameSaveCodec::load_save(GameDataCenter& hub, const Value& save_in, Value*
   if (names_kept) loaded["notice"] = NOTICE_NAMES_KEPT;
   return loaded;
 }
+
+namespace {
+
+// At least as many bytes as compact_json(v) prints, found without printing:
+// a text takes at most 6 bytes for each of its own (a control byte as
+// \u00XX; a bad byte becomes the 3 of U+FFFD), a number at most 32.
+int64_t printed_bytes_at_most(const Value& v) {
+  switch (v.type()) {
+    case Value::value_t::object: {
+      const auto& members = v.get_ref<const Value::object_t&>();
+      int64_t bytes = 2 + static_cast<int64_t>(members.size());
+      for (const auto& [key, member] : members)
+        bytes += 2 + 6 * static_cast<int64_t>(key.size()) + printed_bytes_at_most(member);
+      return bytes;
+    }
+    case Value::value_t::array: {
+      const auto& items = v.get_ref<const Value::array_t&>();
+      int64_t bytes = 2 + static_cast<int64_t>(items.size());
+      for (const Value& item : items) bytes += printed_bytes_at_most(item);
+      return bytes;
+    }
+    case Value::value_t::string:
+      return 2 + 6 * static_cast<int64_t>(v.get_ref<const std::string&>().size());
+    case Value::value_t::binary:
+    case Value::value_t::discarded:
+      return static_cast<int64_t>(compact_json(v).size());
+    default:
+      return 32;
+  }
+}
+
+// record_bytes within MAX_RECORD_BYTES. The bound is tried first: a game far
+// below the cap (every played one) is never printed to learn that it fits.
+bool fits_record(const Value& state, const Value& milestones) {
+  int64_t bound = 2 + printed_bytes_at_most(milestones) + 256;
+  if (state.is_object()) {
+    for (const auto& [key, member] : state.get_ref<const Value::object_t&>()) {
+      if (is_release_key(key)) continue;
+      bound += 2 + 6 * static_cast<int64_t>(key.size()) + 2 + printed_bytes_at_most(member);
+      if (bound > GameSaveCodec::MAX_RECORD_BYTES) break;
+    }
+  }
+  if (bound <= GameSaveCodec::MAX_RECORD_BYTES) return true;
+  return GameSaveCodec::record_bytes(state, milestones) <= GameSaveCodec::MAX_RECORD_BYTES;
+}
+
+}  // namespace
 
 int64_t GameSaveCodec::record_bytes(const Value& state, const Value& milestones) {
   // Member by member, as to_save copies them: no second copy of the state.
@@ -662,6 +798,31 @@ void rebuilt_section(Value& state, const char* key, const GameModule* module) {
   if (module == nullptr) return;
   if (!is_dict(state, key)) state[key] = Value::object();
   state[key] = module->ensure_state_defaults(state[key], state);
+}
+
+// The run record, as module_section makes it, but for its stored checkpoints
+// (a whole game each), which wait outside while the rest is completed: the
+// run's defaults only ask that they be a map, and a map they stay.
+void run_section(Value& state, const GameModule* module) {
+  if (module == nullptr) return;
+  Value* run = find(state, "run_state");
+  if (run == nullptr || !run->is_object()) {
+    module_section(state, "run_state", module);
+    return;
+  }
+  Value stored = Value::object();
+  Value* checkpoints = find(*run, "checkpoints");
+  if (checkpoints != nullptr && checkpoints->is_object()) stored.swap(*checkpoints);
+  Value completed = module->ensure_state_defaults(*run, state);
+  Value* back = find(completed, "checkpoints");
+  if (back == nullptr || !back->is_object() || !back->empty()) {
+    // A run module that does more with an empty map gets them as they were.
+    if (checkpoints != nullptr) checkpoints->swap(stored);
+    module_section(state, "run_state", module);
+    return;
+  }
+  back->swap(stored);
+  state["run_state"] = std::move(completed);
 }
 
 // A module section the pass only creates when missing.
@@ -891,7 +1052,7 @@ void GameSaveCodec::ensure_loaded_state_defaults(Value& state, const GameDataCen
   default_if_missing_dict(state, "cinematic_state", Value::object());
 
   // 43-47: run, ventures, calendar, period, long-form sections.
-  module_section(state, "run_state", mods.run_lifecycle.get());
+  run_section(state, mods.run_lifecycle.get());
   module_section(state, "ventures", mods.venture.get());
   module_section(state, "calendar", mods.calendar.get());
   sync_clock_mirrors(state, hub);

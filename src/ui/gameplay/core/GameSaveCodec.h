@@ -102,6 +102,9 @@ class GameSaveCodec {
   /// state. When `achieved_milestones` is given it is replaced by the record's
   /// list on "loaded" and "reset" whenever that list is not empty.
   static Value load_save(GameDataCenter& hub, const Value& save, Value* achieved_milestones = nullptr);
+  /// The same for a record handed over, whose state and checkpoints are moved
+  /// into the game instead of copied (the record is left emptied of them).
+  static Value load_save(GameDataCenter& hub, Value&& save, Value* achieved_milestones = nullptr);
 
   /// The state a loadable record resumes with, after the defaults pass (pure:
   /// the hub is only read). `modules` may be null (the hub's modules are not
@@ -176,6 +179,10 @@ class GameSaveCodec {
   /// except numbers under keys ending in "seed" or "rng_state" (bit patterns,
   /// kept as written).
   static void clamp_loaded_numbers(Value& value);
+
+ private:
+  /// load_save; `owned` is the record when it was handed over (else null).
+  static Value load_record(GameDataCenter& hub, const Value& save, Value* owned, Value* achieved_milestones);
 };
 
 }  // namespace tv

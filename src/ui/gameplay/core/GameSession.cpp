@@ -211,7 +211,10 @@ GameDataCenter* GameSession::ensure_started(const Value& options_in) {
   slot_held_back_ = held_back(read);
 
   if (have_save) {
-    last_load_result_ = GameSaveCodec::load_save(*center_, save, &achieved_milestones_);
+    // The record is handed over (its state moves into the game): what is read
+    // of it afterwards is read first.
+    const int64_t saved_playtime = get_int(dict_ref(save, "state"), "playtime_seconds", 0);
+    last_load_result_ = GameSaveCodec::load_save(*center_, std::move(save), &achieved_milestones_);
     hand_milestones_to_detector();
     if (!get_bool(last_load_result_, "success")) {
       const std::string body = get_string(last_load_result_, "body");
@@ -223,7 +226,7 @@ GameDataCenter* GameSession::ensure_started(const Value& options_in) {
           !get_bool(SaveRepository::keep_refused_copy(save_path_), "ok"))
         slot_held_back_ = true;
     } else {
-      playtime_base_ = std::max<int64_t>(0, get_int(dict_ref(save, "state"), "playtime_seconds", 0));
+      playtime_base_ = std::max<int64_t>(0, saved_playtime);
       if (get_bool(last_load_result_, "reset")) last_save_error_.clear();
       const std::string told = get_string(last_load_result_, "notice");
       if (!told.empty() && load_notice_.empty()) load_notice_ = told;

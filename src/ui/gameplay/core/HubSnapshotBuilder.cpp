@@ -1,12 +1,15 @@
 #include "ui/gameplay/core/HubSnapshotBuilder.h"
 
 #include <algorithm>
+#include <cmath>
 #include <mutex>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
+#include "engine/core/Clock.h"
+#include "ui/gameplay/action/IChapter1ActionDirector.h"
 #include "ui/gameplay/calendar/ICalendarSystem.h"
 #include "ui/gameplay/calendar/IPeriodSettlementSystem.h"
 #include "ui/gameplay/core/ChapterReplaySummary.h"
@@ -121,28 +124,10 @@ namespace {
 
 using Inputs = HubSnapshotBuilder::Inputs;
 
-// Inputs made of named sections and other inputs.
-Inputs sections(std::initializer_list<std::string_view> own, std::initializer_list<const Inputs*> also = {}) {
-  Inputs out;
-  auto add = [&out](std::string_view s) {
-    if (std::find(out.begin(), out.end(), s) == out.end()) out.push_back(s);
-  };
-  for (const Inputs* part : also)
-    for (std::string_view s : *part) add(s);
-  for (std::string_view s : own) add(s);
-  return out;
-}
-
 // The clock and its mirrors.
-const Inputs CLOCK = {"calendar_clock", "day", "hours_passed", "day_phase"};
+const Inputs& CLOCK = clock_reads();
 // The household numbers the health rules keep and mirror.
-const Inputs HOUSEHOLD = {"household_satiety",     "satiety",
-                          "child_satiety",         "child_hunger",
-                          "household_health",      "household_starvation_days",
-                          "dehydration_days",      "child_starvation_days",
-                          "critical_days",         "gut_risk",
-                          "illness_stage",         "unsafe_intake_today",
-                          "last_health_settlement"};
+const Inputs& HOUSEHOLD = household_reads();
 // Of those, the ones the health rules rewrite from the others after a set
 // (every other one is written only by keys that name it).
 const Inputs HOUSEHOLD_MIRRORS = {
@@ -154,7 +139,7 @@ const Inputs GOODS = {"inventory", "economy", "water", "narration_log"};
 // The sections each effect key writes (through its applier and the module
 // behind it). A key missing here writes nothing the snapshots read or is
 // named in `dynamic_keys` below; one the table does not know bumps them all.
-const std::unordered_map<std::string_view, Inputs>& effect_sections() {
+const std::unordered_map<std::string_view, Inputs>& effect_section_reads() {
   static const std::unordered_map<std::string_view, Inputs> table = {
       {"set_flag", {"story_flags", "longform_start_day", "chapter1_phase"}},
       {"story_change",
@@ -174,7 +159,7 @@ const std::unordered_map<std::string_view, Inputs>& effect_sections() {
       {"inventory_set", GOODS},
       {"inventory_ensure_min", GOODS},
       {"resource_source_discovery", {"resource_economy"}},
-      {"xinhuo_change", sections({"xinhuo"}, {&GOODS})},
+      {"xinhuo_change", section_reads({"xinhuo"}, {&GOODS})},
       {"xinhuo_buff", {"xinhuo_buffs"}},
       {"npc_change", {"village_attitude", "prestige", "npc_affections"}},
       {"reputation_event", {"reputation_events"}},
@@ -213,8 +198,8 @@ const std::unordered_map<std::string_view, Inputs>& effect_sections() {
       {"pawn_change", {"pawn"}},
       {"harvest_reserve_change", {"storage"}},
       {"narration", {"event_log", "narration_log"}},
-      {"time_change", sections({"calendar"}, {&CLOCK})},
-      {"day_advance", sections({"calendar"}, {&CLOCK})},
+      {"time_change", section_reads({"calendar"}, {&CLOCK})},
+      {"day_advance", section_reads({"calendar"}, {&CLOCK})},
       {"post_time_effects", {}},  // applied as an effects set of its own
       {"quest_progress", {}},     // a quest follow-up's news for the result
   };
@@ -238,452 +223,281 @@ bool refreshes_live_days(std::string_view key) { return key == "resource_change"
 // and the storage load. Small: compared with what was seen, not bumped by key.
 const Inputs& refreshed_after_every_set() {
   static const Inputs refreshed =
-      sections({"mainline_interruption_stack", "roster", "storage_overload"}, {&HOUSEHOLD});
+      section_reads({"mainline_interruption_stack", "roster", "storage_overload"}, {&HOUSEHOLD});
   return refreshed;
 }
 
 // --- What each part of a read model reads --------------------------------------
+// Each module declares what its overview reads beside it (overview_reads); the
+// parts below are made of those declarations and the hub's own reads, once per
+// hub. The snapshot tests take each section out of played states and hold
+// every part against what it is seen to read.
 
-const Inputs ANY = {"*"};
 const Inputs NONE = {};
 
-// The module overviews: what each module's overview code and the helpers it
-// calls read (gathered from the code; the snapshot tests hold every key
-// against what it is seen to read).
-const Inputs IN_FOOD = {"grain_sheng", "inventory", "economy"};
-const Inputs IN_LONGFORM = sections({"_day_start_snapshot",
-                                     "_story_preview",
-                                     "chapter1_phase",
-                                     "cooking",
-                                     "economy",
-                                     "event_log",
-                                     "grain_sheng",
-                                     "inventory",
-                                     "labor",
-                                     "labor_max",
-                                     "longform_start_day",
-                                     "manor",
-                                     "market",
-                                     "npc_affections",
-                                     "population",
-                                     "prestige",
-                                     "roster",
-                                     "squad",
-                                     "storage",
-                                     "story_flags",
-                                     "threat",
-                                     "unlocks",
-                                     "village_attitude",
-                                     "weather",
-                                     "workshop"},
-                                    {&CLOCK, &HOUSEHOLD});
-const Inputs IN_SURVIVAL =
-    sections({"inventory", "energy", "today_actions", "story_flags", "unlocks", "tech_tree", "xinhuo_buffs",
-              "economy", "npc_affections", "current_node_id", "water"},
-             {&CLOCK, &HOUSEHOLD});
-const Inputs IN_STORY = sections({"current_node_id",
-                                  "story_cursor",
-                                  "story_chapter_id",
-                                  "story_ending_type",
-                                  "read_story_script_ids",
-                                  "read_story_node_ids",
-                                  "skipped_story_script_ids",
-                                  "skipped_story_node_ids",
-                                  "story_chronicle_entries",
-                                  "pending_story_summary",
-                                  "selected_story_choice_id",
-                                  "story_branch_choices",
-                                  "side_story_state",
-                                  "story_flags",
-                                  "unlocks",
-                                  "mainline_flow",
-                                  "quest_state",
-                                  "farm",
-                                  "inventory",
-                                  "npc_affections",
-                                  "prestige",
-                                  "village_attitude",
-                                  "weather",
-                                  "weather_tag",
-                                  "weather_tags",
-                                  "chapter1_phase"},
-                                 {&CLOCK});
-// The overview's prestige, tiers, mood and gossip; the log, energy, goods and
-// events are read by the words' gates, not the overview.
-const Inputs IN_REPUTATION =
-    sections({"npc_affections", "prestige", "recent_milestone_gossip", "village_attitude"}, {&CLOCK});
-// The holdings' price is read by the purchase gate, not the overview.
-const Inputs IN_FARM = sections({"farm", "inventory", "energy", "labor", "manor", "roster", "squad",
-                                 "unlocks", "story_flags", "tech_tree", "weather", "xinhuo", "xinhuo_buffs"},
-                                {&CLOCK});
-const Inputs IN_WEATHER =
-    sections({"weather", "weather_forecast", "weather_tag", "weather_tags", "weather_seed"}, {&CLOCK});
-// The threat is read by a sale, not the overview. Of the market the overview
-// reads the rest whole, compared by value, and the purse in a few pieces,
-// worked out again in the kept overview.
-const Inputs IN_MARKET_OWN =
-    sections({"energy", "farm", "grain_sheng", "inventory", "labor", "mainline_flow", "quest_state", "squad",
-              "tech_tree", "weather", "story_flags", "unlocks"},
-             {&CLOCK});
-const Inputs IN_MARKET = sections({"market"}, {&IN_MARKET_OWN});
-// Of the market the manor reads the purse alone, in its upgrade gate: a
-// purse-only write has the gate worked out again in the kept overview.
-const Inputs IN_MANOR_OWN =
-    sections({"manor", "manor_ui", "explore", "labor", "labor_max", "population", "roster", "squad",
-              "story_flags", "tech_tree", "unlocks", "weather", "xinhuo_buffs", "energy", "inventory"},
-             {&CLOCK});
-const Inputs IN_MANOR = sections({"market"}, {&IN_MANOR_OWN});
-// The spoilage forecast added to it reads the clock, the store, the stock and
-// the warehouse's level. Of the market the overview reads the counting house
-// and the contracts, compared by value, and the purse in its money chip,
-// worked out again in the kept overview.
-const Inputs IN_STORAGE_OWN =
-    sections({"storage", "inventory", "grain_sheng", "economy", "energy", "cooking", "hunting", "labor",
-              "manor", "roster", "squad", "story_flags", "tech_tree", "unlocks", "weather", "xinhuo"},
-             {&CLOCK, &HOUSEHOLD});
-const Inputs IN_STORAGE = sections({"market"}, {&IN_STORAGE_OWN});
-// The market's word on buying what a dish lacks is read by the stove's gate, not the overview.
-const Inputs IN_COOKING =
-    sections({"cooking", "inventory", "energy", "tech_tree", "unlocks", "story_flags"}, {&CLOCK});
-const Inputs IN_SQUAD =
-    sections({"squad", "roster", "cooking", "energy", "explore", "grain_sheng", "inventory", "manor",
-              "prestige", "story_flags", "unlocks", "village_attitude", "weather", "xinhuo_buffs"},
-             {&CLOCK});
-// The unrest is read by a sale, not the overview. Of the market it reads the
-// prices' inputs (panic, events, the counting house), never the purse, which
-// most taps move: the market is compared by value without it.
-const Inputs IN_TRADE_OWN = sections({"trade", "inventory", "quest_state", "roster", "story_flags",
-                                      "tech_tree", "unlocks", "ventures", "village_attitude", "weather"},
-                                     {&CLOCK});
-const Inputs IN_TRADE = sections({"market"}, {&IN_TRADE_OWN});
-// Of the market the roster reads the purse alone, in each member's hire gate.
-const Inputs IN_ROSTER_OWN =
-    sections({"roster", "explore", "manor", "prestige", "squad", "unlocks", "story_flags"}, {&CLOCK});
-const Inputs IN_ROSTER = sections({"market"}, {&IN_ROSTER_OWN});
-const Inputs IN_PAWN = sections({"pawn", "market", "inventory"}, {&CLOCK});
-const Inputs IN_RUN = sections({"run_state", "calendar", "chapter1_phase", "inventory", "manor", "market",
-                                "npc_affections", "rewarded_ad_state", "story_flags", "threat", "unlocks",
-                                "village_attitude", "rebirth_count", "rebirth_memories", "rebirth_history"},
-                               {&CLOCK, &HOUSEHOLD});
-const Inputs IN_MONTH = sections({"calendar",
-                                  "period_result",
-                                  "chapter1_phase",
-                                  "farm",
-                                  "inventory",
-                                  "manor",
-                                  "market",
-                                  "population",
-                                  "roster",
-                                  "squad",
-                                  "labor",
-                                  "staff_unpaid_accumulated",
-                                  "staff_ration_shortage_accumulated",
-                                  "story_flags",
-                                  "threat",
-                                  "trade",
-                                  "unlocks",
-                                  "ventures",
-                                  "cooking",
-                                  "storage",
-                                  "grain_sheng",
-                                  "economy",
-                                  "weather"},
-                                 {&CLOCK});
-// The month forecast's draft: the month's inputs but the purse and the threat,
-// which only finishing it reads (the market's other fields compared by value),
-// and the economy, which the forecast does not read (nearly every change of
-// goods rewrites it).
-// The calendar overview but its risks and projection (the threat and the
-// month's forecast): while these hold, a kept one has only those worked out again.
-const Inputs IN_CALENDAR_OWN = sections({"calendar", "story_flags"}, {&CLOCK});
-const Inputs IN_MONTH_DRAFT = sections({"calendar",
-                                        "period_result",
-                                        "chapter1_phase",
-                                        "farm",
-                                        "inventory",
-                                        "manor",
-                                        "population",
-                                        "roster",
-                                        "squad",
-                                        "labor",
-                                        "staff_unpaid_accumulated",
-                                        "staff_ration_shortage_accumulated",
-                                        "story_flags",
-                                        "trade",
-                                        "unlocks",
-                                        "ventures",
-                                        "cooking",
-                                        "storage",
-                                        "grain_sheng",
-                                        "weather"},
-                                       {&CLOCK});
-const Inputs IN_MAINLINE =
-    sections({"mainline_flow", "chapter1_phase", "current_node_id", "gameplay_evidence", "inventory", "manor",
-              "npc_affections", "prestige", "quest_state", "story_flags", "unlocks", "village_attitude"},
-             {&CLOCK});
-// The evidence overview is its section, normalised; the investigation's
-// gate reads the rest.
-const Inputs IN_EVIDENCE = {"gameplay_evidence"};
-const Inputs IN_STACK = {"mainline_interruption_stack"};
-// The quest overview reads the clock for its day alone, and the action log
-// only while a quest it replays the log for is open.
-const Inputs IN_QUEST_OWN = {"quest_state", "farm",       "inventory",      "mainline_flow",
-                             "manor",       "population", "story_flags",    "trade",
-                             "ventures",    "xinhuo",     "chapter1_phase", "unlocks"};
-const Inputs IN_QUEST = sections({"action_log"}, {&CLOCK, &IN_QUEST_OWN});
-const Inputs IN_HEALTH = sections({"inventory", "economy", "water"}, {&CLOCK, &HOUSEHOLD});
-const Inputs IN_CLOCK = sections({"story_flags"}, {&CLOCK});
-const Inputs IN_ECONOMY = sections({"water"}, {&IN_FOOD, &IN_LONGFORM, &IN_WEATHER});
-// The live economy but its water settlement preview (the long-form day's
-// reads, which a crisis answer's threat or purse moves): while these hold, a
-// kept record has only its preview worked out again.
-const Inputs IN_ECONOMY_OWN = sections({"water"}, {&IN_FOOD});
-const Inputs IN_WATER = {"inventory", "water"};
-// The home reads: the action director and the objective resolver over the
-// survival, mainline and quest overviews and the mainline's story gate.
-const Inputs IN_HOME_READS =
-    sections({"chapter1_phase", "critical_days", "current_node_id", "longform_start_day", "mainline_flow",
-              "manor", "quest_state", "satiety", "story_flags", "today_actions"},
-             {&CLOCK, &IN_SURVIVAL, &IN_MAINLINE, &IN_QUEST});
-// The same but the action log, which they read only through the quest
-// overview, and every command writes: they are kept while the quest overview
-// was not built again since (it keeps itself across the log while no quest
-// it replays the log for is open).
-const Inputs IN_HOME_READS_OWN =
-    sections({"chapter1_phase", "critical_days", "current_node_id", "longform_start_day", "mainline_flow",
-              "manor", "quest_state", "satiety", "story_flags", "today_actions"},
-             {&CLOCK, &IN_SURVIVAL, &IN_MAINLINE, &IN_QUEST_OWN});
-const Inputs IN_STORY_AND_REPLAY = sections({"chapter1_phase"}, {&IN_STORY});
-const Inputs IN_CHARACTER = sections({"npc_affections", "child_hunger", "energy", "grain_sheng", "manor",
-                                      "action_log", "inventory", "reputation_events", "story_flags"},
-                                     {&IN_REPUTATION});
-const Inputs IN_FARM_PRESTIGE = {"prestige", "village_attitude"};
-const Inputs IN_XINHUO = sections({"xinhuo", "xinhuo_buffs", "inventory", "story_flags", "tech_tree",
-                                   "workshop", "farm", "unlocks", "energy"},
-                                  {&CLOCK});
-const Inputs IN_EXPLORE = sections({"explore", "energy", "grain_sheng", "inventory", "manor", "roster",
-                                    "squad", "weather", "xinhuo_buffs", "story_flags", "unlocks"},
-                                   {&CLOCK, &HOUSEHOLD});
-const Inputs IN_HUNTING = sections(
-    {"hunting", "inventory", "weather", "energy", "story_flags", "unlocks", "squad", "roster"}, {&CLOCK});
-// The threat is read by a stage's advance, not the overview.
-const Inputs IN_VENTURE =
-    sections({"ventures", "venture", "inventory", "side_story_state", "story_flags", "tech_tree", "unlocks"},
-             {&CLOCK});
-// The tech and workshop modules' own overviews (the source rows attached to
-// them read anything the gates read, and are checked apart). The workshop
-// reads one field of the economy, which nearly every change of goods
-// rewrites: that field is watched by value instead.
-const Inputs IN_TECH = sections({"tech_tree", "inventory", "manor", "prestige", "story_flags", "unlocks",
-                                 "village_attitude", "xinhuo_buffs"},
-                                {&CLOCK});
-const Inputs IN_WORKSHOP = sections({"workshop", "manor", "inventory", "inventory_reservations", "squad",
-                                     "trade", "roster", "energy", "labor", "labor_max", "resource_economy",
-                                     "story_flags", "tech_tree", "unlocks", "ventures", "xinhuo_buffs"},
-                                    {&CLOCK});
-struct Field {
-  const char* section;
-  const char* key;
-};
-constexpr Field WORKSHOP_WATCHED[] = {{"economy", "food_days"}};
-
-Value watched_values(const Value& state, const Field* fields, size_t count) {
-  Value out = Value::array();
-  for (size_t i = 0; i < count; ++i)
-    out.push_back(value_ref(dict_ref(state, fields[i].section), fields[i].key));
+// The sections of `reads` without `left_out`.
+Inputs without(const Inputs& reads, std::initializer_list<const Inputs*> left_out) {
+  Inputs out;
+  for (std::string_view s : reads) {
+    bool dropped = false;
+    for (const Inputs* l : left_out) dropped = dropped || std::find(l->begin(), l->end(), s) != l->end();
+    if (!dropped) out.push_back(s);
+  }
   return out;
 }
-const Inputs IN_BUFFS = {"xinhuo_buffs"};
-// The home's collection panel: its near-home gatherings (the resource
-// module's rows and their gates), the compost heap's gate, the hunting
-// overview and the clock. Of the run it reads whether the run has ended (the
-// hub's gate), compared by value: a crisis answer rewrites the run's record
-// and its status.
-const Inputs IN_COLLECTION_OWN =
-    sections({"resource_economy", "energy", "inventory", "tech_tree", "unlocks", "story_flags", "squad"},
-             {&CLOCK, &IN_CLOCK, &IN_HUNTING});
-const Inputs IN_COLLECTION = sections({"run_state"}, {&IN_COLLECTION_OWN});
-// The full record's source rows but their gates, which may read anything and
-// are asked again at every build: the raw rows' day, flags, goods, gathering
-// record and party (the professions' bonus), and the farm a harvest row is
-// aimed at. Of the market they read the stock alone, compared by value.
-const Inputs IN_SOURCE_ROWS_OWN =
-    sections({"story_flags", "inventory", "resource_economy", "squad", "farm"}, {&CLOCK});
 
-// A part that reads a few values of a section most writes move: it is kept
-// against its other inputs' revisions while what it read of that section
-// holds. Its declared inputs (for the tests) name the section too.
-struct WatchedPart {
-  const Inputs* by_revision;  // the declared inputs without the watched section
-  const Inputs* section;      // the watched section
-  Value (*read)(const Value& state);
-  bool (*holds)(const Value& seen, const Value& state);  // what `read` gives now equals `seen`
-};
-const Inputs MARKET_SECTION_ONLY = {"market"};
-const Inputs RUN_SECTION_ONLY = {"run_state"};
+// What an absent module's overview reads: nothing (it is always empty).
+const Inputs& overview_reads_of(const GameModule* module) {
+  return module != nullptr ? module->overview_reads() : NONE;
+}
 
 // As the hub's gate reads it: every command but the rewinds is refused once the run has ended.
 Value run_ended(const Value& state) {
   return text_ref(dict_ref(state, "run_state"), "status", "playing") == "ending";
 }
-bool run_end_holds(const Value& seen, const Value& state) { return identical_values(seen, run_ended(state)); }
 
-const WatchedPart TRADE_WATCH = {&IN_TRADE_OWN, &MARKET_SECTION_ONLY,
-                                 &IPurseReadingOverview::market_but_purse,
-                                 &IPurseReadingOverview::market_but_purse_holds};
-const WatchedPart COLLECTION_WATCH = {&IN_COLLECTION_OWN, &RUN_SECTION_ONLY, &run_ended, &run_end_holds};
+}  // namespace
+
+HubSnapshotBuilder::Reads::Reads(Inputs n) : names(std::move(n)), ids(keyset(names)) {}
+
+HubSnapshotBuilder::PartReads::PartReads(const GameModules& m) {
+  static const Inputs MARKET = {"market"}, LOG = {"action_log"};
+  auto module = [](const GameModule* g) -> const Inputs& { return overview_reads_of(g); };
+  const Inputs& survival_r = module(m.survival.get());
+  const Inputs& mainline_r = module(m.mainline.get());
+  const Inputs& quest_r = module(m.quest.get());
+  const Inputs& hunting_r = module(m.hunting.get());
+  const Inputs& longform_r = module(m.longform.get());
+  const Inputs& reputation_r = module(m.reputation.get());
+  const Inputs& weather_r = module(m.weather.get());
+  const Inputs& story_r = module(m.story.get());
+  const Inputs quest_own_r = without(quest_r, {&LOG, &clock_reads()});
+  any = Reads(any_reads());
+  food = Reads(FoodOverview::sections_read());
+  longform = Reads(longform_r);
+  survival = Reads(survival_r);
+  story = Reads(section_reads({}, {&story_r, &ChapterReplaySummary::sections_read()}));
+  reputation = Reads(reputation_r);
+  farm = Reads(module(m.farm.get()));
+  weather = Reads(weather_r);
+  // The overviews that read the purse in a few pieces (IPurseReadingOverview)
+  // are kept against their other reads while the rest of the market holds.
+  market = Reads(module(m.market.get()));
+  market_own = Reads(without(market.names, {&MARKET}));
+  manor = Reads(module(m.manor.get()));
+  manor_own = Reads(without(manor.names, {&MARKET}));
+  // The spoilage forecast added to the store's overview.
+  storage =
+      Reads(section_reads({}, {&module(m.storage.get()),
+                               m.longform ? &IChapter1LongformSystem::spoilage_forecast_reads() : &NONE}));
+  storage_own = Reads(without(storage.names, {&MARKET}));
+  cooking = Reads(module(m.cooking.get()));
+  squad = Reads(module(m.squad.get()));
+  // Of the market the trade board reads the prices' inputs, compared by value without the purse.
+  trade = Reads(module(m.trade.get()));
+  trade_own = Reads(without(trade.names, {&MARKET}));
+  roster = Reads(module(m.roster.get()));
+  roster_own = Reads(without(roster.names, {&MARKET}));
+  pawn = Reads(module(m.pawn.get()));
+  run = Reads(module(m.run_lifecycle.get()));
+  month = Reads(module(m.period.get()));
+  calendar = Reads(module(m.calendar.get()));
+  calendar_own = Reads(m.calendar ? ICalendarSystem::reads_but_forecast() : NONE);
+  month_draft = Reads(m.period ? m.period->month_draft_reads() : NONE);
+  mainline = Reads(mainline_r);
+  evidence = Reads(module(m.evidence.get()));
+  stack = Reads({"mainline_interruption_stack"});
+  quest = Reads(quest_r);
+  quest_own = Reads(quest_own_r);
+  health = Reads(m.household_health ? m.household_health->overview_reads() : NONE);
+  clock = Reads(ClockOverview::sections_read());
+  // The live economy: the stored one, the food days, the water, and the water
+  // settlement preview (the long-form day's reads and the weather's).
+  economy_own = Reads(section_reads({"water"}, {&food.names}));
+  economy = Reads(section_reads({"water"}, {&food.names, &longform_r, &weather_r}));
+  water = Reads({"inventory", "water"});
+  // The home reads: the action director and the objective resolver over the
+  // survival, mainline and quest overviews and the mainline's story gate; the
+  // same but the action log, which they read only through the quest overview.
+  home_reads =
+      Reads(section_reads({}, {&IChapter1ActionDirector::home_reads(), &survival_r, &mainline_r, &quest_r}));
+  home_reads_own = Reads(
+      section_reads({}, {&IChapter1ActionDirector::home_reads(), &survival_r, &mainline_r, &quest_own_r}));
+  character = Reads(section_reads({}, {&CharacterOverview::sections_read(), &reputation_r}));
+  farm_prestige = Reads({"prestige", "village_attitude"});
+  xinhuo = Reads(module(m.xinhuo.get()));
+  explore = Reads(module(m.explore.get()));
+  hunting = Reads(hunting_r);
+  venture = Reads(module(m.venture.get()));
+  tech = Reads(module(m.tech.get()));
+  workshop = Reads(module(m.workshop.get()));
+  if (m.workshop) workshop_watched = m.workshop->overview_watched();
+  buffs = Reads({"xinhuo_buffs"});
+  collection_own =
+      Reads(section_reads({}, {&LocalCollectionOverview::sections_read(), &clock.names, &hunting_r}));
+  collection = Reads(section_reads({"run_state"}, {&collection_own.names}));
+  source_rows_own =
+      Reads(section_reads({}, {&module(m.resource_economy.get()), &ResourceSourceOverview::sections_read()}));
+  market_section = Reads(MARKET);
+  run_section = Reads({"run_state"});
+  action_log = Reads(LOG);
+  clock_only = Reads(clock_reads());
+  farm_section = Reads({"farm"});
+  storage_section = Reads({"storage"});
+  xinhuo_section = Reads({"xinhuo"});
+  hunting_section = Reads({"hunting"});
+  population_section = Reads({"population"});
+  flow_section = Reads({"mainline_flow"});
+}
+
+namespace {
+
+using Part = HubSnapshotBuilder::Reads HubSnapshotBuilder::PartReads::*;
+using P = HubSnapshotBuilder::PartReads;
+using PartTable = std::unordered_map<std::string_view, Part>;
 
 // The full snapshot's added keys. The source rows ask the hub's previews
 // (every gate and module preview), which may read anything: their gates are
 // asked again after every write (the rows kept apart, see source_rows).
-const std::unordered_map<std::string_view, const Inputs*>& full_inputs() {
-  static const std::unordered_map<std::string_view, const Inputs*> table = {
-      {"item_icons", &NONE},
-      {"economy", &IN_ECONOMY},
-      {"water", &IN_WATER},
-      {"food_overview", &IN_FOOD},
-      {"ad_policy_overview", &NONE},
-      {"release_overview", &NONE},
-      {"survival_overview", &IN_SURVIVAL},
-      {"household_health_overview", &IN_HEALTH},
-      {"workshop_overview", &ANY},
-      {"squad_overview", &IN_SQUAD},
-      {"trade_overview", &IN_TRADE},
-      {"roster_overview", &IN_ROSTER},
-      {"pawn_overview", &IN_PAWN},
-      {"run_overview", &IN_RUN},
-      {"venture_overview", &IN_VENTURE},
-      {"calendar_overview", &IN_MONTH},
-      {"period_overview", &IN_MONTH},
-      {"gameplay_evidence", &IN_EVIDENCE},
-      {"mainline_interruption_stack", &IN_STACK},
-      {"mainline", &IN_MAINLINE},
-      {"action_context", &IN_HOME_READS},
-      {"active_objective", &IN_HOME_READS},
-      {"tracked_side_objective", &IN_HOME_READS},
-      {"actions", &IN_HOME_READS},
-      {"objective_action_ids", &IN_HOME_READS},
-      {"quest_state", &IN_QUEST},
-      {"active_home_objective", &IN_HOME_READS},
-      {"active_village_objective", &IN_HOME_READS},
-      {"story", &IN_STORY_AND_REPLAY},
-      {"chapter1_replay_summary", &IN_STORY_AND_REPLAY},
-      {"reputation", &IN_REPUTATION},
-      {"gossip", &IN_REPUTATION},
-      {"prestige", &IN_REPUTATION},
-      {"farm_overview", &IN_FARM},
-      {"weather_overview", &IN_WEATHER},
-      {"market_overview", &IN_MARKET},
-      {"resource_source_overview", &ANY},
-      {"local_collection_overview", &IN_COLLECTION},
-      {"manor_overview", &IN_MANOR},
-      {"tech_overview", &ANY},
-      {"explore_overview", &IN_EXPLORE},
-      {"storage_overview", &IN_STORAGE},
-      {"cooking_overview", &IN_COOKING},
-      {"hunting_overview", &IN_HUNTING},
-      {"xinhuo_overview", &IN_XINHUO},
-      {"xinhuo_buffs", &IN_BUFFS},
-      {"clock_overview", &IN_CLOCK},
-      {"character_overview", &IN_CHARACTER},
+const PartTable& full_parts() {
+  static const PartTable table = {
+      {"item_icons", &P::none},
+      {"economy", &P::economy},
+      {"water", &P::water},
+      {"food_overview", &P::food},
+      {"ad_policy_overview", &P::none},
+      {"release_overview", &P::none},
+      {"survival_overview", &P::survival},
+      {"household_health_overview", &P::health},
+      // With the source rows attached (their gates read anything) these two
+      // are kept by value, against their modules' reads.
+      {"workshop_overview", &P::any},
+      {"tech_overview", &P::any},
+      {"squad_overview", &P::squad},
+      {"trade_overview", &P::trade},
+      {"roster_overview", &P::roster},
+      {"pawn_overview", &P::pawn},
+      {"run_overview", &P::run},
+      {"venture_overview", &P::venture},
+      {"calendar_overview", &P::calendar},
+      {"period_overview", &P::month},
+      {"gameplay_evidence", &P::evidence},
+      {"mainline_interruption_stack", &P::stack},
+      {"mainline", &P::mainline},
+      {"action_context", &P::home_reads},
+      {"active_objective", &P::home_reads},
+      {"tracked_side_objective", &P::home_reads},
+      {"actions", &P::home_reads},
+      {"objective_action_ids", &P::home_reads},
+      {"quest_state", &P::quest},
+      {"active_home_objective", &P::home_reads},
+      {"active_village_objective", &P::home_reads},
+      {"story", &P::story},
+      {"chapter1_replay_summary", &P::story},
+      {"reputation", &P::reputation},
+      {"gossip", &P::reputation},
+      {"prestige", &P::reputation},
+      {"farm_overview", &P::farm},
+      {"weather_overview", &P::weather},
+      {"market_overview", &P::market},
+      {"resource_source_overview", &P::any},
+      {"local_collection_overview", &P::collection},
+      {"manor_overview", &P::manor},
+      {"explore_overview", &P::explore},
+      {"storage_overview", &P::storage},
+      {"cooking_overview", &P::cooking},
+      {"hunting_overview", &P::hunting},
+      {"xinhuo_overview", &P::xinhuo},
+      {"xinhuo_buffs", &P::buffs},
+      {"clock_overview", &P::clock},
+      {"character_overview", &P::character},
   };
   return table;
 }
 
-const std::unordered_map<std::string_view, const Inputs*>& home_inputs() {
-  static const std::unordered_map<std::string_view, const Inputs*> table = {
-      {"run_overview", &IN_RUN},
-      {"economy", &IN_ECONOMY},
-      {"water", &IN_WATER},
-      {"food_overview", &IN_FOOD},
-      {"water_ledger", &IN_LONGFORM},
-      {"food_need_breakdown", &IN_LONGFORM},
-      {"hired_rations", &IN_LONGFORM},
-      {"survival_overview", &IN_SURVIVAL},
-      {"household_health_overview", &IN_HEALTH},
-      {"story", &IN_STORY_AND_REPLAY},
-      {"story_overview", &IN_STORY_AND_REPLAY},
-      {"chapter1_replay_summary", &IN_STORY_AND_REPLAY},
-      {"reputation", &IN_REPUTATION},
-      {"gossip", &IN_REPUTATION},
-      {"prestige", &IN_REPUTATION},
-      {"weather_overview", &IN_WEATHER},
-      {"clock_overview", &IN_CLOCK},
-      {"calendar_overview", &IN_MONTH},
-      {"actions", &IN_HOME_READS},
-      {"action_context", &IN_HOME_READS},
-      {"quest_state", &IN_QUEST},
-      {"mainline", &IN_MAINLINE},
-      {"active_objective", &IN_HOME_READS},
-      {"tracked_side_objective", &IN_HOME_READS},
-      {"objective_action_ids", &IN_HOME_READS},
-      {"active_home_objective", &IN_HOME_READS},
-      {"active_village_objective", &IN_HOME_READS},
-      {"local_collection_overview", &IN_COLLECTION},
+const PartTable& home_parts() {
+  static const PartTable table = {
+      {"run_overview", &P::run},
+      {"economy", &P::economy},
+      {"water", &P::water},
+      {"food_overview", &P::food},
+      {"water_ledger", &P::longform},
+      {"food_need_breakdown", &P::longform},
+      {"hired_rations", &P::longform},
+      {"survival_overview", &P::survival},
+      {"household_health_overview", &P::health},
+      {"story", &P::story},
+      {"story_overview", &P::story},
+      {"chapter1_replay_summary", &P::story},
+      {"reputation", &P::reputation},
+      {"gossip", &P::reputation},
+      {"prestige", &P::reputation},
+      {"weather_overview", &P::weather},
+      {"clock_overview", &P::clock},
+      {"calendar_overview", &P::calendar},
+      {"actions", &P::home_reads},
+      {"action_context", &P::home_reads},
+      {"quest_state", &P::quest},
+      {"mainline", &P::mainline},
+      {"active_objective", &P::home_reads},
+      {"tracked_side_objective", &P::home_reads},
+      {"objective_action_ids", &P::home_reads},
+      {"active_home_objective", &P::home_reads},
+      {"active_village_objective", &P::home_reads},
+      {"local_collection_overview", &P::collection},
   };
   return table;
 }
 
-const std::unordered_map<std::string_view, const Inputs*>& screen_inputs(const std::string& screen) {
-  static const Inputs FARM_SECTION = {"farm"}, STORAGE_SECTION = {"storage"}, XINHUO_SECTION = {"xinhuo"},
-                      MARKET_SECTION = {"market"}, HUNTING_SECTION = {"hunting"},
-                      FLOW_SECTION = {"mainline_flow"};
-  static const std::unordered_map<std::string_view, const Inputs*> farm = {
-      {"farm", &FARM_SECTION},          {"farm_overview", &IN_FARM},     {"weather_overview", &IN_WEATHER},
-      {"reputation", &IN_REPUTATION},   {"xinhuo_overview", &IN_XINHUO}, {"prestige", &IN_FARM_PRESTIGE},
-      {"food_overview", &IN_FOOD},      {"economy", &IN_ECONOMY},        {"clock_overview", &IN_CLOCK},
-      {"calendar_overview", &IN_MONTH}, {"item_icons", &NONE},           {"ad_policy_overview", &NONE},
-      {"mainline_flow", &FLOW_SECTION},
+const PartTable& screen_parts(std::string_view screen) {
+  static const PartTable farm = {
+      {"farm", &P::farm_section},          {"farm_overview", &P::farm},     {"weather_overview", &P::weather},
+      {"reputation", &P::reputation},      {"xinhuo_overview", &P::xinhuo}, {"prestige", &P::farm_prestige},
+      {"food_overview", &P::food},         {"economy", &P::economy},        {"clock_overview", &P::clock},
+      {"calendar_overview", &P::calendar}, {"item_icons", &P::none},        {"ad_policy_overview", &P::none},
+      {"mainline_flow", &P::flow_section},
   };
-  static const std::unordered_map<std::string_view, const Inputs*> storage = {
-      {"storage", &STORAGE_SECTION},     {"xinhuo", &XINHUO_SECTION},     {"market", &MARKET_SECTION},
-      {"storage_overview", &IN_STORAGE}, {"xinhuo_overview", &IN_XINHUO}, {"item_icons", &NONE},
+  static const PartTable storage = {
+      {"storage", &P::storage_section},  {"xinhuo", &P::xinhuo_section},  {"market", &P::market_section},
+      {"storage_overview", &P::storage}, {"xinhuo_overview", &P::xinhuo}, {"item_icons", &P::none},
   };
-  static const std::unordered_map<std::string_view, const Inputs*> hunting = {
-      {"hunting", &HUNTING_SECTION}, {"hunting_overview", &IN_HUNTING}, {"food_overview", &IN_FOOD},
-      {"economy", &IN_ECONOMY},      {"clock_overview", &IN_CLOCK},     {"calendar_overview", &IN_MONTH},
+  static const PartTable hunting = {
+      {"hunting", &P::hunting_section}, {"hunting_overview", &P::hunting},
+      {"food_overview", &P::food},      {"economy", &P::economy},
+      {"clock_overview", &P::clock},    {"calendar_overview", &P::calendar},
   };
-  static const std::unordered_map<std::string_view, const Inputs*> none;
+  static const PartTable none;
   return screen == "farm" ? farm : screen == "storage" ? storage : screen == "hunting" ? hunting : none;
 }
 
-const std::unordered_map<std::string_view, const Inputs*>& model_inputs(const std::string& model) {
-  if (model == "full") return full_inputs();
-  if (model == "home") return home_inputs();
-  return screen_inputs(model);
+const PartTable& model_parts(std::string_view model) {
+  if (model == "full") return full_parts();
+  if (model == "home") return home_parts();
+  return screen_parts(model);
 }
 
-// The inputs of an added key of a model (ANY for a key the tables forgot:
-// built anew every time rather than kept too long).
-const Inputs& inputs_of(const std::string& model, std::string_view key) {
-  const auto& table = model_inputs(model);
-  const auto found = table.find(key);
-  return found != table.end() ? *found->second : ANY;
+Value watched_values(const Value& state, const std::vector<GameModule::WatchedField>& fields) {
+  Value out = Value::array();
+  for (const GameModule::WatchedField& f : fields)
+    out.push_back(value_ref(dict_ref(state, f.section), f.key));
+  return out;
 }
 
 }  // namespace
 
-const Inputs& HubSnapshotBuilder::month_draft_inputs() { return IN_MONTH_DRAFT; }
-const Inputs& HubSnapshotBuilder::source_rows_inputs() { return IN_SOURCE_ROWS_OWN; }
-
-const Inputs* HubSnapshotBuilder::enriched_module_inputs(const std::string& key) {
-  if (key == "tech_overview") return &IN_TECH;
-  if (key == "workshop_overview") return &IN_WORKSHOP;
-  return nullptr;
-}
-
-std::vector<std::pair<std::string_view, std::string_view>> HubSnapshotBuilder::enriched_module_watched(
-    const std::string& key) {
-  std::vector<std::pair<std::string_view, std::string_view>> out;
-  if (key == "workshop_overview")
-    for (const Field& f : WORKSHOP_WATCHED) out.emplace_back(f.section, f.key);
-  return out;
-}
-
-const Inputs* HubSnapshotBuilder::declared_inputs(const std::string& model, const std::string& key) {
-  const auto& table = model_inputs(model);
+const HubSnapshotBuilder::Reads* HubSnapshotBuilder::PartReads::of(std::string_view model,
+                                                                   std::string_view key) const {
+  const auto& table = model_parts(model);
   const auto found = table.find(key);
-  return found != table.end() ? found->second : nullptr;
+  return found != table.end() ? &(this->*(found->second)) : nullptr;
+}
+
+// The inputs of an added key of a model (any for a key the tables forgot:
+// built anew every time rather than kept too long).
+const HubSnapshotBuilder::Reads& HubSnapshotBuilder::PartReads::in(std::string_view model,
+                                                                   std::string_view key) const {
+  const Reads* found = of(model, key);
+  return found != nullptr ? *found : any;
 }
 
 // --- Names, revisions -----------------------------------------------------------
@@ -834,7 +648,7 @@ void HubSnapshotBuilder::Revisions::bump_effects(const Value& effects) {
   // The table as ids, made once: a set is bumped without taking the names' lock per key.
   static const auto table = [] {
     std::unordered_map<std::string_view, std::vector<int>> ids;
-    for (const auto& [key, sections] : effect_sections()) ids.emplace(key, keyset(sections).ids);
+    for (const auto& [key, sections] : effect_section_reads()) ids.emplace(key, keyset(sections).ids);
     return ids;
   }();
   static const int inventory = name_id("inventory");
@@ -888,17 +702,18 @@ bool HubSnapshotBuilder::Revisions::changed_since(int section, uint64_t revision
 // reference to it (no caller kept it), copied otherwise.
 class HubSnapshotBuilder::Reuse {
  public:
-  Reuse() = default;  // a fresh build
-  Reuse(Cache::Kept& kept, const Revisions& revisions) : _kept(&kept), _revisions(&revisions) {
+  explicit Reuse(const PartReads& reads) : _reads(&reads) {}  // a fresh build
+  Reuse(const PartReads& reads, Cache::Kept& kept, const Revisions& revisions)
+      : _reads(&reads), _kept(&kept), _revisions(&revisions) {
     _alone = kept.record != nullptr && kept.record.use_count() == 1;
     _built.assign(kept.built.size(), 0);
   }
 
   /// The value of `key` for the new record: taken over when valid, else built.
   template <typename Build>
-  Value part(std::string_view key, const Inputs& inputs, Build&& build) {
+  Value part(std::string_view key, const Reads& inputs, Build&& build) {
     const int id = name_id(key);
-    const Keyset& k = compiled(inputs);
+    const Keyset& k = inputs.ids;
     read_by(id, &k);
     if (Value* old = valid(id, k)) return take(id, old);
     Value v = build();
@@ -906,40 +721,28 @@ class HubSnapshotBuilder::Reuse {
     return v;
   }
 
-  /// The same, taken over only while `holds` also says the old value is
-  /// still what a build would give.
-  template <typename Holds, typename Build>
-  Value part_if(std::string_view key, const Inputs& inputs, Holds&& holds, Build&& build) {
+  /// The same for a part that also reads values most writes move (a few
+  /// fields of a section, the rows it looked up): `watch(seen)` gives what it
+  /// reads of them now, in the form of `seen`, what `build(seen)` read. Taken
+  /// over while `inputs` did not move and, unless `watched_in` did not move
+  /// either, `watch` gives what it gave.
+  template <typename Watch, typename Build>
+  Value part_by_value(std::string_view key, const Reads& inputs, const Reads& watched_in, Watch&& watch,
+                      Build&& build) {
     const int id = name_id(key);
-    const Keyset& k = compiled(inputs);
-    read_by(id, &k);
-    if (Value* old = valid(id, k); old != nullptr && holds()) return take(id, old);
-    Value v = build();
-    built(id);
-    return v;
-  }
-
-  /// The same for a part whose watched section is compared by value: taken
-  /// over while its other inputs did not move and the watched read holds.
-  template <typename Build>
-  Value part_watched(std::string_view key, const WatchedPart& watch, const Value& state, Build&& build) {
-    const int id = name_id(key);
-    const Keyset& k = compiled(*watch.by_revision);
-    read_by(id, &k);
-    if (Value* old = valid(id, k); old != nullptr && id < static_cast<int>(_kept->watched.size())) {
+    read_by(id, &inputs.ids);
+    if (Value* old = valid(id, inputs.ids); old != nullptr && id < static_cast<int>(_kept->watched.size())) {
       Value& seen = _kept->watched[static_cast<size_t>(id)];
-      if (!_revisions->changed_since(compiled(*watch.section), _kept->built[static_cast<size_t>(id)])) {
-        watched(id, std::move(seen));
-        return take(id, old);
-      }
-      if (watch.holds(seen, state)) {
+      if (!_revisions->changed_since(watched_in.ids, _kept->built[static_cast<size_t>(id)]) ||
+          identical_values(watch(static_cast<const Value&>(seen)), seen)) {
         watched(id, std::move(seen));
         return take(id, old);
       }
     }
-    Value v = build();
+    Value seen;
+    Value v = build(seen);
     built(id);
-    if (_kept != nullptr) watched(id, watch.read(state));
+    watched(id, std::move(seen));
     return v;
   }
 
@@ -948,11 +751,11 @@ class HubSnapshotBuilder::Reuse {
   /// reads of the market besides the purse holds, with the purse's pieces
   /// worked out again when the market moved.
   template <typename Build>
-  Value part_purse(std::string_view key, const Inputs& own, const IPurseReadingOverview& module,
+  Value part_purse(std::string_view key, const Reads& own, const IPurseReadingOverview& module,
                    const Value& state, Build&& build) {
-    static const Keyset& market = compiled(MARKET_SECTION_ONLY);
+    const Keyset& market = _reads->market_section.ids;
     const int id = name_id(key);
-    const Keyset& k = compiled(own);
+    const Keyset& k = own.ids;
     read_by(id, &k);
     if (Value* old = valid(id, k); old != nullptr && id < static_cast<int>(_kept->watched.size())) {
       Value& seen = _kept->watched[static_cast<size_t>(id)];
@@ -978,12 +781,12 @@ class HubSnapshotBuilder::Reuse {
   /// over while `inputs` did not move; while only the piece's inputs moved
   /// (`inputs` without them: `own`), taken over with `refresh` applied to it.
   template <typename Refresh, typename Build>
-  Value part_refreshed(std::string_view key, const Inputs& own, const Inputs& inputs, Refresh&& refresh,
+  Value part_refreshed(std::string_view key, const Reads& own, const Reads& inputs, Refresh&& refresh,
                        Build&& build) {
     const int id = name_id(key);
-    const Keyset& k = compiled(own);
+    const Keyset& k = own.ids;
     read_by(id, &k);  // a write of the piece's inputs alone does not make it stale
-    if (Value* old = valid(id, compiled(inputs))) return take(id, old);
+    if (Value* old = valid(id, inputs.ids)) return take(id, old);
     if (Value* old = valid(id, k)) {
       Value v = take(id, old);
       refresh(v);
@@ -999,8 +802,8 @@ class HubSnapshotBuilder::Reuse {
   bool moves_parts() const { return _alone; }
 
   /// True when `key` would be taken over now.
-  bool valid_now(std::string_view key, const Inputs& inputs) const {
-    return valid(name_id(key), compiled(inputs)) != nullptr;
+  bool valid_now(std::string_view key, const Reads& inputs) const {
+    return valid(name_id(key), inputs.ids) != nullptr;
   }
   /// The last record's value of `key` as it is, valid or not (null: none).
   const Value* old(std::string_view key) const { return old_part(name_id(key)); }
@@ -1021,9 +824,8 @@ class HubSnapshotBuilder::Reuse {
   /// is never dropped as stale before the next build.
   template <typename MakeOver, typename Build>
   Value section_made_over(std::string_view key, MakeOver&& make_over, Build&& build) {
-    static const Keyset& none = compiled(NONE);
     const int id = name_id(key);
-    read_by(id, &none);
+    read_by(id, &_reads->none.ids);
     if (Value* old = valid_section(id)) return take(id, old);
     if (Value* old = _alone ? old_part(id) : nullptr) {
       Value v = std::move(*old);
@@ -1039,7 +841,7 @@ class HubSnapshotBuilder::Reuse {
   /// Several keys made by one build (in the order of `keys`): taken over
   /// together, or built together.
   template <typename Build>
-  std::vector<Value> group(std::initializer_list<const char*> keys, const Inputs& inputs, Build&& build) {
+  std::vector<Value> group(std::initializer_list<const char*> keys, const Reads& inputs, Build&& build) {
     return group_if(
         keys, inputs, [](const auto&) { return true; }, std::forward<Build>(build));
   }
@@ -1047,9 +849,9 @@ class HubSnapshotBuilder::Reuse {
   /// The same, taken over only while `holds(built)` also says the old values,
   /// built at revision `built`, are still what a build would give.
   template <typename Holds, typename Build>
-  std::vector<Value> group_if(std::initializer_list<const char*> keys, const Inputs& inputs, Holds&& holds,
+  std::vector<Value> group_if(std::initializer_list<const char*> keys, const Reads& inputs, Holds&& holds,
                               Build&& build) {
-    const Keyset& k = compiled(inputs);
+    const Keyset& k = inputs.ids;
     std::vector<int> ids;
     std::vector<Value*> olds;
     for (const char* key : keys) {
@@ -1121,6 +923,7 @@ class HubSnapshotBuilder::Reuse {
     _inputs[static_cast<size_t>(id)] = inputs;
   }
 
+  const PartReads* _reads;
   Cache::Kept* _kept = nullptr;
   const Revisions* _revisions = nullptr;
   bool _alone = false;
@@ -1130,8 +933,7 @@ class HubSnapshotBuilder::Reuse {
 };
 
 void HubSnapshotBuilder::Cache::drop_stale() {
-  static const int source_rows = name_id("resource_source_overview");
-  auto drop = [this](Kept& kept, bool full_record) {
+  auto drop = [this](Kept& kept) {
     if (kept.record == nullptr || kept.record.use_count() != 1) return;  // a caller still reads it
     for (size_t id = 0; id < kept.built.size(); ++id) {
       if (kept.built[id] == 0 || kept.parts[id] == nullptr) continue;
@@ -1139,42 +941,38 @@ void HubSnapshotBuilder::Cache::drop_stale() {
       const bool stale = in != nullptr ? revisions.changed_since(*in, kept.built[id])
                                        : revisions.changed_since(static_cast<int>(id), kept.built[id]);
       if (!stale) continue;
-      // The rows the enriched overviews attached outlive the rest of the
-      // source rows, for the next full build to compare with.
-      if (full_record && static_cast<int>(id) == source_rows) keep_attached_rows(*kept.parts[id]);
       *kept.parts[id] = Value();
       kept.built[id] = 0;
     }
   };
-  drop(full, true);
-  drop(home, false);
-  for (auto& [name, kept] : screens) drop(kept, false);
+  drop(full);
+  drop(home);
+  for (auto& [name, kept] : screens) drop(kept);
   // A moved clock leaves the quest overview to its next read, which compares the day.
-  static const Keyset quest_own = keyset(IN_QUEST_OWN);
-  static const Keyset action_log = keyset({"action_log"});
-  if (quest.built > 0 && (revisions.changed_since(quest_own, quest.built) ||
-                          (quest.reads_log && revisions.changed_since(action_log, quest.built))))
+  if (quest.built > 0 && (revisions.changed_since(reads->quest_own.ids, quest.built) ||
+                          (quest.reads_log && revisions.changed_since(reads->action_log.ids, quest.built))))
     quest = Shared{};
 }
 
-void HubSnapshotBuilder::Cache::keep_attached_rows(Value& source_overview) {
-  attached_rows = Value::object();
-  attached_rows_kept = true;
-  Value* items = find(source_overview, "items");
-  if (items == nullptr || !items->is_object()) return;
-  for (const Enriched* e : {&tech, &workshop}) {
-    for (const std::string& id : e->looked_up) {
-      Value* item = find(*items, id);
-      if (item == nullptr || find(attached_rows, id) != nullptr) continue;
-      add_member(attached_rows, id, std::move(*item));
-    }
-  }
+HubSnapshotBuilder::HubSnapshotBuilder(Sources sources) : _s(std::move(sources)) {
+  if (_s.cache != nullptr) _s.cache->reads = &_s.reads;
 }
-
-HubSnapshotBuilder::HubSnapshotBuilder(Sources sources) : _s(std::move(sources)) {}
 
 bool HubSnapshotBuilder::is_light_screen(const std::string& screen_name) {
   return screen_name == "farm" || screen_name == "storage" || screen_name == "hunting";
+}
+
+// The home's collection panel: of the run it reads whether the run has ended
+// (the hub's gate), compared by value: a crisis answer rewrites the run's record.
+template <typename Build>
+Value HubSnapshotBuilder::collection_part(Reuse& r, Build&& build) const {
+  return r.part_by_value(
+      "local_collection_overview", _s.reads.collection_own, _s.reads.run_section,
+      [&](const Value&) { return run_ended(_s.state); },
+      [&](Value& seen) {
+        seen = run_ended(_s.state);
+        return build();
+      });
 }
 
 // ============================================================================
@@ -1317,7 +1115,6 @@ const std::unordered_set<std::string_view>& snapshot_owned_keys() {
                                                             "release_overview",
                                                             "survival_overview",
                                                             "household_health_overview",
-                                                            "workshop_overview",
                                                             "squad_overview",
                                                             "trade_overview",
                                                             "roster_overview",
@@ -1348,7 +1145,6 @@ const std::unordered_set<std::string_view>& snapshot_owned_keys() {
                                                             "resource_source_overview",
                                                             "local_collection_overview",
                                                             "manor_overview",
-                                                            "tech_overview",
                                                             "explore_overview",
                                                             "storage_overview",
                                                             "cooking_overview",
@@ -1401,9 +1197,9 @@ Value HubSnapshotBuilder::water_settlement_preview() const {
   return out;
 }
 
-Value HubSnapshotBuilder::economy_part(Reuse& r, const Inputs& inputs, const Value& food) const {
+Value HubSnapshotBuilder::economy_part(Reuse& r, const Reads& inputs, const Value& food) const {
   return r.part_refreshed(
-      "economy", IN_ECONOMY_OWN, inputs,
+      "economy", _s.reads.economy_own, inputs,
       [&](Value& kept) { kept["water_settlement_preview"] = water_settlement_preview(); },
       [&] { return live_economy(dict_ref(_s.state, "economy"), food); });
 }
@@ -1484,8 +1280,8 @@ Value HubSnapshotBuilder::source_overview() const {
   return ResourceSourceOverview::build(std::move(raw), _s.state, _s.preview);
 }
 
-Value HubSnapshotBuilder::source_rows(Reuse& r, std::optional<std::vector<std::string>>& moved) const {
-  const Inputs& inputs = inputs_of("full", "resource_source_overview");
+Value HubSnapshotBuilder::source_rows(Reuse& r) const {
+  const Reads& inputs = _s.reads.in("full", "resource_source_overview");
   if (_s.cache == nullptr)
     return r.part("resource_source_overview", inputs, [&] { return source_overview(); });
   ResourceSourceOverview::PreviewEachFn each = _s.preview_each;
@@ -1506,24 +1302,14 @@ Value HubSnapshotBuilder::source_rows(Reuse& r, std::optional<std::vector<std::s
     return v;
   };
   return r.part_refreshed(
-      "resource_source_overview", IN_SOURCE_ROWS_OWN, inputs,
+      "resource_source_overview", _s.reads.source_rows_own, inputs,
       [&](Value& rows) {
-        moved.emplace();
+        std::vector<std::string> moved;
         if (identical_values(kept.stock, stock)) {
-          ResourceSourceOverview::refresh_gates(rows, _s.state, each, kept.answers, *moved);
+          ResourceSourceOverview::refresh_gates(rows, _s.state, each, kept.answers, moved);
           return;
         }
-        // A purchase moved the stock the raw rows read: built again, the
-        // items whose rows moved found by comparing.
-        Value fresh = build();
-        const Value& was = dict_ref(rows, "items");
-        for (const auto& [id, item] : dict_ref(fresh, "items").items()) {
-          const Value* before = find(was, id);
-          if (before == nullptr || !identical_values(*before, item)) moved->push_back(id);
-        }
-        for (const auto& [id, item] : was.items())
-          if (!has(dict_ref(fresh, "items"), id)) moved->push_back(id);
-        rows = std::move(fresh);
+        rows = build();  // a purchase moved the stock the raw rows read
       },
       build);
 }
@@ -1549,8 +1335,9 @@ Value HubSnapshotBuilder::storage_overview() const {
 // The storage overview, kept across a write of the purse alone (its money chip worked out again).
 Value HubSnapshotBuilder::storage_part(Reuse& r) const {
   const auto* purse = dynamic_cast<const IPurseReadingOverview*>(_s.modules.storage.get());
-  if (purse == nullptr) return r.part("storage_overview", IN_STORAGE, [&] { return storage_overview(); });
-  return r.part_purse("storage_overview", IN_STORAGE_OWN, *purse, _s.state,
+  if (purse == nullptr)
+    return r.part("storage_overview", _s.reads.storage, [&] { return storage_overview(); });
+  return r.part_purse("storage_overview", _s.reads.storage_own, *purse, _s.state,
                       [&] { return storage_overview(); });
 }
 
@@ -1574,8 +1361,8 @@ IPeriodSettlementSystem::MonthForecast HubSnapshotBuilder::month_forecast() cons
   const IPeriodSettlementSystem* period = _s.modules.period.get();
   if (period == nullptr) return {};
   if (_s.cache == nullptr) return period->month_forecast(_s.state);
-  static const Keyset& draft_inputs = compiled(IN_MONTH_DRAFT);
-  static const Keyset& market = compiled(MARKET_SECTION_ONLY);
+  const Keyset& draft_inputs = _s.reads.month_draft.ids;
+  const Keyset& market = _s.reads.market_section.ids;
   Cache::MonthDraft& kept = _s.cache->month;
   const Revisions& revisions = _s.cache->revisions;
   bool holds = kept.built > 0 && !revisions.changed_since(draft_inputs, kept.built);
@@ -1590,49 +1377,39 @@ IPeriodSettlementSystem::MonthForecast HubSnapshotBuilder::month_forecast() cons
   return period->month_forecast_from(_s.state, kept.draft);
 }
 
-Value HubSnapshotBuilder::enriched_overview(Reuse& r, const char* key, const GameModule* module,
-                                            const Value& source_items, const Value* old_source_items,
-                                            bool sources_kept,
-                                            const std::optional<std::vector<std::string>>& moved) const {
-  if (_s.cache == nullptr) {
-    return r.part(key, inputs_of("full", key), [&] {
-      return ResourceSourceOverview::enrich_materials(overview_of(module, _s.state), source_items);
-    });
-  }
-  const bool is_tech = std::string_view(key) == "tech_overview";
-  const Inputs& inputs = *enriched_module_inputs(key);
-  Cache::Enriched& kept = is_tech ? _s.cache->tech : _s.cache->workshop;
-  const Revisions& revisions = _s.cache->revisions;
-  const Value watched =
-      is_tech ? Value::array() : watched_values(_s.state, WORKSHOP_WATCHED, std::size(WORKSHOP_WATCHED));
-  // The workshop's temporary slot is read against the wall clock: while one
-  // is shown the overview is built anew every time.
-  if (kept.raw_built == 0 || kept.clocked || revisions.changed_since(compiled(inputs), kept.raw_built) ||
-      !identical_values(kept.watched, watched)) {
-    kept.raw_built = revisions.now();
-    kept.watched = watched;
-    ++kept.generation;
-  }
-  return r.part_if(
-      key, inputs,
-      [&] {
-        if (kept.enriched_generation != kept.generation) return false;
-        if (sources_kept) return true;
-        if (moved) {
-          for (const std::string& id : kept.looked_up)
-            if (std::find(moved->begin(), moved->end(), id) != moved->end()) return false;
-          return true;
-        }
-        return old_source_items != nullptr &&
-               ResourceSourceOverview::lookups_hold(kept.looked_up, *old_source_items, source_items);
-      },
-      [&] {
+// A module overview with the source rows attached to its materials: kept
+// while the module's reads did not move and what it reads by value holds (the
+// fields it watches, the rows it looked up, the wall clock while the
+// workshop's temporary slot is shown).
+Value HubSnapshotBuilder::enriched_part(Reuse& r, const char* key, const GameModule* module,
+                                        const Reads& inputs, const Value& source_items) const {
+  static const std::vector<GameModule::WatchedField> no_fields;
+  const auto& fields = module != nullptr ? module->overview_watched() : no_fields;
+  auto rows_of = [&source_items](const Value& ids) {
+    Value rows = Value::array();
+    for (const Value& id : ids) rows.push_back(value_ref(source_items, id.get_ref<const std::string&>()));
+    return rows;
+  };
+  auto second = [] { return Value(static_cast<int64_t>(std::floor(Clock::unix_time()))); };
+  auto read = [&](const Value& ids, bool clocked) {
+    Value out = Value::object();
+    out["fields"] = watched_values(_s.state, fields);
+    out["rows"] = rows_of(ids);
+    out["clock"] = clocked ? second() : Value();
+    out["ids"] = ids;
+    return out;
+  };
+  return r.part_by_value(
+      key, inputs, _s.reads.any,
+      [&](const Value& seen) { return read(array_ref(seen, "ids"), !dict_ref(seen, "clock").is_null()); },
+      [&](Value& seen) {
         Value raw = overview_of(module, _s.state);
-        kept.clocked = get_bool(dict_ref(raw, "ad_queue_slot"), "present");
+        const bool clocked = get_bool(dict_ref(raw, "ad_queue_slot"), "present");
         std::vector<std::string> looked_up;
         Value v = ResourceSourceOverview::enrich_materials(std::move(raw), source_items, &looked_up);
-        kept.looked_up = std::move(looked_up);
-        kept.enriched_generation = kept.generation;
+        Value ids = Value::array();
+        for (std::string& id : looked_up) ids.push_back(std::move(id));
+        seen = read(ids, clocked);
         return v;
       });
 }
@@ -1649,9 +1426,9 @@ Value HubSnapshotBuilder::quest_overview() const {
 const Value* HubSnapshotBuilder::kept_quest_overview() const {
   const GameModule* quest = _s.modules.quest.get();
   if (_s.cache == nullptr) return nullptr;
-  static const Keyset own = keyset(IN_QUEST_OWN);
-  static const Keyset action_log = keyset({"action_log"});
-  static const Keyset clock = keyset(CLOCK);
+  const Keyset& own = _s.reads.quest_own.ids;
+  const Keyset& action_log = _s.reads.action_log.ids;
+  const Keyset& clock = _s.reads.clock_only.ids;
   Cache::Shared& kept = _s.cache->quest;
   const Revisions& revisions = _s.cache->revisions;
   const int64_t day = TimeProgressionSystem::absolute_day_from_state(_s.state);
@@ -1675,7 +1452,7 @@ bool HubSnapshotBuilder::quest_kept_since(uint64_t revision) const {
 // that one was not built again (it follows the log itself while it reads it).
 Value HubSnapshotBuilder::quest_part(Reuse& r) const {
   return std::move(r.group_if(
-      {"quest_state"}, IN_QUEST_OWN,
+      {"quest_state"}, _s.reads.quest_own,
       [&](uint64_t built) {
         kept_quest_overview();
         return quest_kept_since(built);
@@ -1686,17 +1463,27 @@ Value HubSnapshotBuilder::quest_part(Reuse& r) const {
 // The home reads, kept while the quest overview they read was not built
 // again since: action_context, active_objective, tracked_side_objective,
 // actions, objective_action_ids, active_home_objective, active_village_objective.
-std::vector<Value> HubSnapshotBuilder::home_reads_part(Reuse& r, const Value& survival, const Value& mainline,
-                                                       const Value& quest) const {
-  return r.group_if(
+HubSnapshotBuilder::HomeReads HubSnapshotBuilder::home_reads_part(Reuse& r, const Value& survival,
+                                                                  const Value& mainline,
+                                                                  const Value& quest) const {
+  std::vector<Value> kept = r.group_if(
       {"action_context", "active_objective", "tracked_side_objective", "actions", "objective_action_ids",
        "active_home_objective", "active_village_objective"},
-      IN_HOME_READS_OWN, [&](uint64_t built) { return quest_kept_since(built); },
+      _s.reads.home_reads_own, [&](uint64_t built) { return quest_kept_since(built); },
       [&] {
         HomeReads h = resolve_home_reads(survival, mainline, quest);
         return moved_values(h.action_context, h.active_objective, h.tracked_side_objective, h.actions,
                             h.objective_action_ids, h.active_home_objective, h.active_village_objective);
       });
+  HomeReads h;
+  h.action_context = std::move(kept[0]);
+  h.active_objective = std::move(kept[1]);
+  h.tracked_side_objective = std::move(kept[2]);
+  h.actions = std::move(kept[3]);
+  h.objective_action_ids = std::move(kept[4]);
+  h.active_home_objective = std::move(kept[5]);
+  h.active_village_objective = std::move(kept[6]);
+  return h;
 }
 
 // The hub's crisis card puts a pending run crisis first.
@@ -1704,12 +1491,12 @@ std::vector<Value> HubSnapshotBuilder::home_reads_part(Reuse& r, const Value& su
 // ledger and collections stay where they still read the same (kept whatever
 // moved, so a write does not free them).
 // A kept one a caller still holds would be copied first: built afresh then.
-Value HubSnapshotBuilder::run_overview_part(Reuse& r, const Inputs& inputs) const {
+Value HubSnapshotBuilder::run_overview_part(Reuse& r, const Reads& inputs) const {
   const IRunLifecycleSystem* run = _s.modules.run_lifecycle.get();
   auto build = [&] { return overview_of(run, _s.state); };
   if (!r.moves_parts()) return r.part("run_overview", inputs, build);
   return r.part_refreshed(
-      "run_overview", NONE, inputs,
+      "run_overview", _s.reads.none, inputs,
       [&](Value& kept) {
         if (run != nullptr) run->refresh_snapshot(kept, _s.state);
         if (!kept.is_object()) kept = Value::object();
@@ -1767,21 +1554,20 @@ Value HubSnapshotBuilder::home_actions() const {
   // What the last home or full record built is taken while nothing it read
   // was written since: the cards themselves, else the survival overview they
   // read. The cards read no mainline overview.
-  auto kept = [this](std::string_view key, const Inputs& inputs) -> const Value* {
+  auto kept = [this](std::string_view key, const Reads& inputs) -> const Value* {
     if (_s.cache == nullptr) return nullptr;
     const int id = name_id(key);
     for (const Cache::Kept* k : {&_s.cache->home, &_s.cache->full}) {
       if (id >= static_cast<int>(k->parts.size())) continue;
       const uint64_t built = k->built[static_cast<size_t>(id)];
       const Value* part = k->parts[static_cast<size_t>(id)];
-      if (built > 0 && part != nullptr && !_s.cache->revisions.changed_since(compiled(inputs), built))
-        return part;
+      if (built > 0 && part != nullptr && !_s.cache->revisions.changed_since(inputs.ids, built)) return part;
     }
     return nullptr;
   };
-  if (const Value* cards = kept("actions", IN_HOME_READS)) return *cards;
+  if (const Value* cards = kept("actions", _s.reads.home_reads)) return *cards;
   Value built;
-  const Value* survival = kept("survival_overview", IN_SURVIVAL);
+  const Value* survival = kept("survival_overview", _s.reads.survival);
   if (survival == nullptr) survival = &(built = overview_of(_s.modules.survival.get(), _s.state));
   return std::move(resolve_home_reads(*survival, Value::object(), quest_overview(), true).actions);
 }
@@ -1791,15 +1577,13 @@ Value HubSnapshotBuilder::home_actions() const {
 // ============================================================================
 
 Value HubSnapshotBuilder::full_snapshot() const {
-  Reuse fresh;
+  Reuse fresh(_s.reads);
   return full_from(fresh);
 }
 
 std::shared_ptr<Value> HubSnapshotBuilder::cached_full_snapshot() const {
-  Reuse reuse(_s.cache->full, _s.cache->revisions);
+  Reuse reuse(_s.reads, _s.cache->full, _s.cache->revisions);
   std::shared_ptr<Value> record = reuse.store(full_from(reuse));
-  _s.cache->attached_rows = Value();  // the new record holds its own rows
-  _s.cache->attached_rows_kept = false;
   _s.cache->revisions.note_refreshed(_s.state);
   return record;
 }
@@ -1807,7 +1591,7 @@ std::shared_ptr<Value> HubSnapshotBuilder::cached_full_snapshot() const {
 Value HubSnapshotBuilder::full_from(Reuse& r) const {
   const Value& state = _s.state;
   const GameModules& m = _s.modules;
-  auto in = [](const char* key) -> const Inputs& { return inputs_of("full", key); };
+  auto in = [this](const char* key) -> const Reads& { return _s.reads.in("full", key); };
   // Step 2: the state, its sections kept while unwritten. The keys set below
   // keep their place in the record but are not copied.
   Value snap = Value::object();
@@ -1855,11 +1639,11 @@ Value HubSnapshotBuilder::full_from(Reuse& r) const {
     return r.part(key, in(key), [&] { return overview_of(module, state); });
   };
   // An overview that reads the purse in a few pieces, kept across a write of the purse alone.
-  auto purse_part = [&](const char* key, const Inputs& own, const GameModule* module, auto&& build) {
+  auto purse_part = [&](const char* key, const Reads& own, const GameModule* module, auto&& build) {
     const auto* purse = dynamic_cast<const IPurseReadingOverview*>(module);
     return purse != nullptr ? r.part_purse(key, own, *purse, state, build) : r.part(key, in(key), build);
   };
-  auto purse_overview = [&](const char* key, const Inputs& own, const GameModule* module) {
+  auto purse_overview = [&](const char* key, const Reads& own, const GameModule* module) {
     return purse_part(key, own, module, [&] { return overview_of(module, state); });
   };
   Value survival = overview("survival_overview", m.survival.get());
@@ -1878,39 +1662,34 @@ Value HubSnapshotBuilder::full_from(Reuse& r) const {
       });
   Value farm = overview("farm_overview", m.farm.get());
   Value weather = overview("weather_overview", m.weather.get());
-  Value market = purse_overview("market_overview", IN_MARKET_OWN, m.market.get());
-  // The source rows ask the hub's previews again after every write; the
-  // enriched overviews compare the rows they attached with the last record's
-  // (or, rows refreshed in place, look for their items among those that moved).
-  const bool sources_kept = r.valid_now("resource_source_overview", in("resource_source_overview"));
-  const Value* old_source_items = sources_kept ? nullptr : r.old("resource_source_overview");
-  if (old_source_items != nullptr) {
-    old_source_items = find(*old_source_items, "items");
-  } else if (_s.cache != nullptr && _s.cache->attached_rows_kept) {
-    old_source_items = &_s.cache->attached_rows;
-  }
-  std::optional<std::vector<std::string>> moved_items;
-  Value sources = source_rows(r, moved_items);
+  Value market = purse_overview("market_overview", _s.reads.market_own, m.market.get());
+  // The source rows ask the hub's previews again after every write.
+  Value sources = source_rows(r);
+  // The tech tree's and the workshop's materials carry those rows.
+  Value tech = enriched_part(r, "tech_overview", m.tech.get(), _s.reads.tech, dict_ref(sources, "items"));
+  Value workshop =
+      enriched_part(r, "workshop_overview", m.workshop.get(), _s.reads.workshop, dict_ref(sources, "items"));
   auto build_manor = [&] {
     Value v = overview_of(m.manor.get(), state);
     attach_level_effect_rows(v);
     return v;
   };
-  Value manor = purse_part("manor_overview", IN_MANOR_OWN, m.manor.get(), build_manor);
-  const Value& source_items = dict_ref(sources, "items");
-  Value tech = enriched_overview(r, "tech_overview", m.tech.get(), source_items, old_source_items,
-                                 sources_kept, moved_items);
+  Value manor = purse_part("manor_overview", _s.reads.manor_own, m.manor.get(), build_manor);
   Value explore = overview("explore_overview", m.explore.get());
   Value storage = storage_part(r);
   Value cooking = overview("cooking_overview", m.cooking.get());
   Value hunting = overview("hunting_overview", m.hunting.get());
   Value xinhuo = overview("xinhuo_overview", m.xinhuo.get());
-  Value workshop = enriched_overview(r, "workshop_overview", m.workshop.get(), source_items, old_source_items,
-                                     sources_kept, moved_items);
   Value squad = overview("squad_overview", m.squad.get());
-  Value trade =
-      r.part_watched("trade_overview", TRADE_WATCH, state, [&] { return overview_of(m.trade.get(), state); });
-  Value roster = purse_overview("roster_overview", IN_ROSTER_OWN, m.roster.get());
+  // Of the market the trade board reads the prices' inputs: compared by value without the purse.
+  Value trade = r.part_by_value(
+      "trade_overview", _s.reads.trade_own, _s.reads.market_section,
+      [&](const Value&) { return IPurseReadingOverview::market_but_purse(state); },
+      [&](Value& seen) {
+        seen = IPurseReadingOverview::market_but_purse(state);
+        return overview_of(m.trade.get(), state);
+      });
+  Value roster = purse_overview("roster_overview", _s.reads.roster_own, m.roster.get());
   Value pawn = overview("pawn_overview", m.pawn.get());
   Value run = run_overview_part(r, in("run_overview"));
   Value venture = overview("venture_overview", m.venture.get());
@@ -1923,7 +1702,7 @@ Value HubSnapshotBuilder::full_from(Reuse& r) const {
     return *forecast;
   };
   Value calendar = r.part_refreshed(
-      "calendar_overview", IN_CALENDAR_OWN, in("calendar_overview"),
+      "calendar_overview", _s.reads.calendar_own, in("calendar_overview"),
       [&](Value& kept) {
         if (m.calendar != nullptr) m.calendar->refresh_forecast(kept, state, month_now());
         if (!kept.is_object()) kept = Value::object();
@@ -1945,7 +1724,7 @@ Value HubSnapshotBuilder::full_from(Reuse& r) const {
   Value quest = quest_part(r);
 
   // Step 5: home actions and objectives.
-  std::vector<Value> home = home_reads_part(r, survival, mainline, quest);
+  HomeReads home = home_reads_part(r, survival, mainline, quest);
 
   // Step 7: the remaining keys, in the table's order.
   snap["survival_overview"] = std::move(survival);
@@ -1964,14 +1743,14 @@ Value HubSnapshotBuilder::full_from(Reuse& r) const {
   snap["gameplay_evidence"] = std::move(evidence);
   snap["mainline_interruption_stack"] = std::move(stack);
   snap["mainline"] = std::move(mainline);
-  snap["action_context"] = std::move(home[0]);
-  snap["active_objective"] = std::move(home[1]);
-  snap["tracked_side_objective"] = std::move(home[2]);
-  snap["actions"] = std::move(home[3]);
-  snap["objective_action_ids"] = std::move(home[4]);
+  snap["action_context"] = std::move(home.action_context);
+  snap["active_objective"] = std::move(home.active_objective);
+  snap["tracked_side_objective"] = std::move(home.tracked_side_objective);
+  snap["actions"] = std::move(home.actions);
+  snap["objective_action_ids"] = std::move(home.objective_action_ids);
   snap["quest_state"] = std::move(quest);
-  snap["active_home_objective"] = std::move(home[5]);
-  snap["active_village_objective"] = std::move(home[6]);
+  snap["active_home_objective"] = std::move(home.active_home_objective);
+  snap["active_village_objective"] = std::move(home.active_village_objective);
   snap["story"] = std::move(story_pair[0]);
   snap["chapter1_replay_summary"] = std::move(story_pair[1]);
   snap["reputation"] = std::move(reputation_reads_of[0]);
@@ -1982,9 +1761,8 @@ Value HubSnapshotBuilder::full_from(Reuse& r) const {
   snap["market_overview"] = std::move(market);
   Value clock =
       r.part("clock_overview", in("clock_overview"), [&] { return ClockOverview::build(state, _s.time); });
-  Value collection = r.part_watched("local_collection_overview", COLLECTION_WATCH, state, [&] {
-    return LocalCollectionOverview::build(sources, clock, hunting, state, _s.preview);
-  });
+  Value collection = collection_part(
+      r, [&] { return LocalCollectionOverview::build(sources, clock, hunting, state, _s.preview); });
   snap["resource_source_overview"] = std::move(sources);
   snap["local_collection_overview"] = std::move(collection);
   snap["manor_overview"] = std::move(manor);
@@ -2010,13 +1788,13 @@ Value HubSnapshotBuilder::full_from(Reuse& r) const {
 
 Value HubSnapshotBuilder::screen_snapshot(const std::string& screen_name) const {
   if (!is_light_screen(screen_name)) return full_snapshot();
-  Reuse fresh;
+  Reuse fresh(_s.reads);
   return screen_from(screen_name, fresh);
 }
 
 std::shared_ptr<Value> HubSnapshotBuilder::cached_screen_snapshot(const std::string& screen_name) const {
   if (!is_light_screen(screen_name)) return cached_full_snapshot();
-  Reuse reuse(_s.cache->screens[screen_name], _s.cache->revisions);
+  Reuse reuse(_s.reads, _s.cache->screens[screen_name], _s.cache->revisions);
   std::shared_ptr<Value> record = reuse.store(screen_from(screen_name, reuse));
   _s.cache->revisions.note_refreshed(_s.state);
   return record;
@@ -2040,7 +1818,7 @@ void HubSnapshotBuilder::copy_fields(Value& out, const char* const* keys, size_t
 Value HubSnapshotBuilder::screen_from(const std::string& screen_name, Reuse& r) const {
   const Value& state = _s.state;
   const GameModules& m = _s.modules;
-  auto in = [&screen_name](const char* key) -> const Inputs& { return inputs_of(screen_name, key); };
+  auto in = [&](const char* key) -> const Reads& { return _s.reads.in(screen_name, key); };
   auto overview = [&](const char* key, const GameModule* module) {
     return r.part(key, in(key), [&] { return overview_of(module, state); });
   };
@@ -2096,12 +1874,12 @@ Value HubSnapshotBuilder::screen_from(const std::string& screen_name, Reuse& r) 
 // ============================================================================
 
 Value HubSnapshotBuilder::home_snapshot() const {
-  Reuse fresh;
+  Reuse fresh(_s.reads);
   return home_from(fresh);
 }
 
 std::shared_ptr<Value> HubSnapshotBuilder::cached_home_snapshot() const {
-  Reuse reuse(_s.cache->home, _s.cache->revisions);
+  Reuse reuse(_s.reads, _s.cache->home, _s.cache->revisions);
   std::shared_ptr<Value> record = reuse.store(home_from(reuse));
   _s.cache->revisions.note_refreshed(_s.state);
   return record;
@@ -2110,7 +1888,7 @@ std::shared_ptr<Value> HubSnapshotBuilder::cached_home_snapshot() const {
 Value HubSnapshotBuilder::home_from(Reuse& r) const {
   const Value& state = _s.state;
   const GameModules& m = _s.modules;
-  auto in = [](const char* key) -> const Inputs& { return inputs_of("home", key); };
+  auto in = [this](const char* key) -> const Reads& { return _s.reads.in("home", key); };
   auto overview = [&](const char* key, const GameModule* module) {
     return r.part(key, in(key), [&] { return overview_of(module, state); });
   };
@@ -2165,7 +1943,7 @@ Value HubSnapshotBuilder::home_from(Reuse& r) const {
       r.part("clock_overview", in("clock_overview"), [&] { return ClockOverview::build(state, _s.time); });
   snap["clock_overview"] = Value();  // filled once the collection panel has read it
   snap["calendar_overview"] = r.part_refreshed(
-      "calendar_overview", IN_CALENDAR_OWN, in("calendar_overview"),
+      "calendar_overview", _s.reads.calendar_own, in("calendar_overview"),
       [&](Value& kept) {
         if (m.calendar != nullptr) m.calendar->refresh_forecast(kept, state, month_forecast());
         if (!kept.is_object()) kept = Value::object();
@@ -2179,25 +1957,24 @@ Value HubSnapshotBuilder::home_from(Reuse& r) const {
 
   Value mainline = overview("mainline", m.mainline.get());
   Value quest = quest_part(r);
-  std::vector<Value> home = home_reads_part(r, survival, mainline, quest);
+  HomeReads home = home_reads_part(r, survival, mainline, quest);
   snap["survival_overview"] = std::move(survival);
-  snap["actions"] = std::move(home[3]);
-  snap["action_context"] = std::move(home[0]);
+  snap["actions"] = std::move(home.actions);
+  snap["action_context"] = std::move(home.action_context);
   snap["quest_state"] = std::move(quest);
   snap["mainline"] = std::move(mainline);
-  snap["active_objective"] = std::move(home[1]);
-  snap["tracked_side_objective"] = std::move(home[2]);
-  snap["objective_action_ids"] = std::move(home[4]);
-  snap["active_home_objective"] = std::move(home[5]);
-  snap["active_village_objective"] = std::move(home[6]);
+  snap["active_objective"] = std::move(home.active_objective);
+  snap["tracked_side_objective"] = std::move(home.tracked_side_objective);
+  snap["objective_action_ids"] = std::move(home.objective_action_ids);
+  snap["active_home_objective"] = std::move(home.active_home_objective);
+  snap["active_village_objective"] = std::move(home.active_village_objective);
 
   // The source overview feeds the panel only; the home hub does not show it.
-  snap["local_collection_overview"] =
-      r.part_watched("local_collection_overview", COLLECTION_WATCH, state, [&] {
-        const Value sources = collection_source_overview();
-        return LocalCollectionOverview::build(sources, clock, overview_of(m.hunting.get(), state), state,
-                                              _s.preview);
-      });
+  snap["local_collection_overview"] = collection_part(r, [&] {
+    const Value sources = collection_source_overview();
+    return LocalCollectionOverview::build(sources, clock, overview_of(m.hunting.get(), state), state,
+                                          _s.preview);
+  });
   snap["clock_overview"] = std::move(clock);
   return snap;
 }

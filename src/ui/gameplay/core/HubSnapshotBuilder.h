@@ -36,6 +36,7 @@
 
 #include "engine/core/Value.h"
 #include "ui/gameplay/calendar/IPeriodSettlementSystem.h"
+#include "ui/gameplay/core/GameModule.h"
 
 namespace tv {
 
@@ -79,7 +80,7 @@ class HubSnapshotBuilder {
 
   /// The top-level state sections a part of a read model reads; "*" for a
   /// part that may read any (it is built anew after every write).
-  using Inputs = std::vector<std::string_view>;
+  using Inputs = SectionReads;
 
   /// A small number for every name of a state section or read-model key,
   /// the same for the whole process, so revisions and the parts of a record
@@ -92,6 +93,49 @@ class HubSnapshotBuilder {
     bool any = false;
   };
   static Keyset keyset(const Inputs& inputs);
+
+  /// A part's declared inputs, by name and as ids.
+  struct Reads {
+    Inputs names;
+    Keyset ids;
+    Reads() = default;
+    explicit Reads(Inputs names);
+  };
+
+  /// What every part of every read model reads, made once per hub out of its
+  /// modules' declarations (`GameModule::overview_reads`, beside each module)
+  /// and the hub's own reads.
+  struct PartReads {
+    explicit PartReads(const GameModules& modules);
+    /// The inputs declared for a key of a read model ("full", "home", or a
+    /// light screen's name); null for a key the model does not add (a copied
+    /// state section). Tests hold them against what each key is seen to read.
+    const Reads* of(std::string_view model, std::string_view key) const;
+    /// The same, any section for a key the tables do not name.
+    const Reads& in(std::string_view model, std::string_view key) const;
+
+    Reads none, any, food, longform, survival, story, reputation, farm, weather;
+    // The overviews that read the purse in a few pieces, and the trade board,
+    // also without the market (`*_own`).
+    Reads market, market_own, manor, manor_own, storage, storage_own, trade, trade_own, roster, roster_own;
+    Reads cooking, squad, pawn, run, mainline, evidence, stack, health, clock, water, character;
+    /// The month's forecast (period), the calendar with it and without it, the forecast's draft.
+    Reads month, calendar, calendar_own, month_draft;
+    /// The quest overview, and the same but the action log and the clock.
+    Reads quest, quest_own;
+    /// The live economy, and the same but its water settlement preview.
+    Reads economy, economy_own;
+    /// The home reads, and the same but the action log.
+    Reads home_reads, home_reads_own;
+    Reads farm_prestige, xinhuo, explore, hunting, venture, tech, workshop, buffs;
+    /// The home's collection panel, and the same but the run's end (compared by value).
+    Reads collection, collection_own;
+    /// The full record's source rows but their gates (the market's stock compared by value).
+    Reads source_rows_own;
+    std::vector<GameModule::WatchedField> workshop_watched;
+    Reads market_section, run_section, action_log, clock_only;
+    Reads farm_section, storage_section, xinhuo_section, hunting_section, flow_section, population_section;
+  };
 
   /// The revision of every top-level section of the state. The hub bumps a
   /// section where it writes it, and all of them where it writes the state
@@ -158,6 +202,7 @@ class HubSnapshotBuilder {
       std::vector<const Keyset*> inputs;  // by name id; null: the state section of that name
     };
     Revisions revisions;
+    const PartReads* reads = nullptr;  // the hub's, set by every builder
     Kept full, home;
     std::map<std::string, Kept> screens;
     /// The quest overview, which the full and the home record both hold and
@@ -169,20 +214,6 @@ class HubSnapshotBuilder {
       int64_t day = 0;        // the day it was built on
       bool reads_log = true;  // a quest it replays the action log for was open
     } quest;
-    /// What the tech and workshop overviews read (the sections, the few
-    /// fields watched by value) as of their modules' last build, and the item
-    /// ids the record's enriched copy looked up in the source rows: the copy
-    /// is kept while neither moved. A copy made anew enriches a fresh build of
-    /// the module's overview where it stands (building it again costs less
-    /// than keeping it and copying it).
-    struct Enriched {
-      uint64_t raw_built = 0;          // 0: none
-      Value watched = Value::array();  // the watched fields' values at that build
-      bool clocked = false;            // it showed the workshop's temporary slot
-      uint64_t generation = 0;         // counts what moved under the module's overview
-      uint64_t enriched_generation = 0;
-      std::vector<std::string> looked_up;
-    } tech, workshop;
     /// The month forecast's draft (all the forecast reads but the purse and
     /// the threat, which most taps move), kept against the month's other
     /// inputs and the market without its purse, as of `built`.
@@ -199,16 +230,10 @@ class HubSnapshotBuilder {
       std::vector<Value> answers;
       Value stock;
     } source_gates;
-    /// The source rows those copies attached, taken out of the last full
-    /// record's rows when a write made them stale (the rest is freed then);
-    /// the next full build compares its rows with them.
-    Value attached_rows;
-    bool attached_rows_kept = false;
     /// Frees the parts of the last records that writes have made stale, in
     /// records no caller holds any more: the write pays for them, not the
     /// next read.
     void drop_stale();
-    void keep_attached_rows(Value& source_overview);
   };
 
   /// What one build reads. Every reference must outlive the builder.
@@ -220,6 +245,7 @@ class HubSnapshotBuilder {
     const Value& items;                 // the hub's item table: id -> record
     PreviewFn preview;                  // the hub's preview (gates, then the module); never writes
     const Services& services;
+    const PartReads& reads;
     /// The hub's previews of several commands at once (the same answers as `preview`);
     /// empty: the rows are asked one by one through `preview`.
     std::function<std::vector<Value>(const std::vector<const Value*>& commands)> preview_each = {};
@@ -234,7 +260,8 @@ class HubSnapshotBuilder {
 
   explicit HubSnapshotBuilder(Sources sources);
 
-  /// True for the screens with a light snapshot: "farm", "storage", "hunting".
+  /// True for the screens with a light snapshot: "farm", "storage", "hunting",
+  /// "tech", "workshop" (the last two hold overviews no other record holds).
   static bool is_light_screen(const std::string& screen_name);
 
   /// Fresh builds: every part built from the state.
@@ -248,24 +275,6 @@ class HubSnapshotBuilder {
   std::shared_ptr<Value> cached_full_snapshot() const;
   std::shared_ptr<Value> cached_screen_snapshot(const std::string& screen_name) const;
   std::shared_ptr<Value> cached_home_snapshot() const;
-  /// The inputs declared for a key of a read model ("full", "home", or a
-  /// light screen's name); null for a key the model does not add (a copied
-  /// state section). Tests hold them against what each key is seen to read.
-  static const Inputs* declared_inputs(const std::string& model, const std::string& key);
-  /// The sections the tech ("tech_overview") or the workshop
-  /// ("workshop_overview") module reads for its own overview, before the
-  /// source rows are attached; null for any other key.
-  static const Inputs* enriched_module_inputs(const std::string& key);
-  /// The sections the month forecast's draft reads (the market's fields but
-  /// its purse are compared by value besides).
-  static const Inputs& month_draft_inputs();
-  /// The sections the full record's source rows read but through their gates
-  /// (the market's stock is compared by value besides).
-  static const Inputs& source_rows_inputs();
-  /// The fields ({section, key}) that overview also reads, watched by value
-  /// rather than by their section's revision.
-  static std::vector<std::pair<std::string_view, std::string_view>> enriched_module_watched(
-      const std::string& key);
   Value story_snapshot() const;
   Value atmosphere_context() const;
   /// The home record's `actions` alone (the home bar's cards), worked out as
@@ -319,15 +328,14 @@ class HubSnapshotBuilder {
   /// The resource economy's source view with every row's gate, asked in one batch.
   Value source_overview() const;
   /// The same through the cache: the kept rows, their gates asked again, while
-  /// what the raw rows read holds. `moved`: the items whose rows moved, set
-  /// when the kept rows were refreshed rather than built.
-  Value source_rows(Reuse& reuse, std::optional<std::vector<std::string>>& moved) const;
+  /// what the raw rows read holds.
+  Value source_rows(Reuse& reuse) const;
   /// The same for the home's collection panel: only the rows it groups.
   Value collection_source_overview() const;
   Value interruption_stack() const;
   /// The live economy through the cache: a kept one whose other inputs held
   /// has only its water settlement preview worked out again.
-  Value economy_part(Reuse& reuse, const Inputs& inputs, const Value& food) const;
+  Value economy_part(Reuse& reuse, const Reads& inputs, const Value& food) const;
   /// The quest module's overview, through the cache's shared one when there is a cache.
   Value quest_overview() const;
   /// The cache's shared quest overview, built again first where what it reads moved; null without a cache.
@@ -336,17 +344,18 @@ class HubSnapshotBuilder {
   bool quest_kept_since(uint64_t revision) const;
   /// A record's copy of the shared quest overview, kept while that one was not built again.
   Value quest_part(Reuse& reuse) const;
-  std::vector<Value> home_reads_part(Reuse& reuse, const Value& survival, const Value& mainline,
-                                     const Value& quest) const;
+  HomeReads home_reads_part(Reuse& reuse, const Value& survival, const Value& mainline,
+                            const Value& quest) const;
   /// The run overview, made over out of the kept one when that one is moved in.
-  Value run_overview_part(Reuse& reuse, const Inputs& inputs) const;
+  Value run_overview_part(Reuse& reuse, const Reads& inputs) const;
   Value reputation_reads(Value& gossip, Value& prestige) const;
   /// A module overview with the source rows attached to its materials, kept
-  /// through the cache while its inputs and the rows it attached hold.
-  /// `moved`: set when the rows were refreshed in place, the items whose rows moved.
-  Value enriched_overview(Reuse& reuse, const char* key, const GameModule* module, const Value& source_items,
-                          const Value* old_source_items, bool sources_kept,
-                          const std::optional<std::vector<std::string>>& moved) const;
+  /// while its reads and the rows it looked up hold.
+  Value enriched_part(Reuse& reuse, const char* key, const GameModule* module, const Reads& inputs,
+                      const Value& source_items) const;
+  /// The home's collection panel, kept while its reads and the run's end hold.
+  template <typename Build>
+  Value collection_part(Reuse& reuse, Build&& build) const;
 
   Sources _s;
 };

@@ -36,6 +36,12 @@ bool reads_as(const Value& v, const std::string& text) {
 
 }  // namespace
 
+const std::vector<std::string_view>& InventoryReservationResolver::sections_read() {
+  static const std::vector<std::string_view> sections = {"inventory", "squad", "manor", "trade",
+                                                         "inventory_reservations"};
+  return sections;
+}
+
 const Value& InventoryReservationResolver::no_options() {
   static const Value none = Value::object();
   return none;

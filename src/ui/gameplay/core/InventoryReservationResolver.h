@@ -10,6 +10,8 @@
 // ignore_future_reservations.
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/core/Value.h"
 
@@ -32,6 +34,9 @@ class InventoryReservationResolver {
   static const Value& no_options();
   /// True while a night raid holds its committed items.
   static bool night_raid_active(const Value& night_raid);
+  /// The top-level sections the counts above read: a read model that shows
+  /// what is free to use reads them all (an order accepted holds its goods back).
+  static const std::vector<std::string_view>& sections_read();
 };
 
 }  // namespace tv

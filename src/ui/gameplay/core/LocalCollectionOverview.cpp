@@ -19,6 +19,7 @@ constexpr const char* COMPOST_COMMAND = "resource.prepare_household_compost";
 constexpr const char* COMPOST_FOCUS = "household_manure";
 constexpr const char* COMPOST_YIELD = "准备后每日积下一份粪肥";
 constexpr const char* COMPOST_UNLOCK = "第2日开放";
+constexpr int64_t COMPOST_UNLOCK_DAY = 2;
 
 constexpr const char* HUNTING_ID = "hunting";
 constexpr const char* HUNTING_TITLE = "外出狩猎";
@@ -76,7 +77,7 @@ void add_source_to_group(Value& entry, const Value& source) {
 
 }  // namespace
 
-Value LocalCollectionOverview::compost_entry(const PreviewFn& preview) {
+Value LocalCollectionOverview::compost_entry(const PreviewFn& preview, int64_t day) {
   const Value command = Value{{"type", COMPOST_COMMAND}};
   const Value gate = preview ? preview(command) : Value::object();
   const bool available = get_bool(gate, "available");
@@ -95,7 +96,8 @@ Value LocalCollectionOverview::compost_entry(const PreviewFn& preview) {
   entry["cost"] = Value{{"energy", 2}, {"hours", 1}};
   entry["repeat"] = "once";
   entry["profession_bonus_text"] = "";
-  entry["unlock_text"] = COMPOST_UNLOCK;
+  // Only the day that is still ahead: once it has come, the refusal says why.
+  entry["unlock_text"] = day < COMPOST_UNLOCK_DAY ? COMPOST_UNLOCK : "";
   return entry;
 }
 
@@ -163,7 +165,7 @@ Value LocalCollectionOverview::build(const Value& source_overview, const Value& 
 
   Value actions = Value::array();
   if (!get_bool(dict_ref(state, "resource_economy"), "household_compost_prepared")) {
-    actions.push_back(compost_entry(preview));
+    actions.push_back(compost_entry(preview, get_int(clock_overview, "current_day", 1)));
   }
   for (auto& group : groups) actions.push_back(std::move(group));
   actions.push_back(hunting_entry(hunting_overview));

@@ -6,12 +6,22 @@
 // Pure: built from the refined resource-source overview, the clock overview,
 // the hunting overview and the state; the compost gate is the hub's preview.
 
+#include "ui/gameplay/core/GameModule.h"
 #include "ui/gameplay/core/ResourceSourceOverview.h"
 
 namespace tv {
 
 class LocalCollectionOverview {
  public:
+  /// What the panel reads beside the clock and hunting overviews it is
+  /// handed: its near-home gatherings (the rows and their gates) and the
+  /// compost heap's gate. Of the run it reads whether it has ended (`run_ended`).
+  static const SectionReads& sections_read() {
+    static const SectionReads reads = section_reads(
+        {"resource_economy", "energy", "inventory", "tech_tree", "unlocks", "story_flags", "squad"},
+        {&clock_reads()});
+    return reads;
+  }
   using PreviewFn = ResourceSourceOverview::PreviewFn;
 
   static constexpr const char* TITLE = "今日劳作账";
@@ -22,8 +32,8 @@ class LocalCollectionOverview {
   static Value build(const Value& source_overview, const Value& clock_overview, const Value& hunting_overview,
                      const Value& state, const PreviewFn& preview);
 
-  /// The compost entry (call only while the compost is not yet prepared).
-  static Value compost_entry(const PreviewFn& preview);
+  /// The compost entry (call only while the compost is not yet prepared) on `day`.
+  static Value compost_entry(const PreviewFn& preview, int64_t day);
   /// The hunting entry from the hunting overview's animals and attempts.
   static Value hunting_entry(const Value& hunting_overview);
 };

@@ -13,11 +13,18 @@
 #include <vector>
 
 #include "engine/core/Value.h"
+#include "ui/gameplay/core/GameModule.h"
 
 namespace tv {
 
 class ResourceSourceOverview {
  public:
+  /// What the rows read beside the module's raw rows and their gates: the
+  /// farm a harvest row is aimed at. Of the market they read the stock alone.
+  static const SectionReads& sections_read() {
+    static const SectionReads reads = {"farm"};
+    return reads;
+  }
   using PreviewFn = std::function<Value(const Value& command)>;
   /// The previews of several commands at once, in order (the same answers as PreviewFn one by one).
   using PreviewEachFn = std::function<std::vector<Value>(const std::vector<const Value*>& commands)>;

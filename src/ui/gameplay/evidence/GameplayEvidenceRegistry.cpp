@@ -111,6 +111,12 @@ Value GameplayEvidenceRegistry::ensure_state_defaults(const Value& section, cons
   return normalize_section(section);
 }
 
+const SectionReads& GameplayEvidenceRegistry::overview_reads() const {
+  // Its section, normalised; the investigation's gate reads the rest.
+  static const SectionReads reads = section_reads({"gameplay_evidence"});
+  return reads;
+}
+
 Value GameplayEvidenceRegistry::build_snapshot(const Value& state) const {
   const Value& raw = value_ref(state, "gameplay_evidence");
   if (!raw.is_object()) return normalize_section(Value());

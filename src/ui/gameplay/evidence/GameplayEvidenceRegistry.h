@@ -37,6 +37,7 @@ class GameplayEvidenceRegistry : public TableModule<GameplayEvidenceRegistry>, p
   Value ensure_state_defaults(const Value& section, const Value& state) const override;
   /// The normalised copy of the state's section.
   Value build_snapshot(const Value& state) const override;
+  const SectionReads& overview_reads() const override;
   /// {} or {"gameplay_evidence": the whole section with the new entries}.
   Value observe_command(const Value& before, const Value& state, const Value& command,
                         const Value& result) const override;

@@ -284,6 +284,14 @@ Value ExploreSystem::initial_state() const {
                {"completed_event_chain_ids", Value::array()}};
 }
 
+const SectionReads& ExploreSystem::overview_reads() const {
+  static const SectionReads reads =
+      section_reads({"explore", "energy", "grain_sheng", "inventory", "manor", "roster", "squad", "weather",
+                     "xinhuo_buffs", "story_flags", "unlocks"},
+                    {&clock_reads(), &household_reads()});
+  return reads;
+}
+
 Value ExploreSystem::build_snapshot(const Value& state) const {
   return ExploreReadModel::build(*this, state);
 }

@@ -57,6 +57,7 @@ class ExploreSystem : public TableModule<ExploreSystem>, public SectionChangeApp
   Value daily_effects(const Value& state, const Value& balance) const override;
   /// `explore_overview` (see ExploreReadModel).
   Value build_snapshot(const Value& state) const override;
+  const SectionReads& overview_reads() const override;
   /// One "explore_change", key by key in the fixed order; other keys ignored.
   void apply_section_change(Value& state, const Value& change) const override;
   void apply_explore_change(Value& state, const Value& change) const { apply_section_change(state, change); }

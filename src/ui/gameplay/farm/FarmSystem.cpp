@@ -255,6 +255,15 @@ Value FarmSystem::monthly_plan(const Value& state, int64_t /*start_day*/, int64_
   return _plan.plan(state, end_day);
 }
 
+const SectionReads& FarmSystem::overview_reads() const {
+  // The holdings' price is read by the purchase gate, not the overview.
+  static const SectionReads reads =
+      section_reads({"farm", "inventory", "energy", "labor", "manor", "roster", "squad", "unlocks",
+                     "story_flags", "tech_tree", "weather", "xinhuo", "xinhuo_buffs"},
+                    {&clock_reads()});
+  return reads;
+}
+
 Value FarmSystem::build_snapshot(const Value& state) const { return _read_model.build(state); }
 
 }  // namespace tv

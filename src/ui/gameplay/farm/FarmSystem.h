@@ -75,6 +75,7 @@ class FarmSystem : public TableModule<FarmSystem>, public SectionChangeApplier {
   Value daily_effects(const Value& state, const Value& balance) const override;
   /// `farm_overview`.
   Value build_snapshot(const Value& state) const override;
+  const SectionReads& overview_reads() const override;
   /// "farm_change".
   void apply_section_change(Value& state, const Value& change) const override;
 

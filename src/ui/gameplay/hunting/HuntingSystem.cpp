@@ -736,6 +736,13 @@ void HuntingSystem::apply_section_change(Value& state, const Value& change) cons
   state["hunting"] = normalized(s, today_of(state));
 }
 
+const SectionReads& HuntingSystem::overview_reads() const {
+  static const SectionReads reads = section_reads(
+      {"hunting", "inventory", "weather", "energy", "story_flags", "unlocks", "squad", "roster"},
+      {&clock_reads()});
+  return reads;
+}
+
 Value HuntingSystem::build_snapshot(const Value& state) const {
   const Value s = section(state);
   const int64_t today = today_of(state);

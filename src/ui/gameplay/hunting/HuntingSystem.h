@@ -65,6 +65,7 @@ class HuntingSystem : public TableModule<HuntingSystem>, public SectionChangeApp
   Value daily_effects(const Value& state, const Value& balance) const override;
   /// `hunting_overview`: the animal cards, the open hunt, the tools.
   Value build_snapshot(const Value& state) const override;
+  const SectionReads& overview_reads() const override;
   /// One "hunting_change": every key replaces, then the section is normalised.
   void apply_section_change(Value& state, const Value& change) const override;
   void apply_hunting_change(Value& state, const Value& change) const { apply_section_change(state, change); }

@@ -887,6 +887,37 @@ Value Chapter1LongformSystem::food_need_breakdown(const Value& state) const {
   return Value{{"total", round1(total)}, {"items", std::move(items)}};
 }
 
+const SectionReads& Chapter1LongformSystem::overview_reads() const {
+  // The water ledger, the food need and the hired rations (the home's panels).
+  static const SectionReads reads = section_reads({"_day_start_snapshot",
+                                                   "_story_preview",
+                                                   "chapter1_phase",
+                                                   "cooking",
+                                                   "economy",
+                                                   "event_log",
+                                                   "grain_sheng",
+                                                   "inventory",
+                                                   "labor",
+                                                   "labor_max",
+                                                   "longform_start_day",
+                                                   "manor",
+                                                   "market",
+                                                   "npc_affections",
+                                                   "population",
+                                                   "prestige",
+                                                   "roster",
+                                                   "squad",
+                                                   "storage",
+                                                   "story_flags",
+                                                   "threat",
+                                                   "unlocks",
+                                                   "village_attitude",
+                                                   "weather",
+                                                   "workshop"},
+                                                  {&clock_reads(), &household_reads()});
+  return reads;
+}
+
 Value Chapter1LongformSystem::hired_rations(const Value& state) const {
   int64_t total = 0;
   std::vector<std::string> names;

@@ -71,6 +71,7 @@ class Chapter1LongformSystem : public TableModule<Chapter1LongformSystem, IChapt
   Value water_ledger(const Value& state) const override;
   Value food_need_breakdown(const Value& state) const override;
   Value hired_rations(const Value& state) const override;
+  const SectionReads& overview_reads() const override;
   Value water_need_breakdown(const Value& state) const override;
 
   // --- Spoilage --------------------------------------------------------------------

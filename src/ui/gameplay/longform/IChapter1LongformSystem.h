@@ -40,6 +40,11 @@ class IChapter1LongformSystem : public GameModule, public CommandObserver {
   virtual Value hired_rations(const Value& /*state*/) const { return Value::object(); }
   virtual Value water_need_breakdown(const Value& /*state*/) const { return Value::object(); }
   virtual Value spoilage_forecast(const Value& /*state*/) const { return Value::array(); }
+  /// What `spoilage_forecast` reads: the clock, the store, the stock and the warehouse's level.
+  static const SectionReads& spoilage_forecast_reads() {
+    static const SectionReads reads = section_reads({"storage", "inventory", "manor"}, {&clock_reads()});
+    return reads;
+  }
 };
 
 }  // namespace tv

@@ -1192,6 +1192,14 @@ Value Chapter1MainlineFlowSystem::complete_command_beat_from_flow(const Value& s
 // Read model
 // ============================================================================
 
+const SectionReads& Chapter1MainlineFlowSystem::overview_reads() const {
+  static const SectionReads reads = section_reads(
+      {"mainline_flow", "chapter1_phase", "current_node_id", "gameplay_evidence", "inventory", "manor",
+       "npc_affections", "prestige", "quest_state", "story_flags", "unlocks", "village_attitude"},
+      {&clock_reads()});
+  return reads;
+}
+
 Value Chapter1MainlineFlowSystem::build_snapshot(const Value& state) const {
   const Value flow = ensure_flow(state);
   const Value* beat = beat_ptr(get_string(flow, "active_beat_id"));

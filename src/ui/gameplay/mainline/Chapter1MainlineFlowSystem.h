@@ -39,6 +39,7 @@ class Chapter1MainlineFlowSystem : public TableModule<Chapter1MainlineFlowSystem
   Value ensure_state_defaults(const Value& section, const Value& state) const override;
   /// The `mainline` read model.
   Value build_snapshot(const Value& state) const override;
+  const SectionReads& overview_reads() const override;
   /// {} or {effects, result}.
   Value observe_command(const Value& before, const Value& state, const Value& command,
                         const Value& result) const override;

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-
 #include "ui/gameplay/core/InventoryReservationResolver.h"
 #include "ui/gameplay/core/ModuleKit.h"
 #include "ui/gameplay/core/PlayerFacingNames.h"
@@ -809,6 +808,14 @@ void ManorDefenseSystem::refresh_purse(Value& overview, const Value& state_in) c
   for (Value& card : *actions) {
     if (get_string(card, "id") == card_id) _gate_upgrade(card, state, manor, id);
   }
+}
+
+const SectionReads& ManorDefenseSystem::overview_reads() const {
+  static const SectionReads reads = section_reads(
+      {"market", "manor", "manor_ui", "explore", "labor", "labor_max", "population", "roster", "squad",
+       "story_flags", "tech_tree", "unlocks", "weather", "xinhuo_buffs", "energy", "inventory"},
+      {&clock_reads(), &InventoryReservationResolver::sections_read()});
+  return reads;
 }
 
 Value ManorDefenseSystem::build_snapshot(const Value& state_in) const {

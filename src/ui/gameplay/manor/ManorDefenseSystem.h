@@ -52,6 +52,7 @@ class ManorDefenseSystem : public TableModule<ManorDefenseSystem>,
   Value daily_effects(const Value& state, const Value& balance) const override;
   /// `manor_overview`.
   Value build_snapshot(const Value& state) const override;
+  const SectionReads& overview_reads() const override;
   /// Of the market the overview reads the purse alone, in the upgrade card's gate.
   void refresh_purse(Value& overview, const Value& state) const override;
   /// Applies "manor_change": every key written over the section.

@@ -2045,6 +2045,15 @@ void MarketSystem::refresh_purse(Value& overview, const Value& state) const {
     _action_cards_purse(*cards, day, get_int(dict_ref(overview, "chart"), "current_wheat"), silver);
 }
 
+const SectionReads& MarketSystem::overview_reads() const {
+  // The threat is read by a sale, not the overview.
+  static const SectionReads reads =
+      section_reads({"market", "energy", "farm", "grain_sheng", "inventory", "labor", "mainline_flow",
+                     "quest_state", "squad", "tech_tree", "weather", "story_flags", "unlocks"},
+                    {&clock_reads()});
+  return reads;
+}
+
 Value MarketSystem::build_snapshot(const Value& state) const {
   const int64_t day = TimeProgressionSystem::absolute_day_from_state(state);
   const std::string weather = weather_of(state);

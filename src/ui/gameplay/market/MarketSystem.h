@@ -70,6 +70,7 @@ class MarketSystem : public TableModule<MarketSystem>, public IPurseReadingOverv
   Value daily_effects(const Value& state, const Value& balance) const override;
   /// `market_overview`.
   Value build_snapshot(const Value& state) const override;
+  const SectionReads& overview_reads() const override;
   /// The overview reads the whole market; the purse only in the silver chip,
   /// the spot grains, the stalls and the action cards.
   Value market_reads(const Value& state) const override;

@@ -439,6 +439,12 @@ Value PawnSystem::aggregate_period_effects(const Value& state, int64_t days) con
 // The read model
 // ============================================================================
 
+const SectionReads& PawnSystem::overview_reads() const {
+  static const SectionReads reads = section_reads(
+      {"pawn", "market", "inventory"}, {&clock_reads(), &InventoryReservationResolver::sections_read()});
+  return reads;
+}
+
 Value PawnSystem::build_snapshot(const Value& state) const {
   const Value section = ensure_state_defaults(value_ref(state, "pawn"), false);
   const int64_t purse = money_of(state);

@@ -53,6 +53,7 @@ class PawnSystem : public TableModule<PawnSystem, IPawnSystem> {
   Value daily_effects(const Value& state, const Value& balance) const override;
   /// `pawn_overview`: pledgeable items, tickets, holdings, summary.
   Value build_snapshot(const Value& state) const override;
+  const SectionReads& overview_reads() const override;
   /// `pawn_change`: `asset_delta` adds to holdings; every other key replaces.
   void apply_section_change(Value& state, const Value& change) const override;
   void apply_pawn_change(Value& state, const Value& changes) const { apply_section_change(state, changes); }

@@ -890,6 +890,16 @@ Value Chapter1QuestSystem::ensure_state_defaults(const Value& state) const {
   return section;
 }
 
+const SectionReads& Chapter1QuestSystem::overview_reads() const {
+  // The clock for its day alone, and the action log only while a quest it
+  // replays the log for is open (overview_reads_action_log).
+  static const SectionReads reads =
+      section_reads({"action_log", "quest_state", "farm", "inventory", "mainline_flow", "manor", "population",
+                     "story_flags", "trade", "ventures", "xinhuo", "chapter1_phase", "unlocks"},
+                    {&clock_reads()});
+  return reads;
+}
+
 Value Chapter1QuestSystem::build_snapshot(const Value& state) const { return ensure_state_defaults(state); }
 
 Verdict Chapter1QuestSystem::check_listed(const Value& state, const Value& command, const char* list,

@@ -46,6 +46,7 @@ class Chapter1QuestSystem : public TableModule<Chapter1QuestSystem, IChapter1Que
   /// The repaired, rebuilt section of the whole state.
   Value ensure_state_defaults(const Value& state) const;
   Value build_snapshot(const Value& state) const override;
+  const SectionReads& overview_reads() const override;
   Value observe_command(const Value& before, const Value& state, const Value& command,
                         const Value& result) const override;
   Value reconcile_state(const Value& state) const override;

@@ -282,6 +282,14 @@ Value ReputationSystem::generate_gossip(const Value& state) const {
 
 // --- Read model ----------------------------------------------------------------------------
 
+const SectionReads& ReputationSystem::overview_reads() const {
+  // The prestige, tiers, mood and gossip; the log, energy, goods and events
+  // are read by the words' gates, not the overview.
+  static const SectionReads reads = section_reads(
+      {"npc_affections", "prestige", "recent_milestone_gossip", "village_attitude"}, {&clock_reads()});
+  return reads;
+}
+
 Value ReputationSystem::build_snapshot(const Value& state) const {
   const int64_t prestige = prestige_from_state(state);
   Value stages = Value::array();

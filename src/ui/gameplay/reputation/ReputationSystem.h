@@ -37,6 +37,7 @@ class ReputationSystem : public TableModule<ReputationSystem, IReputationSystem>
   static const CommandTable<ReputationSystem>& command_table();
   /// The read model published as `reputation`.
   Value build_snapshot(const Value& state) const override;
+  const SectionReads& overview_reads() const override;
 
   int64_t prestige_from_state(const Value& state) const override;
   std::string prestige_stage(int64_t prestige) const override;

@@ -451,6 +451,20 @@ Value ResourceEconomySystem::daily_effects(const Value& state, const Value& /*ba
 
 // --- Read model and section ---------------------------------------------------------------------
 
+const SectionReads& ResourceEconomySystem::overview_reads() const {
+  // The raw rows: the day, the flags, the goods, the gathering record and the
+  // party (the professions' bonus).
+  static const SectionReads reads =
+      section_reads({"story_flags", "inventory", "resource_economy", "squad"}, {&clock_reads()});
+  return reads;
+}
+
+const std::vector<GameModule::WatchedField>& ResourceEconomySystem::overview_watched() const {
+  // Of the market the store's rows read the stock alone; most taps move the purse.
+  static const std::vector<WatchedField> watched = {{"market", "material_stock"}};
+  return watched;
+}
+
 Value ResourceEconomySystem::build_snapshot(const Value& state) const {
   return _resolver.build_snapshot(state, profession_bonus_map(state));
 }

@@ -55,6 +55,8 @@ class ResourceEconomySystem : public TableModule<ResourceEconomySystem, IResourc
   Value daily_effects(const Value& state, const Value& balance) const override;
   /// The resolver's raw source view with today's profession bonuses.
   Value build_snapshot(const Value& state) const override;
+  const SectionReads& overview_reads() const override;
+  const std::vector<WatchedField>& overview_watched() const override;
   /// The same view holding only the near-home gathering rows (the home's collection panel).
   Value collection_snapshot(const Value& state) const override;
 

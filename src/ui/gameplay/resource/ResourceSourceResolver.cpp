@@ -154,7 +154,11 @@ Value source_view(const StateReads& reads, const Value& source, const Value& bon
   add_member(view, "discovered", discovered);
   add_member(view, "available", discovered && unlocked && remaining != 0);
   add_member(view, "discovery_text", discovered ? "" : TEXT_UNDISCOVERED);
-  add_member(view, "unlock_text", unlocked ? std::string() : fmt(TEXT_UNLOCK_DAY, unlock_day(source)));
+  // The opening day only while it is ahead: past it, a source still shut waits
+  // on the story, and naming a day gone by would say it should be open.
+  add_member(view, "unlock_text",
+             unlocked || reads.today >= unlock_day(source) ? std::string()
+                                                           : fmt(TEXT_UNLOCK_DAY, unlock_day(source)));
   add_member(view, "remaining_today", remaining);
   add_member(view, "target_route", ResourceSourceResolver::runtime_route(get_string(source, "target_route")));
   add_member(view, "focus_id", text_ref(source, "focus_id", own_id));

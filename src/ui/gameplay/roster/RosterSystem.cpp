@@ -1130,6 +1130,14 @@ void RosterSystem::refresh_purse(Value& overview, const Value& state) const {
   }
 }
 
+const SectionReads& RosterSystem::overview_reads() const {
+  // Of the market it reads the purse alone, in each member's hire gate.
+  static const SectionReads reads =
+      section_reads({"market", "roster", "explore", "manor", "prestige", "squad", "unlocks", "story_flags"},
+                    {&clock_reads(), &InventoryReservationResolver::sections_read()});
+  return reads;
+}
+
 Value RosterSystem::build_snapshot(const Value& state) const {
   const Value roster = _normalized(state);
   const int64_t today = today_of(state);

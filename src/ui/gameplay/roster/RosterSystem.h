@@ -58,6 +58,7 @@ class RosterSystem : public TableModule<RosterSystem, IRosterSystem>, public IPu
   Value daily_effects(const Value& state, const Value& balance) const override;
   /// `roster_overview`.
   Value build_snapshot(const Value& state) const override;
+  const SectionReads& overview_reads() const override;
   /// Of the market the overview reads the purse alone, in each member's hire gate.
   void refresh_purse(Value& overview, const Value& state) const override;
   /// "roster_change": whole-field replacement, then normalised with the squad folded in.

@@ -27,6 +27,9 @@ constexpr const char* CASE_TITLE = "查账危局未解";
 constexpr const char* CASE_BODY = "官面注意 %d（案发线 65）且县衙查账仍在等待处置。";
 constexpr const char* RAID_TITLE = "夜袭已破防";
 constexpr const char* RAID_BODY = "本次夜袭结果为破防；防御评分 %d，黑风威胁 %d。";
+// Before a raid breaks in, the warning stands on the bandits' pressure alone.
+constexpr const char* BANDITS_TITLE = "黑风威胁压境";
+constexpr const char* BANDITS_BODY = "黑风威胁 %d，院墙还没被破开。";
 constexpr const char* OTHER_TITLE = "命线失守";
 constexpr const char* OTHER_BODY = "结局触发时的状态已写入命运账本。";
 
@@ -211,8 +214,15 @@ Value FateLedger::trigger_evidence(const Value& state, const std::string& ending
     return Value{{"title", CASE_TITLE}, {"body", fmt(CASE_BODY, metric("official_attention"))}};
   }
   if (ending_id == "black_wind_burned_manor") {
-    return Value{{"title", RAID_TITLE},
-                 {"body", fmt(RAID_BODY, metric("defense_score"), metric("bandit_threat"))}};
+    // The score a breach names is the one the raid was fought with (its last
+    // wave's): the manor's own score is moved only by two household choices.
+    const Value& raid = dict_ref(section(state, "manor"), "night_raid");
+    if (get_string(raid, "outcome") != "breach")
+      return Value{{"title", BANDITS_TITLE}, {"body", fmt(BANDITS_BODY, metric("bandit_threat"))}};
+    int64_t score = metric("defense_score");
+    const Value& waves = array_ref(raid, "wave_history");
+    if (!waves.empty()) score = get_int(waves.back(), "defense_score", score);
+    return Value{{"title", RAID_TITLE}, {"body", fmt(RAID_BODY, score, metric("bandit_threat"))}};
   }
   return Value{{"title", OTHER_TITLE}, {"body", OTHER_BODY}};
 }

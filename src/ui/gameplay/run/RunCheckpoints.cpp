@@ -125,6 +125,9 @@ bool RunCheckpoints::take_checkpoint_save(Value& state, Value&& effect) {
   if (Value* inner = find(record["state"], "run_state"); inner != nullptr && inner->is_object()) {
     (*inner)["checkpoints"] = Value::object();
   }
+  // A new id needs room first: the record's members are one vector, and its
+  // growth would copy every stored game deeply (its keys are const).
+  if (!has(checkpoints, id)) reserve_members(checkpoints, checkpoints.size() + 1);
   checkpoints[id] = std::move(record);  // an existing id keeps its place
   prune_checkpoints_in_place(checkpoints, id);
   run["last_checkpoint_id"] = id;

@@ -538,6 +538,9 @@ Value RunLifecycleSystem::_crisis_effect(const Value& state, Conditions& met) co
   const int64_t now = today(state);
   const Value* ending_pick = nullptr;
   const Value* warning_pick = nullptr;
+  const Value* pending_ending = pending.empty() ? nullptr : find(_index, pending);
+  const int64_t pending_rank =
+      pending_ending != nullptr ? terminal_rank(pending, priority_of(*pending_ending)) : 0;
   for (const Value& ending : _endings) {
     if (!ending.is_object() || !is_bad(ending)) continue;
     const std::string id = member_text(ending, "id");
@@ -555,7 +558,13 @@ Value RunLifecycleSystem::_crisis_effect(const Value& state, Conditions& met) co
         }
       }
     }
-    if (pending.empty() && !list_has_text(run["resolved_crises"], id) &&
+    // One crisis stands at a time; but an ending that needs no warning to
+    // strike takes the card from a lesser one, or it would end the run unwarned.
+    const bool slot_open =
+        pending.empty() ||
+        (pending != id && get_bool(ending, "immediate_when_conditions_met") &&
+         !list_has_text(run["warned_endings"], id) && terminal_rank(id, priority_of(ending)) > pending_rank);
+    if (slot_open && !list_has_text(run["resolved_crises"], id) &&
         met(member(ending, "warning_conditions"))) {
       if (warning_pick == nullptr || priority_of(ending) > priority_of(*warning_pick)) warning_pick = &ending;
     }
@@ -1009,6 +1018,15 @@ void RunLifecycleSystem::refresh_snapshot(Value& kept, const Value& state) const
   for (const char* key : COPIED_RUN_FIELDS)
     if (Value* field = find(kept, key)) add_member(held, key, std::move(*field));
   kept = _build_snapshot(state, &held);
+}
+
+const SectionReads& RunLifecycleSystem::overview_reads() const {
+  static const SectionReads reads =
+      section_reads({"run_state", "calendar", "chapter1_phase", "inventory", "manor", "market",
+                     "npc_affections", "rewarded_ad_state", "story_flags", "threat", "unlocks",
+                     "village_attitude", "rebirth_count", "rebirth_memories", "rebirth_history"},
+                    {&clock_reads(), &household_reads()});
+  return reads;
 }
 
 Value RunLifecycleSystem::build_snapshot(const Value& state) const { return _build_snapshot(state, nullptr); }

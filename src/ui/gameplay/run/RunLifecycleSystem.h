@@ -54,6 +54,7 @@ class RunLifecycleSystem : public TableModule<RunLifecycleSystem, IRunLifecycleS
   Value ensure_state_defaults(const Value& section, const Value& state) const override;
   /// `run_overview`.
   Value build_snapshot(const Value& state) const override;
+  const SectionReads& overview_reads() const override;
   /// The run's lists and collections are taken from `kept` where they still
   /// read the same (the ledger where its entries begin the run's).
   void refresh_snapshot(Value& kept, const Value& state) const override;

@@ -1017,6 +1017,14 @@ Value SquadSystem::daily_effects(const Value& state, const Value& /*balance*/) c
         {"emphasis", Value::array({"伤势", "照看"})}}}};
 }
 
+const SectionReads& SquadSystem::overview_reads() const {
+  static const SectionReads reads =
+      section_reads({"squad", "roster", "cooking", "energy", "explore", "grain_sheng", "inventory", "manor",
+                     "prestige", "story_flags", "unlocks", "village_attitude", "weather", "xinhuo_buffs"},
+                    {&clock_reads(), &InventoryReservationResolver::sections_read()});
+  return reads;
+}
+
 Value SquadSystem::build_snapshot(const Value& state) const { return SquadReadModel::build(*this, state); }
 
 // --- Apply, slot refresh --------------------------------------------------------------------------

@@ -65,6 +65,7 @@ class SquadSystem : public TableModule<SquadSystem, ISquadSystem> {
   Value daily_effects(const Value& state, const Value& balance) const override;
   /// `squad_overview` (see SquadReadModel).
   Value build_snapshot(const Value& state) const override;
+  const SectionReads& overview_reads() const override;
   /// One "squad_change": replace_state, remove_member_id or plain keys, then
   /// health deltas and log lines.
   void apply_section_change(Value& state, const Value& change) const override;

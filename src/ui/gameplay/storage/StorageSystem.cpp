@@ -332,6 +332,15 @@ Value StorageSystem::daily_effects(const Value& /*state*/, const Value& /*balanc
   return Value::object();
 }
 
+const SectionReads& StorageSystem::overview_reads() const {
+  // Of the market: the counting house, the contracts and the purse (the money chip).
+  static const SectionReads reads = section_reads(
+      {"market", "storage", "inventory", "grain_sheng", "economy", "energy", "cooking", "hunting", "labor",
+       "manor", "roster", "squad", "story_flags", "tech_tree", "unlocks", "weather", "xinhuo"},
+      {&clock_reads(), &household_reads(), &InventoryReservationResolver::sections_read()});
+  return reads;
+}
+
 Value StorageSystem::build_snapshot(const Value& state) const { return StorageReadModel(*this).build(state); }
 Value StorageSystem::market_reads(const Value& state) const { return StorageReadModel::market_reads(state); }
 void StorageSystem::refresh_purse(Value& overview, const Value& state) const {

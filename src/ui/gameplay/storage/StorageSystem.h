@@ -62,6 +62,7 @@ class StorageSystem : public TableModule<StorageSystem, IStorageSystem>, public 
   Value daily_effects(const Value& state, const Value& balance) const override;
   /// `storage_overview` (see StorageReadModel).
   Value build_snapshot(const Value& state) const override;
+  const SectionReads& overview_reads() const override;
   /// Of the market the overview reads the counting house, the contracts and,
   /// in the money chip alone, the purse.
   Value market_reads(const Value& state) const override;

@@ -1110,4 +1110,35 @@ Value StoryEventNodeEngine::settle(const Value& state, const Value& command, Val
   return command_table().settle(*this, state, command, rolls);
 }
 
+const SectionReads& StoryEventNodeEngine::overview_reads() const {
+  static const SectionReads reads = section_reads({"current_node_id",
+                                                   "story_cursor",
+                                                   "story_chapter_id",
+                                                   "story_ending_type",
+                                                   "read_story_script_ids",
+                                                   "read_story_node_ids",
+                                                   "skipped_story_script_ids",
+                                                   "skipped_story_node_ids",
+                                                   "story_chronicle_entries",
+                                                   "pending_story_summary",
+                                                   "selected_story_choice_id",
+                                                   "story_branch_choices",
+                                                   "side_story_state",
+                                                   "story_flags",
+                                                   "unlocks",
+                                                   "mainline_flow",
+                                                   "quest_state",
+                                                   "farm",
+                                                   "inventory",
+                                                   "npc_affections",
+                                                   "prestige",
+                                                   "village_attitude",
+                                                   "weather",
+                                                   "weather_tag",
+                                                   "weather_tags",
+                                                   "chapter1_phase"},
+                                                  {&clock_reads()});
+  return reads;
+}
+
 }  // namespace tv

@@ -57,6 +57,7 @@ class StoryEventNodeEngine : public IStoryEventNodeEngine {
   Value settle(const Value& state, const Value& command, Value& rolls) const override;
   /// The `story` read model.
   Value build_snapshot(const Value& state) const override { return build_story_snapshot(state); }
+  const SectionReads& overview_reads() const override;
 
   // --- Services -------------------------------------------------------------------
   Value script_for_id(const std::string& script_id) const override;

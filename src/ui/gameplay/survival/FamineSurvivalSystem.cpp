@@ -490,6 +490,14 @@ Value FamineSurvivalSystem::get_available_actions(const Value& state) const {
   return list;
 }
 
+const SectionReads& FamineSurvivalSystem::overview_reads() const {
+  static const SectionReads reads =
+      section_reads({"inventory", "energy", "today_actions", "story_flags", "unlocks", "tech_tree",
+                     "xinhuo_buffs", "economy", "npc_affections", "current_node_id", "water"},
+                    {&clock_reads(), &household_reads()});
+  return reads;
+}
+
 Value FamineSurvivalSystem::build_snapshot(const Value& state) const {
   const int64_t energy = energy_of(state);
   const int64_t threshold = get_int(dict_ref(_balance, "survival"), "deadlock_threshold", 10);

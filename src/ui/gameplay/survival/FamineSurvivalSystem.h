@@ -29,6 +29,7 @@ class FamineSurvivalSystem : public TableModule<FamineSurvivalSystem, IFamineSur
   static const CommandTable<FamineSurvivalSystem>& command_table();
   /// `survival_overview`: energy, satiety, water, child satiety, actions, danger hint.
   Value build_snapshot(const Value& state) const override;
+  const SectionReads& overview_reads() const override;
 
   Value preview_action(const Value& state, const std::string& action_id) const override;
   Value get_available_actions(const Value& state) const override;

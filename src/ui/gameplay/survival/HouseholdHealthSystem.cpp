@@ -282,6 +282,12 @@ Value HouseholdHealthSystem::settle_day(const Value& live_state) const {
 
 // --- Read model -------------------------------------------------------------------
 
+const SectionReads& HouseholdHealthSystem::overview_reads() const {
+  static const SectionReads reads =
+      section_reads({"inventory", "economy", "water"}, {&clock_reads(), &household_reads()});
+  return reads;
+}
+
 Value HouseholdHealthSystem::build_snapshot(const Value& state) const {
   const int64_t health = clamp_key(state, "household_health", MAX_HEALTH, 0, MAX_HEALTH);
   const int64_t gut_risk = clamp_key(state, "gut_risk", 0, 0, MAX_RISK);

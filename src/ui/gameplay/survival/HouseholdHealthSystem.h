@@ -42,6 +42,7 @@ class HouseholdHealthSystem : public IHouseholdHealthSystem {
   Value settle_day(const Value& state) const override;
   /// `household_health_overview`.
   Value build_snapshot(const Value& state) const override;
+  const SectionReads& overview_reads() const override;
 };
 
 }  // namespace tv

@@ -3,6 +3,7 @@
 // ui/gameplay/core/GameModule.h for the interface scheme).
 
 #include "engine/core/Value.h"
+#include "ui/gameplay/core/GameModule.h"
 
 namespace tv {
 
@@ -19,6 +20,8 @@ class IHouseholdHealthSystem {
   virtual Value settle_day(const Value& state) const = 0;
   /// The read model `household_health_overview` (empty unless the real rules are present).
   virtual Value build_snapshot(const Value& /*state*/) const { return Value::object(); }
+  /// What `build_snapshot` reads (see GameModule::overview_reads).
+  virtual const SectionReads& overview_reads() const { return any_reads(); }
 };
 
 }  // namespace tv

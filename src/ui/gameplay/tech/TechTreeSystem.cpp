@@ -876,6 +876,14 @@ const TechTreeRows& TechTreeSystem::read_model_rows() const {
   return *_rows->rows;
 }
 
+const SectionReads& TechTreeSystem::overview_reads() const {
+  static const SectionReads reads =
+      section_reads({"tech_tree", "inventory", "manor", "prestige", "story_flags", "unlocks",
+                     "village_attitude", "xinhuo_buffs"},
+                    {&clock_reads()});
+  return reads;
+}
+
 Value TechTreeSystem::build_snapshot(const Value& state) const {
   return TechTreeReadModel(*this).build(state);
 }

@@ -59,6 +59,7 @@ class TechTreeSystem : public TableModule<TechTreeSystem, ITechTreeSystem> {
   Value rebirth_state_from_unlocks(const Value& unlocks) const override;
   /// `tech_overview`.
   Value build_snapshot(const Value& state) const override;
+  const SectionReads& overview_reads() const override;
 
   // --- Rules shared by the commands and the read model ---------------------------
   const Value& data() const { return _data; }

@@ -11,6 +11,7 @@
 
 #include "engine/core/Text.h"
 #include "ui/gameplay/core/FoodEconomyResolver.h"
+#include "ui/gameplay/core/InventoryReservationResolver.h"
 #include "ui/gameplay/core/ModuleKit.h"
 #include "ui/gameplay/core/PlayerFacingNames.h"
 #include "ui/gameplay/time/TimeProgressionSystem.h"
@@ -1162,6 +1163,16 @@ Value TradeSystem::goods_rows(const Value& state) const {
     rows.push_back(std::move(row));
   }
   return rows;
+}
+
+const SectionReads& TradeSystem::overview_reads() const {
+  // The unrest is read by a sale, not the overview. Of the market it reads the
+  // prices' inputs (panic, events, the counting house), never the purse.
+  static const SectionReads reads =
+      section_reads({"market", "trade", "inventory", "quest_state", "roster", "story_flags", "tech_tree",
+                     "unlocks", "ventures", "village_attitude", "weather"},
+                    {&clock_reads(), &InventoryReservationResolver::sections_read()});
+  return reads;
 }
 
 Value TradeSystem::build_snapshot(const Value& state) const {

@@ -79,6 +79,7 @@ class TradeSystem : public TableModule<TradeSystem>, public SectionChangeApplier
   Value daily_effects(const Value& state, const Value& balance) const override;
   /// `trade_overview`: offers, accepted orders, history, goods rows, summary.
   Value build_snapshot(const Value& state) const override;
+  const SectionReads& overview_reads() const override;
   /// `trade_change`: each key replaces the section's key of that name.
   void apply_section_change(Value& state, const Value& change) const override;
   void take_section_change(Value& state, Value&& change) const override;

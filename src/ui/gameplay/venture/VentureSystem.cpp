@@ -681,6 +681,14 @@ Value VentureSystem::action_card(const Value& state, const Value& def, const Val
   return card;
 }
 
+const SectionReads& VentureSystem::overview_reads() const {
+  // The threat is read by a stage's advance, not the overview.
+  static const SectionReads reads = section_reads(
+      {"ventures", "venture", "inventory", "side_story_state", "story_flags", "tech_tree", "unlocks"},
+      {&clock_reads()});
+  return reads;
+}
+
 Value VentureSystem::build_snapshot(const Value& state) const {
   // A stored section in form is read where it lies; only one out of form is completed.
   const Value& stored = dict_ref(state, "ventures");

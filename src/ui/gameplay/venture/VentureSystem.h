@@ -47,6 +47,7 @@ class VentureSystem : public TableModule<VentureSystem, IVentureSystem> {
                         const Value& result) const override;
   Value daily_effects(const Value& state, const Value& balance) const override;
   Value build_snapshot(const Value& state) const override;
+  const SectionReads& overview_reads() const override;
 
   /// The step rule: effects of moving the line to `target`, or {} when that is
   /// not exactly its next stage.

@@ -324,6 +324,12 @@ Value WeatherSystem::build_advance(const Value& state, const Value& /*command*/,
                                  success_result(RESULT_TITLE, RESULT_BODY, words({RESULT_EMPHASIS})));
 }
 
+const SectionReads& WeatherSystem::overview_reads() const {
+  static const SectionReads reads = section_reads(
+      {"weather", "weather_forecast", "weather_tag", "weather_tags", "weather_seed"}, {&clock_reads()});
+  return reads;
+}
+
 Value WeatherSystem::build_snapshot(const Value& state) const {
   const int64_t today = TimeProgressionSystem::absolute_day_from_state(state);
   std::string current = get_string(state, "weather");

@@ -41,6 +41,7 @@ class WeatherSystem : public TableModule<WeatherSystem, IWeatherSystem> {
   static const CommandTable<WeatherSystem>& command_table();
   /// `weather_overview`.
   Value build_snapshot(const Value& state) const override;
+  const SectionReads& overview_reads() const override;
 
   // --- Days and forecasts ---------------------------------------------------------
   std::string weather_key_for_day(int64_t absolute_day) const override;

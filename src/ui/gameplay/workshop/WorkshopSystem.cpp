@@ -653,6 +653,21 @@ const WorkshopRows& WorkshopSystem::read_model_rows() const {
   return *_rows->rows;
 }
 
+const SectionReads& WorkshopSystem::overview_reads() const {
+  // Of the economy it reads the food days alone, watched by value (overview_watched).
+  static const SectionReads reads = section_reads(
+      {"workshop", "manor", "inventory", "squad", "trade", "roster", "energy", "labor", "labor_max",
+       "resource_economy", "story_flags", "tech_tree", "unlocks", "ventures", "xinhuo_buffs"},
+      {&clock_reads(), &InventoryReservationResolver::sections_read()});
+  return reads;
+}
+
+const std::vector<GameModule::WatchedField>& WorkshopSystem::overview_watched() const {
+  // Nearly every change of goods rewrites the economy; the recipes wait on its food days alone.
+  static const std::vector<WatchedField> watched = {{"economy", "food_days"}};
+  return watched;
+}
+
 Value WorkshopSystem::build_snapshot(const Value& state) const {
   return WorkshopReadModel(*this).build(state);
 }

@@ -62,6 +62,8 @@ class WorkshopSystem : public TableModule<WorkshopSystem>, public TimeAdvancingM
   Value advance_time_effects(const Value& state, int64_t elapsed_shichen) const override;
   /// `workshop_overview`.
   Value build_snapshot(const Value& state) const override;
+  const SectionReads& overview_reads() const override;
+  const std::vector<WatchedField>& overview_watched() const override;
 
   /// Work minutes as a duration text, at `per_shichen` minutes a shichen.
   static std::string format_work_duration(int64_t minutes,

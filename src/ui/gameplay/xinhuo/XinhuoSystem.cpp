@@ -536,6 +536,13 @@ Value XinhuoSystem::ad_views(const Value& state, const Value& record) const {
   return Value{{"dew_ad", dew_ad}, {"point_relief_ad", relief_ad}};
 }
 
+const SectionReads& XinhuoSystem::overview_reads() const {
+  static const SectionReads reads = section_reads({"xinhuo", "xinhuo_buffs", "inventory", "story_flags",
+                                                   "tech_tree", "workshop", "farm", "unlocks", "energy"},
+                                                  {&clock_reads()});
+  return reads;
+}
+
 Value XinhuoSystem::build_snapshot(const Value& state) const {
   const Value record = XinhuoSection::of(state);
   const int64_t today = today_of(state);

@@ -58,6 +58,7 @@ class XinhuoSystem : public TableModule<XinhuoSystem, IXinhuoSystem> {
   Value daily_effects(const Value& state, const Value& balance) const override;
   /// `xinhuo_overview`.
   Value build_snapshot(const Value& state) const override;
+  const SectionReads& overview_reads() const override;
   /// "xinhuo_change".
   void apply_section_change(Value& state, const Value& change) const override;
   Value observe_command(const Value& before, const Value& state, const Value& command,

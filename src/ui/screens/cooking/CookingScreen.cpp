@@ -29,6 +29,8 @@
 #include "ui/components/kit/ButtonLook.h"
 #include "ui/components/kit/PaperPanel.h"
 #include "ui/components/kit/PopupShell.h"
+#include "ui/components/kit/StandInIcons.h"
+#include "ui/components/kit/StandInItemIcons.h"
 #include "ui/gameplay/cooking/CookingHeatTiming.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/guide/GuideTargetIds.h"
@@ -146,6 +148,8 @@ void CookingScreen::build() {
   dish_art_->set_font(UIStyle::brush_title_font(), 72);
   dish_art_->set_color(UIStyle::COLOR_CARD_PAPER);
   dish_art_->set_disc_color(UIStyle::COLOR_MUD_WALL);
+  dish_drawing_ = dish_art_->add_child(std::make_unique<StandInIcon>("", "DishDrawing"));
+  dish_drawing_->set_full_rect();
   auto* paper_text = paper_row->make_child<gfx::VBoxContainer>("PaperText");
   paper_text->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   paper_text->set_alignment(gfx::BoxAlignment::Center);
@@ -387,9 +391,14 @@ void CookingScreen::refresh() {
                                                                 : VM::dish_name(card))}});
   description_->set_text(VM::recipe_description(card, compact_));
   const bool unknown = get_string(card, "status", "unknown") == "unknown";
-  // The dish art is not packaged: a known dish shows its first character on a disc.
+  // The dish art is not packaged: a known dish is the kit's drawing of it (its first character on a disc
+  // only for a dish nobody drew).
+  const std::string dish = get_string(card, "id");
+  const bool drawn = StandInItemIcons::knows(dish);
   dish_art_->set_visible(!unknown);
-  dish_art_->set_text(text_cut(VM::dish_name(card), 1, ""));
+  dish_drawing_->set_key(drawn ? StandInIcons::key("item", dish) : std::string());
+  dish_art_->set_text(drawn ? std::string() : text_cut(VM::dish_name(card), 1, ""));
+  dish_art_->set_disc_color(drawn ? gfx::Color{0, 0, 0, 0} : UIStyle::COLOR_MUD_WALL);
   paper_button_->set_tooltip_text(unknown ? VM::PAPER_TOOLTIP : "");
   rebuild_slots();
   follow_session();

@@ -60,6 +60,7 @@ namespace tv::ui {
 
 class CookingTransition;
 class GlyphDisc;
+class StandInIcon;
 class StandInPicture;
 
 class CookingScreen : public gfx::Control, public RoutedScreen {
@@ -165,6 +166,7 @@ class CookingScreen : public gfx::Control, public RoutedScreen {
   gfx::Label* resources_ = nullptr;
   gfx::Panel* paper_ = nullptr;
   GlyphDisc* dish_art_ = nullptr;
+  StandInIcon* dish_drawing_ = nullptr;
   StandInPicture* backdrop_ = nullptr;
   gfx::Label* dish_name_ = nullptr;
   gfx::Label* description_ = nullptr;

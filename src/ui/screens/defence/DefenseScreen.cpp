@@ -34,6 +34,8 @@
 #include "ui/components/navigation/LocalBackHeader.h"
 #include "ui/components/status/TopStatusBar.h"
 #include "ui/gameplay/core/GameDataCenter.h"
+#include "ui/guide/GuideTargetIds.h"
+#include "ui/guide/GuideTargetRegistry.h"
 #include "ui/routing/AppRouter.h"
 #include "ui/routing/AppShell.h"
 #include "ui/tokens/UIStyle.h"
@@ -494,6 +496,12 @@ void DefenseScreen::apply_action_dock() {
 
 void DefenseScreen::render_action_buttons(const std::string& phase) {
   actions_list_ = R::list(view_, "actions");
+  // The guide points at the order that moves the raid on (none while its night is to come).
+  GuideTargetRegistry& guide = GuideTargetRegistry::widgets();
+  guide.register_target(guide_ids::PAGE_BACK, header_->back_button());
+  if (guided_ != nullptr) guide.unregister_target(guide_ids::MAINLINE_ACTION, guided_);
+  guided_ = nullptr;
+  const std::string mainline = R::text(view_, "mainline_action_id");
   clear(primary_slot_);
   clear(secondary_row_);
   clear(tactic_grid_);
@@ -542,6 +550,10 @@ void DefenseScreen::render_action_buttons(const std::string& phase) {
     button->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
     ActionChoiceButton* b = place->add_child(std::move(button));
     b->setup(card);
+    if (!mainline.empty() && id == mainline && enabled) {
+      guide.register_target(guide_ids::MAINLINE_ACTION, b);
+      guided_ = b;
+    }
     const int index = int(i);
     b->action_selected.connect(b, [this, index](const Value&) { on_action_pressed(index); });
   }
@@ -654,12 +666,15 @@ void DefenseScreen::show_action_result(const Value& result) {
                                        UIStyle::POPUP_RESULT_HEIGHT);
   result_popup_->set_modulate({1, 1, 1, 0});
   result_popup_->show();
+  // Put away first: the guide's pointer moves onto the card while it shows.
+  GuideTargetRegistry::widgets().register_target(guide_ids::RESULT_CARD, result_card_);
   result_popup_->create_tween()->tween_property(result_popup_, gfx::ControlProperty::Alpha, 1.f,
                                                 UIStyle::MOTION_CARD_IN);
 }
 
 void DefenseScreen::hide_action_result() {
   result_popup_->hide();
+  GuideTargetRegistry::widgets().unregister_target(guide_ids::RESULT_CARD, result_card_);
   refresh_view();
 }
 

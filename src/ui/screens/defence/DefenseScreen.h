@@ -148,6 +148,7 @@ class DefenseScreen : public gfx::Control, public RoutedScreen, public BlockedFa
   gfx::Label* enemy_status_ = nullptr;
   gfx::Label* wave_hint_ = nullptr;
   gfx::VBoxContainer* primary_slot_ = nullptr;
+  gfx::Control* guided_ = nullptr;  // the dock button the guide points at
   gfx::HBoxContainer* secondary_row_ = nullptr;
   gfx::VBoxContainer* tactic_grid_ = nullptr;
   gfx::Label* scene_summary_ = nullptr;

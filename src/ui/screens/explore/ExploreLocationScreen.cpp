@@ -14,9 +14,10 @@
 #include "engine/gfx/TextureRect.h"
 #include "engine/gfx/VBoxContainer.h"
 #include "ui/components/buttons/ActionChoiceButton.h"
-#include "ui/components/common/GlyphDisc.h"
 #include "ui/components/kit/KitText.h"
 #include "ui/components/kit/PaperPanel.h"
+#include "ui/components/kit/StandInIcons.h"
+#include "ui/components/kit/StandInPlaces.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/routing/AppRouter.h"
 #include "ui/tokens/UIStyle.h"
@@ -77,7 +78,7 @@ void ExploreLocationScreen::build() {
   title_->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   title_->set_v_align(gfx::VAlign::Center);
 
-  // No scene pictures packaged: a shaded band with the place's first character.
+  // The place's scene when it is packaged, else the place drawn by its kind.
   auto* band = page->add_child(std::make_unique<gfx::PanelContainer>("SceneBand"));
   band->set_style(
       PaperPanel::parchment(UIStyle::COLOR_OLD_WOOD, UIStyle::COLOR_MUD_WALL, UIStyle::CARD_PADDING));
@@ -86,10 +87,8 @@ void ExploreLocationScreen::build() {
   scene_image_ = band->add_child(std::make_unique<gfx::TextureRect>(nullptr, "SceneImage"));
   scene_image_->set_stretch_mode(gfx::StretchMode::KeepAspectCovered);
   scene_image_->hide();
-  scene_glyph_ = band->add_child(std::make_unique<GlyphDisc>("？", "SceneGlyph"));
-  scene_glyph_->set_font(UIStyle::brush_title_font(), 160);
-  scene_glyph_->set_disc_color(UIStyle::COLOR_OLD_WOOD);
-  scene_glyph_->set_color(UIStyle::COLOR_GRAIN_GOLD);
+  scene_picture_ = band->add_child(
+      std::make_unique<StandInIcon>(StandInPlaces::key(StandInPlaces::kind_of_location("")), "ScenePicture"));
   tagline_ = KitText::add(page, TextRole::Heading, "", "TaglineLabel")
                  ->sized(34)
                  ->tinted(UIStyle::COLOR_MUD_WALL)
@@ -154,6 +153,8 @@ void ExploreLocationScreen::refresh() {
   location_ = R::copy_dict(view, "location");
   actions_ = R::list(view, "actions");
   if (!R::flag(view, "found")) {
+    // A place the map does not know is lost in the fog.
+    scene_picture_->set_key(StandInPlaces::key(StandInPlaces::kind_of_location("")));
     for (ActionChoiceButton* b : scene_buttons_) b->hide();
     show_feedback("这处地点尚未写入烬原行图。", "", true);
     return;
@@ -171,8 +172,8 @@ void ExploreLocationScreen::refresh() {
   gfx::TextureRef tex = picture.empty() ? nullptr : UIStyle::load_texture(picture);
   scene_image_->set_texture(tex);
   scene_image_->set_visible(tex != nullptr);
-  scene_glyph_->set_visible(tex == nullptr);
-  scene_glyph_->set_text(R::text(view, "glyph"));
+  scene_picture_->set_visible(tex == nullptr);
+  scene_picture_->set_key(StandInPlaces::key(StandInPlaces::kind_of_location(location_id_)));
   supplies_->set_text(R::text(view, "supplies_text"));
 
   for (size_t i = 0; i < 2; ++i) {

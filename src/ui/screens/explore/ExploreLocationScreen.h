@@ -1,7 +1,8 @@
 #pragma once
 // ExploreLocationScreen: the page of the route `explore_location`: one map
-// node's own scene with its picture (or a drawn band), danger, supplies, up to
-// two scene actions and a return to the map.
+// node's own scene with its picture (or the place drawn by its kind: a dry
+// riverbed, the woods, the ruins …), danger, supplies, up to two scene
+// actions and a return to the map.
 //
 // Invariants:
 //  - A scene action works only while the squad stands at the place; away from
@@ -9,7 +10,7 @@
 //  - A scene action dispatches its `command` unchanged or opens its
 //    `target_route`; it never builds a command of its own.
 // Parts by name: Background; PageMargin/PageVBox/{Header/{BackButton, TitleLabel},
-// SceneBand/{SceneImage, SceneGlyph}, TaglineLabel, DangerLabel, DescriptionLabel,
+// SceneBand/{SceneImage, ScenePicture}, TaglineLabel, DangerLabel, DescriptionLabel,
 // SuppliesLabel, SceneActionButton1, SceneActionButton2, ReturnAction, FeedbackLabel}.
 
 #include <string>
@@ -29,7 +30,7 @@ class TextureRect;
 namespace tv::ui {
 
 class ActionChoiceButton;
-class GlyphDisc;
+class StandInIcon;
 
 class ExploreLocationScreen : public gfx::Control, public RoutedScreen {
  public:
@@ -67,7 +68,7 @@ class ExploreLocationScreen : public gfx::Control, public RoutedScreen {
 
   gfx::Control* band_ = nullptr;
   gfx::TextureRect* scene_image_ = nullptr;
-  GlyphDisc* scene_glyph_ = nullptr;
+  StandInIcon* scene_picture_ = nullptr;
   gfx::Label* title_ = nullptr;
   gfx::Label* tagline_ = nullptr;
   gfx::Label* danger_ = nullptr;

@@ -76,6 +76,42 @@ std::string FarmScreen::labor_toast(const Value& result) {
 // Building
 // ============================================================================
 
+namespace {
+
+// The window onto the field: the scene keeps its width and its own shape (no
+// bars beside a shrunk picture when the page's other rows take height); what
+// does not fit is the sky, cut away above the plots, which stay in view.
+class FieldWindow : public gfx::Control {
+ public:
+  explicit FieldWindow(FarmSceneCanvas* canvas) : Control("FieldWindow"), canvas_(canvas) {
+    set_clip_contents(true);
+    set_mouse_filter(gfx::MouseFilter::Ignore);
+  }
+  void _resized() override { place(); }
+  void _ready() override { place(); }
+  void place() {
+    const gfx::Vec2 s = size();
+    if (canvas_ == nullptr || s.x <= 1 || s.y <= 1) return;
+    const float design_w = FarmSceneCanvas::DESIGN_WIDTH, design_h = FarmSceneCanvas::DESIGN_HEIGHT;
+    const gfx::Rect2 band = canvas_->plots_band();
+    // As wide as the window, unless even the plots' band would not fit its height then.
+    float scale = s.x / design_w;
+    const float band_h = band.size.y + 2 * BAND_ROOM;
+    if (band_h * scale > s.y) scale = s.y / band_h;
+    const gfx::Vec2 shown{design_w * scale, design_h * scale};
+    const float band_mid = (band.pos.y + band.size.y / 2) * scale;
+    const float y = std::clamp(s.y / 2 - band_mid, std::min(0.f, s.y - shown.y), 0.f);
+    canvas_->set_position({(s.x - shown.x) / 2, shown.y <= s.y ? (s.y - shown.y) / 2 : y});
+    canvas_->set_size(shown);
+  }
+
+ private:
+  static constexpr float BAND_ROOM = 12;  // design pixels kept above and below the plots
+  FarmSceneCanvas* canvas_;
+};
+
+}  // namespace
+
 FarmScreen::FarmScreen() : Control("FarmScreen") {
   set_full_rect();
   auto* paper = add_child(std::make_unique<gfx::ColorRect>(UIStyle::COLOR_BG_PAPER, "Background"));
@@ -91,7 +127,10 @@ FarmScreen::FarmScreen() : Control("FarmScreen") {
   viewport_->set_style(PaperPanel::reshaped(UIStyle::asset_v2_card_style(false, 6), {.radius = 12}));
   viewport_->set_v_size_flags(gfx::SIZE_EXPAND_FILL);
   viewport_->set_custom_minimum_size({0, 480});
-  canvas_ = viewport_->add_child(std::make_unique<FarmSceneCanvas>());
+  auto canvas = std::make_unique<FarmSceneCanvas>();
+  canvas_ = canvas.get();
+  auto* window = viewport_->add_child(std::make_unique<FieldWindow>(canvas_));
+  window->add_child(std::move(canvas));
   canvas_->plot_clicked.connect(this, [this](int id) { on_plot_clicked(id); });
   detail_ = main->add_child(std::make_unique<FarmPlotDetailCard>());
   detail_->harvest_requested.connect(this, [this](int id) { on_harvest_requested(id); });
@@ -236,8 +275,7 @@ void FarmScreen::apply_view(const Value& view, int deferred_plot_id, bool select
 
   const Value& log = R::section(view, "growth_log");
   const Value& records = R::list(log, "records");
-  std::string first = R::text(log, "crop_name", "暂无收获");
-  if (!records.empty() && records[0].is_string()) first = records[0].get<std::string>();
+  const std::string first = R::text(view, "harvest_summary", R::text(log, "crop_name", "暂无收获"));
   std::vector<std::string> notes;
   for (const Value& r : records)
     if (r.is_string()) notes.push_back("· " + r.get<std::string>());

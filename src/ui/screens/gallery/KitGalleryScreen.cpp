@@ -56,6 +56,7 @@
 #include "ui/tokens/UIStyle.h"
 #include "ui/view_models/world_hub/ResourceLedgerViewModel.h"
 
+#include "ui/components/kit/StandInIcons.h"
 #include "ui/components/kit/StandInPicture.h"
 #include "ui/components/kit/StandInScenes.h"
 
@@ -244,7 +245,8 @@ const char* context_name(std::string_view context) {
 const std::vector<KitGalleryScreen::Page>& KitGalleryScreen::pages() {
   static const std::vector<Page> list = {{"status", "状态"}, {"cards", "卡片"},    {"tasks", "任务"},
                                          {"popups", "弹窗"}, {"weather", "天气"},  {"particles", "粒子"},
-                                         {"system", "系统"}, {"feedback", "反馈"}, {"pictures", "画面"}};
+                                         {"system", "系统"}, {"feedback", "反馈"}, {"pictures", "画面"},
+                                         {"icons", "图标"}};
   return list;
 }
 
@@ -283,16 +285,14 @@ void KitGalleryScreen::_ready() {
   title->set_font(UIStyle::brush_title_font(), UIStyle::FONT_PAGE_TITLE);
   title->set_color(UIStyle::COLOR_INK);
   title->set_h_align(gfx::HAlign::Center);
-  // The tabs scroll sideways where the page is too narrow for all of them.
-  auto* tab_scroll = column->add_child(std::make_unique<gfx::ScrollContainer>("GalleryTabScroll"));
-  tab_scroll->set_vertical_enabled(false);
-  tab_scroll->set_horizontal_enabled(true);
-  tab_scroll->set_show_bars(false);
-  auto* tab_row = tab_scroll->add_child(std::make_unique<gfx::HBoxContainer>("GalleryTabs"));
-  tab_row->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
-  tab_row->set_separation(8);
+  // Two rows of tabs, so every page's tab keeps its width on a narrow phone.
+  auto* tab_row = column->add_child(std::make_unique<gfx::GridContainer>("GalleryTabs"));
+  tab_row->set_columns(int(pages().size() + 1) / 2);
+  tab_row->set_h_separation(8);
+  tab_row->set_v_separation(8);
   for (const Page& p : pages()) {
     auto* tab = tab_row->add_child(std::make_unique<ParchmentTabButton>());
+    tab->set_custom_minimum_size({0, 66});
     tab->setup(Value{{"id", p.id}, {"title", p.title}});
     tab->tab_selected.connect(this, [this](const std::string& id) { show_page(id); });
     tabs_.push_back(tab);
@@ -324,6 +324,7 @@ void KitGalleryScreen::_ready() {
   build_system(content_of("system"));
   build_feedback(content_of("feedback"));
   build_pictures(content_of("pictures"));
+  build_icons(content_of("icons"));
   if (page_.empty()) page_ = pages().front().id;
   show_page(page_);
 }
@@ -901,6 +902,37 @@ void KitGalleryScreen::build_pictures(gfx::Control* page) {
     picture->set_custom_minimum_size({0, 420});
     picture->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
     caption(cell, s.title);
+  }
+}
+
+}  // namespace tv::ui
+
+namespace tv::ui {
+
+// ============================================================================
+// Icons
+// ============================================================================
+
+void KitGalleryScreen::build_icons(gfx::Control* page) {
+  // Every drawn icon, family by family: the store's items, the hub's things, the store's actions, the
+  // research nodes, the people's busts and whatever other kit files register (the village's buildings).
+  for (const IconFamily* family : StandInIcons::families()) {
+    caption(page, family->title);
+    auto* grid = page->add_child(std::make_unique<gfx::GridContainer>("Icons_" + family->id));
+    grid->set_columns(family->square ? 5 : 4);
+    grid->set_h_separation(10);
+    grid->set_v_separation(10);
+    for (const std::string& id : family->ids ? family->ids() : std::vector<std::string>{}) {
+      auto* cell = grid->add_child(std::make_unique<gfx::VBoxContainer>("Icon_" + id));
+      cell->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+      cell->set_separation(2);
+      auto* icon = cell->add_child(std::make_unique<StandInIcon>(StandInIcons::key(family->id, id)));
+      icon->set_custom_minimum_size({0, family->square ? 150.f : 210.f});
+      icon->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+      const std::string name = family->name ? family->name(id) : std::string();
+      if (!name.empty())
+        KitText::add(cell, TextRole::Caption, name, "IconName")->aligned(gfx::HAlign::Center);
+    }
   }
 }
 

@@ -78,6 +78,7 @@ class KitGalleryScreen : public gfx::Control {
   void build_status(gfx::Control* page);
   void build_cards(gfx::Control* page);
   void build_tasks(gfx::Control* page);
+  void build_icons(gfx::Control* page);
   void build_popups(gfx::Control* page);
   void open_shell_demo();
   void build_weather(gfx::Control* page);

@@ -11,6 +11,8 @@
 #include "engine/gfx/VBoxContainer.h"
 #include "ui/components/kit/ButtonLook.h"
 #include "ui/components/kit/KitText.h"
+#include "ui/components/kit/StandInIcons.h"
+#include "ui/components/kit/StandInItemIcons.h"
 #include "ui/components/market/MarketArt.h"
 #include "ui/screens/market/MarketKit.h"
 #include "ui/tokens/UIStyle.h"
@@ -18,6 +20,27 @@
 namespace tv::ui {
 
 using namespace market;
+
+namespace {
+
+// A pledged thing's picture: its packaged art, else the kit's drawing of that very item (each item its own
+// picture), else the market's stand-in for the art.
+void pledge_picture(gfx::Control* parent, const Value& entry, const std::string& name, float min_height) {
+  const std::string path = MarketArt::resolve(R::text(entry, "art"));
+  const std::string item = has(entry, "item_id") ? R::text(entry, "item_id") : R::text(entry, "id");
+  if (StandInItemIcons::knows(item)) {
+    auto* icon =
+        parent->add_child(std::make_unique<StandInIcon>(StandInIcons::key("item", item), "PledgePicture"));
+    icon->set_image_path(path);
+    icon->set_custom_minimum_size({0, min_height});
+    icon->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+    icon->set_v_size_flags(gfx::SIZE_EXPAND_FILL);
+    return;
+  }
+  art(parent, R::text(entry, "art"), name, MarketArt::Kind::Disc, min_height);
+}
+
+}  // namespace
 
 PawnShopScreen::PawnShopScreen() : MarketPageFrame("PawnShopScreen", "pawn_shop") {}
 
@@ -105,7 +128,7 @@ void PawnShopScreen::build_pawn_shop(gfx::VBoxContainer* body) {
       gfx::VBoxContainer* c = vbox(m, 4);
       std::string name = R::text(e, "name");
       if (name.empty()) name = R::text(e, "item_name", "押物");
-      art(c, R::text(e, "art"), name, MarketArt::Kind::Disc, 155);
+      pledge_picture(c, e, name, 155);
       KitText::add(c, TextRole::Heading, name)
           ->sized(28)
           ->tinted(PAPER_TEXT)

@@ -32,6 +32,7 @@
 #include "ui/components/kit/KitText.h"
 #include "ui/components/kit/PaperPanel.h"
 #include "ui/components/kit/PopupShell.h"
+#include "ui/components/kit/StandInIcons.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/routing/AppRouter.h"
 #include "ui/tokens/UIStyle.h"
@@ -112,15 +113,21 @@ inline std::string first_char(const std::string& text) {
   return text.empty() ? std::string("?") : text_left(text, 1);
 }
 
-// A portrait, else a disc with the name's first character.
+// A portrait, else the kit's drawing (`key`: a member's bust; else what the path names), else a disc with
+// the name's first character.
 inline gfx::Control* portrait(gfx::Control* parent, const std::string& path, const std::string& name,
-                              float size) {
+                              float size, const std::string& key = "") {
   if (gfx::TextureRef tex = path.empty() ? nullptr : UIStyle::load_texture(path)) {
     auto* t = parent->add_child(std::make_unique<gfx::TextureRect>(tex, "Portrait"));
     t->set_expand(true);
     t->set_stretch_mode(gfx::StretchMode::KeepAspectCovered);
     t->set_custom_minimum_size({size, size});
     return t;
+  }
+  if (const std::string drawn = key.empty() ? StandInIcons::key_for_picture(path) : key; !drawn.empty()) {
+    auto* icon = parent->add_child(std::make_unique<StandInIcon>(drawn, "Portrait"));
+    icon->set_custom_minimum_size({size, size});
+    return icon;
   }
   auto* disc = parent->add_child(std::make_unique<GlyphDisc>(first_char(name), "Portrait"));
   disc->set_font(UIStyle::brush_title_font(), static_cast<int>(size * 0.45f));

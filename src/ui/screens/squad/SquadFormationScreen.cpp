@@ -31,6 +31,8 @@
 #include "ui/components/kit/KitText.h"
 #include "ui/components/kit/PaperPanel.h"
 #include "ui/components/kit/PopupShell.h"
+#include "ui/components/kit/StandInIcons.h"
+#include "ui/components/kit/StandInPlaces.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/routing/AppRouter.h"
 #include "ui/tokens/UIStyle.h"
@@ -456,7 +458,7 @@ void SquadFormationScreen::populate_task() {
   const Value& task = R::section(view_, "task");
   const std::string destination = R::text(task, "destination", "远路未定");
 
-  // The scene picture, or a shaded band with the destination's name.
+  // The scene picture, or the place drawn by its kind (a dry riverbed, a beacon tower, a forest edge).
   const std::string preview = R::text(task, "preview_image");
   gfx::TextureRef tex = preview.empty() ? nullptr : UIStyle::load_texture(preview);
   if (tex) {
@@ -466,18 +468,17 @@ void SquadFormationScreen::populate_task() {
     pic->set_custom_minimum_size({0, 200});
   } else {
     auto* band = panel(task_body_, "TaskPreviewPlaceholder",
-                       PaperPanel::board({.fill = Color{0.42f, 0.29f, 0.18f, 0.55f},
+                       PaperPanel::board({.fill = UIStyle::COLOR_OLD_WOOD,
                                           .border = UIStyle::COLOR_MUD_WALL,
                                           .border_width = 2,
-                                          .radius = 14,
-                                          .margin = 16}));
+                                          .radius = 6,
+                                          .margin = 3}));
     band->set_custom_minimum_size({0, 170});
-    auto* scene = KitText::add(band, TextRole::Body, destination + " · 远路", "SceneTitle")
-                      ->sized(40)
-                      ->tinted(UIStyle::COLOR_CARD_PAPER);
-    scene->set_font(UIStyle::brush_title_font(), 48);
-    scene->set_h_align(gfx::HAlign::Center);
-    scene->set_v_align(gfx::VAlign::Center);
+    const std::string kind =
+        StandInPlaces::kind_of_task(R::text(task, "id"), R::text(task, "target_node_id"));
+    auto* scene = band->add_child(std::make_unique<StandInIcon>(StandInPlaces::key(kind), "TaskPlace"));
+    scene->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+    scene->set_v_size_flags(gfx::SIZE_EXPAND_FILL);
   }
 
   auto* head = task_body_->add_child(std::make_unique<gfx::HBoxContainer>("TaskHead"));

@@ -78,7 +78,8 @@ void SquadFormationScreen::populate_positions() {
       if (!member.empty()) {
         const std::string name = R::text(member, "name", "队员");
         auto* center = box->add_child(std::make_unique<gfx::CenterContainer>("PortraitBox"));
-        portrait(center, R::text(member, "portrait"), name, 110);
+        portrait(center, R::text(member, "portrait"), name, 110,
+                 StandInIcons::key("portrait", R::text(member, "id")));
         auto* strip = panel(box, "NameStrip",
                             PaperPanel::board({.fill = Color{0.1f, 0.07f, 0.05f, 0.8f},
                                                .border = UIStyle::COLOR_OLD_WOOD,
@@ -239,7 +240,8 @@ void SquadFormationScreen::show_recruit_dialog(int64_t slot) {
     auto* line = row->add_child(std::make_unique<gfx::HBoxContainer>("Line"));
     line->set_full_rect(8);
     line->set_separation(14);
-    portrait(line, R::text(member, "portrait"), name, 84);
+    portrait(line, R::text(member, "portrait"), name, 84,
+             StandInIcons::key("portrait", R::text(member, "id")));
     auto* text = line->add_child(std::make_unique<gfx::VBoxContainer>("Text"));
     KitText::add(text, TextRole::Heading, name, "Name")->sized(32)->tinted(UIStyle::COLOR_INK);
     std::string detail = (reserve ? "名册待命｜" : "") + R::text(member, "profession", "队员");

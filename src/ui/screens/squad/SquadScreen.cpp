@@ -27,6 +27,7 @@
 #include "ui/components/kit/KitText.h"
 #include "ui/components/kit/PaperPanel.h"
 #include "ui/components/kit/PopupShell.h"
+#include "ui/components/kit/StandInIcons.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/routing/AppRouter.h"
 #include "ui/tokens/UIStyle.h"
@@ -90,8 +91,19 @@ bool job_disabled(const Value& action) {
   return state == "locked" || state == "disabled" || R::text(action, "type") == "disabled";
 }
 
-// A picture, else a disc with the name's first character.
-gfx::Control* picture(gfx::Control* parent, const std::string& path, const std::string& name, Vec2 size,
+// The person's drawn bust: the one for their roster id, else for the picture their entry names, else a
+// look worked out from their name (a name is never drawn, only what it stands for).
+std::string bust_of(const Value& entry) {
+  const std::string member = R::text(entry, "member_id");
+  if (!member.empty()) return StandInIcons::key("portrait", member);
+  for (const char* art : {"body_avatar", "avatar"})
+    if (std::string k = StandInIcons::key_for_picture(R::text(entry, art)); starts_with(k, "portrait/"))
+      return k;
+  return StandInIcons::key("portrait", R::text(entry, "name"));
+}
+
+// A picture, else the person's drawn bust.
+gfx::Control* picture(gfx::Control* parent, const std::string& path, const Value& entry, Vec2 size,
                       const char* node_name = "Portrait") {
   if (gfx::TextureRef tex = path.empty() ? nullptr : UIStyle::load_texture(path)) {
     auto* t = parent->add_child(std::make_unique<gfx::TextureRect>(tex, node_name));
@@ -100,14 +112,9 @@ gfx::Control* picture(gfx::Control* parent, const std::string& path, const std::
     t->set_custom_minimum_size(size);
     return t;
   }
-  auto* disc =
-      parent->add_child(std::make_unique<GlyphDisc>(name.empty() ? "?" : text_left(name, 1), node_name));
-  disc->set_font(UIStyle::brush_title_font(),
-                 std::max(28, static_cast<int>(std::min(size.x, size.y) * 0.42f)));
-  disc->set_disc_color(UIStyle::COLOR_MUD_WALL);
-  disc->set_color(UIStyle::COLOR_CARD_PAPER);
-  disc->set_custom_minimum_size(size);
-  return disc;
+  auto* bust = parent->add_child(std::make_unique<StandInIcon>(bust_of(entry), node_name));
+  bust->set_custom_minimum_size(size);
+  return bust;
 }
 
 // The relation tag: its picture, else a small seal with the tag's word.
@@ -419,8 +426,7 @@ void SquadScreen::build_detail(const Value& e) {
   std::string art = R::text(e, "body_avatar");
   if (art.empty() || !UIStyle::load_texture(art)) art = R::text(e, "avatar");
   const Vec2 frame = portrait_frame_->custom_minimum_size();
-  picture(portrait_frame_, art, R::text(e, "name"),
-          {std::max(120.f, frame.x - 20), std::max(120.f, frame.y - 20)});
+  picture(portrait_frame_, art, e, {std::max(120.f, frame.x - 20), std::max(120.f, frame.y - 20)});
 
   clear(tags_);
   std::string relation = R::text(e, "relationship_label");
@@ -521,7 +527,7 @@ void SquadScreen::build_list() {
     box->set_separation(10);
     auto* first = box->add_child(std::make_unique<gfx::HBoxContainer>("FirstLine"));
     first->set_separation(16);
-    picture(first, R::text(e, "avatar"), name, {112, 112}, "Avatar");
+    picture(first, R::text(e, "avatar"), e, {112, 112}, "Avatar");
     if (locked) {
       auto* lock = first->add_child(std::make_unique<GlyphDisc>("锁", "StoryLockIcon"));
       lock->set_font(UIStyle::serif_bold_font(), 28);

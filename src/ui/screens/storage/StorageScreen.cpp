@@ -20,6 +20,8 @@
 #include "ui/components/feedback/ToastBand.h"
 #include "ui/components/kit/KitText.h"
 #include "ui/components/kit/PaperPanel.h"
+#include "ui/components/kit/StandInIcons.h"
+#include "ui/components/milestone/MilestonePopup.h"
 #include "ui/components/navigation/ParchmentTabButton.h"
 #include "ui/components/status/TopStatusBar.h"
 #include "ui/components/storage/StorageDialog.h"
@@ -29,6 +31,7 @@
 #include "ui/components/xinhuo/XinhuoCinematicOverlay.h"
 #include "ui/components/xinhuo/XinhuoLibraryPopup.h"
 #include "ui/gameplay/core/GameDataCenter.h"
+#include "ui/gameplay/storage/StorageReadModel.h"
 #include "ui/routing/AppRouter.h"
 #include "ui/routing/RewardOutcomeRoute.h"
 #include "ui/routing/RouteTable.h"
@@ -91,17 +94,23 @@ void StorageScreen::build() {
   hero->set_mouse_filter(gfx::MouseFilter::Ignore);
   auto* hero_row = hero->make_child<gfx::HBoxContainer>("HeroTexture");
   hero_row->set_separation(24);
-  auto* logo = hero_row->make_child<gfx::Label>("烬原仓库", "TitleLogo");
-  logo->set_font(UIStyle::brush_title_font(), 72);
-  logo->set_color(UIStyle::COLOR_GRAIN_GOLD);
-  logo->set_outline(4, UIStyle::COLOR_OLD_WOOD);
-  logo->set_v_align(gfx::VAlign::Center);
+  // The title badge stands in as the store's seal: the header already names the page.
+  auto* logo = hero_row->add_child(std::make_unique<GlyphDisc>("库", "TitleLogo"));
+  logo->set_custom_minimum_size({104, 104});
+  logo->set_square(true);
+  logo->set_font(UIStyle::brush_title_font(), 64);
+  logo->set_color(UIStyle::COLOR_CARD_PAPER);
+  logo->set_disc_color(UIStyle::COLOR_STAMP_RED);
+  logo->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
+  // A gap pushes the caption to the right: a right-aligned label as wide as
+  // its row asks for that width, and the page could never narrow again.
+  auto* gap = hero_row->make_child<gfx::Control>("HeroGap");
+  gap->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+  gap->set_mouse_filter(gfx::MouseFilter::Ignore);
   auto* hero_sub = hero_row->make_child<gfx::Label>("粮袋 · 水囊 · 柴草", "HeroCaption");
   hero_sub->set_font(UIStyle::serif_regular_font(), UIStyle::FONT_BODY);
   hero_sub->set_color(UIStyle::COLOR_CARD_PAPER);
   hero_sub->set_v_align(gfx::VAlign::Center);
-  hero_sub->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
-  hero_sub->set_h_align(gfx::HAlign::Right);
 
   auto* summary = margin->make_child<gfx::PanelContainer>("SummaryCard");
   summary->set_style(PaperPanel::margined(
@@ -109,12 +118,11 @@ void StorageScreen::build() {
   summary->set_mouse_filter(gfx::MouseFilter::Ignore);
   auto* srow = summary->make_child<gfx::HBoxContainer>("SummaryRow");
   srow->set_separation(22);
-  auto* house = srow->add_child(std::make_unique<GlyphDisc>("仓", "WarehouseIcon"));
+  auto* house = srow->add_child(
+      std::make_unique<StandInIcon>(StandInIcons::key("thing", "warehouse"), "WarehouseIcon"));
+  house->set_image_path(StorageReadModel::ICON_WAREHOUSE);
   house->set_custom_minimum_size({104, 104});
   house->set_v_size_flags(gfx::SIZE_SHRINK_BEGIN);
-  house->set_font(UIStyle::brush_title_font(), 56);
-  house->set_color(UIStyle::COLOR_CARD_PAPER);
-  house->set_disc_color(UIStyle::COLOR_MUD_WALL);
   auto* left = srow->make_child<gfx::VBoxContainer>("CapacityColumn");
   // Wide enough for "100/100｜尚有空" on one line under its label.
   left->set_custom_minimum_size({300, 0});
@@ -473,6 +481,8 @@ void StorageScreen::ensure_overlays() {
       hub_->dispatch(Value{{"type", "xinhuo.acknowledge_first_unlock"}});
       refresh();
       open_library();
+      if (!held_toast_.empty()) show_xinhuo_toast_of(held_toast_);
+      held_toast_ = Value::object();
     });
   }
 }
@@ -509,7 +519,24 @@ void StorageScreen::check_first_unlock() {
   if (hub_ == nullptr) return;
   if (!get_bool(view_, "first_unlock_pending")) return;
   ensure_overlays();
+  // A milestone drawer the same moment opened lies above every page: the
+  // announcement starts once it has gone, not under it.
+  if (!cinematic_->is_playing() && milestone_drawer_showing()) {
+    unlock_waits_for_drawer_ = true;
+    return;
+  }
+  unlock_waits_for_drawer_ = false;
   cinematic_->play();  // ignored while it plays
+}
+
+bool StorageScreen::milestone_drawer_showing() const {
+  if (get_tree() == nullptr) return false;
+  auto* drawer = dynamic_cast<MilestonePopup*>(get_tree()->root()->find_child("GlobalMilestonePopup", true));
+  return drawer != nullptr && drawer->is_showing();
+}
+
+void StorageScreen::_process(double) {
+  if (unlock_waits_for_drawer_ && !milestone_drawer_showing()) check_first_unlock();
 }
 
 Signal<const std::string&>* StorageScreen::reward_request_signal(RewardFamily family) {
@@ -557,8 +584,18 @@ void StorageScreen::show_xinhuo_toast() {
   const std::string id = get_string(toasts[0], "id");
   if (id.empty() || id == last_toast_id_) return;
   last_toast_id_ = id;
-  const std::string title = get_string(toasts[0], "title");
-  const std::string body = get_string(toasts[0], "body");
+  // The announcement comes first: its news is shown once it has ended.
+  if (get_bool(view_, "first_unlock_pending") ||
+      (cinematic_ != nullptr && (cinematic_->is_playing() || cinematic_->is_closing()))) {
+    held_toast_ = toasts[0];
+    return;
+  }
+  show_xinhuo_toast_of(toasts[0]);
+}
+
+void StorageScreen::show_xinhuo_toast_of(const Value& entry) {
+  const std::string title = get_string(entry, "title");
+  const std::string body = get_string(entry, "body");
   toast(body.empty() ? "火种库状态已更新。" : body, title.empty() ? "薪火系统" : title, "critical");
 }
 

@@ -91,8 +91,11 @@ class StorageScreen : public gfx::Control,
 
  protected:
   void _enter_tree() override;
+  void _process(double delta) override;
 
  private:
+  /// The app's milestone drawer when it is showing one (the announcement waits for it).
+  bool milestone_drawer_showing() const;
   void build();
   void use_hub(GameDataCenter* hub);
   void apply_view();
@@ -115,6 +118,7 @@ class StorageScreen : public gfx::Control,
   void toast(const std::string& body, const std::string& title = "仓储提示",
              const std::string& severity = "info");
   void show_xinhuo_toast();
+  void show_xinhuo_toast_of(const Value& entry);
   GlobalToastLayer* toast_layer();
 
   GameDataCenter* hub_ = nullptr;
@@ -124,6 +128,9 @@ class StorageScreen : public gfx::Control,
   uint64_t last_refresh_frame_ = uint64_t(-1);
   Value last_seen_queue_ = Value::array();
   std::string last_toast_id_;
+  bool unlock_waits_for_drawer_ = false;
+  Value held_toast_ = Value::object();  // the xinhuo news that waits for the announcement to end  // the
+                                        // announcement waits for a milestone drawer to go
   bool entered_once_ = false;
 
   TopStatusBar* top_ = nullptr;

@@ -26,10 +26,10 @@
 #include "ui/audio/AudioManagerClass.h"
 #include "ui/components/buttons/ActionChoiceButton.h"
 #include "ui/components/buttons/ActionChoiceList.h"
-#include "ui/components/common/GlyphDisc.h"
 #include "ui/components/kit/ButtonLook.h"
 #include "ui/components/kit/KitText.h"
 #include "ui/components/kit/PopupShell.h"
+#include "ui/components/kit/StandInIcons.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/gameplay/story/StoryAssetCatalog.h"
 #include "ui/guide/GuideTargetRegistry.h"
@@ -259,11 +259,8 @@ void StoryCinematicScreen::build_layout() {
   dialogue_card_->set_style(UIStyle::story_panel_style());
   auto* card_row = dialogue_card_->make_child<gfx::HBoxContainer>("Row");
   card_row->set_separation(20);
-  avatar_ = card_row->make_child<GlyphDisc>("", "Avatar");
+  avatar_ = card_row->make_child<StandInIcon>("", "Avatar");
   avatar_->set_custom_minimum_size({120, 120});
-  avatar_->set_disc_color(UIStyle::COLOR_STAMP_RED);
-  avatar_->set_font(UIStyle::brush_title_font(), 56);
-  avatar_->set_color(UIStyle::COLOR_CARD_PAPER);
   avatar_->set_v_size_flags(gfx::SIZE_SHRINK_BEGIN);
   avatar_->set_mouse_filter(gfx::MouseFilter::Ignore);
   auto* card_text = card_row->make_child<gfx::VBoxContainer>("Text");
@@ -530,8 +527,8 @@ void StoryCinematicScreen::apply_view() {
   const std::string speaker = ViewReads::text(dialogue, "speaker", "旁白");
   speaker_label_->set_text(speaker);
   speaker_label_->set_visible(show_avatar);
-  // No portrait art is packaged: the speaker's first character on a seal stands in.
-  avatar_->set_text(show_avatar ? text_left(speaker, 1) : std::string());
+  // No portrait art is packaged: the speaker's drawn bust stands in, in a round medallion.
+  avatar_->set_key(show_avatar ? StandInIcons::portrait_key(speaker) : std::string(), Value{{"round", true}});
   avatar_->set_visible(show_avatar);
   dialogue_text_->set_text(text);
   dialogue_card_->set_visible(variant != "choice_node" && !media_fullscreen &&

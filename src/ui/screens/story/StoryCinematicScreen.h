@@ -44,6 +44,7 @@ namespace tv::ui {
 
 class ActionChoiceList;
 class GlyphDisc;
+class StandInIcon;
 class StandInPicture;
 class StoryChoiceBox;
 class StoryChronicleOverlay;
@@ -173,7 +174,7 @@ class StoryCinematicScreen : public gfx::Control, public RoutedScreen {
   gfx::Button* replay_button_ = nullptr;
   gfx::Button* mute_button_ = nullptr;
   gfx::PanelContainer* dialogue_card_ = nullptr;
-  GlyphDisc* avatar_ = nullptr;
+  StandInIcon* avatar_ = nullptr;
   gfx::Label* speaker_label_ = nullptr;
   gfx::Label* dialogue_text_ = nullptr;
   gfx::Control* nav_bar_ = nullptr;

@@ -19,6 +19,7 @@
 #include "ui/components/kit/KitText.h"
 #include "ui/components/kit/PaperPanel.h"
 #include "ui/components/kit/PopupShell.h"
+#include "ui/components/kit/StandInIcons.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/gameplay/core/PlayerFacingNames.h"
 #include "ui/routing/AppRouter.h"
@@ -178,11 +179,8 @@ void TeaHouseScreen::build() {
 
   auto* status = page->add_child(std::make_unique<gfx::HBoxContainer>("StatusRow"));
   status->set_separation(20);
-  silver_icon_ = status->add_child(std::make_unique<GlyphDisc>("钱", "SilverIcon"));
+  silver_icon_ = status->add_child(std::make_unique<StandInIcon>("thing/copper_coin", "SilverIcon"));
   silver_icon_->set_custom_minimum_size({56, 56});
-  silver_icon_->set_font(UIStyle::serif_bold_font(), 28);
-  silver_icon_->set_disc_color(UIStyle::COLOR_GRAIN_GOLD);
-  silver_icon_->set_color(UIStyle::COLOR_INK);
   silver_ = KitText::add(status, TextRole::Tag, "", "SilverValue")
 
                 ->tinted(UIStyle::COLOR_CARD_PAPER);
@@ -319,6 +317,11 @@ void TeaHouseScreen::rebuild() {
   view_ = TeaHouseViewModel::build_tea_house_view(*hub_->snapshot());
   const Value& header = R::section(view_, "header");
   silver_->set_text(R::text(header, "silver_text"));
+  // The purse's coin follows the money, as the HUD's does: copper cash, a silver or a gold ingot.
+  const std::string coin = PlayerFacingNames::currency_icon_for_wen(
+      R::whole(R::section(*hub_->snapshot(), "market"), "silver_wen"));
+  silver_icon_->set_key(StandInIcons::key_for_picture(coin));
+  silver_icon_->set_image_path(coin);
   prestige_->set_text(R::text(header, "prestige_text"));
   energy_->set_text(R::text(header, "energy_text"));
   apply_guest_book();
@@ -372,7 +375,7 @@ void TeaHouseScreen::apply_guest_book() {
     n->set_h_align(gfx::HAlign::Center);
     n->set_ellipsis(true);
     n->set_clip_text(true);
-    // No portraits packaged: the name's first character on a disc tinted by profession.
+    // No portraits packaged: the guest's drawn bust in a frame tinted by profession.
     auto* frame = cc->add_child(std::make_unique<gfx::PanelContainer>("PortraitFrame"));
     const Color tint = profession_tint(profession_name(R::text(c, "profession")));
     frame->set_style(UIStyle::parchment_style(tint, UIStyle::COLOR_MUD_WALL));
@@ -380,12 +383,10 @@ void TeaHouseScreen::apply_guest_book() {
     gfx::VBoxContainer* fc = column(frame, "FrameColumn", 6);
     gfx::Label* badge = KitText::add(fc, TextRole::Tag, "", "ProfessionBadge")->tinted(tint);
     badge->set_text(profession_name(R::text(c, "profession")));
-    auto* portrait = fc->add_child(std::make_unique<GlyphDisc>(text_substr(name, 0, 1), "Portrait"));
+    auto* portrait = fc->add_child(
+        std::make_unique<StandInIcon>(StandInIcons::portrait_key(id.empty() ? name : id), "Portrait"));
     portrait->set_custom_minimum_size({120, 120});
     portrait->set_h_size_flags(gfx::SIZE_SHRINK_CENTER);
-    portrait->set_font(UIStyle::brush_title_font(), 64);
-    portrait->set_disc_color(tint);
-    portrait->set_color(UIStyle::COLOR_INK);
     auto line = [&](const char* line_name, const std::string& text) {
       gfx::Label* l = KitText::add(cc, TextRole::Body, "", line_name)->tinted(UIStyle::COLOR_MUD_WALL);
       l->set_text(text);

@@ -48,6 +48,7 @@ namespace tv::ui {
 
 class AdRewardEntryButton;
 class GlyphDisc;
+class StandInIcon;
 class TeaHouseTalkPanel;
 
 class TeaHouseScreen : public gfx::Control, public RoutedScreen {
@@ -115,7 +116,7 @@ class TeaHouseScreen : public gfx::Control, public RoutedScreen {
 
   gfx::Control* background_ = nullptr;
   gfx::Label* silver_ = nullptr;
-  GlyphDisc* silver_icon_ = nullptr;
+  StandInIcon* silver_icon_ = nullptr;
   gfx::Label* prestige_ = nullptr;
   gfx::Label* energy_ = nullptr;
   gfx::Label* book_title_ = nullptr;

@@ -10,12 +10,19 @@
 #include "engine/gfx/VBoxContainer.h"
 #include "ui/components/kit/ButtonLook.h"
 #include "ui/components/kit/PaperPanel.h"
+#include "ui/components/kit/StandInIcons.h"
 #include "ui/components/workshop/WorkshopIcon.h"
 #include "ui/tokens/UIStyle.h"
 
 namespace tv::ui {
 
 namespace {
+
+// The node's own drawn emblem when the kit draws it; else the picture's path decides.
+std::string tech_key(const std::string& id) {
+  const std::string key = StandInIcons::key("tech", id);
+  return StandInIcons::knows(key) ? key : std::string();
+}
 
 const gfx::Color NAME = gfx::Color::hex(0xF1D6A1);
 const gfx::Color NAME_SELECTED = gfx::Color::hex(0xFFE2A3);
@@ -114,7 +121,7 @@ void TechTreeNode::setup(const Value& data) {
   name_->set_text(name);
   state_->set_text(line);
   touch_->set_tooltip_text(fmt("%s｜%s", name, line));
-  icon_->set_icon(get_string(data, "icon"), name);
+  icon_->set_icon(get_string(data, "icon"), name, tech_key(id_));
   const bool dim = state == "locked" || !affordable;
   icon_->set_modulate(dim ? gfx::Color{0.72f, 0.68f, 0.59f, 0.88f} : gfx::Color{1, 1, 1, 1});
   frame_ = frame_for(data);

@@ -26,6 +26,7 @@
 #include "ui/components/kit/ButtonLook.h"
 #include "ui/components/kit/KitText.h"
 #include "ui/components/kit/PaperPanel.h"
+#include "ui/components/kit/StandInIcons.h"
 #include "ui/components/tech/TechDetailHelpPopup.h"
 #include "ui/components/workshop/WorkshopIcon.h"
 #include "ui/components/world_hub/ResourceSourcePopup.h"
@@ -278,7 +279,7 @@ void TechTreeScreen::next_frame(std::function<void()> call) {
 
 void TechTreeScreen::refresh() {
   if (hub_ == nullptr) return;
-  view_ = TechTreeViewModel::build_view(*hub_->snapshot());
+  view_ = TechTreeViewModel::build_view(*hub_->snapshot_for_screen("tech"));
   apply_view();
 }
 
@@ -597,7 +598,9 @@ gfx::Control* TechTreeScreen::drawer() const { return drawer_; }
 
 void TechTreeScreen::render_detail() {
   const Value& node = dict_ref(view_, "selected_node");
-  detail_icon_->set_icon(get_string(node, "icon"), get_string(node, "title", "薪"));
+  const std::string node_key = StandInIcons::key("tech", get_string(node, "id"));
+  detail_icon_->set_icon(get_string(node, "icon"), get_string(node, "title", "薪"),
+                         StandInIcons::knows(node_key) ? node_key : std::string());
   detail_title_->set_text(get_string(node, "title", "选中一项薪火技艺"));
   detail_state_->set_text(get_string(node, "state_text", "待定"));
   detail_state_->set_color(state_color(get_string(node, "state")));

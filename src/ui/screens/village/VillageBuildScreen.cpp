@@ -555,9 +555,16 @@ void VillageBuildScreen::render_slots(const Value& slots) {
     row->set_separation(8);
     row->set_mouse_filter(gfx::MouseFilter::Ignore);
     const std::string name = R::text(s, "name", "空闲队列");
-    VillageArt::picture(row, "SlotIcon", R::text(s, "icon", art("icons/add.png")), busy ? name : "＋",
-                        compact_ ? 40 : 48, busy ? UIStyle::COLOR_STAMP_RED : UIStyle::COLOR_MUD_WALL)
-        ->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
+    // A busy slot shows its building in scaffolding; an idle one the add mark.
+    const float side = compact_ ? 40 : 48;
+    gfx::Control* icon = busy && !building.empty()
+                             ? VillageArt::building(row, "SlotIcon", R::text(s, "icon"), building,
+                                                    StandInBuildings::State::Scaffold, 0,
+                                                    {std::round(side * StandInBuildings::ASPECT), side})
+                             : VillageArt::picture(row, "SlotIcon", R::text(s, "icon", art("icons/add.png")),
+                                                   busy ? name : "＋", side,
+                                                   busy ? UIStyle::COLOR_STAMP_RED : UIStyle::COLOR_MUD_WALL);
+    icon->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
     gfx::Label* n = KitText::add(row, TextRole::Body, name, "SlotName")->tinted(UIStyle::COLOR_STORY_TEXT);
     n->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
     n->set_ellipsis(true);

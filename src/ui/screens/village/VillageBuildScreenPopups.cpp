@@ -111,10 +111,10 @@ void VillageBuildScreen::show_condition_popup(const Value& workbench, const Valu
   gfx::VBoxContainer* c = m->content();
   const Value& sel = R::section(workbench, "selected");
   const std::string name = R::text(sel, "name", "当前工事");
-  std::string picture = R::text(sel, "art");
-  if (picture.empty()) picture = art("states/unbuilt.png");
-  VillageArt::picture(c, "BuildingArt", picture, name, 128, UIStyle::COLOR_MUD_WALL)
-      ->set_h_size_flags(gfx::SIZE_SHRINK_CENTER);
+  // The building as it stands: its packaged art, else drawn.
+  Value standing = sel;
+  if (!R::text(sel, "art").empty()) standing["image"] = R::text(sel, "art");
+  VillageArt::building(c, "BuildingArt", standing, {154, 128})->set_h_size_flags(gfx::SIZE_SHRINK_CENTER);
   KitText::add(c, TextRole::Body, name, "BuildingName")->sized(38)->set_h_align(gfx::HAlign::Center);
   std::string body = R::text(result, "body");
   if (body.empty()) body = "眼下人手或工期尚未齐备，强行动工只会坏事。";
@@ -161,15 +161,26 @@ void VillageBuildScreen::show_completion_popup(const Value& before, const Value&
   hero->set_clip_contents(true);
   auto* scene = hero->add_child(std::make_unique<gfx::Control>("HeroScene"));
   scene->set_full_rect();
+  bool drawn_hero = false;
   {
     auto* backdrop = VillageArt::picture(scene, "HeroArt", art("backgrounds/village_overview.png"), "", 10,
                                          UIStyle::COLOR_MUD_WALL);
     backdrop->set_full_rect();
     if (dynamic_cast<gfx::Label*>(backdrop) != nullptr) {
-      // No painting: a warm dusk band stands in.
+      // No painting: a warm dusk band stands in, the new building standing in it at its new level.
       backdrop->queue_free();
       auto* band = scene->add_child(std::make_unique<gfx::ColorRect>(Color::hex(0x6E4A2C), "HeroBandFill"));
       band->set_full_rect();
+      auto* built = VillageArt::building(scene, "HeroBuilding", "", R::text(before, "id"),
+                                         StandInBuildings::State::Built,
+                                         int(R::whole(before, "target_level", 1)), {0, 0});
+      built->set_anchor(gfx::Side::Left, 0.02f);
+      built->set_anchor(gfx::Side::Right, 0.42f);
+      built->set_anchor(gfx::Side::Top, 0.04f);
+      built->set_anchor(gfx::Side::Bottom, 0.98f);
+      for (gfx::Side side : {gfx::Side::Left, gfx::Side::Top, gfx::Side::Right, gfx::Side::Bottom})
+        built->set_offset(side, 0);
+      drawn_hero = true;
     }
   }
   auto* veil = hero->add_child(std::make_unique<gfx::ColorRect>(Color{0.18f, 0.1f, 0.04f, 0.22f}, "Veil"));
@@ -180,6 +191,8 @@ void VillageBuildScreen::show_completion_popup(const Value& before, const Value&
   heading->set_h_align(gfx::HAlign::Center);
   heading->set_v_align(gfx::VAlign::Center);
   heading->set_full_rect();
+  // Beside the drawn building, never over it.
+  if (drawn_hero) heading->set_anchor(gfx::Side::Left, 0.42f);
   gfx::Label* level = KitText::add(c, TextRole::Body,
                                    fmt("%d级  →  %d级", R::whole(before, "current_level", 0),
                                        R::whole(before, "target_level", 1)),
@@ -208,8 +221,14 @@ void VillageBuildScreen::show_completion_popup(const Value& before, const Value&
     panel->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
     auto* col = panel->add_child(std::make_unique<gfx::VBoxContainer>("BenefitColumn"));
     col->set_separation(6);
-    VillageArt::picture(col, "BenefitIcon", p.icon, p.glyph, 88, UIStyle::COLOR_LIFE_GREEN)
-        ->set_h_size_flags(gfx::SIZE_SHRINK_CENTER);
+    // The level's mark is the building itself at its new level.
+    gfx::Control* icon =
+        &p == &panels[0] && !R::text(before, "id").empty()
+            ? VillageArt::building(col, "BenefitIcon", p.icon, R::text(before, "id"),
+                                   StandInBuildings::State::Built, int(R::whole(before, "target_level", 1)),
+                                   {106, 88})
+            : VillageArt::picture(col, "BenefitIcon", p.icon, p.glyph, 88, UIStyle::COLOR_LIFE_GREEN);
+    icon->set_h_size_flags(gfx::SIZE_SHRINK_CENTER);
     KitText::add(col, TextRole::Body, p.title, "BenefitTitle")->sized(30)->set_h_align(gfx::HAlign::Center);
     gfx::Label* b = KitText::add(col, TextRole::Body, p.body, "BenefitBody")
                         ->tinted(UIStyle::COLOR_LIFE_GREEN)

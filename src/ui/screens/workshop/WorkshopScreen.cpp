@@ -26,6 +26,7 @@
 #include "ui/components/kit/ButtonLook.h"
 #include "ui/components/kit/KitText.h"
 #include "ui/components/kit/PaperPanel.h"
+#include "ui/components/kit/StandInIcons.h"
 #include "ui/components/navigation/ParchmentTabButton.h"
 #include "ui/components/story/StoryActionPopup.h"
 #include "ui/components/village/ConstructionMaterialPopup.h"
@@ -453,7 +454,7 @@ void WorkshopScreen::_enter_tree() {
 
 void WorkshopScreen::refresh() {
   if (hub_ == nullptr) return;
-  bind_view(WorkshopViewModel::build_view(*hub_->snapshot()));
+  bind_view(WorkshopViewModel::build_view(*hub_->snapshot_for_screen("workshop")));
 }
 
 void WorkshopScreen::bind_view(const Value& view) {
@@ -709,7 +710,9 @@ void WorkshopScreen::render_strip() {
       auto* mi = mats->add_child(std::make_unique<WorkshopIcon>("MaterialIcon"));
       mi->set_custom_minimum_size({36, 36});
       mi->set_glyph_size(20);
-      mi->set_icon(get_string(m, "icon_path"), get_string(m, "name"));
+      mi->set_icon(
+          get_string(m, "icon_path"), get_string(m, "name"),
+          StandInIcons::item_key(get_string(m, "item_id", get_string(m, "id")), get_string(m, "icon_path")));
     }
     if (status != "craftable") {
       const bool short_of = status == "insufficient";

@@ -11,6 +11,8 @@
 #include "ui/components/kit/KitText.h"
 #include "ui/components/kit/PopupShell.h"
 #include "ui/components/popups/HomePopupStyle.h"
+#include "ui/guide/GuideTargetIds.h"
+#include "ui/guide/GuideTargetRegistry.h"
 #include "ui/tokens/UIStyle.h"
 #include "ui/view_models/ViewReads.h"
 
@@ -91,7 +93,11 @@ HouseholdEventPopup::HouseholdEventPopup() : PopupShell(NODE_NAME) {
 void HouseholdEventPopup::setup(const Value& event, const Value& options) {
   title_->set_text(R::text(event, "title", DEFAULT_TITLE));
   body_->set_text(R::text(event, "body", DEFAULT_BODY));
+  GuideTargetRegistry& guide = GuideTargetRegistry::widgets();
+  if (guide_pick_ != nullptr) guide.unregister_target(guide_ids::MAINLINE_ACTION, guide_pick_);
+  guide_pick_ = nullptr;
   for (Node* child : options_->get_children()) options_->remove_child(child);
+  ActionChoiceButton* first_open = nullptr;
   for (const Value& card : options.is_array() ? options : Value::array()) {
     if (!card.is_object() || R::section(card, "command").empty()) continue;
     std::unique_ptr<ActionChoiceButton> made = ActionChoiceButton::instantiate();
@@ -100,7 +106,29 @@ void HouseholdEventPopup::setup(const Value& event, const Value& options) {
     button->setup(card);
     button->action_selected.connect(
         this, [this](const Value& data) { option_chosen.emit(R::section(data, "command")); });
+    if (first_open == nullptr && !R::closed_state(R::text(card, "state")) &&
+        R::text(card, "type") != "disabled")
+      first_open = button;
   }
+  if (first_open == nullptr) return;
+  if (taken_over_ == nullptr) {
+    // The hub's own card lies under this popup: it gets the pointer back after.
+    taken_over_ = guide.get_registered_target(guide_ids::MAINLINE_ACTION);
+    taken_over_life_ = taken_over_ != nullptr ? taken_over_->lifetime() : std::weak_ptr<void>{};
+  }
+  guide.register_target(guide_ids::MAINLINE_ACTION, first_open);
+  guide_pick_ = first_open;
+}
+
+void HouseholdEventPopup::_exit_tree() {
+  PopupShell::_exit_tree();
+  if (guide_pick_ == nullptr) return;
+  GuideTargetRegistry& guide = GuideTargetRegistry::widgets();
+  guide.unregister_target(guide_ids::MAINLINE_ACTION, guide_pick_);
+  if (!taken_over_life_.expired() && guide.get_registered_target(guide_ids::MAINLINE_ACTION) == nullptr)
+    guide.register_target(guide_ids::MAINLINE_ACTION, taken_over_);
+  guide_pick_ = nullptr;
+  taken_over_ = nullptr;
 }
 
 }  // namespace tv::ui

@@ -8,9 +8,13 @@
 //
 // Invariants: an option is a home action card whose command settles the
 // event; a card without a command is skipped. Closing (the cross or the
-// back key) emits closed and never frees the popup (the host does).
+// back key) emits closed and never frees the popup (the host does). While
+// it shows, the guide's objective pointer is on its first open option (the
+// hub's card beneath cannot be pressed) and goes back to the card after.
 // Nodes by name: DialogPanel, TitleLabel, EventBody, OptionList,
 // Option_<id>, CloseXButton.
+
+#include <memory>
 
 #include "engine/core/Signal.h"
 #include "engine/core/Value.h"
@@ -41,7 +45,13 @@ class HouseholdEventPopup : public PopupShell {
   Signal<const Value&> option_chosen;
   Signal<> closed;
 
+ protected:
+  void _exit_tree() override;
+
  private:
+  gfx::Control* guide_pick_ = nullptr;
+  Node* taken_over_ = nullptr;
+  std::weak_ptr<void> taken_over_life_;
   gfx::Label* title_ = nullptr;
   gfx::Label* body_ = nullptr;
   gfx::VBoxContainer* options_ = nullptr;

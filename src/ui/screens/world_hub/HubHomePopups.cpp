@@ -13,6 +13,7 @@
 #include "ui/components/kit/KitText.h"
 #include "ui/components/kit/KitWidget.h"
 #include "ui/components/kit/PopupShell.h"
+#include "ui/components/kit/StandInIcons.h"
 #include "ui/components/popups/HomePopupStyle.h"
 #include "ui/components/world_hub/HubIcon.h"
 #include "ui/guide/GuideTargetIds.h"
@@ -254,12 +255,13 @@ void HubFamilyStatusPanel::apply_view(const Value& view) {
     const char* badge;
     const char* status;
     const char* desc;
+    const char* person;  ///< whose bust stands in for a missing portrait
   };
   // The view names each person from the catalogue; without it, a kinship word.
   const Person people[] = {
-      {"PlayerCard", "player", "当家（你）", "力竭", "danger", "当前多数劳作会因体力不足而无法执行。"},
-      {"YayaCard", "yaya", "幺妹", "极饿", "danger", "饱腹、饮水与健康均归家人。"},
-      {"GuCard", "gu", "发妻", "松动", "warning", "部分生存行动与歇息结果会改变关系值。"},
+      {"PlayerCard", "player", "当家（你）", "力竭", "danger", "当前多数劳作会因体力不足而无法执行。", "zu"},
+      {"YayaCard", "yaya", "幺妹", "极饿", "danger", "饱腹、饮水与健康均归家人。", "doz"},
+      {"GuCard", "gu", "发妻", "松动", "warning", "部分生存行动与歇息结果会改变关系值。", "vuz"},
   };
   for (const Person& p : people) {
     const Value& who = R::section(view, p.key);
@@ -269,6 +271,7 @@ void HubFamilyStatusPanel::apply_view(const Value& view) {
     const std::string name = R::text(who, "name", p.name);
     auto* avatar = row->make_child<HubIcon>("Avatar", text_left(name, 1));
     avatar->set_custom_minimum_size({96, 96});
+    avatar->set_stand_in(StandInIcons::key("portrait", p.person));
     avatar->set_picture(R::text(who, "avatar"), text_left(name, 1));
     auto* col = row->make_child<gfx::VBoxContainer>("PersonColumn");
     col->set_h_size_flags(gfx::SIZE_EXPAND_FILL);

@@ -102,7 +102,16 @@ void HubPopupHost::open_household_event_popup() {
   const Value& home = *game()->snapshot_home();
   const Value event = R::section(R::section(home, "chapter1_phase"), "pending_event");
   if (event.empty()) return;
-  const Value options = HouseholdEventPopup::option_cards(home, SurvivalViewModel::build_home_view(home));
+  Value options = HouseholdEventPopup::option_cards(home, SurvivalViewModel::build_home_view(home));
+  // An option the household cannot pay today is shown closed, with the game's reason.
+  for (Value& card : options) {
+    const Value preview = game()->preview(R::section(card, "command"));
+    if (!R::flag(preview, "blocked")) continue;
+    card["state"] = "locked";
+    card["type"] = "disabled";
+    card["disabled_reason"] = R::text(preview, "body", R::text(preview, "title"));
+    card["cost"] = card["disabled_reason"];
+  }
   auto made = std::make_unique<HouseholdEventPopup>();
   HouseholdEventPopup* popup = add_child(std::move(made));
   popup->closed.connect(this, [this, popup] { discard(popup); });

@@ -1,5 +1,7 @@
 #include "ui/screens/world_hub/LocalGatheringPopup.h"
 
+#include "ui/view_models/world_hub/HubCrisisCardModel.h"
+
 // Sections: the card rules · construction · rendering · cards.
 
 #include <algorithm>
@@ -21,6 +23,8 @@
 #include "ui/components/kit/KitWidget.h"
 #include "ui/components/popups/HomePopupStyle.h"
 #include "ui/components/world_hub/HubIcon.h"
+#include "ui/guide/GuideTargetIds.h"
+#include "ui/guide/GuideTargetRegistry.h"
 #include "ui/tokens/UIStyle.h"
 #include "ui/view_models/ViewReads.h"
 
@@ -85,8 +89,14 @@ std::string LocalGatheringPopup::thumb_path(const std::string& id) {
 
 bool LocalGatheringPopup::is_focused(const Value& action, const std::string& focus_id) {
   if (focus_id.empty()) return false;
-  for (const Value& id : R::list(action, "focus_ids"))
-    if (id.is_string() && id.get<std::string>() == focus_id) return true;
+  // The hub asks for the water by the jar's focus; the household's water is
+  // fetched at the muddy hollow, whose labour carries its own source's focus.
+  const bool water = focus_id == HubCrisisCardModel::WATER_FOCUS;
+  for (const Value& id : R::list(action, "focus_ids")) {
+    if (!id.is_string()) continue;
+    const std::string& f = id.get_ref<const std::string&>();
+    if (f == focus_id || (water && f == HubCrisisCardModel::WATER_SOURCE_FOCUS)) return true;
+  }
   return false;
 }
 
@@ -142,10 +152,17 @@ std::string LocalGatheringPopup::combined_bonus_text(const Value& action) {
   return join(parts, " · ");
 }
 
+bool LocalGatheringPopup::used_up_today(const Value& action) {
+  return !R::flag(action, "available") && (R::text(action, "acquisition_state") == "exhausted" ||
+                                           R::whole(action, "remaining_today", -1) == 0);
+}
+
 std::string LocalGatheringPopup::sub_line(const Value& action) {
   const std::string bonus = combined_bonus_text(action);
   if (!bonus.empty()) return bonus;
   if (R::flag(action, "available")) return "可立即执行";
+  // Done for the day: it is open, only its times are spent.
+  if (used_up_today(action)) return USED_UP_BODY;
   const std::string body = R::text(action, "blocked_body", "当前条件未齐。");
   return !body.empty() ? body : R::text(action, "blocked_title", "当前受阻");
 }
@@ -162,6 +179,7 @@ std::string LocalGatheringPopup::button_text(const Value& action) {
       return "收取";
     return "执行";
   }
+  if (used_up_today(action)) return USED_UP_BUTTON;
   const std::string unlock = R::text(action, "unlock_text");
   if (!unlock.empty()) return unlock;
   const std::string blocked = R::text(action, "blocked_title", "当前受阻");
@@ -245,15 +263,49 @@ void LocalGatheringPopup::apply_view(const Value& view) {
 // ============================================================================
 
 void LocalGatheringPopup::render() {
+  open_buttons_.clear();
   for (Node* child : list_->get_children()) list_->remove_child(child);
   title_->set_text(R::text(overview_, "title", DEFAULT_TITLE));
   summary_->set_text(SUMMARY_TEXT);
   add_urgent_notice_card();
   add_info_bar_card(overview_);
   const float h = viewport() != nullptr ? viewport()->viewport_size().y : float(UIStyle::PAGE_HEIGHT);
+  GuideTargetRegistry& guide = GuideTargetRegistry::widgets();
+  if (guide_pick_ != nullptr) guide.unregister_target(guide_ids::MAINLINE_ACTION, guide_pick_);
+  guide_pick_ = nullptr;
   for (const Value& action : sorted_actions(overview_, focus_))
     add_action_card(action, h <= COMPACT_VIEWPORT_HEIGHT);
   for (Node* child : list_->get_children()) make_drag_through(dynamic_cast<gfx::Control*>(child));
+  point_guide();
+}
+
+void LocalGatheringPopup::point_guide() {
+  // Opened for a call (a focus), the popup holds what answers it: the card it names.
+  gfx::Control* pick = nullptr;
+  for (const auto& [focused, button] : open_buttons_)
+    if (focused) {
+      pick = button;
+      break;
+    }
+  if (pick == nullptr) return;
+  GuideTargetRegistry& guide = GuideTargetRegistry::widgets();
+  if (taken_over_ == nullptr) {
+    taken_over_ = guide.get_registered_target(guide_ids::MAINLINE_ACTION);
+    taken_over_life_ = taken_over_ != nullptr ? taken_over_->lifetime() : std::weak_ptr<void>{};
+  }
+  guide.register_target(guide_ids::MAINLINE_ACTION, pick);
+  guide_pick_ = pick;
+}
+
+void LocalGatheringPopup::_exit_tree() {
+  KitWidget::_exit_tree();
+  if (guide_pick_ == nullptr) return;
+  GuideTargetRegistry& guide = GuideTargetRegistry::widgets();
+  guide.unregister_target(guide_ids::MAINLINE_ACTION, guide_pick_);
+  if (!taken_over_life_.expired() && guide.get_registered_target(guide_ids::MAINLINE_ACTION) == nullptr)
+    guide.register_target(guide_ids::MAINLINE_ACTION, taken_over_);
+  guide_pick_ = nullptr;
+  taken_over_ = nullptr;
 }
 
 void LocalGatheringPopup::add_urgent_notice_card() {
@@ -345,8 +397,10 @@ void LocalGatheringPopup::add_action_card(const Value& action, bool compact) {
     if (alive.expired()) return;
     HomePopupStyle::apply_labor_action_button(button, available);
   });
-  if (available)
+  if (available) {
     button->action_selected.connect(this, [this, action](const Value&) { on_card_pressed(action); });
+    open_buttons_.emplace_back(is_focused(action, focus_), button);
+  }
 }
 
 void LocalGatheringPopup::on_card_pressed(const Value& action) {

@@ -22,7 +22,10 @@
 // LaborCard_<id> (LaborIllustration, LaborTitle, LaborYield, LaborDetail,
 // LaborSubText, LaborActionButton).
 
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Signal.h"
 #include "engine/core/Value.h"
@@ -64,6 +67,10 @@ class LocalGatheringPopup : public KitWidget<PopupShell> {
   static std::string cost_and_limit_text(const Value& action);
   static std::string combined_bonus_text(const Value& action);
   static std::string sub_line(const Value& action);
+  /// A labour whose times today are spent (it is open again tomorrow).
+  static bool used_up_today(const Value& action);
+  static constexpr const char* USED_UP_BUTTON = "今日已满";
+  static constexpr const char* USED_UP_BODY = "今日次数已用完，明日再来。";
   /// Whether the sub line is drawn in alert red.
   static bool sub_line_alert(const Value& action);
   static std::string button_text(const Value& action);
@@ -81,10 +88,12 @@ class LocalGatheringPopup : public KitWidget<PopupShell> {
 
  protected:
   void _on_ready() override;
+  void _exit_tree() override;
   void apply_view(const Value& view) override;
 
  private:
   void render();
+  void point_guide();
   void add_urgent_notice_card();
   void add_info_bar_card(const Value& overview);
   void add_action_card(const Value& action, bool compact);
@@ -100,6 +109,11 @@ class LocalGatheringPopup : public KitWidget<PopupShell> {
   gfx::VBoxContainer* list_ = nullptr;
   gfx::Button* close_ = nullptr;
   gfx::Button* close_x_ = nullptr;
+  // The buttons of the cards that can be done now, in shown order, each with whether it is focused.
+  std::vector<std::pair<bool, gfx::Control*>> open_buttons_;
+  gfx::Control* guide_pick_ = nullptr;
+  Node* taken_over_ = nullptr;
+  std::weak_ptr<void> taken_over_life_;
 };
 
 }  // namespace tv::ui

@@ -20,6 +20,8 @@
 #include "ui/components/world_hub/HubIcon.h"
 #include "ui/components/world_hub/SceneStandIn.h"
 #include "ui/gameplay/core/GameDataCenter.h"
+#include "ui/guide/GuideTargetIds.h"
+#include "ui/guide/GuideTargetRegistry.h"
 #include "ui/routing/AppRouter.h"
 #include "ui/tokens/UIStyle.h"
 #include "ui/view_models/ViewReads.h"
@@ -560,6 +562,8 @@ gfx::Control* PeriodCouncilScreen::make_action_row(gfx::Control* parent) {
     }
     const Value chosen = action;
     b->pressed.connect(this, [this, chosen] { on_action_pressed(chosen); });
+    // The month's objective on this page: its confirmation.
+    if (id == "advance_period") GuideTargetRegistry::widgets().register_target(guide_ids::MAINLINE_ACTION, b);
   }
   return row;
 }

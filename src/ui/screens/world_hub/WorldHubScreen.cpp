@@ -43,6 +43,7 @@
 #include "ui/tokens/UIStyle.h"
 #include "ui/view_models/ViewReads.h"
 #include "ui/view_models/home/SurvivalViewModel.h"
+#include "ui/view_models/world_hub/HubCrisisCardModel.h"
 #include "ui/view_models/world_hub/WorldHubViewModel.h"
 
 namespace tv::ui {
@@ -327,6 +328,13 @@ void WorldHubScreen::refresh_view() {
   const Value& home = *hub_->snapshot_home();
   const Value home_view = SurvivalViewModel::build_home_view(home);
   hub_view_ = WorldHubViewModel::build(home, home_view, operator_, home_space_);
+  // Where the card leads to the night raid, whether it waits for its night is the manor's to say,
+  // which only the full record carries; so is whether a crop it leads to stands dry with no water.
+  const Value& crisis_action = R::section(R::section(hub_view_, "crisis"), "action");
+  if (R::text(crisis_action, "id") == HubCrisisCardModel::RAID_ACTION_ID)
+    HubCrisisCardModel::follow_the_raid(hub_view_["crisis"], *hub_->snapshot(), home_view);
+  else if (R::text(crisis_action, "target_route") == "farm_field")
+    HubCrisisCardModel::follow_the_field(hub_view_["crisis"], *hub_->snapshot());
   apply_hub_view();
 }
 
@@ -651,6 +659,11 @@ void WorldHubScreen::execute_action(const Value& action) {
   }
   if (mode == "cinematic" || R::text(command, "type") == "mainline.consume_story")
     return run_mainline_story_action(action, command);
+  // A call home to gather (a crisis's remedy) opens the day's labour at it: on the hub itself the
+  // route alone would change nothing a player sees.
+  if (mode == "navigate" && (route == "village_home" || route == "world_hub") &&
+      !R::text(action, "focus_id").empty() && R::section(action, "params").empty())
+    return modal_host_->open_local_gathering(R::text(action, "focus_id"));
   if (mode == "navigate" && !route.empty()) return navigate_or_apply(route, route_params_of(action));
   if (!command.empty()) {
     if (hub_ == nullptr) return;

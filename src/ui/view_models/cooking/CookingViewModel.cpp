@@ -17,7 +17,7 @@ Value copy_or(const Value& overview, const char* key, Value fallback) {
 
 // Supplies named in full on the paper read shorter beside the ingredients.
 std::string short_supply_name(const std::string& name) {
-  if (name == "干净井水") return "水";
+  if (name == "干净井水") return "净水";
   if (name == "柴炭燃料") return "柴";
   if (name == "粗盐") return "盐";
   if (name == "油脂") return "油";
@@ -89,17 +89,18 @@ std::string CookingViewModel::mainline_control(const Value& view, int64_t chosen
 
 std::string CookingViewModel::resource_text(const Value& r, bool compact) {
   const std::vector<std::string> parts =
-      compact ? std::vector<std::string>{fmt("粮 %.1f", get_float(r, "food_value")),
-                                         fmt("肉%d", get_int(r, "meat")), fmt("水%d", get_int(r, "water")),
-                                         fmt("柴%d", get_int(r, "fuel")), fmt("盐%d", get_int(r, "salt"))}
-              : std::vector<std::string>{fmt("余粮 %.1f", get_float(r, "food_value")),
-                                         fmt("肉 %d", get_int(r, "meat")), fmt("水 %d", get_int(r, "water")),
-                                         fmt("柴 %d", get_int(r, "fuel")), fmt("盐 %d", get_int(r, "salt"))};
+      compact
+          ? std::vector<std::string>{fmt("粮 %.1f", get_float(r, "food_value")),
+                                     fmt("肉%d", get_int(r, "meat")), fmt("净水%d", get_int(r, "water")),
+                                     fmt("柴%d", get_int(r, "fuel")), fmt("盐%d", get_int(r, "salt"))}
+          : std::vector<std::string>{fmt("余粮 %.1f", get_float(r, "food_value")),
+                                     fmt("肉 %d", get_int(r, "meat")), fmt("净水 %d", get_int(r, "water")),
+                                     fmt("柴 %d", get_int(r, "fuel")), fmt("盐 %d", get_int(r, "salt"))};
   return join(parts, IDEOGRAPHIC_SPACE);
 }
 
 std::string CookingViewModel::placeholder_resource_text() {
-  return join({"粮 0", "肉 0", "水 0", "柴 0", "盐 0"}, IDEOGRAPHIC_SPACE);
+  return join({"粮 0", "肉 0", "净水 0", "柴 0", "盐 0"}, IDEOGRAPHIC_SPACE);
 }
 
 std::string CookingViewModel::dish_name(const Value& card) {

@@ -449,6 +449,27 @@ Value actions(const Reads& r) {
   return out;
 }
 
+// The dock action that moves the raid on, for the guide's pointer: ready the
+// defence, fill the posts, meet the wave once its night has come, then each
+// wave's and the aftermath's first open order. None while the night is still
+// to come ("" sends the player home to wait) or after the raid.
+std::string mainline_action_id(const Reads& r, const Value& actions) {
+  const auto open = [&actions](std::string_view id) {
+    for (const Value& a : actions)
+      if (R::text(a, "id") == id && R::flag(a, "enabled", true)) return true;
+    return false;
+  };
+  if (r.standby) return "";
+  if (r.aftermath || r.stage == "wave_choice") {
+    for (const Value& a : actions)
+      if (R::flag(a, "enabled", true) && !R::text(a, "id").empty()) return R::text(a, "id");
+    return "";
+  }
+  if (open("prepare_caltrops")) return "prepare_caltrops";
+  if (!r.ready && open("auto_deploy")) return "auto_deploy";
+  return open("begin_raid") ? "begin_raid" : "";
+}
+
 std::string action_title(const Reads& r) {
   if (r.standby) return "休整待敌";
   if (r.aftermath) return "落下战后账";
@@ -701,6 +722,7 @@ Value DefenseViewModel::build_defense_view(const Value& snapshot) {
                                              : "deployment";
   view["workspace"] = build_phase_workspace(r.raid);
   view["actions"] = actions(r);
+  view["mainline_action_id"] = mainline_action_id(r, view["actions"]);
   view["action_title"] = action_title(r);
   view["raid_trials"] = R::list(*r.overview, "trial_templates");
   view["battle_logs"] = battle_logs(r);

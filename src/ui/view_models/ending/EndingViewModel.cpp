@@ -173,6 +173,37 @@ std::string EndingViewModel::route_subtitle(const std::string& route_id) {
 // The summary page
 // ============================================================================
 
+Value EndingViewModel::ledger_summary(const Value& snapshot) {
+  const Value& run = ViewReads::section(snapshot, "run_overview");
+  const Value& ending = ViewReads::section(run, "current_ending");
+  Value summary = ViewReads::copy_dict(snapshot, "chapter1_replay_summary");
+  const bool available = ViewReads::flag(summary, "available");
+  if (ViewReads::text(run, "status", "") == "completed" && ViewReads::text(ending, "kind", "") == "success" &&
+      !ViewReads::flag(summary, "is_final")) {
+    // The chapter is won while the ledger's latest page is a phase's: the
+    // page is the chapter's, in the success's own words, on the day it came.
+    summary["summary_day"] = ViewReads::whole(snapshot, "day", 1);
+    summary["is_final"] = true;
+    summary["title"] = ViewReads::text(ending, "title", "第一章总账");
+    summary["body"] = ViewReads::text(ending, "body", "这一轮账页已经合上，下一轮可以换条活法。");
+    summary["emphasis"] = get_array(ending, "emphasis");
+    for (const char* key : {"image", "vertical_tag", "overlay_text"})
+      if (has(ending, key)) summary[key] = ending[key];
+    summary.erase("key_choices");
+    return summary;
+  }
+  // No ledger written yet (the first hour's last page before it is closed):
+  // the page is today's, not the seventh day's.
+  if (!available) {
+    const int64_t day = ViewReads::whole(snapshot, "day", 0);
+    if (day > 0) {
+      summary["summary_day"] = day;
+      summary["title"] = fmt("第%d日 · 账页合上", day);
+    }
+  }
+  return summary;
+}
+
 Value EndingViewModel::ending_actions(const Value& summary) {
   if (ViewReads::text(summary, "ending_kind", "") == "bad") return Value::array();
   if (!ViewReads::flag(summary, "is_final"))
@@ -195,7 +226,7 @@ Value EndingViewModel::film_view(const Value& snapshot) {
 Value EndingViewModel::build_view(const Value& snapshot, const Value& context) {
   const Value& run = ViewReads::section(snapshot, "run_overview");
   if (ViewReads::text(run, "status", "") != "ending") {
-    const Value& summary = ViewReads::section(snapshot, "chapter1_replay_summary");
+    const Value summary = ledger_summary(snapshot);
     return summary_view(summary, ending_actions(summary));
   }
 

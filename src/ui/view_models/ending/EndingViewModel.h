@@ -27,6 +27,10 @@ class EndingViewModel {
   static Value film_view(const Value& snapshot);
   /// The action rows of a summary page (none for a bad ending's summary).
   static Value ending_actions(const Value& summary);
+  /// The ledger the summary page shows: the snapshot's replay summary; the chapter's success in
+  /// its own words when the run is won while the latest page is a phase's; today's day when no
+  /// page has been written yet.
+  static Value ledger_summary(const Value& snapshot);
   /// The memory name of an ending id ("命线记忆" outside the catalog).
   static std::string memory_name(const std::string& ending_id);
   /// The subtitle under the player portrait for a route id.

@@ -32,13 +32,19 @@ Value chip(const char* icon, const char* title, std::string value, std::string s
                {"status", status}};
 }
 
+constexpr const char* MIXED_FOOD = "存粮";
+
 std::string food_value(const Value& snapshot) {
   const Value& items = R::list(R::section(snapshot, "food_overview"), "items");
   if (!items.empty() && items[0].is_object()) {
     const Value& first = items[0];
     const Value* amount = first.contains("amount_jin") ? &first["amount_jin"] : nullptr;
-    if (amount != nullptr && amount->is_number() && is_whole(*amount) && amount->get<double>() > 0)
+    if (amount != nullptr && amount->is_number() && is_whole(*amount) && amount->get<double>() > 0) {
+      // The whole store, as the home's status reads it; named by its food when it is one kind.
+      const int64_t total = R::whole(R::section(snapshot, "food_overview"), "total_food_jin");
+      if (total > rounded(amount->get<double>())) return fmt("%d斤%s", total, MIXED_FOOD);
       return fmt("%d斤%s", rounded(amount->get<double>()), R::text(first, "name", "食物"));
+    }
   }
   const double g = R::real(snapshot, "grain_sheng", 0.0);
   if (g <= 0.5) return fmt("%.1f升撑夜", g);
@@ -353,6 +359,17 @@ std::string FarmViewModel::active_holding_id(const Value& snapshot) {
   return R::text(R::section(snapshot, "farm"), "active_holding_id");
 }
 
+std::string FarmViewModel::harvest_summary(const Value& overview) {
+  // The day's weather note heads the log every day of its weather: the row
+  // names what the field did last, else the crop, else that nothing came in.
+  const Value& log = R::section(overview, "growth_log");
+  const std::string weather = R::text(R::section(overview, "weather_effect"), "record");
+  for (const Value& r : R::list(log, "records"))
+    if (r.is_string() && !r.get<std::string>().empty() && r.get<std::string>() != weather)
+      return r.get<std::string>();
+  return R::text(log, "crop_name", HARVEST_NONE);
+}
+
 Value FarmViewModel::build_view(const Value& snapshot, const std::string& route_focus_id,
                                 const std::string& focus_action_id) {
   const Value& overview = R::section(snapshot, "farm_overview");
@@ -371,6 +388,7 @@ Value FarmViewModel::build_view(const Value& snapshot, const std::string& route_
   view["harvest_actions"] = R::list(overview, "harvest_actions");
   view["crop_growth_summary"] = R::copy_dict(overview, "crop_growth_summary");
   view["growth_log"] = R::copy_dict(overview, "growth_log");
+  view["harvest_summary"] = harvest_summary(overview);
   view["suihua"] = bottle(snapshot, overview, selected, monthly);
   view["labor_ad"] = std::move(labor);
   view["gossips"] = R::list(overview, "gossip");

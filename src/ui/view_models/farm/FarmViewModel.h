@@ -76,6 +76,10 @@ class FarmViewModel {
 
   /// One plot record with its display fields.
   static Value plot_view(const Value& plot, int64_t selected_id, bool monthly);
+  /// The harvest row's words: the newest line of the field's log that is not the day's weather
+  /// note (the log starts with it every day of that weather), else the crop's name, else "暂无收获".
+  static std::string harvest_summary(const Value& farm_overview);
+  static constexpr const char* HARVEST_NONE = "暂无收获";
 };
 
 }  // namespace tv

@@ -37,6 +37,7 @@ struct ResourceRow {
   const char* key;
   const char* label;
   const char* icon;
+  bool worse_when_up = false;  // a rise of this one is a loss for the household
 };
 // The road fills `resources` with these keys only (and the clock's, which get no chip).
 constexpr ResourceRow RESOURCES[] = {
@@ -44,8 +45,8 @@ constexpr ResourceRow RESOURCES[] = {
     {"household_satiety", "家人饱腹", "assets/images/transparent/23_assetV2/asset2.0_073.png"},
     {"household_health", "家人健康", "assets/images/transparent/23_assetV2/building_worker_house.png"},
     {"water", "饮水", "assets/images/transparent/23_assetV2/resource_water_bowl.png"},
-    {"gut_risk", "肠胃风险", "assets/images/transparent/07_workshop/028_icon_herb.png"},
-    {"illness_stage", "病症程度", "assets/images/transparent/07_workshop/028_icon_herb.png"},
+    {"gut_risk", "肠胃风险", "assets/images/transparent/07_workshop/028_icon_herb.png", true},
+    {"illness_stage", "病症程度", "assets/images/transparent/07_workshop/028_icon_herb.png", true},
     {"energy", "体力", "assets/images/transparent/23_assetV2/asset2.0_071.png"},
     {"village_attitude", "村望", "assets/images/transparent/23_assetV2/asset2.0_047.png"},
     {"labor", "可调劳力", "assets/images/transparent/23_assetV2/asset2.0_046.png"},
@@ -110,7 +111,11 @@ Value ActionResultFormatter::effect_chips(const Value& changes) {
     const int64_t amount = whole_delta(change);
     if (amount == 0) continue;
     for (const ResourceRow& row : RESOURCES) {
-      if (key == row.key) chips.push_back(chip(row.icon, row.label, amount));
+      if (key != row.key) continue;
+      Value c = chip(row.icon, row.label, amount);
+      // Green for what is good for the household: a sickness easing, not rising.
+      if (row.worse_when_up) c["positive"] = amount < 0;
+      chips.push_back(std::move(c));
     }
   }
   for (const auto& [person, change] : R::section(changes, "npc").items()) {

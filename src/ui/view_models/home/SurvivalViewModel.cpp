@@ -210,8 +210,11 @@ void apply_month_ledger(Value& list) {
 
 bool protected_entry(const Value& entry, const Value& objective_ids) {
   const std::string id = R::text(entry, "id");
+  // A card the game recommends (the herb tea against a sickness) is never
+  // pushed off the bar for the labour ledger: nothing else would offer it.
+  const bool recommended = R::flag(entry, "recommended") || R::text(entry, "state") == "recommended";
   return list_has_text(objective_ids, id) || id == "rest_conserve" || id == "read_mainline_story" ||
-         R::text(entry, "target_route") == "chapter_ending";
+         R::text(entry, "target_route") == "chapter_ending" || recommended;
 }
 
 void place_labour_entry(Value& list, const Value& objective_ids) {
@@ -341,8 +344,16 @@ Value SurvivalViewModel::_build_actions(const Value& snapshot) {
 
 // --- The urgent card ---------------------------------------------------------------
 
+bool SurvivalViewModel::council_sits(const Value& snapshot) {
+  for (const Value& a : R::list(R::section(snapshot, "calendar_overview"), "actions"))
+    if (a.is_object() && R::text(R::section(a, "command"), "type") == "calendar.advance_period") return true;
+  return false;
+}
+
 Value SurvivalViewModel::_build_today_urgent(const Value& snapshot) {
-  if (month_mode(snapshot)) return Value{{"title", URGENT_MONTH_TITLE}, {"body", month_text(snapshot)}};
+  // The month's card sends the player to the council: not before it sits.
+  if (month_mode(snapshot) && council_sits(snapshot))
+    return Value{{"title", URGENT_MONTH_TITLE}, {"body", month_text(snapshot)}};
   const Value& summary = replay_summary(snapshot);
   if (R::flag(summary, "available"))
     return Value{{"title", URGENT_REPLAY_TITLE}, {"body", replay_text(summary)}};

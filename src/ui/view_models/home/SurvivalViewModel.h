@@ -22,6 +22,9 @@ class SurvivalViewModel {
   /// The home view of a home snapshot: {actions, active_objective,
   /// today_urgent, new_side_count, local_collection_overview}.
   static Value build_home_view(const Value& snapshot);
+  /// Whether the calendar holds the monthly council now (`calendar_overview.actions` offers its month;
+  /// from the thirtieth day): until then no card sends the player to it.
+  static bool council_sits(const Value& snapshot);
   /// The result popup's view of a dispatched command's result (ActionResultFormatter).
   static Value format_action_result(const Value& result);
   /// The family status popup's view (HouseholdPopupViews).

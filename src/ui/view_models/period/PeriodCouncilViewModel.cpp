@@ -2,6 +2,7 @@
 
 #include "engine/core/Files.h"
 #include "engine/core/Text.h"
+#include "ui/gameplay/time/TimeProgressionSystem.h"
 #include "ui/gameplay/weather/IWeatherSystem.h"
 #include "ui/view_models/ViewReads.h"
 
@@ -16,6 +17,8 @@ constexpr const char* TITLE = "月度议事厅";
 constexpr const char* SUBTITLE = "建庄方略";
 constexpr const char* DATE_DEFAULT = "第30日";
 constexpr const char* TURN_DEFAULT = "月度经营";
+constexpr const char* DAILY_TURN_PREFIX = "逐日求生";
+constexpr const char* MONTH_TURN = "月度经营 · 第%d旬";
 constexpr const char* WEATHER_LEVEL = "当前天象";
 constexpr const char* HERO_CAPTION = "四方议定，一月方略便从这里落到田、坊、市、墙。";
 constexpr const char* GROUP_TITLE = "方针";
@@ -68,6 +71,14 @@ Value PeriodCouncilViewModel::build_view(const Value& snapshot) {
   view["back_texture"] = BACK_TEXTURE;
   view["date_text"] = R::text(calendar, "date_text", DATE_DEFAULT);
   view["turn_text"] = R::text(calendar, "turn_text", TURN_DEFAULT);
+  // The council sits for a month: on the day it opens before the calendar has
+  // turned to months, its header reads that month and beat, not the day twice
+  // ("第30日 · 逐日求生 · 第30日").
+  if (R::text(calendar, "turn_text").starts_with(DAILY_TURN_PREFIX) && has(snapshot, "day")) {
+    const int64_t day = R::whole(snapshot, "day", 1);
+    view["date_text"] = TimeProgressionSystem::month_beat_text(day);
+    view["turn_text"] = fmt(MONTH_TURN, TimeProgressionSystem::beat_index(day));
+  }
   view["weather_forecast"] = _weather_forecast(snapshot);
   view["hero_image"] = _hero_image(snapshot);
   view["hero_caption"] = _hero_caption();

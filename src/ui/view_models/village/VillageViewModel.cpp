@@ -83,6 +83,7 @@ Value place(const char* id, const char* name, const char* desc, const char* rout
   return Value{{"id", id},
                {"name", name},
                {"desc", desc},
+               {"level", level},
                {"level_text", VillageViewModel::level_text(prefix, level)},
                {"icon_path", asset(icon)},
                {"target_route", route},

@@ -4,6 +4,8 @@
 
 #include "ui/view_models/world_hub/HubCrisisCardModel.h"
 
+#include <algorithm>
+
 #include <string_view>
 
 #include "engine/core/Text.h"
@@ -49,6 +51,12 @@ constexpr const char* FALLBACK_TITLE = "翻开今日账页";
 constexpr const char* FALLBACK_BODY = "查看当前主线、支线与尚未完成的急务。";
 constexpr const char* CHRONICLE_TITLE = "查看烬原纪事";
 constexpr const char* CHRONICLE_DESC = "核对当前主线与支线";
+constexpr const char* RAID_WAIT_TITLE = "歇到夜袭那晚";
+constexpr const char* RAID_WAIT_DESC = "守夜阵已排好，第一波要等天黑才来：先歇下，攒足体力再守。";
+constexpr const char* WATER_FIRST_TITLE = "先去挑水";
+constexpr const char* WATER_TOMORROW_TITLE = "明日再挑水";
+constexpr const char* WATER_TOMORROW_DESC = "今日的水已经挑尽，苗要等明早的水：先歇下，攒回力气。";
+constexpr const char* WATER_FIRST_DESC = "地里的苗干得发白，仓里的水不够浇一垄：先去今日劳作账挑水。";
 constexpr const char* COUNCIL_TITLE = "召开议事";
 constexpr const char* COUNCIL_DESC = "打开月度议事厅，查看与调整方略";
 
@@ -297,21 +305,21 @@ Value HubCrisisCardModel::build(const Value& snapshot, const Value& survival_vie
   const Value& run_crisis = R::section(R::section(snapshot, "run_overview"), "pending_crisis");
   if (!run_crisis.empty()) {
     out = run_record(run_crisis);
-  } else if (R::flag(R::section(snapshot, "story_flags"), "chapter1_day30_summary_completed")) {
+    // A remedy that sends the player home to gather is carried out here, by
+    // the chore the home offers (or, with the day's chores done, the night that
+    // brings them back): on the hub its route would change nothing.
+    const Value& remedy = R::section(out, "action");
+    const std::string to = R::text(remedy, "target_route");
+    if ((to == "village_home" || to == "world_hub") && R::text(remedy, "execute_mode") == "navigate" &&
+        live_survival_action(recommended_pick))
+      out["action"] = recommended_pick;
+  } else if (R::flag(R::section(snapshot, "story_flags"), "chapter1_day30_summary_completed") &&
+             council_open(snapshot)) {
     out = month_record(snapshot);
   } else {
     out = mainline_record(snapshot, survival_view);
-    // A mainline that only waits for the night is no reason to go thirsty or
-    // hungry: a chore the home recommends comes before the rest.
-    if (R::text(R::section(out, "action"), "id") == "rest") {
-      for (const Value& a : R::list(survival_view, "actions")) {
-        if (!a.is_object() || !recommended(a) || !live_survival_action(a)) continue;
-        const std::string id = R::text(a, "id");
-        if (id == "rest" || id == "rest_conserve") continue;
-        out["action"] = a;
-        break;
-      }
-    }
+    follow_the_raid(out, snapshot, survival_view);
+    prefer_chores_to_the_night(out, survival_view);
   }
   const Value& urgent = R::section(survival_view, "today_urgent");
   if (out.empty() && !R::section(survival_view, "active_objective").empty()) {
@@ -337,6 +345,94 @@ Value HubCrisisCardModel::build(const Value& snapshot, const Value& survival_vie
   return out;
 }
 
+void HubCrisisCardModel::follow_the_raid(Value& record, const Value& snapshot, const Value& survival_view) {
+  // The raid is set and waits for its night: the way on is the night, not its page.
+  if (R::text(R::section(record, "action"), "id") != RAID_ACTION_ID || !raid_waits_for_night(snapshot))
+    return;
+  record["action"] = Value{{"id", "rest"},
+                           {"title", RAID_WAIT_TITLE},
+                           {"description", RAID_WAIT_DESC},
+                           {"execute_mode", "direct"},
+                           {"type", "primary"},
+                           {"quest_source", "mainline"}};
+  prefer_chores_to_the_night(record, survival_view);
+}
+
+void HubCrisisCardModel::prefer_chores_to_the_night(Value& record, const Value& survival_view) {
+  // A mainline that only waits for the night is no reason to go thirsty or
+  // hungry: a chore the home recommends comes before the rest.
+  if (R::text(R::section(record, "action"), "id") != "rest") return;
+  for (const Value& a : R::list(survival_view, "actions")) {
+    if (!a.is_object() || !recommended(a) || !live_survival_action(a)) continue;
+    const std::string id = R::text(a, "id");
+    if (id == "rest" || id == "rest_conserve") continue;
+    record["action"] = a;
+    return;
+  }
+}
+
+void HubCrisisCardModel::follow_the_field(Value& record, const Value& snapshot) {
+  Value& action = record["action"];
+  // A call to lift the crop needs no water (the story's first lifting comes before the crop is ripe).
+  if (R::text(action, "target_route") != "farm_field" || R::text(action, "focus_id") == "harvest") return;
+  const Value& farm = R::section(snapshot, "farm_overview");
+  const Value& water = R::section(farm, "irrigation_water");
+  if (water.empty() || R::whole(water, "amount") >= std::max<int64_t>(1, R::whole(water, "cost_per_plot", 1)))
+    return;
+  // The crop the call names (any crop when it names none) stands dry: watering is the way on.
+  // A ripe bed of it is work the field can do now.
+  const std::string crop = R::text(R::section(action, "params"), "crop_id");
+  bool dry = false;
+  for (const Value& p : R::list(farm, "plots")) {
+    const std::string grows = R::text(p, "crop_id");
+    if (grows.empty() || (!crop.empty() && grows != crop)) continue;
+    if (R::flag(p, "harvest_ready")) return;
+    dry = dry || R::text(p, "water_state", "dry") != "watered";
+  }
+  if (!dry) return;
+  if (!water_to_fetch(snapshot)) {
+    // The day's water is fetched and poured: the next comes with the morning.
+    action = Value{{"id", "rest"},
+                   {"title", WATER_TOMORROW_TITLE},
+                   {"description", WATER_TOMORROW_DESC},
+                   {"execute_mode", "direct"},
+                   {"type", "primary"},
+                   {"quest_source", R::text(action, "quest_source")}};
+    return;
+  }
+  action = Value{{"id", "labor"},
+                 {"title", WATER_FIRST_TITLE},
+                 {"description", WATER_FIRST_DESC},
+                 {"focus_id", WATER_FOCUS},
+                 {"execute_mode", "modal"},
+                 {"type", "primary"},
+                 {"quest_source", R::text(action, "quest_source")}};
+}
+
+bool HubCrisisCardModel::water_to_fetch(const Value& snapshot) {
+  for (const Value& a : R::list(R::section(snapshot, "local_collection_overview"), "actions")) {
+    if (!a.is_object() || !R::flag(a, "available")) continue;
+    for (const Value& f : R::list(a, "focus_ids"))
+      if (f.is_string() && (f.get_ref<const std::string&>() == WATER_FOCUS ||
+                            f.get_ref<const std::string&>() == WATER_SOURCE_FOCUS))
+        return true;
+  }
+  return false;
+}
+
+bool HubCrisisCardModel::council_open(const Value& snapshot) {
+  return SurvivalViewModel::council_sits(snapshot);
+}
+
+bool HubCrisisCardModel::raid_waits_for_night(const Value& snapshot) {
+  const Value& raid = R::section(R::section(snapshot, "manor_overview"), "night_raid");
+  if (raid.empty() || R::flag(raid, "settled") || R::flag(raid, "aftermath_pending")) return false;
+  const std::string stage = R::text(raid, "stage");
+  if (stage == "wave_choice" || stage == "active") return false;
+  return R::flag(raid, "prepared") && R::flag(raid, "deployment_ready") &&
+         R::whole(raid, "next_raid_day") > R::whole(snapshot, "day", 1);
+}
+
 // --- Picking the recommended action ---------------------------------------------------
 
 bool HubCrisisCardModel::recommended(const Value& action) {
@@ -358,7 +454,9 @@ Value HubCrisisCardModel::recommended_action(const Value& actions) {
   const Value* first_open = nullptr;
   for (const Value& action : actions) {
     if (!action.is_object()) continue;
-    const bool live = live_survival_action(action);
+    // The labour ledger lists the day's optional chores; it moves nothing on by itself.
+    const bool live =
+        live_survival_action(action) && R::text(action, "id") != SurvivalViewModel::LABOUR_ENTRY_ID;
     if (live && recommended(action)) return action;
     if (live && first_live == nullptr) first_live = &action;
     if (recommended(action) && first_recommended == nullptr) first_recommended = &action;

@@ -284,17 +284,18 @@ Value WorldHubViewModel::context_actions_for_layer(const std::string& layer_id) 
   return context_list(HOME_ACTIONS);
 }
 
-Value WorldHubViewModel::context_actions_for_layer(const std::string& layer_id, bool monthly) {
+Value WorldHubViewModel::context_actions_for_layer(const std::string& layer_id, bool monthly,
+                                                   bool council_open) {
   Value actions = context_actions_for_layer(layer_id);
   if (!monthly) return actions;
-  // In month mode the rest moves the calendar a ten-day on, and the labour
-  // card becomes the monthly council.
+  // In month mode the rest moves the calendar a ten-day on, and, once the
+  // council sits (the thirtieth day), the labour card becomes the council.
   for (Value& a : actions) {
     const std::string id = R::text(a, "id");
     if (id == "rest") {
       a["title"] = MONTH_REST_TITLE;
       a["description"] = MONTH_REST_DESC;
-    } else if (id == "labor") {
+    } else if (id == "labor" && council_open) {
       a["id"] = "monthly_council";
       a["title"] = MONTH_COUNCIL_TITLE;
       a["description"] = MONTH_COUNCIL_DESC;
@@ -365,9 +366,10 @@ Value WorldHubViewModel::build(const Value& snapshot, const Value& survival_view
   view["crisis"] = std::move(crisis);
   view["context_actions"] = context_actions_for_layer("home");
   const bool monthly = R::flag(flags, "chapter1_day30_summary_completed");
-  view["layer_actions"] = Value{{"home", context_actions_for_layer("home", monthly)},
-                                {"manor", context_actions_for_layer("manor", monthly)},
-                                {"world", context_actions_for_layer("world", monthly)}};
+  const bool council = HubCrisisCardModel::council_open(snapshot);
+  view["layer_actions"] = Value{{"home", context_actions_for_layer("home", monthly, council)},
+                                {"manor", context_actions_for_layer("manor", monthly, council)},
+                                {"world", context_actions_for_layer("world", monthly, council)}};
   view["layers"] = std::move(layers);
   view["weather_key"] = weather_key;
   view["day"] = R::whole(snapshot, "day", 1);

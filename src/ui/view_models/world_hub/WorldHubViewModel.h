@@ -31,8 +31,8 @@ class WorldHubViewModel {
   /// The context action cards of a layer ("manor", "world", anything else: home).
   static Value context_actions_for_layer(const std::string& layer_id);
   /// The same, as the strip shows them: in month mode the rest advances a
-  /// ten-day and the labour card opens the monthly council.
-  static Value context_actions_for_layer(const std::string& layer_id, bool monthly);
+  /// ten-day and, while the council sits, the labour card opens it.
+  static Value context_actions_for_layer(const std::string& layer_id, bool monthly, bool council_open);
   /// The water and food ledger views behind the HUD's figures (ResourceLedgerViewModel).
   static Value build_water_ledger_view(const Value& snapshot);
   static Value build_food_ledger_view(const Value& snapshot);

@@ -85,6 +85,12 @@ TEST(GrowthLogCard, ShowsOnlyTheLatestRecordsAndItsCrop) {
   EXPECT_EQ(label(c, "StatsLabel")->text(), "生长 4/9 日\n墒情 偏干");
   EXPECT_FALSE(h.is_seen(dynamic_cast<gfx::Control*>(c->find_child("CropIcon"))));
   EXPECT_THAT(texts, Contains("红"));  // the crop we have no picture of
+  // A crop's picture that does not ship is the kit's drawing of that crop.
+  c->setup(
+      Value{{"crop_name", "红薯"}, {"crop_icon", "assets/images/transparent/03_farm/crop_sweet_potato.png"}});
+  h.frames(2);
+  EXPECT_THAT(h.visible_texts(), Not(Contains("红")));
+  EXPECT_TRUE(h.is_seen(dynamic_cast<gfx::Control*>(c->find_child("CropDrawing"))));
 }
 
 TEST(ManagementTaskCard, StateWordsAndTheIconFallback) {

@@ -6,6 +6,7 @@
 #include "ui/audio/FakeAudioOutput.h"
 #include "ui/components/PackagedPictures.h"
 #include "ui/components/cards/SceneIllustrationCard.h"
+#include "ui/components/kit/IconProbe.h"
 #include "ui/harness/ScreenHarness.h"
 
 namespace tv::ui {
@@ -94,6 +95,29 @@ TEST_F(SceneCardTest, ATapClicksWithItsSoundAndADragDoesNot) {
   h.tap_at(at);
   EXPECT_EQ(clicks, 2);
   EXPECT_EQ(out->started_files(), (std::vector<std::string>{"sfx/ui/click2.ogg", "sfx/ui/click2.ogg"}));
+}
+
+// The player and passers-by whose portraits do not ship are busts, each their own, never a blank disc.
+TEST_F(SceneCardTest, PeopleWithoutTheirPortraitsAreDrawnAsBusts) {
+  TV_REQUIRE_SCREEN(h);
+  const Value passers = Value::array(
+      {{{"position", {0.25, 0.5}}, {"size", {120, 120}}}, {{"position", {0.75, 0.5}}, {"size", {120, 120}}}});
+  SceneIllustrationCard* c =
+      card(Value{{"title", "归乡"},
+                 {"player_portrait", "assets/images/transparent/00_npc/body/ShenLin_Half.png"},
+                 {"player_title", "沈林"},
+                 {"passerby_avatars", passers}},
+           800);
+  const std::string shot = h.screenshot("scene_card_busts");
+  const std::vector<gfx::Control*> player = test::controls_named(c, "PlayerPortraitBust");
+  ASSERT_EQ(player.size(), 1u);
+  EXPECT_TRUE(player[0]->is_visible_in_tree());
+  EXPECT_TRUE(test::picture_drawn_at(shot, player[0]->global_rect())) << "the player's bust";
+  const auto placed = avatars(c);
+  ASSERT_EQ(placed.size(), 2u);
+  for (gfx::Control* a : placed) EXPECT_TRUE(test::picture_drawn_at(shot, a->global_rect())) << "a passer-by";
+  EXPECT_TRUE(
+      test::all_differ(shot, {{"first", placed[0]->global_rect()}, {"second", placed[1]->global_rect()}}));
 }
 
 }  // namespace

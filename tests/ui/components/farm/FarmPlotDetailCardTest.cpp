@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/gfx/Button.h"
+#include "ui/components/kit/IconProbe.h"
 #include "ui/harness/ScreenHarness.h"
 
 namespace tv::ui {
@@ -63,6 +64,43 @@ TEST(FarmPlotDetailCardTest, ShowsEachKindOfPlot) {
     h.frames(1);
     for (const char* text : c.seen) EXPECT_THAT(h.visible_texts(), Contains(text));
   }
+}
+
+// Without shipped art the card's picture is drawn: the deed of a locked plot, the crop that grows, the
+// seed of a bare one; each its own, never the crop's first character on a disc (nor the ash chip's).
+TEST(FarmPlotDetailCardTest, ThePlotsPictureIsDrawnForWhatGrowsThere) {
+  struct Case {
+    const char* name;
+    Value data;
+    const char* initial;
+  } cases[] = {{"locked", Value{{"id", 3}, {"locked", true}}, "契"},
+               {"sweet potato", Value{{"id", 1}, {"crop", "红薯"}, {"crop_id", "sweet_potato"}}, "红"},
+               {"tomato", Value{{"id", 2}, {"crop", "番茄"}, {"crop_id", "tomato"}}, "番"},
+               {"bare", Value{{"id", 4}}, "垄"}};
+  ScreenHarness h;
+  TV_REQUIRE_SCREEN(h);
+  auto* card = h.mount(std::make_unique<FarmPlotDetailCard>());
+  card->set_size({1000, 240});
+  std::vector<std::string> shots;
+  gfx::Rect2 slot;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    card->setup(c.data);
+    h.frames(1);
+    EXPECT_THAT(h.visible_texts(), Not(Contains(c.initial)));
+    EXPECT_THAT(h.visible_texts(), Not(Contains("灰"))) << "the ash chip's disc";
+    const std::vector<gfx::Control*> drawn = test::controls_named(card, "CropDrawing");
+    ASSERT_EQ(drawn.size(), 1u);
+    slot = drawn[0]->global_rect();
+    shots.push_back(h.screenshot(std::string("farm_plot_picture_") + std::to_string(shots.size())));
+    EXPECT_TRUE(test::picture_drawn_at(shots.back(), slot));
+  }
+  for (size_t i = 0; i < shots.size(); ++i)
+    for (size_t j = i + 1; j < shots.size(); ++j)
+      EXPECT_GE((test::colour_hash(test::cut(shots[i], slot)) ^ test::colour_hash(test::cut(shots[j], slot)))
+                    .count(),
+                8u)
+          << cases[i].name << " and " << cases[j].name << " draw alike";
 }
 
 TEST(FarmPlotDetailCardTest, OnlyARipeCropAsksForAHarvest) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/Files.h"
+#include "engine/gfx/Image.h"
 #include "ui/components/farm/FarmPlotVisual.h"
 #include "ui/components/farm/FarmToolBar.h"
 #include "ui/guide/GuideTargetRegistry.h"
@@ -110,6 +111,40 @@ TEST(FarmSceneCanvasTest, TheDesignAreaKeepsItsShape) {
   h.frames(1);
   EXPECT_FLOAT_EQ(canvas->design_scale(), 0.5f);
   EXPECT_FLOAT_EQ(canvas->design_area()->position().x, 0.f);
+}
+
+// A crop we ship no picture for is drawn as plants that grow with it: the
+// further it has grown, the more of the bed is green; a bed of bare soil is
+// never what a growing crop looks like.
+TEST(FarmSceneCanvasTest, AGrowingCropIsDrawnAsPlantsThatGrowWithIt) {
+  ScreenHarness h;
+  TV_REQUIRE_SCREEN(h);
+  FarmSceneCanvas* canvas = mount_canvas(h);
+  int last = -1;
+  for (int percent : {0, 10, 45, 60, 90}) {
+    SCOPED_TRACE(percent);
+    canvas->apply_view(Value::array(
+        {plot_record(1, 1,
+                     Value{{"is_tilled", true},
+                           {"crop_id", "tomato"},
+                           {"crop", "番茄"},
+                           {"crop_icon", "res://assets/images/transparent/20_farm/tomato_growing.png"},
+                           {"growth_progress", percent}})}));
+    h.frames(2);
+    const std::string shot = h.screenshot("farm_crop_" + std::to_string(percent));
+    auto picture = gfx::Image::load(shot);
+    ASSERT_TRUE(picture.has_value());
+    const gfx::Rect2 bed = canvas->get_plot(1)->crop()->global_rect();
+    const float sx = float(picture->width()) / 1080.f, sy = float(picture->height()) / 1920.f;
+    int green = 0;
+    for (int y = int(bed.pos.y * sy); y < int(bed.end().y * sy); ++y)
+      for (int x = int(bed.pos.x * sx); x < int((bed.end().x - 56) * sx); ++x) {  // the seal at its end aside
+        const gfx::Pixel p = picture->pixel(x, y);
+        green += p.g > p.r + 20 && p.g > p.b + 20 ? 1 : 0;
+      }
+    EXPECT_GT(green, last) << "more of the bed is green as the crop grows";
+    last = green;
+  }
 }
 
 TEST(FarmSceneCanvasTest, AMissingLayoutLeavesAnEmptyScene) {

@@ -4,6 +4,7 @@
 
 #include "ui/components/farm/FarmToolBar.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "engine/gfx/TextureButton.h"
+#include "ui/components/kit/IconProbe.h"
 #include "ui/harness/ScreenHarness.h"
 
 namespace tv::ui {
@@ -64,6 +66,29 @@ TEST(FarmToolBarTest, ButtonsFollowTheToolsAndLockedToolsStillReport) {
   EXPECT_EQ(FarmToolBar::hint_text(Value{{"title", "查看详情"}, {"energy_cost", 1}}), "查看详情｜体力 1");
   auto removed = h.viewport().remove_child(bar);
   EXPECT_TRUE(live.empty()) << "leaving the tree unregisters every target";
+}
+
+// Every tool the farm offers shows a drawing of what it works with while no art ships, each its own, and
+// no tool's first character on a disc.
+TEST(FarmToolBarTest, EachToolIsDrawnAsWhatItWorksWith) {
+  ScreenHarness h;
+  TV_REQUIRE_SCREEN(h);
+  auto* bar = h.mount(std::make_unique<FarmToolBar>());
+  bar->set_size({1000, 170});
+  bar->setup(Value::array(
+      {Value{{"id", "manure"}, {"title", "施堆肥"}}, Value{{"id", "ash"}, {"title", "施草木灰"}},
+       Value{{"id", "plant_tomato"}, {"title", "种番茄"}}, Value{{"id", "harvest"}, {"title", "收获"}},
+       Value{{"id", "inspect"}, {"title", "查看详情"}}}));
+  h.frames(2);
+  for (const char* initial : {"肥", "灰", "种", "收", "察"})
+    EXPECT_THAT(h.visible_texts(), ::testing::Not(::testing::Contains(initial)));
+  const std::string shot = h.screenshot("farm_tools_drawn");
+  std::vector<test::IconPlace> places;
+  for (gfx::Control* d : test::controls_named(bar, "IconDrawing"))
+    if (d->is_visible_in_tree()) places.push_back({d->get_path(), d->global_rect()});
+  ASSERT_EQ(places.size(), 5u);
+  for (const test::IconPlace& p : places) EXPECT_TRUE(test::picture_drawn_at(shot, p.where)) << p.what;
+  EXPECT_TRUE(test::all_differ(shot, places));
 }
 
 }  // namespace

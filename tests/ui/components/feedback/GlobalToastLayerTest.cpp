@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/SceneTree.h"
+#include "engine/gfx/ColorRect.h"
+#include "engine/gfx/Image.h"
 #include "engine/gfx/Tween.h"
 #include "engine/gfx/Viewport.h"
 #include "ui/components/feedback/GlobalToastLayer.h"
@@ -129,6 +131,35 @@ TEST(GlobalToastFitTest, ALongBodyStaysInsideItsFrame) {
     EXPECT_GE(t.rect.pos.y, box.pos.y - 0.5f);
   }
   EXPECT_TRUE(seen);
+}
+
+// A toast at full strength hides the page beneath it: over a white page and
+// over a black one its frame reads the same, so no words bleed through.
+TEST(GlobalToastFitTest, ThePageBeneathDoesNotShowThroughAToast) {
+  gfx::Pixel seen[2];
+  const gfx::Color pages[2] = {{1, 1, 1, 1}, {0, 0, 0, 1}};
+  for (int i = 0; i < 2; ++i) {
+    test::ScreenHarness h;
+    if (!h.ok()) GTEST_SKIP() << "no offscreen window: " << h.why();
+    files::set_res_root(TOLVASH_TEST_RES_DIR);
+    h.install_services();
+    auto* page = h.mount(std::make_unique<gfx::ColorRect>(pages[i], "Page"));
+    page->set_full_rect();
+    auto* layer = h.mount(std::make_unique<GlobalToastLayer>());
+    layer->show_titled_message("收获入账", "红薯入仓。", "reward");
+    h.frames(30);  // past the fade-in
+    auto* frame = dynamic_cast<gfx::Control*>(layer->find_child("GlobalToastFrame"));
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(frame->is_visible_in_tree());
+    const gfx::Rect2 box = frame->global_rect();
+    const auto img = gfx::Image::load(h.screenshot("toast_over_page"));
+    ASSERT_TRUE(img.has_value());
+    // Inside the rim, right of the words.
+    const gfx::Vec2 at{box.end().x - 24, box.pos.y + box.size.y / 2};
+    seen[i] = img->pixel(int(at.x / 1080 * float(img->width())), int(at.y / 1920 * float(img->height())));
+  }
+  EXPECT_TRUE(seen[0] == seen[1]) << "the page shows through: " << int(seen[0].r) << " against "
+                                  << int(seen[1].r);
 }
 
 }  // namespace

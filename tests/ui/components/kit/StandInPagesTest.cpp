@@ -99,7 +99,15 @@ std::vector<PageRow> rows() {
        {0, 0.15f, 1, 0.5f},
        {},
        {{"the lit window", 0.35f, 0.1f, 0.64f, 0.27f, Color::hex(0xB09060), 0.15f},
-        {"the rice vat", 0.36f, 0.38f, 0.52f, 0.5f, Color::hex(0x4A3020), 0.08f}}},
+        {"the rice vat", 0.36f, 0.38f, 0.52f, 0.5f, Color::hex(0x4A3020), 0.08f},
+        {"the bin's wooden lid pushed aside", 0.44f, 0.37f, 0.54f, 0.42f, Color::hex(0x8A5E36), 0.15f},
+        {"the stove's mud-brick body", 0.8f, 0.58f, 0.94f, 0.66f, Color::hex(0x8A6A48), 0.12f}}},
+      {"world_hub",
+       Value{{"layer", "home"}, {"home_space", "outer"}},
+       {0, 0.15f, 1, 0.5f},
+       {},
+       {{"the vat's gourd ladle", 0.69f, 0.4f, 0.83f, 0.46f, Color::hex(0xC8A050), 0.15f},
+        {"grain spread on the drying mat", 0.52f, 0.55f, 0.64f, 0.62f, Color::hex(0xD8B458), 0.15f}}},
       {"world_hub",
        Value{{"layer", "world"}},
        {0, 0.15f, 1, 0.5f},
@@ -138,7 +146,8 @@ TEST_P(StandInPageTest, ShowsWhatItsPictureStandsFor) {
   const auto texts = h.visible_texts();
   for (const char* want : row.texts) EXPECT_THAT(texts, Contains(want)) << "painted words";
   const std::string layer =
-      row.params.contains("layer") ? "_" + row.params["layer"].get<std::string>() : std::string();
+      (row.params.contains("layer") ? "_" + row.params["layer"].get<std::string>() : std::string()) +
+      (row.params.contains("home_space") ? "_" + row.params["home_space"].get<std::string>() : std::string());
   const std::string path = h.screenshot(std::string("standin_") + row.route + layer);
   ASSERT_FALSE(path.empty());
   const auto img = gfx::Image::load(path);
@@ -150,7 +159,8 @@ TEST_P(StandInPageTest, ShowsWhatItsPictureStandsFor) {
 INSTANTIATE_TEST_SUITE_P(Pages, StandInPageTest, ::testing::ValuesIn(rows()), [](const auto& info) {
   const Value& p = info.param.params;
   return std::string(info.param.route) +
-         (p.is_object() && p.contains("layer") ? "_" + p["layer"].get<std::string>() : "");
+         (p.is_object() && p.contains("layer") ? "_" + p["layer"].get<std::string>() : "") +
+         (p.is_object() && p.contains("home_space") ? "_" + p["home_space"].get<std::string>() : "");
 });
 
 TEST(StandInPagesTest, ABadEndingWithoutItsFilmShowsTheFallenEstateNeverBlack) {

@@ -7,6 +7,7 @@
 #include "engine/gfx/Button.h"
 #include "engine/gfx/Label.h"
 #include "ui/components/PackagedPictures.h"
+#include "ui/components/kit/StandInIcons.h"
 #include "ui/components/navigation/LocalBackHeader.h"
 #include "ui/harness/ScreenHarness.h"
 
@@ -47,9 +48,10 @@ TEST_F(LocalBackHeaderTest, AnEmptyViewShowsTheDefaultDayAndWeather) {
   for (const char* want : {"第1日 · 大旱", "晴 / 酷热", "42℃", "← 村庄"}) EXPECT_THAT(texts, Contains(want));
   EXPECT_FALSE(seen(hd, "TitleTextBadge"));
   EXPECT_FALSE(seen(hd, "TitleLogo"));
-  // No sun picture: the weather's first character on a disc stands in.
+  // No sun picture: the drawn sun stands in.
   EXPECT_FALSE(seen(hd, "WeatherIcon"));
-  EXPECT_THAT(texts, Contains("晴"));
+  EXPECT_TRUE(seen(hd, "WeatherDrawing"));
+  EXPECT_EQ(dynamic_cast<StandInIcon*>(part(hd, "WeatherDrawing"))->key(), "thing/sun");
   EXPECT_THAT(h.overlapping_texts(), IsEmpty());
 }
 
@@ -95,14 +97,22 @@ TEST_F(LocalBackHeaderTest, TheTitleIsTheBadgeElseTheLogoElseTheDay) {
 
 TEST_F(LocalBackHeaderTest, WeatherIconAndTemperatureFollowTheView) {
   TV_REQUIRE_SCREEN(h);
+  // Its picture not shipped: the drawn sign of the day's weather, not the weather's first character.
+  LocalBackHeader* cloudy = mount(Value{{"weather_detail", "阴 / 闷热"}});
+  EXPECT_FALSE(seen(cloudy, "WeatherIcon"));
+  EXPECT_TRUE(seen(cloudy, "WeatherDrawing"));
+  EXPECT_EQ(dynamic_cast<StandInIcon*>(part(cloudy, "WeatherDrawing"))->key(), "thing/cloudy");
+  EXPECT_THAT(h.visible_texts(), ::testing::Not(::testing::Contains("阴")));
+  h.viewport().remove_child(cloudy);
   pictures.add(LocalBackHeader::DEFAULT_WEATHER_ICON);
+  gfx::TextureCache::shared().clear();  // the missing picture was remembered
   LocalBackHeader* sunny = mount(Value{{"weather_detail", "阴 / 闷热"}});
   EXPECT_TRUE(seen(sunny, "WeatherIcon"));
-  EXPECT_FALSE(seen(sunny, "WeatherIconGlyph"));
+  EXPECT_FALSE(seen(sunny, "WeatherDrawing"));
   h.viewport().remove_child(sunny);
   LocalBackHeader* bare = mount(Value{{"weather_icon", ""}, {"temperature_text", ""}});
   EXPECT_FALSE(seen(bare, "WeatherIcon"));
-  EXPECT_FALSE(seen(bare, "WeatherIconGlyph"));
+  EXPECT_FALSE(seen(bare, "WeatherDrawing"));
   EXPECT_EQ(text(bare, "TemperatureLabel"), "");
 }
 

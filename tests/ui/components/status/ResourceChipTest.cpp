@@ -8,6 +8,7 @@
 #include "engine/gfx/TextureRect.h"
 #include "ui/components/PackagedPictures.h"
 #include "ui/components/common/DeviceForm.h"
+#include "ui/components/kit/IconProbe.h"
 #include "ui/components/status/ResourceChip.h"
 #include "ui/harness/ScreenHarness.h"
 #include "ui/tokens/UIStyle.h"
@@ -87,14 +88,19 @@ TEST_F(ResourceChipScreenTest, AFullCardShowsItsSubLineAndStatusAndACompactChipN
   EXPECT_EQ(label(compact, "ValueLabel")->color(), UIStyle::COLOR_INK);
   EXPECT_TRUE(std::holds_alternative<gfx::StyleBoxEmpty>(compact->style()));
   EXPECT_EQ(full->custom_minimum_size(), (gfx::Vec2{220, 96}));
-  // No picture shipped: the quantity's first character on a disc.
-  EXPECT_TRUE(h.is_seen(part(full, "IconLabel")));
-  EXPECT_EQ(label(full, "IconLabel")->text(), "水");
-  EXPECT_FALSE(h.is_seen(part(full, "IconTexture")));
+  // No picture shipped: the kit draws the water bowl in its place, not a character.
+  EXPECT_TRUE(h.is_seen(part(full, "IconTexture")));
+  EXPECT_FALSE(h.is_seen(part(full, "IconLabel")));
   // An empty title takes no line.
   ResourceChip* untitled = chip(Value{{"value", "12"}});
   EXPECT_FALSE(label(untitled, "TitleLabel")->is_visible());
-  EXPECT_EQ(label(untitled, "IconLabel")->text(), "粮");
+  EXPECT_TRUE(h.is_seen(part(untitled, "IconTexture"))) << "the grain sack of the default icon";
+  // A picture nobody draws keeps the quantity's first character on a disc.
+  ResourceChip* odd =
+      chip(Value{{"icon_text", "麦"}, {"icon_path", "assets/images/nowhere/odd.png"}, {"value", "3"}});
+  EXPECT_TRUE(h.is_seen(part(odd, "IconLabel")));
+  EXPECT_EQ(label(odd, "IconLabel")->text(), "麦");
+  EXPECT_FALSE(h.is_seen(part(odd, "IconTexture")));
 }
 
 TEST_F(ResourceChipScreenTest, APictureReplacesTheGlyph) {
@@ -104,6 +110,23 @@ TEST_F(ResourceChipScreenTest, APictureReplacesTheGlyph) {
   ResourceChip* c = chip(Value{{"icon_text", "银子"}, {"value", "3两银子"}});
   EXPECT_TRUE(h.is_seen(part(c, "IconTexture")));
   EXPECT_FALSE(part(c, "IconLabel")->is_visible());
+}
+
+// The defence page's four quantities side by side: each chip draws its own thing (the house, a banner, a
+// grain sack, a sabre), never one seal for all of them.
+TEST_F(ResourceChipScreenTest, DifferentQuantitiesDrawDifferentThings) {
+  TV_REQUIRE_SCREEN(h);
+  std::vector<test::IconPlace> places;
+  std::vector<ResourceChip*> chips;
+  for (const char* what : {"庄园", "士气", "粮草", "敌人"})
+    chips.push_back(chip(Value{{"compact", true}, {"icon_text", what}, {"value", "1"}}));
+  const std::string shot = h.screenshot("resource_chips_defence");
+  for (ResourceChip* c : chips) {
+    EXPECT_FALSE(part(c, "IconLabel")->is_visible());
+    places.push_back({c->get_path(), part(c, "IconTexture")->global_rect()});
+    EXPECT_TRUE(test::picture_drawn_at(shot, places.back().where)) << places.back().what;
+  }
+  EXPECT_TRUE(test::all_differ(shot, places));
 }
 
 TEST_F(ResourceChipScreenTest, ACompactChipNarrowsBelowOneHundredTwelve) {

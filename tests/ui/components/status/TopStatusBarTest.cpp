@@ -9,6 +9,7 @@
 #include "engine/gfx/TextureRect.h"
 #include "ui/components/FakeRouter.h"
 #include "ui/components/PackagedPictures.h"
+#include "ui/components/kit/StandInIcons.h"
 #include "ui/components/status/ResourceChip.h"
 #include "ui/components/status/TopStatusBar.h"
 #include "ui/harness/ScreenHarness.h"
@@ -20,6 +21,7 @@ using test::FakeRouter;
 using test::ScreenHarness;
 using ::testing::Contains;
 using ::testing::IsEmpty;
+using ::testing::Not;
 
 Value chips(int n) {
   Value out = Value::array();
@@ -88,13 +90,18 @@ TEST_F(TopStatusBarTest, WeatherWordsPickAnIconAndAGivenOneWins) {
   TopStatusBar* cloudy = bar(Value{{"day_text", "第3日"}, {"weather_text", "多云"}});
   ASSERT_TRUE(h.is_seen(icon_of(cloudy)));
   EXPECT_TRUE(ends_with(icon_of(cloudy)->texture()->source_path(), "asset2.0_074.png"));
-  // The rain picture is not shipped: its first character stands in.
+  // The rain picture is not shipped: the drawn storm stands in, not the first character on a disc.
   TopStatusBar* rainy = bar(Value{{"day_text", "第3日"}, {"weather_text", "雷雨"}});
   EXPECT_FALSE(h.is_seen(icon_of(rainy)));
-  EXPECT_THAT(h.visible_texts(), Contains("雷"));
+  EXPECT_THAT(h.visible_texts(), Not(Contains("雷")));
+  const auto* drawn = rainy->get_node_as<StandInIcon>("HeaderPanel/Header/WeatherSection/WeatherDrawing");
+  ASSERT_NE(drawn, nullptr);
+  EXPECT_TRUE(h.is_seen(drawn));
+  EXPECT_EQ(drawn->key(), "thing/storm");
   TopStatusBar* own = bar(Value{
       {"day_text", "第3日"}, {"weather_text", "雷雨"}, {"weather_icon", "assets/images/own_weather.png"}});
   EXPECT_TRUE(h.is_seen(icon_of(own)));
+  EXPECT_FALSE(h.is_seen(own->get_node_as<StandInIcon>("HeaderPanel/Header/WeatherSection/WeatherDrawing")));
   TopStatusBar* none = bar(Value{{"day_text", "第3日"}});
   EXPECT_FALSE(h.is_seen(icon_of(none)));
 }

@@ -9,6 +9,7 @@
 
 #include "engine/gfx/Button.h"
 #include "engine/gfx/InputEvent.h"
+#include "ui/components/kit/IconProbe.h"
 #include "ui/harness/ScreenHarness.h"
 
 namespace tv::ui {
@@ -52,7 +53,10 @@ TEST(StorageItemCardTest, ReuseShowsTheNewCardAndReportsTheLatestMap) {
   auto texts = h.visible_texts();
   EXPECT_THAT(texts, Contains("做一顿红薯饭"));
   EXPECT_THAT(texts, Not(Contains("查看用途")));
-  EXPECT_THAT(texts, Contains("红")) << "a missing picture shows the name's first character";
+  EXPECT_THAT(texts, Not(Contains("红"))) << "a missing picture is drawn, not a character on a disc";
+  const gfx::Control* icon = c->get_node_as<gfx::Control>("Row/IconBox");
+  EXPECT_TRUE(test::picture_drawn_at(h.screenshot("storage_item_card_drawn"), icon->global_rect()))
+      << "the sweet potato is drawn where its picture goes";
 
   c->setup(card(Value::array({button("e", "下一顿再做", "secondary", "locked")})));
   h.frames(2);

@@ -1,10 +1,14 @@
 // A row of village talk: the attitude mark, the market badge, and the
-// portrait's fallbacks (no picture is packaged here, so the avatar character
-// and the sentiment word are what a player sees).
+// portrait's fallbacks (no picture is packaged here, so the speaker's drawn
+// bust and the sentiment word are what a player sees).
 
 #include <gmock/gmock.h>
 
+#include <set>
+#include <string>
+
 #include "engine/gfx/Label.h"
+#include "ui/components/kit/StandInIcons.h"
 #include "ui/components/world_hub/GossipEntryItem.h"
 #include "ui/harness/ScreenHarness.h"
 #include "ui/tokens/UIStyle.h"
@@ -25,7 +29,7 @@ TEST(GossipEntryItemRules, MarksBadgesAndPortraits) {
   EXPECT_EQ(GossipEntryItem::portrait_for("系统"), "assets/images/transparent/27_system/xinhuo_049.png");
 }
 
-TEST(GossipEntryItemTest, ShowsTheWordOrTheBadgeAndTheAvatarCharacter) {
+TEST(GossipEntryItemTest, ShowsTheWordOrTheBadgeAndTheSpeakersBust) {
   ScreenHarness h;
   TV_REQUIRE_SCREEN(h);
   struct Row {
@@ -47,6 +51,7 @@ TEST(GossipEntryItemTest, ShowsTheWordOrTheBadgeAndTheAvatarCharacter) {
        UIStyle::COLOR_INK},
       {"market talk, fall", {{"speaker", "粮贩"}, {"impact", "fall"}}, " 影响: 跌 ", gfx::Color{1, 1, 1, 1}},
   };
+  std::set<std::string> busts;
   for (const Row& row : rows) {
     auto* item = h.mount(std::make_unique<GossipEntryItem>());
     item->set_anchors_preset(gfx::LayoutPreset::TopWide);
@@ -55,10 +60,16 @@ TEST(GossipEntryItemTest, ShowsTheWordOrTheBadgeAndTheAvatarCharacter) {
     auto* mark = dynamic_cast<gfx::Label*>(h.find_text(row.mark));
     ASSERT_NE(mark, nullptr) << row.name;
     EXPECT_EQ(mark->color(), row.colour) << row.name;
-    EXPECT_TRUE(h.find_text("民")) << row.name;  // no portrait packaged: the avatar character
+    // No portrait packaged: the speaker's bust, one of their own, not the avatar character.
+    EXPECT_FALSE(h.find_text("民")) << row.name;
+    const auto* bust = dynamic_cast<StandInIcon*>(item->find_child("AvatarDrawing"));
+    ASSERT_NE(bust, nullptr) << row.name;
+    EXPECT_TRUE(h.is_seen(bust)) << row.name;
+    busts.insert(bust->key());
     item->queue_free();
     h.frames(1);
   }
+  EXPECT_EQ(busts.size(), 3u) << "王老汉, 李婶 and the grain dealer each look their own";
 }
 
 }  // namespace

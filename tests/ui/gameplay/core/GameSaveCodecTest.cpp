@@ -61,6 +61,49 @@ TEST(GameSaveCodecTest, RoundTripKeepsStateAndMovesCheckpointsOut) {
   EXPECT_EQ(again["run_checkpoints"], record["run_checkpoints"]);
 }
 
+// Whether a loaded game still fits its file is judged on what it prints, not
+// on its size in memory: texts that print larger than they are (escaped
+// control bytes, quotes, bad bytes replaced) and long reals are refused once
+// the print passes the cap, and a game just under it loads.
+TEST(GameSaveCodecTest, ALoadPastTheCapIsRefusedHoweverItsTextsAndNumbersPrint) {
+  const int64_t cap = GameSaveCodec::MAX_RECORD_BYTES;
+  const int64_t spare = 64 << 10;
+  auto text_of = [](int64_t n, char c) { return Value(std::string(static_cast<size_t>(n), c)); };
+  // Lists of a thousand (longer ones are cut on load) of a real printed in 23 bytes.
+  auto reals = [](int64_t count) {
+    Value rows = Value::array();
+    while (count > 0) {
+      Value row = Value::array();
+      for (int64_t i = 0; i < std::min<int64_t>(count, 1000); ++i) row.push_back(1.2345678901234567e-300);
+      count -= static_cast<int64_t>(row.size());
+      rows.push_back(std::move(row));
+    }
+    return rows;
+  };
+  struct Row {
+    const char* name;
+    Value notes;
+    bool loads;
+  };
+  const Row rows[] = {
+      {"control bytes, six bytes each once escaped", text_of(cap / 6 + spare, '\x01'), false},
+      {"quotes, two bytes each", text_of(cap / 2 + spare, '"'), false},
+      {"bad bytes, three each as U+FFFD", text_of(cap / 3 + spare, '\xff'), false},
+      {"long reals", reals(cap / 24 + spare), false},
+      {"plain text just under the cap", text_of(cap - spare, 'x'), true},
+  };
+  for (const Row& row : rows) {
+    auto hub = fresh_hub();
+    Value record = GameSaveCodec::to_save(*hub);
+    record["state"]["household_notes"] = row.notes;
+    const Value result = GameSaveCodec::load_save(*hub, record);
+    EXPECT_EQ(get_bool(result, "success"), row.loads) << row.name;
+    if (!row.loads) {
+      EXPECT_EQ(get_string(result, "title"), GameSaveCodec::REFUSED_SIZE_TITLE) << row.name;
+    }
+  }
+}
+
 // A save the game wrote before the hired hands had ids of their own: the boy
 // ("zu", then 阿祖) hired on day 1, put on the farm and into slot 2 beside the
 // wife; the old hunter ("doz") on the guest book's page.
@@ -130,6 +173,40 @@ TEST(GameSaveCodecTest, ASaveFromBeforeThePeopleHadTheirIdsLoadsWithTheSamePeopl
   auto again = fresh_hub();
   ASSERT_TRUE(get_bool(GameSaveCodec::load_save(*again, resaved), "success"));
   EXPECT_EQ(canonical_json(again->to_save()["state"]), canonical_json(resaved["state"]));
+}
+
+// The session hands the record it read over to the load, which moves its
+// state and checkpoints in: the game is the one a copy of the record loads,
+// for a save of today, an old one whose upgrade runs, and one refused.
+TEST(GameSaveCodecTest, AHandedOverRecordLoadsTheGameItsCopyLoads) {
+  PlayerFacingNames::reset_for_testing();
+  auto source = fresh_hub();
+  Value state = source->state();
+  state["run_state"]["checkpoints"] =
+      Value{{"day_7_recap", Value{{"id", "day_7_recap"}, {"day", 7}, {"state", source->state()}}}};
+  state["run_state"]["last_checkpoint_id"] = "day_7_recap";
+  GameDataCenter played(GameModules{}, state);
+  Value oversize = GameSaveCodec::to_save(*source);
+  oversize["state"]["household_notes"] = std::string(GameSaveCodec::MAX_RECORD_BYTES, 'x');
+  struct Row {
+    const char* name;
+    Value record;
+  };
+  const Row rows[] = {
+      {"today's save with a checkpoint", GameSaveCodec::to_save(played, Value{"first_harvest"})},
+      {"a save from before the people had their ids", save_before_the_people_had_their_ids()},
+      {"a save past the cap", oversize},
+  };
+  for (const Row& row : rows) {
+    auto by_copy = fresh_hub();
+    auto handed = fresh_hub();
+    Value milestones_copy = Value::array(), milestones_handed = Value::array();
+    const Value copied = GameSaveCodec::load_save(*by_copy, row.record, &milestones_copy);
+    const Value moved = GameSaveCodec::load_save(*handed, Value(row.record), &milestones_handed);
+    EXPECT_EQ(moved, copied) << row.name;
+    EXPECT_EQ(milestones_handed, milestones_copy) << row.name;
+    EXPECT_TRUE(handed->state() == by_copy->state()) << row.name << ": the loaded games differ";
+  }
 }
 
 // Ids move wherever members are kept, checkpoints included; the names go only

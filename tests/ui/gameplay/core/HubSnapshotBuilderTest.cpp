@@ -16,6 +16,7 @@
 #include "TestModules.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Files.h"
+#include "support/PlayedGame.h"
 #include "ui/gameplay/action/Chapter1ActionDirector.h"
 #include "ui/gameplay/action/IChapter1ActionDirector.h"
 #include "ui/gameplay/calendar/IPeriodSettlementSystem.h"
@@ -274,7 +275,6 @@ const std::vector<std::string>& added_keys() {
                                                 "release_overview",
                                                 "survival_overview",
                                                 "household_health_overview",
-                                                "workshop_overview",
                                                 "squad_overview",
                                                 "trade_overview",
                                                 "roster_overview",
@@ -305,7 +305,6 @@ const std::vector<std::string>& added_keys() {
                                                 "resource_source_overview",
                                                 "local_collection_overview",
                                                 "manor_overview",
-                                                "tech_overview",
                                                 "explore_overview",
                                                 "storage_overview",
                                                 "cooking_overview",
@@ -320,7 +319,7 @@ const std::vector<std::string>& added_keys() {
 TEST(HubSnapshotBuilderTest, FullSnapshotAddsItsKeysInOrderWithDefaultsForAbsentModules) {
   Hub h;
   const Value& snap = *h.hub->snapshot();
-  ASSERT_EQ(added_keys().size(), 48u);
+  ASSERT_EQ(added_keys().size(), 46u);
   std::vector<std::string> order;
   for (const auto& [key, value] : snap.items()) {
     if (std::find(added_keys().begin(), added_keys().end(), key) != added_keys().end()) order.push_back(key);
@@ -839,7 +838,7 @@ TEST(HubSnapshotBuilderTest, ANewGamesReadModelsNeverShowAnId) {
   std::vector<std::string> texts;
   collect_texts(*hub->snapshot(), texts);
   collect_texts(*hub->snapshot_home(), texts);
-  for (const char* screen : {"farm", "storage", "hunting"})
+  for (const char* screen : {"farm", "storage", "hunting", "tech", "workshop"})
     collect_texts(*hub->snapshot_for_screen(screen), texts);
   size_t chinese = 0;
   for (const auto& text : texts) {
@@ -986,7 +985,7 @@ std::vector<std::pair<std::string, std::shared_ptr<const Value>>> read_models(Ga
   std::vector<std::pair<std::string, std::shared_ptr<const Value>>> out;
   out.emplace_back("full", hub.snapshot());
   out.emplace_back("home", hub.snapshot_home());
-  for (const char* screen : {"farm", "storage", "hunting"})
+  for (const char* screen : {"farm", "storage", "hunting", "tech", "workshop"})
     out.emplace_back(screen, hub.snapshot_for_screen(screen));
   return out;
 }
@@ -1013,6 +1012,19 @@ Value command(std::initializer_list<std::pair<const char*, Value>> fields) {
 }
 
 using test::first_day;
+
+// The states of a played game (day 10 and day 31: crops in the field, orders
+// and a raid under way), made once for the tests that take sections out.
+const std::vector<Value>& played_states() {
+  static const std::vector<Value> states = [] {
+    auto hub = GameDataCenter::new_chapter1(play::play_options());
+    std::vector<Value> out;
+    for (const play::PlayedMoment& m : play::play_moments(*hub, {{"day 10", 10}, {"day 31", 31}}))
+      out.push_back(m.state);
+    return out;
+  }();
+  return states;
+}
 
 }  // namespace
 
@@ -1136,9 +1148,9 @@ Value queue_with_temporary_slot(const Value& state, int64_t now) {
 
 }  // namespace
 
-// The tech and workshop overviews, with the source rows attached, are kept
-// while neither their modules' sections nor the rows they attached moved.
-// After each write the kept ones must be the ones a fresh hub builds.
+// The tech and workshop overviews, with the source rows attached, are kept in
+// their pages' records while neither their modules' sections nor the rows they
+// attached moved. After each write the kept ones must be the ones a fresh hub builds.
 TEST(HubSnapshotBuilderTest, EnrichedOverviewsKeptOnlyWhileWhatTheyReadHolds) {
   files::set_res_root(TOLVASH_TEST_RES_DIR);
   TestClock clock(0, 1'700'000'000.0);
@@ -1168,7 +1180,7 @@ TEST(HubSnapshotBuilderTest, EnrichedOverviewsKeptOnlyWhileWhatTheyReadHolds) {
        [&clock](GameDataCenter& h) {
          h.apply_effects(
              Value{{"workshop_change", {{"queue", queue_with_temporary_slot(h.state(), 1'700'000'000)}}}});
-         (void)h.snapshot();
+         (void)h.snapshot_for_screen("workshop");
          clock.advance(1500);
          h.apply_effects(Value{{"narration", {{"title", "闲话"}, {"body", "无事"}}}});
        },
@@ -1183,15 +1195,18 @@ TEST(HubSnapshotBuilderTest, EnrichedOverviewsKeptOnlyWhileWhatTheyReadHolds) {
     SCOPED_TRACE(c.name);
     clock.set_unix_time(1'700'000'000.0);
     auto hub = hub_with_workshop();
-    const Value before = *hub->snapshot();
+    const Value before_tech = *hub->snapshot_for_screen("tech");
+    const Value before_workshop = *hub->snapshot_for_screen("workshop");
     c.write(*hub);
     auto fresh = GameDataCenter::new_chapter1(play_options());
     fresh->replace_state(hub->state());
-    const auto cached = hub->snapshot();
-    const auto built = fresh->snapshot();
-    for (const char* key : {"tech_overview", "workshop_overview"}) {
+    for (const char* page : {"tech", "workshop"}) {
+      const std::string key = std::string(page) + "_overview";
+      const auto cached = hub->snapshot_for_screen(page);
+      const auto built = fresh->snapshot_for_screen(page);
       EXPECT_EQ(differing_keys(cached->at(key), built->at(key)), "") << key;
-      if (std::string(c.changes) == key) {
+      const Value& before = key == "tech_overview" ? before_tech : before_workshop;
+      if (c.changes == key) {
         EXPECT_NE(differing_keys(before.at(key), built->at(key)), "") << key;
       }
     }
@@ -1314,6 +1329,7 @@ TEST(HubSnapshotBuilderTest, KeptSourceRowsFollowTheirGatesAndWhatTheyRead) {
       ASSERT_TRUE(hub->apply_effects(c.before));
     }
     const Value before = *hub->snapshot();
+    for (const char* page : {"tech", "workshop"}) (void)hub->snapshot_for_screen(page);
     ASSERT_TRUE(hub->apply_effects(c.write));
     auto fresh = GameDataCenter::new_chapter1(play_options());
     fresh->replace_state(hub->state());
@@ -1323,9 +1339,12 @@ TEST(HubSnapshotBuilderTest, KeptSourceRowsFollowTheirGatesAndWhatTheyRead) {
         c.rows_move)
         << "the rows";
     const auto kept = hub->snapshot();
-    for (const char* key :
-         {"resource_source_overview", "tech_overview", "workshop_overview", "local_collection_overview"})
+    for (const char* key : {"resource_source_overview", "local_collection_overview"})
       EXPECT_EQ(differing_keys(kept->at(key), built->at(key)), "") << key;
+    // The pages that attach the rows to their materials.
+    for (const char* page : {"tech", "workshop"})
+      EXPECT_EQ(differing_keys(*hub->snapshot_for_screen(page), *fresh->snapshot_for_screen(page)), "")
+          << page;
     // Read again with nothing written: the same rows.
     EXPECT_EQ(differing_keys(hub->snapshot()->at("resource_source_overview"),
                              built->at("resource_source_overview")),
@@ -1345,8 +1364,16 @@ TEST(HubSnapshotBuilderTest, SourceRowsDeclareWhatTheyReadButTheirGates) {
   stocked["market"]["material_stock"] = Value{{"tomato", {{"quantity", 3}, {"unit_price", 30}}}};
   stocked["inventory"]["magnifying_glass"] = 1;
   states.push_back(stocked);
+  for (const Value& played : played_states()) {
+    states.push_back(played);
+    // Its crops ready: the harvest rows are aimed at their plots.
+    Value ripe = played;
+    for (Value& plot : ripe["farm"]["plots"])
+      if (!get_string(plot, "crop_id").empty()) plot["harvest_ready"] = true;
+    states.push_back(ripe);
+  }
   const GameModule& economy = *hub->modules().resource_economy;
-  const HubSnapshotBuilder::Inputs& declared = HubSnapshotBuilder::source_rows_inputs();
+  const HubSnapshotBuilder::Inputs& declared = hub->part_reads().source_rows_own.names;
   auto rows = [&economy](const Value& state) {
     return compact_json(ResourceSourceOverview::build_each(economy.build_snapshot(state), state, {}));
   };
@@ -1563,7 +1590,7 @@ TEST(HubSnapshotBuilderTest, MonthDraftDeclaresWhatItReads) {
   ASSERT_TRUE(hub->apply_effects(Value{{"market_change", {{"counting_house_level", 1}}}}));
   states.push_back(hub->state());
   const IPeriodSettlementSystem& period = *hub->modules().period;
-  const HubSnapshotBuilder::Inputs& declared = HubSnapshotBuilder::month_draft_inputs();
+  const HubSnapshotBuilder::Inputs& declared = period.month_draft_reads();
   for (const Value& state : states) {
     const std::string whole = compact_json(period.month_draft(state));
     for (const auto& [section, ignored] : state.items()) {
@@ -1580,10 +1607,11 @@ TEST(HubSnapshotBuilderTest, MonthDraftDeclaresWhatItReads) {
   }
 }
 
-// The modules' own overviews read only the sections declared for them (and
-// the watched fields): taking any other section out of a state leaves them as
-// they were.
-TEST(HubSnapshotBuilderTest, EnrichedModulesDeclareWhatTheyRead) {
+// Every module's overview reads only the sections it declares beside it (and
+// the fields it watches by value): taking any other section out of a state
+// (a new game, the first day, the tech and workshop busy, played days with
+// crops, orders and raids) leaves it as it was.
+TEST(HubSnapshotBuilderTest, EveryModuleOverviewDeclaresWhatItReads) {
   files::set_res_root(TOLVASH_TEST_RES_DIR);
   auto hub = hub_with_workshop();
   std::vector<Value> states = {hub->state()};
@@ -1591,30 +1619,26 @@ TEST(HubSnapshotBuilderTest, EnrichedModulesDeclareWhatTheyRead) {
   hub->dispatch(command({{"type", "tech.start_research"}, {"node_id", "farmyard_manure"}}));
   hub->dispatch(command({{"type", "workshop.select_recipe"}, {"recipe_id", "compound_fertilizer"}}));
   states.push_back(hub->state());
-  const struct {
-    const char* key;
-    const GameModule* module;
-  } overviews[] = {{"tech_overview", hub->modules().tech.get()},
-                   {"workshop_overview", hub->modules().workshop.get()}};
-  for (const auto& o : overviews) {
-    SCOPED_TRACE(o.key);
-    ASSERT_NE(o.module, nullptr);
-    const HubSnapshotBuilder::Inputs& declared = *HubSnapshotBuilder::enriched_module_inputs(o.key);
-    const auto watched = HubSnapshotBuilder::enriched_module_watched(o.key);
+  for (const Value& played : played_states()) states.push_back(played);
+  for (GameModule* module : hub->dispatch_order()) {
+    const HubSnapshotBuilder::Inputs& declared = module->overview_reads();
+    if (std::find(declared.begin(), declared.end(), "*") != declared.end()) continue;
+    const std::string name = module->handled().empty() ? "?" : module->handled().front();
+    SCOPED_TRACE(name);
     for (const Value& state : states) {
-      const std::string whole = compact_json(o.module->build_snapshot(state));
+      const std::string whole = compact_json(module->build_snapshot(state));
       for (const auto& [section, ignored] : state.items()) {
         if (std::find(declared.begin(), declared.end(), section) != declared.end()) continue;
         Value without = state;
         without.erase(section);
         // A watched section keeps its watched fields only.
         Value kept = Value::object();
-        for (const auto& [in, field] : watched)
-          if (in == section && has(dict_ref(state, section), field))
-            kept[std::string(field)] = dict_ref(state, section).at(std::string(field));
+        for (const GameModule::WatchedField& w : module->overview_watched())
+          if (w.section == section && has(dict_ref(state, section), std::string(w.key)))
+            kept[std::string(w.key)] = dict_ref(state, section).at(std::string(w.key));
         if (!kept.empty()) without[section] = kept;
-        EXPECT_TRUE(compact_json(o.module->build_snapshot(without)) == whole)
-            << o.key << " reads " << section << " without declaring it";
+        EXPECT_TRUE(compact_json(module->build_snapshot(without)) == whole)
+            << "the overview reads " << section << " without declaring it";
       }
     }
   }
@@ -1801,6 +1825,7 @@ TEST(HubSnapshotBuilderTest, DeclaredInputsCoverWhatEachKeyReads) {
   std::vector<Value> states = {hub->state()};
   for (const Value& c : first_day()) hub->dispatch(c);
   states.push_back(hub->state());
+  for (const Value& played : played_states()) states.push_back(played);
   auto keys_of = [](GameDataCenter& h) {
     std::vector<std::pair<std::string, Value>> models;
     models.emplace_back("full", *h.snapshot());
@@ -1815,7 +1840,7 @@ TEST(HubSnapshotBuilderTest, DeclaredInputsCoverWhatEachKeyReads) {
     for (const auto& [model, record] : whole) {
       for (const auto& [key, value] : record.items()) {
         if (has(state, key)) continue;  // a copied section, or a key the model sets over one
-        EXPECT_NE(HubSnapshotBuilder::declared_inputs(model, key), nullptr) << model << "/" << key;
+        EXPECT_NE(hub->part_reads().of(model, key), nullptr) << model << "/" << key;
       }
     }
     const IStorageSystem& storage = *hub->modules().storage;
@@ -1835,8 +1860,9 @@ TEST(HubSnapshotBuilderTest, DeclaredInputsCoverWhatEachKeyReads) {
       for (size_t m = 0; m < whole.size(); ++m) {
         const auto& [model, record] = whole[m];
         for (const auto& [key, value] : record.items()) {
-          const HubSnapshotBuilder::Inputs* declared = HubSnapshotBuilder::declared_inputs(model, key);
-          if (declared == nullptr) continue;
+          const HubSnapshotBuilder::Reads* reads = hub->part_reads().of(model, key);
+          if (reads == nullptr) continue;
+          const HubSnapshotBuilder::Inputs* declared = &reads->names;
           if (std::find(declared->begin(), declared->end(), "*") != declared->end()) continue;
           if (std::find(declared->begin(), declared->end(), section) != declared->end()) continue;
           const Value* now = find(cut[m].second, key);
@@ -1861,6 +1887,12 @@ class LogReadingQuest : public Overviewed<test::FakeModuleT<IChapter1QuestSystem
   }
   Value reconcile_state(const Value&) const override { return Value::object(); }
   bool overview_reads_action_log(const Value&) const override { return reads; }
+  // The log (while `reads` says so) and the goods, as the packaged quests read them.
+  const SectionReads& overview_reads() const override {
+    static const SectionReads sections =
+        section_reads({"action_log", "inventory", "quest_state"}, {&clock_reads()});
+    return sections;
+  }
   bool reads = true;
 };
 

@@ -155,6 +155,26 @@ TEST(QuestObjectiveCacheTest, AQuestIsEvaluatedAgainWhenWhatItsObjectiveReadsMov
   }
 }
 
+// A quest marked completed while what its objectives read stays put (a load
+// closing the completed list, a follow-up's news) shows its objectives as a
+// completed quest does, not as they were kept while it was open.
+TEST(QuestObjectiveCacheTest, AQuestMarkedCompletedIsEvaluatedAgain) {
+  const Value table = quest_table(J(R"({"id":"o","type":"inventory_at_least","item_id":"egg"})"));
+  Chapter1QuestSystem kept(table, J(R"({"nodes":[]})"));
+  const Chapter1QuestSystem fresh(table, J(R"({"nodes":[]})"));
+  Revisions revisions;
+  Value state = J(BASE_STATE);
+  kept.keep_objectives(&revisions, &state);
+  state["quest_state"] = kept.ensure_state_defaults(state);
+  ASSERT_FALSE(get_bool(objective_of(state["quest_state"]), "completed"));
+
+  state["quest_state"]["completed_ids"] = Value::array({"q"});
+  revisions.bump("quest_state");
+  const Value section = kept.ensure_state_defaults(state);
+  EXPECT_EQ(section, fresh.ensure_state_defaults(state));
+  EXPECT_TRUE(get_bool(objective_of(section), "completed"));
+}
+
 // A loaded or restored state is put in place before the hub bumps its
 // revisions: the defaults pass over the state's own section evaluates afresh.
 TEST(QuestObjectiveCacheTest, TheDefaultsPassOverAStateBeingPutInPlaceEvaluatesAfresh) {

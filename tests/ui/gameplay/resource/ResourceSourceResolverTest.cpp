@@ -76,12 +76,14 @@ TEST_F(ResourceSourceResolverTest, DiscoveryAndUnlockByDayAndFlag) {
   }
 }
 
+// Past its day and still shut by the story: no day gone by is named as its opening.
 TEST_F(ResourceSourceResolverTest, UnlockTextOfAPastDayWhileTheFlagIsMissing) {
   const Value source =
       collect_source("s", Value{{"unlock", Value{{"day", 2}, {"story_flag", "dead_land_found"}}}});
   const ResourceSourceResolver resolver(Value{{"sources", Value::array({source})}});
   const Value view = resolver.build_snapshot(state_on_day(9))["items"]["wood_bundle"]["sources"][0];
-  EXPECT_EQ(view["unlock_text"], "第2日开放");
+  EXPECT_EQ(view["unlock_text"], "");
+  EXPECT_FALSE(get_bool(view, "unlocked"));
   EXPECT_FALSE(get_bool(view, "available"));
 }
 

@@ -102,13 +102,39 @@ TEST(FateLedgerTest, TriggerEvidenceTexts) {
       {"family_scattered", "青漪关系越过离散线", "青漪关系 -40（离散线 -35）。"},
       {"debt_sold_manor", "债务处置失守", "刘家压力 88｜已没收当票 2｜银钱 150文。"},
       {"grain_market_case", "查账危局未解", "官面注意 70（案发线 65）且县衙查账仍在等待处置。"},
-      {"black_wind_burned_manor", "夜袭已破防", "本次夜袭结果为破防；防御评分 12，黑风威胁 75。"},
       {"other", "命线失守", "结局触发时的状态已写入命运账本。"},
   };
   for (const Row& row : rows) {
     const Value e = FateLedger::trigger_evidence(state, row.id);
     EXPECT_EQ(e["title"], row.title) << row.id;
     EXPECT_EQ(e["body"], row.body) << row.id;
+  }
+}
+
+// The black wind speaks of what its conditions read: a breach names the score
+// the raid was fought with, not the manor's stored score (which only two
+// household choices move); before any breach only the bandits' pressure.
+TEST(FateLedgerTest, TheBlackWindsEvidenceNamesTheRaidItWasFoughtWith) {
+  struct Row {
+    const char* name;
+    const char* raid;
+    const char* title;
+    const char* body;
+  } rows[] = {
+      {"breached on its second wave",
+       R"({"outcome":"breach","wave_history":[{"defense_score":51},{"defense_score":47}]})", "夜袭已破防",
+       "本次夜袭结果为破防；防御评分 47，黑风威胁 75。"},
+      {"warned before any raid", "{}", "黑风威胁压境", "黑风威胁 75，院墙还没被破开。"},
+      {"warned after a raid held", R"({"outcome":"hold","wave_history":[{"defense_score":60}]})",
+       "黑风威胁压境", "黑风威胁 75，院墙还没被破开。"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Value state = J(R"({"threat":{"bandit_threat":75},"manor":{"defense_score":12}})");
+    state["manor"]["night_raid"] = J(row.raid);
+    const Value e = FateLedger::trigger_evidence(state, "black_wind_burned_manor");
+    EXPECT_EQ(e["title"], row.title);
+    EXPECT_EQ(e["body"], row.body);
   }
 }
 

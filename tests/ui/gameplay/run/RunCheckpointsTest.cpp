@@ -84,6 +84,30 @@ TEST(RunCheckpointsTest, PruningKeepsTheNewestTheMonthAndTheLastOne) {
   }
 }
 
+// A checkpoint is a whole game: storing one never copies those already kept
+// (each keeps the very record it was stored with), whether it is added beside
+// them, takes an old one's place or pushes the oldest out.
+TEST(RunCheckpointsTest, StoringOneNeverCopiesTheGamesAlreadyKept) {
+  const std::vector<std::pair<std::string, int64_t>> saves = {
+      {"a", 1}, {"b", 2}, {"c", 3}, {"d", 4}, {"e", 5}, {"f", 6}, {"g", 7}, {"c", 8}, {"h", 9}};
+  Value s = on_day(10);
+  for (const auto& [id, day] : saves) {
+    std::vector<std::pair<std::string, const Value::object_t*>> kept;
+    for (const auto& [old_id, record] : s["run_state"]["checkpoints"].items()) {
+      if (old_id != id) kept.emplace_back(old_id, &record["state"].get_ref<const Value::object_t&>());
+    }
+    Value effect = save_effect(id, day);
+    ASSERT_TRUE(RunCheckpoints::take_checkpoint_save(s, std::move(effect)));
+    const Value& checkpoints = s["run_state"]["checkpoints"];
+    for (const auto& [old_id, game] : kept) {
+      if (!has(checkpoints, old_id)) continue;  // pruned
+      EXPECT_EQ(&checkpoints[old_id]["state"].get_ref<const Value::object_t&>(), game)
+          << old_id << " was copied when " << id << " was stored";
+    }
+  }
+  EXPECT_EQ(ids(s["run_state"]["checkpoints"]), (std::vector<std::string>{"h", "c", "g", "f", "e"}));
+}
+
 TEST(RunCheckpointsTest, RestoreCutsBackToTheTargetDayAndCarriesTheRunsMemory) {
   Value s = on_day(12);
   for (const auto& [id, day] : std::vector<std::pair<std::string, int64_t>>{

@@ -248,6 +248,61 @@ TEST(RunLifecycleSystemTest, AHouseholdAtHealthZeroEndsEvenWhileAnotherCrisisIsP
   EXPECT_EQ(get_string(change, "current_ending_id"), "starved_house");
 }
 
+TEST(RunLifecycleSystemTest, AnEndingThatNeedsNoWarningIsWarnedOfOverALesserCrisis) {
+  // Hunger ends a run the day health reaches 0, warned or not: while the
+  // county's case holds the card, the starving house must still be warned of
+  // first. An ending that waits for its own warning leaves the card alone.
+  RunLifecycleSystem run(packaged_endings());
+  struct Row {
+    const char* name;
+    const char* pending;
+    int64_t health;
+    int64_t wife;
+    bool starving_resolved;
+    const char* warned;  // the crisis standing after the day
+  };
+  const Row rows[] = {
+      {"starving while the county watches", "grain_market_case", 38, 0, false, "starved_house"},
+      {"starving, nothing pending", "", 38, 0, false, "starved_house"},
+      {"starving, its remedy already taken", "grain_market_case", 38, 0, true, "grain_market_case"},
+      {"the wife cooling while the county watches", "grain_market_case", 80, -25, false, "grain_market_case"},
+      {"starving while the house starves already", "starved_house", 38, 0, false, "starved_house"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Value rs = RunLifecycleSystem::initial_run_state();
+    if (*row.pending) {
+      rs["status"] = "crisis";
+      rs["pending_crisis_id"] = row.pending;
+      rs["pending_crisis_day"] = 27;
+      rs["warned_endings"] = Value::array({row.pending});
+    }
+    if (row.starving_resolved) rs["resolved_crises"] = Value::array({"starved_house"});
+    Value s = state_on_day(28, rs);
+    s["household_health"] = row.health;
+    s["npc_affections"] = Value{{"vuz", row.wife}};
+    s["threat"] = Value{{"official_attention", 55}};
+    s["chapter1_phase"] = Value{{"pending_event", Value{{"id", "official_audit"}}}};
+    const Value effects = run.daily_effects_with_checkpoints(s, nullptr);
+    Value after = s;
+    if (has(effects, "run_change")) run.apply_run_change(after, effects["run_change"]);
+    const Value& out = after["run_state"];
+    EXPECT_EQ(out["pending_crisis_id"], row.warned);
+    EXPECT_EQ(out["status"], "crisis");
+    if (std::string(row.warned) != row.pending) {
+      EXPECT_EQ(out["pending_crisis_day"], 28);
+      EXPECT_EQ(get_string(dict_ref(out["pending_crisis_evidence"], "trigger"), "title"), "家人健康归零");
+      if (*row.pending) {
+        EXPECT_TRUE(std::find(out["warned_endings"].begin(), out["warned_endings"].end(),
+                              Value(row.pending)) != out["warned_endings"].end())
+            << "the lesser crisis stays warned";
+      }
+    } else {
+      EXPECT_EQ(out["pending_crisis_day"], 27);
+    }
+  }
+}
+
 TEST(RunLifecycleSystemTest, AManyDayRestStopsOnTheDayTroubleComes) {
   // A rest of several days settles day by day and stops on the day the
   // household's health falls, a warning comes or the run ends: never past it.
@@ -498,6 +553,58 @@ TEST(RunLifecycleSystemTest, ConditionsReadTheSectionsTheyName) {
   }
 }
 
+// Every bounded condition holds at its bound and not one step past it: an
+// ending's "at most" or "at least" is inclusive.
+TEST(RunLifecycleSystemTest, EveryBoundedConditionHoldsAtItsBoundAndNotOnePast) {
+  struct Row {
+    const char* condition;  // the bound is 5
+    std::function<void(Value&, int64_t)> set;
+    int64_t past;  // one step on the wrong side of the bound
+  };
+  auto top = [](const char* key) { return [key](Value& s, int64_t v) { s[key] = v; }; };
+  auto in = [](const char* section, const char* key) {
+    return [section, key](Value& s, int64_t v) { s[section][key] = v; };
+  };
+  auto tickets = [](const char* status) {
+    return [status](Value& s, int64_t n) {
+      Value list = Value::array();
+      for (int64_t i = 0; i < n; ++i) list.push_back(Value{{"status", status}});
+      list.push_back(Value{{"status", "redeemed"}});
+      s["pawn"]["tickets"] = std::move(list);
+    };
+  };
+  const Row rows[] = {
+      {R"({"min_day": 5})", in("calendar_clock", "absolute_day"), 4},
+      {R"({"critical_days_min": 5})", top("critical_days"), 4},
+      {R"({"child_starvation_days_min": 5})", top("child_starvation_days"), 4},
+      {R"({"household_health_max": 5})", top("household_health"), 6},
+      {R"({"household_starvation_days_min": 5})", top("household_starvation_days"), 4},
+      {R"({"dehydration_days_min": 5})", top("dehydration_days"), 4},
+      {R"({"illness_stage_min": 5})", top("illness_stage"), 4},
+      {R"({"npc_affection_max": {"qingyi": 5}})", in("npc_affections", "qingyi"), 6},
+      {R"({"village_attitude_max": 5})", top("village_attitude"), 6},
+      {R"({"silver_wen_max": 5})", in("market", "silver_wen"), 6},
+      {R"({"threat_min": {"bandit_threat": 5}})", in("threat", "bandit_threat"), 4},
+      {R"({"defense_score_max": 5})", in("manor", "defense_score"), 6},
+      {R"({"forfeited_ticket_min": 5})", tickets("forfeited"), 4},
+      {R"({"open_ticket_min": 5})", tickets("open"), 4},
+      {R"({"forfeiture_history_min": 5})",
+       [](Value& s, int64_t n) {
+         Value history = Value::array();
+         for (int64_t i = 0; i < n; ++i) history.push_back(i);
+         s["pawn"]["forfeiture_history"] = std::move(history);
+       },
+       4},
+  };
+  for (const Row& row : rows) {
+    Value at = state_on_day(1), past = state_on_day(1);
+    row.set(at, 5);
+    row.set(past, row.past);
+    EXPECT_TRUE(RunLifecycleSystem::conditions_met(at, J(row.condition))) << row.condition << " at its bound";
+    EXPECT_FALSE(RunLifecycleSystem::conditions_met(past, J(row.condition))) << row.condition << " one past";
+  }
+}
+
 TEST(RunLifecycleSystemTest, EndingsAreSortedAndNonRecordsSkipped) {
   RunLifecycleSystem run(rule_endings());
   ASSERT_EQ(run.endings().size(), 6u);
@@ -505,6 +612,48 @@ TEST(RunLifecycleSystemTest, EndingsAreSortedAndNonRecordsSkipped) {
   EXPECT_EQ(run.endings()[1]["id"], "quick_end");
   EXPECT_EQ(run.endings()[5], "not a record");
   EXPECT_EQ(run.ending_for("nobody"), Value::object());
+}
+
+// Each packaged ending that waits for its warning, struck on the very day it is
+// first warned of: the card comes, the ending waits for a later day. (Hunger
+// strikes warned or not; it is warned of as health falls, tested above.)
+TEST(RunLifecycleSystemTest, APackagedEndingStruckOnItsWarningDayEndsTheRunOnlyTheNextDay) {
+  RunLifecycleSystem run(packaged_endings());
+  struct Row {
+    const char* ending;
+    const char* state;
+  };
+  const Row rows[] = {
+      {"black_wind_burned_manor",
+       R"({"threat":{"bandit_threat":70},"manor":{"defense_score":12,"night_raid":{"outcome":"breach"}}})"},
+      {"grain_market_case",
+       R"({"threat":{"official_attention":70},"chapter1_phase":{"pending_event":{"id":"official_audit"}}})"},
+      {"debt_sold_manor",
+       R"({"threat":{"liu_pressure":90},"pawn":{"forfeiture_history":[1,2]},"market":{"silver_wen":100}})"},
+      {"family_scattered", R"({"npc_affections":{"vuz":-40}})"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.ending);
+    Value s = state_on_day(20);
+    const Value sections = J(row.state);
+    for (const auto& [key, value] : sections.items()) s[key] = value;
+    s["household_health"] = 80;
+
+    s = applied(run, s, run.daily_effects_with_checkpoints(s, nullptr));
+    ASSERT_EQ(s["run_state"]["pending_crisis_id"], row.ending);
+    ASSERT_EQ(s["run_state"]["status"], "crisis");
+    // Later the same day (a command, the month's settlement): still only warned.
+    EXPECT_EQ(get_string(dict_ref(run.evaluate_period_result(s), "run_change"), "status"), "")
+        << "ended on the day of its warning";
+
+    s["calendar_clock"]["absolute_day"] = 21;
+    s["day"] = 21;
+    const Value next_day = run.daily_effects_with_checkpoints(s, nullptr);
+    const Value& change = dict_ref(next_day, "run_change");
+    EXPECT_EQ(get_string(change, "status"), "ending");
+    EXPECT_EQ(get_string(change, "current_ending_id"), row.ending);
+    EXPECT_EQ(get_int(dict_ref(change, "current_ending_evidence"), "warning_day"), 20);
+  }
 }
 
 TEST(RunLifecycleSystemTest, AWarnedEndingWaitsForALaterDayUnlessImmediate) {

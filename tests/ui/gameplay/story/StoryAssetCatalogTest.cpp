@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 
@@ -92,7 +94,8 @@ TEST(StoryAssetCatalog, ResolveNodeFillsDisplayFields) {
 }
 
 TEST(StoryAssetCatalog, ReportsMissingIdsAndFiles) {
-  const auto dir = std::filesystem::temp_directory_path() / "tolvash_story_assets_test";
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("tolvash_story_assets_test_" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir / "assets/images/story");
   tv::files::write_text((dir / "assets/images/story/well.png").string(), "png");

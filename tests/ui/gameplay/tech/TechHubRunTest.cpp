@@ -71,7 +71,7 @@ TEST_F(TechHubRunTest, ResearchedManureGoesOntoAPlot) {
   EXPECT_EQ(held("manure"), manure - 2);
 
   // The snapshot's tree agrees, with where to find the materials of the next node.
-  const auto snapshot = hub->snapshot();
+  const auto snapshot = hub->snapshot_for_screen("tech");
   const Value& overview = snapshot->at("tech_overview");
   EXPECT_EQ(overview["completed_count"], 1);
   for (const Value& node : overview["nodes"]) {

@@ -82,7 +82,7 @@ TEST_F(WorkshopHubRunTest, VideosOpenASlotAndFinishABatch) {
   EXPECT_FALSE(ads->has_unconsumed_transaction(finish_tx)) << "the service marks the id used";
   EXPECT_EQ(queue()[0]["state"], "idle");
 
-  const auto snapshot = hub->snapshot();
+  const auto snapshot = hub->snapshot_for_screen("workshop");
   const Value& overview = snapshot->at("workshop_overview");
   EXPECT_TRUE(get_bool(overview, "built"));
   EXPECT_TRUE(get_bool(overview["ad_queue_slot"], "alive"));

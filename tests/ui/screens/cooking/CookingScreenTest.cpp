@@ -12,9 +12,11 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Files.h"
+#include "engine/core/Text.h"
 #include "engine/gfx/TextFinder.h"
 #include "ui/components/feedback/FeedbackPresenter.h"
 #include "ui/components/feedback/GlobalToastLayer.h"
+#include "ui/components/kit/IconProbe.h"
 #include "ui/gameplay/cooking/CookingHeatTiming.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/gameplay/core/PlayerFacingNames.h"
@@ -67,6 +69,29 @@ class CookingScreenTest : public test::GameScreenFixture {
 
   CookingScreen* screen = nullptr;
 };
+
+// The recipe paper pictures its dish as the kit draws it, each dish its own, never its first character.
+TEST_F(CookingScreenTest, TheRecipePaperPicturesItsDish) {
+  std::vector<std::string> shots;
+  gfx::Rect2 slot;
+  for (const char* dish : {"tomato_stew", "sweet_potato_porridge"}) {
+    SCOPED_TRACE(dish);
+    open(dish);
+    const std::string name = PlayerFacingNames::name_of(dish);
+    EXPECT_EQ(h.find_text(text_left(name, 1)), nullptr) << "the dish's initial on a disc";
+    const std::vector<gfx::Control*> drawn = test::controls_named(screen, "DishDrawing");
+    ASSERT_EQ(drawn.size(), 1u);
+    slot = drawn[0]->global_rect();
+    shots.push_back(h.screenshot(std::string("cooking_dish_") + dish));
+    EXPECT_TRUE(test::picture_drawn_at(shots.back(), slot));
+    screen->queue_free();
+    screen = nullptr;
+    h.frames(2);
+  }
+  EXPECT_GE(
+      (test::colour_hash(test::cut(shots[0], slot)) ^ test::colour_hash(test::cut(shots[1], slot))).count(),
+      8u);
+}
 
 TEST_F(CookingScreenTest, APotIsBegunPreparedHeldAndServed) {
   open();

@@ -110,7 +110,7 @@ TEST(EndingScreenLayoutTest, AShortLedgerReadsAsOnePageAtEitherWidth) {
     screen->set_game_data_center(hub.get());
     screen->setup(Value{{RoutedScreen::GAME_DATA_CENTER_KEY, RoutedScreen::hub_value(hub.get())}});
     h.frames(3);
-    const gfx::Control* title = h.find_text("第七日 · 账页合上", true);
+    const gfx::Control* title = h.find_text("第1日 · 账页合上", true);
     const gfx::Control* card = h.find_text("这一轮账页已经合上", true);
     const gfx::Control* action = h.find_text("收起账页继续经营");
     ASSERT_NE(title, nullptr);

@@ -7,9 +7,15 @@
 
 #include <gtest/gtest.h>
 
+#include <bitset>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ui/components/explore/WorldMapOverlay.h"
+#include "ui/components/kit/IconProbe.h"
+#include "ui/components/kit/PictureProbe.h"
+#include "ui/components/kit/PlaceProbe.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/routing/RouterFixture.h"
 #include "ui/screens/explore/WastelandMapScreen.h"
@@ -83,6 +89,23 @@ TEST_F(ExploreLocationScreenTest, AnUnknownPlaceSaysSoAndKeepsOnlyTheReturn) {
   EXPECT_TRUE(sees(h, "这处地点尚未写入烬原行图。"));
   EXPECT_TRUE(sees(h, "返回行图"));
   EXPECT_FALSE(sees(h, "循踪出猎"));
+}
+
+// No scene pictures ship: each place is drawn as what it is, a dry riverbed unlike the ruins, and a place
+// the map does not know lies in the fog.
+TEST_F(ExploreLocationScreenTest, EachPlaceIsDrawnAsItselfWhereNoPictureShips) {
+  std::vector<std::pair<std::string, std::bitset<192>>> seen;
+  for (const char* id : {"riverbed", "ruins", "salt_flat", "no_such_place"}) {
+    open(id);
+    auto* band = dynamic_cast<gfx::Control*>(router->current_screen()->find_child("SceneBand", true));
+    ASSERT_TRUE(h.is_seen(band)) << id;
+    const gfx::Image picture = test::seen_picture(h, band, std::string("explore_location_") + id);
+    EXPECT_GE(test::colour_count(picture), 16u) << id << " shows a flat band";
+    const auto hash = test::colour_hash(picture);
+    for (const auto& [other, other_hash] : seen)
+      EXPECT_GE((hash ^ other_hash).count(), 8u) << id << " looks like " << other;
+    seen.emplace_back(id, hash);
+  }
 }
 
 TEST_F(ExploreLocationScreenTest, TheMapsEnterButtonOpensThePlaceAndItsReturnComesBackToTheMap) {

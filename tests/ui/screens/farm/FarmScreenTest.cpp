@@ -415,6 +415,32 @@ TEST(FarmScreenTest, TheFieldAtTheDesignSizeAndOnASmallPhone) {
   }
 }
 
+// The field keeps its width however many rows the page holds below it: at
+// most the sky is cut, never the plots, and no wide bars stand beside a shrunk
+// picture.
+TEST(FarmScreenTest, TheFieldKeepsItsWidthAndEveryPlotInView) {
+  for (gfx::Size2i size : {ScreenHarness::PORTRAIT, ScreenHarness::PHONE_SMALL}) {
+    SCOPED_TRACE(size.w);
+    Field f(size);
+    TV_REQUIRE_SCREEN(f.h);
+    // The dew bottle's row shows once the xinhuo system is awake.
+    ASSERT_TRUE(f.hub->apply_effects(Value{{"xinhuo_change", {{"activated", true}, {"dew_current", 1}}}}));
+    f.screen->setup(Value{{RoutedScreen::GAME_DATA_CENTER_KEY, RoutedScreen::hub_value(f.hub.get())}});
+    f.h.frames(3);
+    ASSERT_TRUE(f.h.find_text("岁华瓶", true) != nullptr);
+    auto* window = dynamic_cast<gfx::Control*>(f.screen->find_child("FarmViewport", true));
+    ASSERT_NE(window, nullptr);
+    const gfx::Rect2 shown = window->global_rect();
+    const float drawn_width = f.screen->canvas()->design_scale() * FarmSceneCanvas::DESIGN_WIDTH;
+    EXPECT_GT(drawn_width, 0.85f * shown.size.x) << "the field is as wide as its window, give or take";
+    for (int id = 1; id <= 6; ++id) {
+      const gfx::Rect2 plot = f.plot(id)->global_transform().apply_rect({{0, 0}, f.plot(id)->size()});
+      EXPECT_GE(plot.pos.y, shown.pos.y) << id;
+      EXPECT_LE(plot.end().y, shown.end().y + 1) << id;
+    }
+  }
+}
+
 // With the tomato objective open, the page points the guide at one control at
 // a time (bed, seed, dew, harvest) and lets go once the tomato is in.
 TEST(FarmScreenTest, TheGuideFollowsTheTomatoObjectiveAcrossTheFieldAndThenLetsGo) {

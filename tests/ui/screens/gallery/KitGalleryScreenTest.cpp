@@ -55,6 +55,7 @@ const PageCase PAGES[] = {
     {"system", {"系统扫描", "薪火降临"}},
     {"feedback", {"打水", "翻地", "柴火不够", "里程碑"}},
     {"pictures", {"画面 · 无图时的替身", "集市街口", "米行粮栈", "百货铺", "牙行订单", "恒通当铺", "当"}},
+    {"icons", {"物品", "粟谷", "红薯", "番茄", "鸡蛋"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Pages, KitGalleryPageTest,

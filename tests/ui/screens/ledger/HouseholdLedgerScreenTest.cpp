@@ -17,6 +17,8 @@
 #include "engine/gfx/Label.h"
 #include "engine/gfx/Viewport.h"
 #include "ui/components/feedback/GlobalToastLayer.h"
+#include "ui/components/kit/IconProbe.h"
+#include "ui/components/kit/StandInIcons.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/gameplay/core/PlayerFacingNames.h"
 #include "ui/harness/GameScreenFixture.h"
@@ -144,6 +146,22 @@ TEST_F(HouseholdLedgerScreenTest, TheTabsShowTheirBooksAndTheRouteStateFollowsTh
   h.screenshot("household_ledger_land");
 }
 
+// The land book's pictures are drawn things (a lock, a hoe, manure, water, a field), each total its own,
+// not the characters of what they mean on discs.
+TEST_F(HouseholdLedgerScreenTest, TheLandBooksPicturesAreTheThingsTheyMean) {
+  open();
+  for (const char* initial : {"锁", "垦", "肥", "水", "田"})
+    EXPECT_THAT(h.visible_texts(), Not(Contains(initial))) << "a disc of " << initial;
+  const std::string shot = h.screenshot("ledger_land_pictures");
+  std::vector<test::IconPlace> places;
+  for (gfx::Control* icon : test::controls_named(screen, "Icon"))
+    if (icon->is_visible_in_tree()) places.push_back({icon->get_path(), icon->global_rect()});
+  ASSERT_GE(places.size(), 6u) << "five totals and the field's row";
+  for (const test::IconPlace& p : places) EXPECT_TRUE(test::picture_drawn_at(shot, p.where)) << p.what;
+  // The five totals stand for five different things; the field's row is a field again.
+  EXPECT_TRUE(test::all_differ(shot, {places.begin(), places.begin() + 5}));
+}
+
 TEST_F(HouseholdLedgerScreenTest, AFieldIsRefusedWhileMoneyIsShortAndBoughtWithOnePressOnceItIsThere) {
   open();
   give_money_and_grain(0, 50);
@@ -222,12 +240,13 @@ TEST_F(HouseholdLedgerScreenTest, APersonChosenInThePopupTakesTheFieldAndShowsOn
   EXPECT_EQ(screen->manager_popup(), nullptr);
   EXPECT_EQ(get_string(get_array(hub->state()["farm"], "holdings")[0], "manager_id"), "vuz");
   EXPECT_TRUE(sees(h, "管理员已落定"));
-  // No portrait is packaged: the first character of her name stands on the button.
+  // No portrait is packaged: her drawn bust stands on the button.
   const gfx::Control* face = h.find(row + "Inner/Line/Side/ManagerButton/Icon");
   ASSERT_NE(face, nullptr);
   EXPECT_TRUE(h.is_seen(face));
-  ASSERT_NE(dynamic_cast<const gfx::Label*>(face), nullptr);
-  EXPECT_EQ(dynamic_cast<const gfx::Label*>(face)->text(), "青");
+  ASSERT_NE(dynamic_cast<const StandInIcon*>(face), nullptr);
+  EXPECT_EQ(dynamic_cast<const StandInIcon*>(face)->key(), "portrait/vuz");
+  EXPECT_EQ(h.find_text("青"), nullptr);
   EXPECT_EQ(h.find(row + "Inner/Line/Side/ManagerButton")->tooltip_text(), "已部署：青漪（点击更换）");
 }
 

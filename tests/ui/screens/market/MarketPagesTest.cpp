@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,6 +26,7 @@
 #include "engine/gfx/LayoutRegistry.h"
 #include "engine/gfx/ScrollContainer.h"
 #include "engine/gfx/TextFinder.h"
+#include "ui/components/kit/IconProbe.h"
 #include "ui/components/market/MarketSlider.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/gameplay/core/GameSession.h"
@@ -409,9 +411,16 @@ TEST_F(MarketPagesTest, AnOrderCardSaysEachFactOnceAndGivingUpLooksLikeALoss) {
 TEST_F(MarketPagesTest, ThePawnCounterPicturesItsItemOnce) {
   open("pawn_shop");
   ASSERT_TRUE(sees("物品：布料"));
-  int discs = 0;
-  for (const std::string& t : texts()) discs += t == "布";
-  EXPECT_EQ(discs, 1) << ::testing::PrintToString(texts());
+  // A picture is the market's disc or, for an item the kit draws, its drawing.
+  int pictures = 0;
+  for (const std::string& t : texts()) pictures += t == "布";
+  std::function<void(const tv::Node*)> count_drawn = [&](const tv::Node* n) {
+    const auto* c = dynamic_cast<const gfx::Control*>(n);
+    if (c != nullptr && c->name() == "PledgePicture" && h.is_seen(c)) ++pictures;
+    for (const tv::Node* child : n->get_children()) count_drawn(child);
+  };
+  count_drawn(h.find("AppRouter"));
+  EXPECT_EQ(pictures, 1) << ::testing::PrintToString(texts());
   EXPECT_TRUE(sees("典当"));
 }
 
@@ -634,6 +643,17 @@ TEST(MarketPagesAloneTest, WithoutAGameThePageWaitsForItsLedger) {
   EXPECT_TRUE(h.find_text(MarketPageFrame::UNAVAILABLE_TEXT) != nullptr);
   screen->request_confirmation(Value{{"type", "market.buy_spot_grain"}, {"item_id", "millet_grain"}}, "买粮");
   EXPECT_FALSE(screen->confirmation_open());
+}
+
+// The pawn counter shows the cloth it would take as a bolt of cloth on its card, never as the character
+// "布" on a disc; the tray holds only what is done with it.
+TEST_F(MarketPagesTest, ThePawnCounterShowsThePledgeAsTheThingItIs) {
+  open("pawn_shop");
+  EXPECT_THAT(texts(), ::testing::Not(::testing::Contains("布"))) << "the item's initial on a disc";
+  const std::string shot = h.screenshot("pawn_pledge_pictures");
+  const std::vector<gfx::Control*> pictures = test::controls_named(router->current_screen(), "PledgePicture");
+  ASSERT_FALSE(pictures.empty());
+  for (gfx::Control* p : pictures) EXPECT_TRUE(test::picture_drawn_at(shot, p->global_rect()));
 }
 
 }  // namespace

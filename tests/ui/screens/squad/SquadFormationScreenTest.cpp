@@ -8,6 +8,9 @@
 #include <gmock/gmock.h>
 
 #include "engine/gfx/Button.h"
+#include "ui/components/kit/IconProbe.h"
+#include "ui/components/kit/PictureProbe.h"
+#include "ui/components/kit/PlaceProbe.h"
 #include "ui/routing/RouterFixture.h"
 
 namespace tv::ui::test {
@@ -66,6 +69,23 @@ TEST_F(SquadFormationScreenTest, ANewGameShowsItsSquadTaskAndLockedSlots) {
   EXPECT_EQ(popup_title(), "阵位未开");
   ASSERT_TRUE(close_popup());
   EXPECT_FALSE(page->popup_open());
+}
+
+// No task pictures ship: the card draws each destination, the dry riverbed unlike the old beacon tower.
+TEST_F(SquadFormationScreenTest, TheTaskCardDrawsItsDestination) {
+  open();
+  auto picture = [&](const char* shot) {
+    auto* band = dynamic_cast<gfx::Control*>(page->find_child("TaskPreviewPlaceholder", true));
+    EXPECT_TRUE(h.is_seen(band)) << shot;
+    return seen_picture(h, band, shot);
+  };
+  const gfx::Image riverbed = picture("squad_task_riverbed");
+  ASSERT_TRUE(h.tap(dynamic_cast<gfx::Control*>(page->find_child("TaskNext", true))));
+  ASSERT_EQ(get_string(squad(), "selected_task_id"), "ruin_salvage");
+  const gfx::Image beacon = picture("squad_task_beacon");
+  EXPECT_GE(colour_count(riverbed), 16u) << "the riverbed is a flat band";
+  EXPECT_GE(colour_count(beacon), 16u) << "the beacon tower is a flat band";
+  EXPECT_GE((colour_hash(riverbed) ^ colour_hash(beacon)).count(), 8u) << "two destinations look alike";
 }
 
 TEST_F(SquadFormationScreenTest, TasksCycleByButtonAndBySwipe) {

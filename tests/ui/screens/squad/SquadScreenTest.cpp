@@ -9,7 +9,7 @@
 #include <gmock/gmock.h>
 
 #include "engine/gfx/ScrollContainer.h"
-#include "ui/components/common/GlyphDisc.h"
+#include "ui/components/kit/IconProbe.h"
 #include "ui/routing/RouterFixture.h"
 #include "ui/screens/squad/SquadFormationScreen.h"
 
@@ -39,10 +39,10 @@ class SquadScreenTest : public RouterFixture {
     auto* l = dynamic_cast<gfx::Label*>(page->find_child(node, true));
     return l != nullptr ? l->text() : std::string();
   }
-  std::string portrait_glyph() const {
-    auto* frame = page->find_child("PortraitFrame", true);
-    auto* disc = frame != nullptr ? dynamic_cast<GlyphDisc*>(frame->find_child("Portrait", true)) : nullptr;
-    return disc != nullptr ? disc->text() : std::string();
+  // What the detail card's portrait frame shows, as a player sees it.
+  gfx::Image portrait_seen(const char* shot) {
+    auto* frame = dynamic_cast<gfx::Control*>(page->find_child("PortraitFrame", true));
+    return frame != nullptr ? test::cut(h.screenshot(shot), frame->global_rect()) : gfx::Image(1, 1);
   }
   gfx::Control* row(const std::string& name) const {
     return dynamic_cast<gfx::Control*>(page->find_child("BtnRelation_" + name, true));
@@ -60,7 +60,8 @@ TEST_F(SquadScreenTest, TheFamilyTabOpensOnTheFirstPersonAndTapsSelectOthers) {
   EXPECT_THAT(h.visible_texts(), Contains("家人 · 幺妹")) << "the list row puts the scope first";
   EXPECT_EQ(text_of("RelationValue"), "好感 5/100");
   EXPECT_THAT(h.visible_texts(), Contains("同行中")) << "the wife travels with the squad";
-  EXPECT_EQ(portrait_glyph(), "青") << "no portrait is packaged: the stand-in shows";
+  const gfx::Image wife = portrait_seen("role_book_portrait_wife");
+  EXPECT_GE(test::colour_count(wife), 30u) << "no portrait is packaged: her drawn bust shows";
   EXPECT_TRUE(h.texts_outside_screen().empty()) << testing::PrintToString(h.texts_outside_screen());
   EXPECT_TRUE(h.overlapping_texts().empty()) << testing::PrintToString(h.overlapping_texts());
   h.screenshot("role_book_family");
@@ -68,7 +69,10 @@ TEST_F(SquadScreenTest, TheFamilyTabOpensOnTheFirstPersonAndTapsSelectOthers) {
   ASSERT_TRUE(h.tap(row("丫丫")));
   EXPECT_EQ(page->selected_name(), "丫丫");
   EXPECT_EQ(text_of("IdentityLabel"), "幺妹 · 家人");
-  EXPECT_EQ(portrait_glyph(), "丫") << "the new person's stand-in, never the last portrait";
+  const gfx::Image sister = portrait_seen("role_book_portrait_sister");
+  EXPECT_GE(test::colour_count(sister), 30u);
+  EXPECT_GE((test::colour_hash(wife) ^ test::colour_hash(sister)).count(), 8u)
+      << "the new person's own bust, never the last portrait";
 
   ASSERT_TRUE(h.tap_text("人脉"));
   EXPECT_EQ(page->selected_name(), "王老汉") << "a tab press starts at its first person";

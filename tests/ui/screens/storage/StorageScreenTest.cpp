@@ -12,7 +12,12 @@
 #include <algorithm>
 
 #include "engine/core/Files.h"
+#include "engine/gfx/Image.h"
+#include "engine/gfx/InputEvent.h"
+#include "engine/gfx/Viewport.h"
 #include "ui/components/feedback/GlobalToastLayer.h"
+#include "ui/components/kit/IconProbe.h"
+#include "ui/components/milestone/MilestonePopup.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/gameplay/core/PlayerFacingNames.h"
 #include "ui/harness/GameScreenFixture.h"
@@ -59,6 +64,7 @@ TEST_F(StorageScreenTest, ShowsTheStoreAndSwitchesTabs) {
   EXPECT_THAT(texts, Contains("家中口粮"));
   EXPECT_THAT(texts, Contains(HasSubstr("今日消耗：")));
   EXPECT_THAT(texts, Contains("全部"));
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), "烬原仓库"), 1) << "the page is named once, in its header";
   EXPECT_EQ(screen->current_category(), "全部");
   EXPECT_THAT(h.texts_outside_screen(), IsEmpty());
   EXPECT_THAT(h.overlapping_texts(), IsEmpty());
@@ -86,6 +92,22 @@ TEST_F(StorageScreenTest, ShowsTheStoreAndSwitchesTabs) {
   EXPECT_THAT(h.visible_texts(), Not(Contains(HasSubstr("今日文明实践")))) << "the library closed";
   EXPECT_THAT(sent_types(), Not(Contains("ui.open_xinhuo_library")))
       << "the page's own commands are never dispatched";
+}
+
+// A moment wider (a wider window, a passing layout) must not leave the page
+// that wide: back at its own width, its header, tabs and buttons fit again.
+TEST_F(StorageScreenTest, ThePageNarrowsBackToItsWidthAfterAWiderMoment) {
+  open();
+  screen->set_size({1400, screen->size().y});
+  h.frames(3);
+  screen->set_size({1080, screen->size().y});
+  h.frames(3);
+  for (const char* name : {"Column", "TopStatusBar", "Tabs", "BottomActionRow", "HeroPreview"}) {
+    auto* c = dynamic_cast<gfx::Control*>(screen->find_child(name, true));
+    ASSERT_NE(c, nullptr) << name;
+    EXPECT_LE(c->global_rect().end().x, 1081.f) << name << " reaches past the page's right edge";
+  }
+  EXPECT_THAT(h.texts_outside_screen(), IsEmpty());
 }
 
 TEST_F(StorageScreenTest, ALockedActionIsExplainedAndNothingIsSent) {
@@ -149,6 +171,25 @@ TEST_F(StorageScreenTest, DryingIsConfirmedThenAnnouncedByTheBatchName) {
   EXPECT_THAT(h.visible_texts(), Not(Contains("晒制落成")));
 }
 
+// The pointer stays where it pressed while the confirmation opens over the
+// button: the button's tooltip does not rise above the card.
+TEST_F(StorageScreenTest, NoTooltipRisesOverTheConfirmationFromTheButtonItCovers) {
+  ASSERT_TRUE(hub->apply_effects(Value{{"inventory_change", {{"sweet_potato", 30}, {"wood_bundle", 10}}},
+                                       {"storage_change", {{"drying_rack_level", 1}}}}));
+  open();
+  gfx::Control* button = h.find_text("晾晒食材");
+  while (button != nullptr && button->tooltip_text().empty())
+    button = dynamic_cast<gfx::Control*>(button->get_parent());
+  ASSERT_NE(button, nullptr);
+  const gfx::Vec2 at = button->global_rect().pos + button->global_rect().size * 0.5f;
+  h.viewport().push_input(gfx::InputEvent::mouse_motion(at));
+  h.viewport().push_input(gfx::InputEvent::mouse_button(at, true));
+  h.viewport().push_input(gfx::InputEvent::mouse_button(at, false));
+  h.frames(60);
+  ASSERT_THAT(h.visible_texts(), Contains("开始翻晒"));
+  EXPECT_EQ(h.viewport().tooltip_showing(), "");
+}
+
 // A new game replaces the hub: the batches of the old one are not announced.
 TEST_F(StorageScreenTest, AReplacedGameAnnouncesNothingOfTheOldRack) {
   ASSERT_TRUE(hub->apply_effects(Value{{"inventory_change", {{"sweet_potato", 30}, {"wood_bundle", 10}}},
@@ -195,6 +236,46 @@ TEST_F(StorageScreenTest, TheFirstUnlockPlaysOnceThenOpensTheLibrary) {
   EXPECT_EQ(count("xinhuo.mark_library_vo_played"), 1);
 }
 
+// The announcement comes before its news and after a milestone drawer: the
+// xinhuo toast waits for the announcement to end, and the announcement waits
+// for a drawer that lies above every page; its panel hides the page beneath.
+TEST_F(StorageScreenTest, TheFirstUnlockWaitsForTheDrawerAndItsNewsWaitsForIt) {
+  ASSERT_TRUE(hub->apply_effects(
+      Value{{"xinhuo_change",
+             {{"activated", true},
+              {"first_unlock_pending", true},
+              {"append_toast", {{"title", "文明里程碑"}, {"body", "第一次正式收成写入仓账"}}}}}}));
+  ASSERT_FALSE(array_ref(dict_ref(hub->state(), "xinhuo"), "pending_toasts").empty());
+  auto* drawer = h.mount(std::make_unique<MilestonePopup>("GlobalMilestonePopup"));
+  drawer->show_milestone(Value{{"category", "xinhuo"}, {"title", "火种初燃"}, {"body", "一锅热糊"}});
+  open();
+  h.advance(1.0);
+  EXPECT_THAT(h.visible_texts(), Not(Contains("薪火降临"))) << "the drawer shows first";
+  EXPECT_THAT(toast_body(), Not(HasSubstr("第一次正式收成"))) << "the news waits for the announcement";
+  h.advance(4.5);  // the drawer goes by itself
+  h.advance(3.0);
+  EXPECT_THAT(h.visible_texts(), Contains(HasSubstr("薪火降临")));
+  EXPECT_THAT(toast_body(), Not(HasSubstr("第一次正式收成")));
+  // Over the panel the page's own words do not read through: the panel's
+  // middle is one flat colour wherever the page beneath holds text.
+  const std::string shot = h.screenshot("storage_first_unlock");
+  auto picture = gfx::Image::load(shot);
+  ASSERT_TRUE(picture.has_value());
+  const float sx = float(picture->width()) / 1080.f, sy = float(picture->height()) / 1920.f;
+  const auto at = [&](int x, int y) { return picture->pixel(int(x * sx), int(y * sy)); };
+  // The band between the panel's frame and its words, left of the text column.
+  const auto first = at(110, 700);
+  for (int y = 320; y < 1150; y += 40) {  // above where the embers rise
+    const auto p = at(110, y);
+    EXPECT_NEAR(p.r, first.r, 3) << y;
+    EXPECT_NEAR(p.g, first.g, 3) << y;
+    EXPECT_NEAR(p.b, first.b, 3) << y;
+  }
+  ASSERT_TRUE(h.tap_text("我知道了"));
+  h.advance(1.0);
+  EXPECT_THAT(toast_body(), HasSubstr("第一次正式收成")) << "the news comes after";
+}
+
 // The woken library on the page: a redeem is sent once through the hub and the
 // popup shows what it left; the relief entry becomes the page's ad request, and
 // an ad that paid nothing is said on the popup's own line.
@@ -229,6 +310,29 @@ TEST_F(StorageScreenTest, TheLibrarySendsItsCommandsAndHearsTheAdsOutcome) {
   h.advance(1.5);
   EXPECT_TRUE(h.find_text("【火种库】广告已关闭，本次未发放薪火点"));
   EXPECT_EQ(sent_types(), std::vector<std::string>{"xinhuo.redeem"}) << "the page pays nothing itself";
+}
+
+// Each of the store's actions and each item card shows a drawn picture of what it is, not the first
+// character of its label on a disc.
+TEST_F(StorageScreenTest, TheActionsAndTheItemsShowTheirOwnPictures) {
+  open();
+  const auto texts = h.visible_texts();
+  for (const char* initial : {"腾", "暂", "晾", "前", "仓", "柴", "布", "家"})
+    EXPECT_THAT(texts, Not(Contains(initial))) << initial << " stands alone on a disc";
+  const std::string shot = h.screenshot("storage_pictures");
+  std::vector<test::IconPlace> places;
+  for (int i = 0; i < 4; ++i) {
+    auto* action = dynamic_cast<gfx::Control*>(screen->find_child("BottomAction" + std::to_string(i), true));
+    ASSERT_NE(action, nullptr) << i;
+    auto* icon = dynamic_cast<gfx::Control*>(action->find_child("Icon", true));
+    ASSERT_NE(icon, nullptr) << i;
+    EXPECT_TRUE(test::picture_drawn_at(shot, icon->global_rect())) << "action " << i;
+    places.push_back({"action " + std::to_string(i), icon->global_rect()});
+  }
+  EXPECT_TRUE(test::all_differ(shot, places)) << "every action its own picture";
+  auto* warehouse = dynamic_cast<gfx::Control*>(screen->find_child("WarehouseIcon", true));
+  ASSERT_NE(warehouse, nullptr);
+  EXPECT_TRUE(test::picture_drawn_at(shot, warehouse->global_rect())) << "the granary over the summary";
 }
 
 }  // namespace

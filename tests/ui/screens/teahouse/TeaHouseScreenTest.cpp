@@ -14,6 +14,8 @@
 #include "engine/core/Files.h"
 #include "engine/gfx/LayoutRegistry.h"
 #include "ui/components/ads/AdRewardEntryButton.h"
+#include "ui/components/kit/IconProbe.h"
+#include "ui/components/kit/StandInIcons.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/gameplay/core/PlayerFacingNames.h"
 #include "ui/harness/GameScreenFixture.h"
@@ -52,6 +54,30 @@ class TeaHouseScreenTest : public test::GameScreenFixture {
 
   TeaHouseScreen* screen = nullptr;
 };
+
+// The purse beside the money is the coin the money comes to (copper cash, then an ingot), drawn, never
+// the character "钱" on a disc.
+TEST_F(TeaHouseScreenTest, ThePurseIsTheCoinTheMoneyComesTo) {
+  struct Case {
+    int64_t wen;
+    const char* key;
+  } cases[] = {{120, "thing/copper_coin"}, {3000, "thing/silver_ingot"}, {50000, "thing/gold_ingot"}};
+  for (const Case& c : cases) {
+    Value state = hub->state();
+    state["market"]["silver_wen"] = c.wen;
+    hub->replace_state(state);
+    open();
+    EXPECT_FALSE(sees(h, "钱")) << c.wen;
+    const std::vector<gfx::Control*> icons = test::controls_named(screen, "SilverIcon");
+    ASSERT_EQ(icons.size(), 1u);
+    const auto* purse = dynamic_cast<const StandInIcon*>(icons[0]);
+    ASSERT_NE(purse, nullptr);
+    EXPECT_EQ(purse->key(), c.key) << c.wen;
+    EXPECT_TRUE(test::picture_drawn_at(h.screenshot("tea_house_purse"), icons[0]->global_rect())) << c.wen;
+    h.viewport().remove_child(screen);
+    screen = nullptr;
+  }
+}
 
 TEST_F(TeaHouseScreenTest, TheRewardedRefreshGoesToTheRouterAndItsOutcomeIsShown) {
   hub = GameDataCenter::new_chapter1(

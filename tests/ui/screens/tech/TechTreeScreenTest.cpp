@@ -12,6 +12,7 @@
 #include "ui/components/buttons/ActionChoiceButton.h"
 #include "ui/components/buttons/ActionChoiceList.h"
 #include "ui/components/feedback/GlobalToastLayer.h"
+#include "ui/components/kit/IconProbe.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/gameplay/core/PlayerFacingNames.h"
 #include "ui/harness/GameScreenFixture.h"
@@ -257,6 +258,25 @@ TEST(TechTreeScreenSizeTest, TheTreeAndItsDrawerOnASmallPhone) {
   h.screenshot("tech_tree_720_drawer");
   screen->queue_free();
   h.frames(2);
+}
+
+// Every node of the branch shows its own emblem: the two "简易" nodes, fertiliser and irrigation, no longer
+// share one character on a disc.
+TEST_F(TechTreeScreenTest, EachNodeShowsItsOwnEmblem) {
+  open();
+  EXPECT_THAT(h.visible_texts(), Not(Contains("简"))) << "a node's initial on a disc";
+  const std::string shot = h.screenshot("tech_tree_emblems");
+  std::vector<test::IconPlace> nodes;
+  for (const char* id : {"seed_selection", "farmyard_manure", "clean_water_knowledge", "simple_fertilizer",
+                         "simple_irrigation", "alkali_soil_control", "crop_rotation"}) {
+    auto* node = dynamic_cast<gfx::Control*>(screen->find_child(std::string("TechNode_") + id, true));
+    ASSERT_NE(node, nullptr) << id;
+    auto* icon = dynamic_cast<gfx::Control*>(node->find_child("Icon", true));
+    ASSERT_NE(icon, nullptr) << id;
+    EXPECT_TRUE(test::picture_drawn_at(shot, icon->global_rect())) << id;
+    nodes.push_back({id, icon->global_rect()});
+  }
+  EXPECT_TRUE(test::all_differ(shot, nodes)) << "no two nodes alike";
 }
 
 }  // namespace

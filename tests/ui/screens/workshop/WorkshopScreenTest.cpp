@@ -13,6 +13,7 @@
 #include "engine/core/Files.h"
 #include "engine/core/Text.h"
 #include "ui/components/feedback/GlobalToastLayer.h"
+#include "ui/components/kit/IconProbe.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/gameplay/core/PlayerFacingNames.h"
 #include "ui/harness/GameScreenFixture.h"
@@ -77,7 +78,8 @@ TEST_F(WorkshopScreenTest, BeforeTheWorkshopStandsTheButtonLeadsToBuildingIt) {
 // one, and a tapped card or tab ends there again, the tapped card saying why.
 TEST_F(WorkshopScreenTest, ATappedLockedRecipeGivesWayToTheShownOneAndSaysWhy) {
   open();
-  const std::string shown = get_string(dict_ref(*hub->snapshot(), "workshop_overview"), "selected_recipe_id");
+  const std::string shown =
+      get_string(dict_ref(*hub->snapshot_for_screen("workshop"), "workshop_overview"), "selected_recipe_id");
   ASSERT_EQ(screen->selected_recipe_id(), shown);
   const std::string home_tab = screen->active_tab();
   const Value list = screen->recipes_of_tab(home_tab);
@@ -171,7 +173,7 @@ TEST_F(WorkshopScreenTest, TheRewardedEntriesAskFirstThenRequestTheirKind) {
   EXPECT_EQ(toast_body(), "广告奖励已到账");
 
   // A lapsed temporary slot offers the queue-slot ad again.
-  Value snap = *hub->snapshot();
+  Value snap = *hub->snapshot_for_screen("workshop");
   snap["workshop_overview"]["queue"].push_back(
       Value{{"state", "locked"}, {"ad_slot", true}, {"id", "ad_slot"}});
   screen->bind_view(WorkshopViewModel::build_view(snap));
@@ -231,7 +233,7 @@ TEST_F(WorkshopScreenTest, TabsAndTheSwapButtonSelectThroughTheModule) {
   h.frames(3);
   ASSERT_EQ(sent_types(), std::vector<std::string>{"workshop.select_recipe"});
   EXPECT_EQ(sent[0]["recipe_id"], "charcoal");
-  const Value overview = dict_ref(*hub->snapshot(), "workshop_overview");
+  const Value overview = dict_ref(*hub->snapshot_for_screen("workshop"), "workshop_overview");
   const std::string shown = get_string(overview, "selected_recipe_id");
   EXPECT_NE(shown, "charcoal");
   EXPECT_EQ(screen->selected_recipe_id(), shown);
@@ -267,7 +269,7 @@ TEST_F(WorkshopScreenTest, TheCraftsmenRotateAndTheEfficiencyFollowsTheOneInChar
   EXPECT_TRUE(sent.empty());
   EXPECT_THAT(toast_body(), HasSubstr("培养掌炉工匠暂时办不成"));
 
-  Value snap = *hub->snapshot();
+  Value snap = *hub->snapshot_for_screen("workshop");
   snap["workshop_overview"]["craftsmen"] =
       Value::array({Value{{"id", "a"}, {"name", "周木匠"}, {"efficiency", 15}, {"state", "hired"}},
                     Value{{"id", "b"}, {"name", "李铁匠"}, {"efficiency", 10}, {"state", "主事"}},
@@ -327,6 +329,33 @@ TEST(WorkshopScreenSizeTest, TheBatchPageOnASmallPhone) {
   h.screenshot("workshop_720_queue");
   screen->queue_free();
   h.frames(2);
+}
+
+// The recipes and the materials they take are drawn as the things they are: the rope, the fever herb, the
+// tallow are no longer the first characters of their names on discs, and no two recipes look alike.
+TEST_F(WorkshopScreenTest, RecipesAndTheirMaterialsShowTheirOwnPictures) {
+  open();
+  const auto texts = h.visible_texts();
+  for (const char* initial : {"粗", "草", "布", "发", "退", "油", "柴", "木", "铁"})
+    EXPECT_THAT(texts, Not(Contains(initial))) << initial << " stands alone on a disc";
+  const std::string shot = h.screenshot("workshop_pictures");
+  std::vector<gfx::Control*> materials = test::controls_named(screen, "MaterialIcon");
+  ASSERT_GE(materials.size(), 3u);
+  for (gfx::Control* icon : materials) {
+    if (!h.is_seen(icon)) continue;
+    EXPECT_TRUE(test::picture_drawn_at(shot, icon->global_rect()));
+  }
+  // The recipes of the first tab, dimmed while the workshop is unbuilt: a water bag, a pack of herbs, a cake
+  // of soap (two of them began with the same character on their discs).
+  std::vector<test::IconPlace> recipes;
+  for (const char* id : {"water_bag", "herbal_pack", "rough_soap"}) {
+    auto* card = screen->find_child(std::string("RecipeCard_") + id, true);
+    ASSERT_NE(card, nullptr) << id;
+    auto* icon = dynamic_cast<gfx::Control*>(card->find_child("Icon", true));
+    ASSERT_NE(icon, nullptr) << id;
+    recipes.push_back({id, icon->global_rect()});
+  }
+  EXPECT_TRUE(test::all_differ(shot, recipes)) << "each recipe its own picture";
 }
 
 }  // namespace

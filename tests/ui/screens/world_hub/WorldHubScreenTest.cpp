@@ -11,8 +11,13 @@
 #include "engine/core/SceneTree.h"
 #include "engine/gfx/Button.h"
 #include "engine/gfx/LayoutRegistry.h"
+#include "engine/gfx/ScrollContainer.h"
+#include "ui/components/kit/IconProbe.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/gameplay/core/GameSession.h"
+#include "ui/guide/GuideTargetIds.h"
+#include "ui/guide/GuideTargetRegistry.h"
+#include "ui/harness/GameScreenFixture.h"
 #include "ui/harness/ScreenHarness.h"
 #include "ui/routing/AppRouter.h"
 #include "ui/routing/RouteScreens.h"
@@ -236,6 +241,40 @@ TEST_F(WorldHubScreenTest, ARefusedRestAndARestCutShortByLeavingBothLeaveTheNext
   EXPECT_TRUE(hub->modal_open());  // a new rest may begin
 }
 
+// Asked for the water (the water jar, the card's "先去挑水", a remedy that sends
+// the player home with a focus), the labour ledger opens at the water source,
+// highlighted, and the guide's pointer is on its button: a tap fills the jar.
+TEST_F(WorldHubScreenTest, ACallForWaterOpensTheLabourAtTheWaterAndPointsAtIt) {
+  read_waking_story();
+  const Value calls[] = {
+      Value{{"id", "labor"}, {"focus_id", "river_water"}, {"execute_mode", "modal"}},
+      Value{{"id", "go_gather_water"},
+            {"execute_mode", "navigate"},
+            {"target_route", "village_home"},
+            {"focus_id", "river_water"}},
+  };
+  for (const Value& call : calls) {
+    SCOPED_TRACE(call.dump());
+    screen()->execute_action(call);
+    h.frames(3);
+    ASSERT_TRUE(sees("今日劳作账"));
+    auto* pointed =
+        dynamic_cast<gfx::Control*>(GuideTargetRegistry::widgets().get_target(guide_ids::MAINLINE_ACTION));
+    ASSERT_NE(pointed, nullptr);
+    const Node* card = pointed->get_parent() != nullptr ? pointed->get_parent()->get_parent() : nullptr;
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->name(), "LaborCard_muddy_hollow_water");
+    const int64_t water = get_int(*game()->snapshot_home(), "water");
+    if (auto* scroll = dynamic_cast<gfx::ScrollContainer*>(h.tree().root()->find_child("ScrollArea", true)))
+      scroll->ensure_control_visible(pointed);
+    h.frames(2);
+    ASSERT_TRUE(h.tap(pointed));
+    h.frames(3);
+    EXPECT_GT(get_int(*game()->snapshot_home(), "water"), water);
+    back_until_home();
+  }
+}
+
 TEST_F(WorldHubScreenTest, AHouseholdEventInMonthModeIsSettledFromTheHub) {
   // A player past the first hour, resting into the refugees at the gate.
   game()->dispatch(Value{{"type", "mainline.consume_story"}});
@@ -252,19 +291,20 @@ TEST_F(WorldHubScreenTest, AHouseholdEventInMonthModeIsSettledFromTheHub) {
   ASSERT_FALSE(event.empty());
   screen()->setup(Value{{"game_data_center", RoutedScreen::hub_value(game())}});
   h.frames(3);
-  // The crisis card leads to the council, which would refuse: the hub shows the event instead.
+  // The crisis card leads home (the council does not sit yet): the hub shows the event.
   const Value crisis_action = get_dict(get_dict(screen()->hub_view(), "crisis"), "action");
   screen()->execute_action(crisis_action);
   h.frames(3);
   ASSERT_TRUE(sees(get_string(event, "title")));
   EXPECT_EQ(router->current_screen_name(), "world_hub");
-  // Relief needs grain the household lacks: refused, and the event stays open to choose again.
-  ASSERT_TRUE(h.tap_text("开锅赈济", true));
+  // Relief needs grain the household lacks: shown closed with the game's reason, and a tap on it
+  // sends nothing.
+  EXPECT_TRUE(h.find_text("锅里连自家明日的口粮都凑不齐", true) != nullptr);
+  CommandRecorder recorder;
+  recorder.listen(*game());
+  h.tap_text("开锅赈济", true);
   h.frames(3);
-  EXPECT_TRUE(screen()->result_popup()->is_shown());
-  EXPECT_TRUE(sees("粮袋太薄"));
-  ASSERT_TRUE(screen()->handle_system_back());
-  h.frames(3);
+  EXPECT_TRUE(recorder.sent.empty());
   ASSERT_TRUE(h.tap_text("闭门拒绝", true));
   h.frames(3);
   EXPECT_TRUE(screen()->result_popup()->is_shown());
@@ -272,6 +312,39 @@ TEST_F(WorldHubScreenTest, AHouseholdEventInMonthModeIsSettledFromTheHub) {
   ASSERT_TRUE(screen()->handle_system_back());
   h.frames(3);
   EXPECT_FALSE(screen()->modal_open());
+}
+
+// The home's hotspots are the things they are and the household are their busts: no place is a character
+// on a disc, the purse shows the silver the household holds, and the family popup shows three people who
+// do not look alike.
+TEST_F(WorldHubScreenTest, TheHomesThingsAndPeopleAreDrawnAsThemselves) {
+  const auto texts = h.visible_texts();
+  for (const char* initial : {"门", "米", "灶", "薪", "青", "阿", "纪"})
+    EXPECT_THAT(texts, Not(Contains(initial))) << initial << " stands alone on a disc";
+  const std::string shot = h.screenshot("hub_home_things");
+  std::vector<test::IconPlace> things;
+  for (const char* id : {"home_door", "rice_jar", "stove", "gu_qingyi"}) {
+    auto* marker = dynamic_cast<gfx::Control*>(screen()->find_child(std::string("Hotspot_") + id, true));
+    ASSERT_NE(marker, nullptr) << id;
+    EXPECT_TRUE(test::picture_drawn_at(shot, marker->global_rect())) << id;
+    things.push_back({id, marker->global_rect()});
+  }
+  EXPECT_TRUE(test::all_differ(shot, things));
+  // The purse: 4500 wen is silver, drawn as the silver ingot (pale grey), not the copper cash.
+  auto* purse = dynamic_cast<gfx::Control*>(screen()->find_child("SilverIcon", true));
+  ASSERT_NE(purse, nullptr);
+  const gfx::Image coin = test::cut(shot, purse->global_rect());
+  EXPECT_TRUE(test::holds(coin, {"silver", 0, 0, 1, 1, gfx::Color::hex(0xC8CCD0), 0.12f}));
+
+  screen()->execute_action(Value{{"id", "family"}});
+  h.frames(3);
+  const std::string popup = h.screenshot("hub_family_busts");
+  std::vector<test::IconPlace> people;
+  for (gfx::Control* avatar : test::controls_named(h.tree().root(), "Avatar"))
+    if (h.is_seen(avatar)) people.push_back({"avatar", avatar->global_rect()});
+  ASSERT_EQ(people.size(), 3u);
+  for (const test::IconPlace& p : people) EXPECT_TRUE(test::picture_drawn_at(popup, p.where));
+  EXPECT_TRUE(test::all_differ(popup, people)) << "the master, the little sister and the wife apart";
 }
 
 }  // namespace

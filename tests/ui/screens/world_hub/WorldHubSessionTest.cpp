@@ -102,7 +102,7 @@ TEST_F(WorldHubSessionTest, ANewGameReachesTheHubAndAGatheringAndARestCrossTheDa
   h.frames(2);
   ASSERT_TRUE(h.tap(go));
   h.frames(2);
-  EXPECT_THAT(h.visible_texts(), Contains("洼地浑水"));
+  EXPECT_THAT(h.visible_texts(), Contains("河床取水"));
   EXPECT_GT(get_int(*game()->snapshot_home(), "water"), water_before);
   h.advance(0.8);
   h.screenshot("world_hub_session_result");

@@ -26,7 +26,9 @@ TEST(CookingViewModelTest, DefaultsAndARealSnapshot) {
   EXPECT_EQ(empty["selected_recipe_id"], "");
   EXPECT_EQ(empty["day"], 1);
   EXPECT_FALSE(get_bool(empty, "packaging_unlocked"));
-  EXPECT_EQ(VM::placeholder_resource_text(), "粮 0　肉 0　水 0　柴 0　盐 0");
+  // The stove's water is the clean water it cooks with, named so: it never reads against the
+  // home's "饮水", which counts the muddy water too.
+  EXPECT_EQ(VM::placeholder_resource_text(), "粮 0　肉 0　净水 0　柴 0　盐 0");
 
   files::set_res_root(TOLVASH_TEST_RES_DIR);
   PlayerFacingNames::reset_for_testing();
@@ -84,7 +86,7 @@ TEST(CookingViewModelTest, RecipePaperByStatus) {
                    {"can_quick_cook", true},
                    {"effect_text", "体力 +5"}};
   EXPECT_EQ(VM::recipe_description(card, false),
-            "红薯 可用2/1 （水0/1 柴5/1）\n效果：体力 +5 熟能生巧 100/100（可快捷）");
+            "红薯 可用2/1 （净水0/1 柴5/1）\n效果：体力 +5 熟能生巧 100/100（可快捷）");
   EXPECT_EQ(VM::recipe_description(card, true), "红薯 可用2/1\n效果：体力 +5 熟能生巧 100/100（可快捷）");
   const Value bare{{"status", "unlocked"}, {"mastery", 10}};
   EXPECT_EQ(VM::recipe_description(bare, false),
@@ -100,7 +102,7 @@ TEST(CookingViewModelTest, TimingLinesAndButtons) {
   EXPECT_EQ(VM::batch_notice(2), "本次准备2批，完整操作只需进行一遍。");
   EXPECT_EQ(VM::result_text(Value{{"title", "灶边缺料"}}), "灶边缺料");
   EXPECT_EQ(VM::resource_text(Value{{"food_value", 3.25}, {"meat", 1}, {"fuel", 4}}, true),
-            "粮 3.3　肉1　水0　柴4　盐0");
+            "粮 3.3　肉1　净水0　柴4　盐0");
 }
 
 // The objective sends the player to the stove only while its next step is a dish.

@@ -172,6 +172,32 @@ TEST(DefenseViewModelTest, EachStepOfARealRaidNight) {
   }
 }
 
+// The guide's pointer on the page is the order that moves the raid on, and
+// none while the raid only waits for its night (the player goes home to rest).
+TEST(DefenseViewModelTest, TheGuidesPointerIsTheOrderThatMovesTheRaidOn) {
+  const RaidNight& n = night();
+  Value waiting = n.ready;
+  waiting["manor_overview"]["night_raid"]["next_raid_day"] = get_int(waiting, "day") + 1;
+  struct Row {
+    const char* name;
+    const Value& snapshot;
+    const char* pointed;
+  };
+  const Row rows[] = {
+      {"the warning: lay the caltrops", n.warning, "prepare_caltrops"},
+      {"posts still open: fill them", n.deployment, "auto_deploy"},
+      {"all set on its night: meet the wave", n.ready, "begin_raid"},
+      {"all set before its night", waiting, ""},
+      {"a wave: its first open order", n.wave, "hold_wall"},
+      {"the aftermath: its first open choice", n.aftermath, "repair_gate"},
+      {"after it", n.standby, ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(DefenseViewModel::build_defense_view(row.snapshot)["mainline_action_id"], row.pointed);
+  }
+}
+
 TEST(DefenseViewModelTest, TheDeploymentSlotsOfferWhatTheManorAccepts) {
   const RaidNight& n = night();
   const Value ws = DefenseViewModel::build_defense_view(n.deployment)["workspace"];

@@ -208,6 +208,13 @@ TEST(FarmViewModelTest, HeaderAndBottleWording) {
       {"food first",
        Value{{"food_overview", {{"items", Value::array({Value{{"amount_jin", 12}, {"name", "红薯"}}})}}}},
        "/top/chips/0/value", "12斤红薯"},
+      // Several foods in store: the whole store, as the home's status counts it.
+      {"several foods",
+       Value{{"food_overview",
+              {{"items", Value::array({Value{{"amount_jin", 38}, {"name", "红薯"}},
+                                       Value{{"amount_jin", 37}, {"name", "粟谷"}}})},
+               {"total_food_jin", 75}}}},
+       "/top/chips/0/value", "75斤存粮"},
       {"mood of fourteen", Value{{"reputation", {{"village_mood", "一二三四五六七八九十一二三四"}}}},
        "/top/chips/3/sub", "一二三四五六七八九十一二三四"},
       {"mood of fifteen", Value{{"reputation", {{"village_mood", "一二三四五六七八九十一二三四五"}}}},
@@ -334,6 +341,34 @@ TEST(FarmViewModelTest, ResultRowsComeFromTwoRealSnapshotsWithTheCataloguesNames
   EXPECT_EQ(named[0]["icon"], FarmViewModel::PLANT_ICON);
   EXPECT_EQ(named[1]["label"], PlayerFacingNames::name_of("soap_bar"));
   EXPECT_EQ(named[1]["value"], "+1");
+}
+
+}  // namespace
+}  // namespace tv
+
+namespace tv {
+namespace {
+
+// The harvest row names what the field did last, not the day's weather note
+// that heads the log on every day of that weather.
+TEST(FarmViewModelTest, TheHarvestRowNamesTheFieldsLastLineNotTheWeather) {
+  const auto overview = [](Value records) {
+    return Value{{"growth_log", {{"records", std::move(records)}, {"crop_name", "红薯"}}},
+                 {"weather_effect", {{"record", "酷热压着地皮"}}}};
+  };
+  struct Row {
+    const char* name;
+    Value overview;
+    const char* shown;
+  };
+  const Row rows[] = {
+      {"the weather first", overview(Value::array({"酷热压着地皮", "红薯从荒滩土里起出"})),
+       "红薯从荒滩土里起出"},
+      {"only the weather", overview(Value::array({"酷热压着地皮"})), "红薯"},
+      {"a log without the weather", overview(Value::array({"硬土被翻开"})), "硬土被翻开"},
+      {"nothing at all", Value::object(), "暂无收获"},
+  };
+  for (const Row& row : rows) EXPECT_EQ(FarmViewModel::harvest_summary(row.overview), row.shown) << row.name;
 }
 
 }  // namespace

@@ -125,6 +125,10 @@ TEST(ActionResultFormatterTest, Chips) {
        Value{{"resources", {{"day", change(1)}, {"hours_passed", change(4)}}}},
        {}},
       {"a person's regard", Value{{"npc", {{"vuz", change(2)}, {"doz", change(0)}}}}, {"青漪关系 +2 +"}},
+      // A sickness rising is a loss and one easing a gain, whatever the sign.
+      {"a sickness worse, the gut risk eased",
+       Value{{"resources", {{"gut_risk", change(-57)}, {"illness_stage", change(1)}}}},
+       {"肠胃风险 -57 +", "病症程度 +1 -"}},
       {"money", Value{{"silver_wen", change(-1500)}}, {"银钱 -1500 -"}},
       {"no money changed", Value{{"silver_wen", change(0)}}, {}},
       {"two members hurt",

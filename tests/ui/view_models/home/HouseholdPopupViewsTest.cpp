@@ -246,6 +246,25 @@ TEST(HouseholdPopupViewsTest, TenFedAndWateredNightsMendAsForecast) {
   }
 }
 
+// Each stage of illness costs the night what the settlement then takes.
+TEST(HouseholdPopupViewsTest, EveryIllnessStageIsForecastAsTheNightSettlesIt) {
+  for (const char* water : {"clean_water", "dirty_water"}) {
+    for (int64_t stage = 0; stage <= 2; ++stage) {
+      SCOPED_TRACE(std::string(water) + ", illness stage " + std::to_string(stage));
+      auto hub = stocked_game(water);
+      Value save = hub->to_save();
+      save["state"]["illness_stage"] = stage;
+      save["state"]["household_health"] = 80;
+      ASSERT_TRUE(get_bool(hub->load_save(save), "success"));
+      const Value forecast = SurvivalViewModel::build_rest_popup_view(*hub->snapshot_home());
+      const Value result =
+          hub->dispatch(Value{{"type", "survival.execute_action"}, {"action_id", "rest_conserve"}});
+      ASSERT_TRUE(get_bool(result, "success")) << get_string(result, "body");
+      EXPECT_EQ(forecast["projected_household_health"], get_int(hub->state(), "household_health"));
+    }
+  }
+}
+
 TEST(HouseholdPopupViewsTest, TheRestIsLockedWhereTheBarLocksIt) {
   // Day 1 before the waking story is read: the bar locks the rest, and so do
   // the rest popup and the core.

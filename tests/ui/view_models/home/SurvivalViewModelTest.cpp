@@ -64,19 +64,22 @@ TEST(SurvivalViewModelTest, RealGamesGiveTheirBarAndUrgentCard) {
        {"beg_water", "daily_food_plan", "open_local_gathering", "rest_conserve"},
        "今日急事",
        daily_urgent},
+      // The herb tea the game recommends keeps its place; the labour entry takes none.
       {games::month_mode(),
-       {"view_ending", "daily_water_plan", "daily_food_plan", "open_local_gathering", "rest_conserve"},
+       {"view_ending", "daily_water_plan", "daily_food_plan", "brew_herb_tea", "rest_conserve"},
        "本旬经营",
        "新的一旬开始了。先到月度议事定下本旬侧重，再安排这一旬的营生。"},
       {games::month_policy(),
-       {"view_ending", "daily_water_plan", "daily_food_plan", "open_local_gathering", "rest_conserve"},
+       {"view_ending", "daily_water_plan", "daily_food_plan", "brew_herb_tea", "rest_conserve"},
        "本旬经营",
        "本旬侧重「主攻粮食」：田垄优先，先把仓底压实。\n按这个侧重安排这一旬的营生。"},
+      // Month mode before the council sits (the day is early): the card does not send the player
+      // to it, and reads as outside month mode.
       {games::month_event(),
        {"view_ending", "chapter1_refugee_arrival_relief", "chapter1_refugee_arrival_recruit_workers",
         "open_local_gathering", "rest_conserve"},
-       "本旬经营",
-       "新的一旬开始了。先到月度议事定下本旬侧重，再安排这一旬的营生。"},
+       "关键选择回看",
+       "鲜粮堆得太满：仓角返潮坏掉了11份鲜粮，粮仓和晒棚成了下一笔硬账。"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.scene.name);
@@ -156,6 +159,12 @@ TEST(SurvivalViewModelTest, TheLabourEntryTakesTheLastUnprotectedSlot) {
                      card_of("c", {{"target_route", "chapter_ending"}}), card_of("rest_conserve")}),
        Value::array({"a"}),
        {"a", "read_mainline_story", "c", "rest_conserve"}},
+      // The herb tea the game recommends against a sickness is offered nowhere else.
+      {"a recommended card keeps its place",
+       Value::array({card_of("a"), card_of("b"), card_of("tea", {{"state", "recommended"}}),
+                     card_of("rest_conserve")}),
+       Value::array(),
+       {"a", "open_local_gathering", "tea", "rest_conserve"}},
       {"a bar that has it is left alone",
        Value::array({card_of("a"), card_of("open_local_gathering"), card_of("c"), card_of("d")}),
        Value::array(),

@@ -57,6 +57,35 @@ TEST(PeriodCouncilViewModelTest, RealMonths) {
   EXPECT_FALSE(has(view["actions"][1], "command"));
 }
 
+// The council's header names its month and beat, also on a day it opens before
+// the calendar has turned to months; it never says the day twice.
+TEST(PeriodCouncilViewModelTest, TheHeaderReadsTheMonthOfTheDayItOpens) {
+  struct Row {
+    const char* name;
+    Value calendar;
+    int64_t day;
+    const char *date, *turn;
+  };
+  const Row rows[] = {
+      {"the calendar in months",
+       {{"date_text", "1年2月上旬"}, {"turn_text", "月度经营 · 第1旬"}},
+       31,
+       "1年2月上旬",
+       "月度经营 · 第1旬"},
+      {"still counted by days, on the thirtieth",
+       {{"date_text", "第30日"}, {"turn_text", "逐日求生 · 第30日"}},
+       30,
+       "1年1月下旬",
+       "月度经营 · 第3旬"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const Value view = VM::build_view(Value{{"day", row.day}, {"calendar_overview", row.calendar}});
+    EXPECT_EQ(view["date_text"], row.date);
+    EXPECT_EQ(view["turn_text"], row.turn);
+  }
+}
+
 TEST(PeriodCouncilViewModelTest, TheTenDayEmphasis) {
   struct Row {
     const games::Scene& scene;

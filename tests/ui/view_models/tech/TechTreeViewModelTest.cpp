@@ -23,7 +23,7 @@ struct Game {
     PlayerFacingNames::reset_for_testing();
     hub = GameDataCenter::new_chapter1(Value{{"weather_seed", 17}});
   }
-  Value snapshot() const { return *hub->snapshot(); }
+  Value snapshot() const { return *hub->snapshot_for_screen("tech"); }
 };
 
 const Value& chip(const Value& view, size_t i) { return view["top_status"]["chips"][i]; }

@@ -32,7 +32,7 @@ struct Game {
     levels["workshop"] = 1;
     ASSERT_TRUE(hub->apply_effects(Value{{"manor_change", Value{{"building_levels", levels}}}}));
   }
-  Value snapshot() const { return *hub->snapshot(); }
+  Value snapshot() const { return *hub->snapshot_for_screen("workshop"); }
   Value view() const { return WorkshopViewModel::build_view(snapshot(), NOW); }
 };
 

@@ -57,8 +57,10 @@ TEST(HubCrisisCardModelTest, RealGames) {
        "monthly_council", "navigate"},
       {"an emphasis", games::month_policy().home, "monthly_ten_day", "本旬经营 · 主攻粮食", "monthly_council",
        "navigate"},
-      {"an event in month mode", games::month_event().home, "monthly_pending_policy", "本旬尚未议定侧重",
-       "monthly_council", "navigate"},
+      // Month mode while the council is still shut (the day is early): the card keeps the day's
+      // sources (home, to the household event) and never leads to the council's locked door.
+      {"month mode before the council sits", games::month_event().home, "mainline", "残宅醒来",
+       "daily_food_plan", "navigate"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -134,7 +136,8 @@ TEST(HubCrisisCardModelTest, RunCrisisChoices) {
     Value action_id;
   };
   const Row rows[] = {
-      {"the first available", first_locked, "go_gather_water"},
+      // The remedy that sends the player home is carried out there, by the chore the home offers.
+      {"the first available, leading home", first_locked, "beg_water"},
       {"all locked: the first", all_locked, "trade_cloth_for_gruel"},
       {"no choice", none, nullptr},
   };
@@ -154,6 +157,115 @@ TEST(HubCrisisCardModelTest, RunCrisisChoices) {
   Value snapshot = games::crisis().full;
   snapshot["run_overview"]["pending_crisis"] = first_locked;
   EXPECT_EQ(VM::alert_hotspot_ids(crisis_of(snapshot)), Value::array());
+}
+
+// The raid is set and only its night is missing: the card offers the night's
+// rest, not the defence page where nothing can be done yet.
+TEST(HubCrisisCardModelTest, ARaidThatWaitsForItsNightLeadsToTheRest) {
+  struct Row {
+    const char* name;
+    Value raid;
+    const char* action_id;
+  };
+  const Value set{{"stage", "ready"}, {"prepared", true}, {"deployment_ready", true}, {"next_raid_day", 5}};
+  Value unprepared = set, posts_open = set, tonight = set, fought = set;
+  unprepared["prepared"] = false;
+  posts_open["deployment_ready"] = false;
+  tonight["next_raid_day"] = 4;
+  fought["settled"] = true;
+  const Row rows[] = {
+      {"set, the night to come", set, "rest"},
+      {"the caltrops still to lay", unprepared, "handle_active_raid"},
+      {"posts still open", posts_open, "handle_active_raid"},
+      {"the night has come", tonight, "handle_active_raid"},
+      {"the raid is over", fought, "handle_active_raid"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Value record{
+        {"source", "mainline"},
+        {"action",
+         {{"id", "handle_active_raid"}, {"execute_mode", "navigate"}, {"target_route", "defense_event"}}}};
+    const Value snapshot{{"day", 4}, {"manor_overview", {{"night_raid", row.raid}}}};
+    VM::follow_the_raid(record, snapshot, Value{{"actions", Value::array()}});
+    EXPECT_EQ(record["action"]["id"], row.action_id);
+  }
+  // A chore the home recommends comes before that night.
+  Value record{{"action", {{"id", "handle_active_raid"}}}};
+  VM::follow_the_raid(record, Value{{"day", 4}, {"manor_overview", {{"night_raid", set}}}},
+                      Value{{"actions", Value::array({card("brew_herb_tea", {{"state", "recommended"}})})}});
+  EXPECT_EQ(record["action"]["id"], "brew_herb_tea");
+}
+
+// A crop the card leads to stands dry and the store holds too little water to
+// pour: the way on is the water, not the field (where the guide could point
+// only back home).
+TEST(HubCrisisCardModelTest, ADryCropWithNoWaterToPourLeadsToTheWater) {
+  const auto plot = [](const char* crop, const char* water, bool ripe = false) {
+    return Value{{"crop_id", crop}, {"water_state", water}, {"harvest_ready", ripe}};
+  };
+  struct Row {
+    const char* name;
+    const char* call_crop;  // the crop the card's call names ("" for none)
+    Value plots;
+    int64_t water;
+    bool water_labour_open;
+    const char* id;  // the card's action: "" for the way to the field unchanged
+    const char* focus = "plant_crop";
+  };
+  const Row rows[] = {
+      {"the tomato dry, one scoop in the store", "tomato", Value::array({plot("tomato", "dry")}), 1, true,
+       "labor"},
+      {"the tomato dry, water for a bed", "tomato", Value::array({plot("tomato", "dry")}), 3, true, ""},
+      {"the tomato watered", "tomato", Value::array({plot("tomato", "watered")}), 0, true, ""},
+      {"only another crop dry", "tomato", Value::array({plot("sweet_potato", "dry")}), 0, true, ""},
+      {"nothing planted yet", "tomato", Value::array({plot("", "dry")}), 0, true, ""},
+      // The call to lift a ripe bed: the field can do that, whatever else stands dry.
+      {"a ripe bed beside a dry one", "",
+       Value::array({plot("sweet_potato", "dry", true), plot("tomato", "dry")}), 0, true, ""},
+      {"the call to lift the crop, still dry", "", Value::array({plot("sweet_potato", "dry")}), 0, true, "",
+       "harvest"},
+      // The day's water is fetched: the card leads to the night, not to a spent labour.
+      {"the tomato dry, the day's water fetched", "tomato", Value::array({plot("tomato", "dry")}), 0, false,
+       "rest"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Value params = Value::object();
+    if (*row.call_crop != 0) params["crop_id"] = row.call_crop;
+    Value record{{"action",
+                  {{"id", "tend_field"},
+                   {"target_route", "farm_field"},
+                   {"focus_id", row.focus},
+                   {"params", params}}}};
+    const Value labour{{"id", "muddy_hollow_water"},
+                       {"focus_ids", Value::array({VM::WATER_SOURCE_FOCUS})},
+                       {"available", row.water_labour_open}};
+    const Value snapshot{
+        {"farm_overview",
+         {{"plots", row.plots}, {"irrigation_water", {{"amount", row.water}, {"cost_per_plot", 3}}}}},
+        {"local_collection_overview", {{"actions", Value::array({labour})}}}};
+    VM::follow_the_field(record, snapshot);
+    if (*row.id == 0) {
+      EXPECT_EQ(record["action"]["id"], "tend_field");
+      EXPECT_EQ(get_string(record["action"], "target_route"), "farm_field");
+      continue;
+    }
+    EXPECT_EQ(record["action"]["id"], row.id);
+    EXPECT_EQ(get_string(record["action"], "target_route"), "");
+    if (std::string(row.id) == "labor") {
+      EXPECT_EQ(record["action"]["focus_id"], VM::WATER_FOCUS);
+    }
+  }
+}
+
+// The labour ledger only lists the day's optional chores: with a chore or the
+// rest open, the card offers that instead.
+TEST(HubCrisisCardModelTest, TheLabourLedgerIsPickedOnlyWhenNothingElseIsOpen) {
+  const Value labour = card(SurvivalViewModel::LABOUR_ENTRY_ID);
+  EXPECT_EQ(VM::recommended_action(Value::array({labour, card("rest_conserve")}))["id"], "rest_conserve");
+  EXPECT_EQ(VM::recommended_action(Value::array({labour, card("locked", {{"state", "locked"}})}))["id"],
+            SurvivalViewModel::LABOUR_ENTRY_ID);
 }
 
 TEST(HubCrisisCardModelTest, MainlineRecord) {

@@ -317,6 +317,8 @@ TEST(WorldHubViewModelTest, ContextActionsOfEachLayer) {
   const Row rows[] = {
       {games::first_day(), {"family", "labor", "rest"}, {"家人近况", "今日劳作", "歇息一下"}},
       {games::month_mode(), {"family", "monthly_council", "rest"}, {"家人近况", "月度议事", "推进一旬"}},
+      // Before the council sits the labour card stays: no card leads to its shut door.
+      {games::month_event(), {"family", "labor", "rest"}, {"家人近况", "今日劳作", "推进一旬"}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.scene.name);
