@@ -14,6 +14,7 @@
 #include "ui/gameplay/core/GameSession.h"
 #include "ui/guide/GuideOverlay.h"
 #include "ui/guide/GuideTargetRegistry.h"
+#include "ui/guide/SystemGuideManager.h"
 #include "ui/routing/RouteTable.h"
 
 namespace tv::ui {
@@ -373,7 +374,13 @@ void GuideDirector::show_current_step() {
   }
   keep_overlay_on_top();
   o->setup_step(shown_step_, pointed);
-  if (!hidden_for_story_) o->show();
+  if (!hidden_for_story_ && !intro_on_screen()) o->show();
+}
+
+bool GuideDirector::intro_on_screen() const {
+  const gfx::Control* root = ui_root();
+  const Node* layer = root != nullptr ? root->find_child(SystemGuideManager::LAYER_NAME, false) : nullptr;
+  return layer != nullptr && !layer->is_queued_for_deletion();
 }
 
 void GuideDirector::keep_overlay_on_top() {
@@ -500,6 +507,12 @@ void GuideDirector::_process(double) {
   if (!running() || steps_.empty() || current_step_index_ < 0 || size_t(current_step_index_) >= steps_.size())
     return;
   GuideOverlay* o = overlay();
+  // An intro begun past its wait has the screen to itself: the card steps
+  // aside until it ends, so the two never stand one on the other.
+  if (intro_on_screen()) {
+    if (o != nullptr && o->is_visible()) o->hide();
+    return;
+  }
   if (o != nullptr) {
     keep_overlay_on_top();
     if (!o->is_visible() && !hidden_for_story_) o->show();

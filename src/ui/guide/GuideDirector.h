@@ -22,6 +22,8 @@
 //    the step the game has reached, judged from its state (flags, day, story
 //    read), and a game past the last step has the guide done; progress that
 //    was written is taken as it stands.
+//  - While a screen's intro is on screen (begun past its wait) the card is
+//    hidden and the guide waits; it comes back when the intro ends.
 //  - Without a UI to draw in (the headless runner) waits and saving work and
 //    nothing is drawn.
 // Main thread only; the director lives under the scene root for the process.
@@ -131,6 +133,8 @@ class GuideDirector : public Node {
   /// The step the game stands at by itself: one past the last step met by the state (0 on a new game).
   int reached_step() const;
   static bool saved_progress_untouched(const Value& saved);
+  /// Whether a screen's intro (its popup or coach) is on screen now.
+  bool intro_on_screen() const;
   /// The saved progress when it belongs to this guide, else {}.
   Value saved_progress() const;
   void write_progress(bool rewatch);

@@ -9,7 +9,6 @@
 #include "ui/components/system_popup/SystemScanPopup.h"
 #include "ui/gameplay/core/GameSession.h"
 #include "ui/guide/GuideDirector.h"
-#include "ui/guide/GuideOverlay.h"
 #include "ui/guide/IHoldsSystemIntro.h"
 #include "ui/guide/SystemGuideCoach.h"
 
@@ -112,12 +111,6 @@ bool SystemGuideManager::busy() const { return popup() != nullptr || coach() != 
 bool SystemGuideManager::first_session_guide_running() const {
   const GuideDirector* d = GuideDirector::find(this);
   return d != nullptr && d->running();
-}
-
-bool SystemGuideManager::guide_card_shown() const {
-  const GuideDirector* d = GuideDirector::find(this);
-  const gfx::Control* card = d != nullptr && d->running() ? d->overlay() : nullptr;
-  return card != nullptr && card->is_visible_in_tree();
 }
 
 bool SystemGuideManager::screen_holds_intro(const gfx::Control* screen) {
@@ -299,9 +292,8 @@ void SystemGuideManager::_process(double) {
   const bool timed_out = Clock::ticks_msec() - pending_since_ms_ > uint64_t(PENDING_TIMEOUT_MS);
   gfx::Control* screen = pending_screen_life_.expired() ? nullptr : pending_screen_;
   // The screen ends its own hold (the player closes what it shows); only the guide's wait runs
-  // out, and even then never while the guide's card is up: the two cards would stand one on the other.
-  if (screen_holds_intro(screen) || (first_session_guide_running() && !timed_out) || guide_card_shown())
-    return;
+  // out, and then the guide's card steps aside while the intro shows (GuideDirector).
+  if (screen_holds_intro(screen) || (first_session_guide_running() && !timed_out)) return;
   const std::string route = pending_route_;
   pending_route_.clear();
   pending_screen_ = nullptr;

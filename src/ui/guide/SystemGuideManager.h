@@ -5,7 +5,8 @@
 // pointing at one element of the screen found by name. Each intro is shown
 // once per save: it is marked seen in the game state's system_guide_state the
 // moment it begins. While the first-session guide runs, intros wait (at most
-// PENDING_TIMEOUT_MS) for it, and never begin while its card is on screen.
+// PENDING_TIMEOUT_MS) for it; one begun past the wait has the guide's card
+// step aside until it ends.
 //
 // Invariants:
 //  - Only the latest scheduled start can fire (a start token); it lapses when
@@ -75,8 +76,6 @@ class SystemGuideManager : public Node {
   SystemGuideCoach* coach() const;
   /// Whether the first-session guide is running now.
   bool first_session_guide_running() const;
-  /// Whether the first-session guide's card is on screen now.
-  bool guide_card_shown() const;
   /// The screen plays its own arrival piece (IHoldsSystemIntro): the intro waits like for the guide.
   static bool screen_holds_intro(const gfx::Control* screen);
   /// Resolves an intro step's target inside `screen` (exact name pattern, else prefix).

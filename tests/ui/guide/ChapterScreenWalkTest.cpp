@@ -50,7 +50,9 @@ constexpr const char* ENDING = "chapter1_roots_taken";
 class ChapterScreenWalkTest : public GuidedAppTest {
  protected:
   // Drawn in software at half size: only the pictures are drawn.
-  ChapterScreenWalkTest() : GuidedAppTest({540, 960}) { h.app().set_presenting(false); }
+  ChapterScreenWalkTest() : GuidedAppTest({540, 960}, ScreenHarness::PORTRAIT) {
+    h.app().set_presenting(false);
+  }
   void SetUp() override {
     project_settings::set(ScreenHarness::INTROS_SETTING, true);
     GuidedAppTest::SetUp();

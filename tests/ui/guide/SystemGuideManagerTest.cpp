@@ -101,23 +101,33 @@ TEST_F(SystemGuideManagerTest, AnIntroWaitsForTheGuideThenWalksItsStepsAndIsSeen
   EXPECT_EQ(intros()->popup(), nullptr);
 }
 
-TEST_F(SystemGuideManagerTest, PastItsWaitAnIntroStillNeverOpensOverTheGuidesCard) {
+TEST_F(SystemGuideManagerTest, PastItsWaitAnIntroOpensAndTheGuidesCardStepsAsideUntilItEnds) {
   router->navigate_to("world_hub", Value{{"layer", "home"}});
   h.frames(3);
   GuideDirector* guide = GuideDirector::find(router);
   ASSERT_TRUE(guide->running());
   ASSERT_NE(guide->overlay(), nullptr);
   EXPECT_EQ(intros()->pending_route(), "world_hub");
-  h.advance(SystemGuideManager::PENDING_TIMEOUT_MS / 1000.0 + 5.0);
-  EXPECT_EQ(intros()->popup(), nullptr) << "two cards, one on the other";
-  EXPECT_FALSE(seen("world_hub"));
-  ASSERT_TRUE(guide->overlay() != nullptr && guide->overlay()->is_visible_in_tree());
+  const auto card_up = [&] { return guide->overlay() != nullptr && guide->overlay()->is_visible_in_tree(); };
+  h.advance(SystemGuideManager::PENDING_TIMEOUT_MS / 1000.0 - 5.0);
+  EXPECT_EQ(intros()->popup(), nullptr) << "still waiting for the guide";
+  EXPECT_TRUE(card_up());
 
-  // Once the card is put away the intro comes.
-  guide->skip_guide();
-  h.frames(2);
-  EXPECT_NE(intros()->popup(), nullptr);
+  h.advance(10.0);
+  ASSERT_NE(intros()->popup(), nullptr) << "its wait ran out";
   EXPECT_TRUE(seen("world_hub"));
+  EXPECT_FALSE(card_up()) << "two cards, one on the other";
+  ASSERT_TRUE(h.tap_text(SystemGuideManager::CONFIRM_TEXT));
+  h.advance(1.0);
+  ASSERT_NE(intros()->coach(), nullptr);
+  EXPECT_FALSE(card_up()) << "the coach's card over the guide's";
+
+  // The intro put away, the guide's card is back where it was.
+  ASSERT_TRUE(h.tap_text(SystemGuideCoach::SKIP_TEXT));
+  h.frames(3);
+  EXPECT_EQ(intros()->coach(), nullptr);
+  EXPECT_TRUE(guide->running());
+  EXPECT_TRUE(card_up());
 }
 
 TEST_F(SystemGuideManagerTest, LeavingWithinTheDelayLeavesTheIntroUnseenForTheNextVisit) {

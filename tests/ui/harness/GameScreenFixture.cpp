@@ -50,8 +50,8 @@ std::unique_ptr<GameDataCenter> stocked_game(const Value& inventory, const Value
   return hub;
 }
 
-GameScreenFixture::GameScreenFixture(Value options, gfx::Size2i size)
-    : h(size), options_(std::move(options)) {}
+GameScreenFixture::GameScreenFixture(Value options, gfx::Size2i size, gfx::Size2i page)
+    : h(size, page), options_(std::move(options)) {}
 
 void GameScreenFixture::SetUp() {
   TV_REQUIRE_SCREEN(h);

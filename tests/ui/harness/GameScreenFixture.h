@@ -59,8 +59,10 @@ std::unique_ptr<GameDataCenter> stocked_game(const Value& inventory = Value::obj
 
 class GameScreenFixture : public ::testing::Test {
  protected:
-  /// `options` are the new game's (a weather seed, a roll sequence); `size` the window's.
-  explicit GameScreenFixture(Value options = Value::object(), gfx::Size2i size = ScreenHarness::PORTRAIT);
+  /// `options` are the new game's (a weather seed, a roll sequence); `size` the window's, and
+  /// `page` a page size shown scaled into it (ScreenHarness).
+  explicit GameScreenFixture(Value options = Value::object(), gfx::Size2i size = ScreenHarness::PORTRAIT,
+                             gfx::Size2i page = {0, 0});
 
   /// Skips without a window; otherwise the services (see `mount_services`) and a new game on the
   /// fixture's options.

@@ -34,7 +34,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-/// Where a page shows a fact: its route (and the button that opens it on the route, if any),
+/// Where a page shows a fact: its route (and the button that opens it on the route, if any: its
+/// words, or its name where it is a picture),
 /// the label beside the value ("" when the value's own text says what it is), and the value's
 /// pattern, whose first group is the value.
 struct Reading {
@@ -49,7 +50,7 @@ const std::vector<Reading>& readings() {
   static const std::vector<Reading> list{
       // The water the household drinks.
       {"饮水", "world_hub", "", "", "^饮水\n([0-9]+)升$"},
-      {"饮水", "cooking", "", "", "(?:^|　)水 ([0-9]+)"},
+      {"饮水", "cooking", "", "", "(?:^|　)净水 ([0-9]+)"},
       // The grain in store, in 升.
       {"余粮", "farm_field", "", "余粮", "^([0-9.]+)升"},
       {"余粮", "cooking", "", "", "^余粮 ([0-9.]+)"},
@@ -59,9 +60,9 @@ const std::vector<Reading>& readings() {
       {"粮食", "world_hub", "", "", "^粮食\n([0-9]+)斤$"},
       {"粮食", "inventory", "", "家中口粮", "\\+([0-9]+)斤食物"},
       {"粮食", "farm_field", "", "余粮", "^([0-9]+)斤"},
-      // The xinhuo points: the hub's badge and the library it opens.
-      {"薪火点", "world_hub", "", "薪", "^([0-9]+)点$"},
-      {"薪火点", "world_hub", "薪", "", "^当前薪火：([0-9]+)$"},
+      // The xinhuo points: the hub's badge (a drawn flame beside its count) and the library it opens.
+      {"薪火点", "world_hub", "", "", "^([0-9]+)点$"},
+      {"薪火点", "world_hub", "Hotspot_xinhuo", "", "^当前薪火：([0-9]+)$"},
       // The wall: its strength now, on the build page and in the night's defence.
       {"城墙", "village_build", "", "城墙耐久", "^([0-9]+)$"},
       {"城墙", "defense_event", "", "庄园耐久", "^([0-9]+)%$"},
@@ -137,6 +138,13 @@ bool same_value(const std::string& a, const std::string& b) {
   return a == b;
 }
 
+/// Taps the button that opens a page: a picture by its name, else the words a player sees.
+bool tap_opener(ScreenHarness& h, const char* opener) {
+  if (const auto* picture = dynamic_cast<const gfx::Control*>(h.viewport().find_child(opener, true)))
+    return h.is_seen(picture) && h.tap(picture);
+  return h.tap_text(opener);
+}
+
 class FactAgreementTest : public ::testing::TestWithParam<PlayedState> {};
 
 TEST_P(FactAgreementTest, EveryPageThatShowsAFactReadsTheSameValue) {
@@ -151,7 +159,7 @@ TEST_P(FactAgreementTest, EveryPageThatShowsAFactReadsTheSameValue) {
   std::map<std::string, std::vector<std::pair<std::string, std::string>>> shown;
   for (const Reading& reading : readings()) {
     if (!app.arrive(reading.route)) continue;
-    if (*reading.opener != '\0' && !h.tap_text(reading.opener)) continue;
+    if (*reading.opener != '\0' && !tap_opener(h, reading.opener)) continue;
     app.settle();
     const std::string value = read(reading, gfx::TextFinder::visible_texts(&h.viewport()));
     if (value.empty()) continue;

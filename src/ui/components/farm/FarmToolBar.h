@@ -86,6 +86,7 @@ class FarmToolBar : public gfx::HBoxContainer {
   std::vector<std::string> ids_;
   std::vector<std::string> targets_;
   bool ready_ = false;
+  bool compact_ = false;  // buttons added later take the same width
 };
 
 }  // namespace tv::ui

@@ -20,6 +20,7 @@ SuihuaBottleBar::SuihuaBottleBar() : BaseParchmentCard("SuihuaBottleBar") {
   auto* row = add_child(std::make_unique<gfx::HBoxContainer>("Row"));
   row->set_separation(14);
   auto* art = row->add_child(std::make_unique<gfx::Control>("BottleBox"));
+  bottle_box_ = art;
   art->set_custom_minimum_size({84, 84});
   art->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
   bottle_ = art->add_child(std::make_unique<gfx::TextureRect>(nullptr, "Bottle"));
@@ -73,6 +74,12 @@ SuihuaBottleBar::SuihuaBottleBar() : BaseParchmentCard("SuihuaBottleBar") {
   ad_button_->pressed.connect(this, [this] { on_ad(); });
   ad_button_->hide();
   hide();
+}
+
+void SuihuaBottleBar::set_compact(bool compact) {
+  bottle_box_->set_custom_minimum_size(compact ? gfx::Vec2{64, 64} : gfx::Vec2{84, 84});
+  accelerate_->set_custom_minimum_size({compact ? 180.f : 320.f, 64});
+  ad_button_->set_custom_minimum_size({compact ? 180.f : 320.f, 56});
 }
 
 gfx::Color SuihuaBottleBar::tick_color(int index) const {

@@ -39,6 +39,8 @@ class SuihuaBottleBar : public BaseParchmentCard {
   SuihuaBottleBar();
 
   void setup(const Value& data);
+  /// A smaller bottle and narrower buttons, for a page too narrow for the design's row.
+  void set_compact(bool compact);
   bool can_accelerate() const { return can_accelerate_; }
   gfx::Color tick_color(int index) const;
   gfx::Button* accelerate_button() const { return accelerate_; }
@@ -63,6 +65,7 @@ class SuihuaBottleBar : public BaseParchmentCard {
   std::string placement_ = DEFAULT_PLACEMENT;
   bool can_accelerate_ = false;
   bool exposed_ = false;
+  gfx::Control* bottle_box_ = nullptr;
   gfx::TextureRect* bottle_ = nullptr;
   StandInIcon* bottle_glyph_ = nullptr;
   std::array<GlyphDisc*, 3> ticks_{};

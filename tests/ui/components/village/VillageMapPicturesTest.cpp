@@ -1,4 +1,4 @@
-// The village maps as a player sees them, at 1080 and 720 wide: every
+// The village maps as a player sees them, the design page at 1080 and 720 wide: every
 // building of the build map and every place of the overview drawn where it
 // stands, its name beside its picture (never over it, nor over a
 // neighbour's), a building's picture changing when its work starts, a
@@ -87,8 +87,11 @@ gfx::Image crop(const gfx::Image& img, const Rect2& r) {
 class VillageMapPicturesTest : public test::GameScreenFixture, public ::testing::WithParamInterface<int> {
  protected:
   VillageMapPicturesTest()
+      // The design page shown in a 720-wide window: on a phone's own 720 page the build map is a
+      // strip under the chosen building's card and the overview's map pans past the screen's sides.
       : GameScreenFixture(Value::object(),
-                          GetParam() == 1080 ? ScreenHarness::PORTRAIT : ScreenHarness::PHONE_SMALL) {}
+                          GetParam() == 1080 ? ScreenHarness::PORTRAIT : ScreenHarness::PHONE_SMALL,
+                          ScreenHarness::PORTRAIT) {}
   void TearDown() override {
     if (page != nullptr) h.viewport().remove_child(page);
   }

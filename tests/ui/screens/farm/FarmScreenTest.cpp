@@ -405,7 +405,13 @@ TEST(FarmScreenTest, ChangeRowsFollowTheInventoryOrderAndSkipWholeZeroes) {
 }
 
 TEST(FarmScreenTest, TheFieldAtTheDesignSizeAndOnASmallPhone) {
-  for (gfx::Size2i size : {ScreenHarness::PORTRAIT, ScreenHarness::PHONE_SMALL}) {
+  // On a 720 phone's own page the tool bar and cards keep their type size, so the field's window
+  // is shorter for its width: the field narrows to keep every plot in view, to no less than this.
+  const struct {
+    gfx::Size2i size;
+    float least_width;
+  } cases[] = {{ScreenHarness::PORTRAIT, 0.85f}, {ScreenHarness::PHONE_SMALL, 0.65f}};
+  for (const auto& [size, least_width] : cases) {
     SCOPED_TRACE(size.w);
     Field f(size);
     TV_REQUIRE_SCREEN(f.h);
@@ -419,7 +425,13 @@ TEST(FarmScreenTest, TheFieldAtTheDesignSizeAndOnASmallPhone) {
 // most the sky is cut, never the plots, and no wide bars stand beside a shrunk
 // picture.
 TEST(FarmScreenTest, TheFieldKeepsItsWidthAndEveryPlotInView) {
-  for (gfx::Size2i size : {ScreenHarness::PORTRAIT, ScreenHarness::PHONE_SMALL}) {
+  // On a 720 phone's own page the tool bar and cards keep their type size, so the field's window
+  // is shorter for its width: the field narrows to keep every plot in view, to no less than this.
+  const struct {
+    gfx::Size2i size;
+    float least_width;
+  } cases[] = {{ScreenHarness::PORTRAIT, 0.85f}, {ScreenHarness::PHONE_SMALL, 0.65f}};
+  for (const auto& [size, least_width] : cases) {
     SCOPED_TRACE(size.w);
     Field f(size);
     TV_REQUIRE_SCREEN(f.h);
@@ -432,7 +444,7 @@ TEST(FarmScreenTest, TheFieldKeepsItsWidthAndEveryPlotInView) {
     ASSERT_NE(window, nullptr);
     const gfx::Rect2 shown = window->global_rect();
     const float drawn_width = f.screen->canvas()->design_scale() * FarmSceneCanvas::DESIGN_WIDTH;
-    EXPECT_GT(drawn_width, 0.85f * shown.size.x) << "the field is as wide as its window, give or take";
+    EXPECT_GT(drawn_width, least_width * shown.size.x) << "the field is as wide as its window, give or take";
     for (int id = 1; id <= 6; ++id) {
       const gfx::Rect2 plot = f.plot(id)->global_transform().apply_rect({{0, 0}, f.plot(id)->size()});
       EXPECT_GE(plot.pos.y, shown.pos.y) << id;
