@@ -14,7 +14,6 @@
 #include "ui/gameplay/core/GameSession.h"
 #include "ui/guide/GuideOverlay.h"
 #include "ui/guide/GuideTargetRegistry.h"
-#include "ui/guide/SystemGuideManager.h"
 #include "ui/routing/RouteTable.h"
 
 namespace tv::ui {
@@ -377,10 +376,13 @@ void GuideDirector::show_current_step() {
   if (!hidden_for_story_ && !intro_on_screen()) o->show();
 }
 
+void GuideDirector::step_aside_for(const gfx::Control* intro_layer) {
+  intro_layer_ = intro_layer;
+  intro_layer_life_ = intro_layer != nullptr ? intro_layer->lifetime() : std::weak_ptr<void>{};
+}
+
 bool GuideDirector::intro_on_screen() const {
-  const gfx::Control* root = ui_root();
-  const Node* layer = root != nullptr ? root->find_child(SystemGuideManager::LAYER_NAME, false) : nullptr;
-  return layer != nullptr && !layer->is_queued_for_deletion();
+  return !intro_layer_life_.expired() && intro_layer_ != nullptr && !intro_layer_->is_queued_for_deletion();
 }
 
 void GuideDirector::keep_overlay_on_top() {

@@ -112,6 +112,8 @@ class GuideDirector : public Node {
   void on_center_changed(GameDataCenter* hub);
   /// Binds a router's route_changed (found by itself on entering the tree).
   void bind_router(IAppRouter* router);
+  /// A screen's intro shows on `intro_layer`: the card is hidden until the layer goes.
+  void step_aside_for(const gfx::Control* intro_layer);
   /// Connects `on_tap` to a target's own tap signal, for widgets that are no
   /// button (a farm plot); false when the target has none. The app shell
   /// installs it, knowing the widgets the guide does not.
@@ -133,7 +135,7 @@ class GuideDirector : public Node {
   /// The step the game stands at by itself: one past the last step met by the state (0 on a new game).
   int reached_step() const;
   static bool saved_progress_untouched(const Value& saved);
-  /// Whether a screen's intro (its popup or coach) is on screen now.
+  /// Whether a screen's intro (its popup or coach) is on screen now (step_aside_for).
   bool intro_on_screen() const;
   /// The saved progress when it belongs to this guide, else {}.
   Value saved_progress() const;
@@ -159,6 +161,8 @@ class GuideDirector : public Node {
   bool skipped_ = false;
   bool started_ = false;
   bool hidden_for_story_ = false;
+  const gfx::Control* intro_layer_ = nullptr;
+  std::weak_ptr<void> intro_layer_life_;
   bool result_card_shown_ = false;
   Value shown_step_ = Value::object();
   bool pointing_back_ = false;  // the card points at the way back, not its own target

@@ -201,6 +201,7 @@ void SystemGuideManager::begin(const std::string& route, gfx::Control* screen) {
   layer_ = root->add_child(std::move(layer));
   if (layer_ == nullptr) return;
   layer_life_ = layer_->lifetime();
+  if (GuideDirector* guide = GuideDirector::find(this)) guide->step_aside_for(layer_);
   auto popup = std::make_unique<SystemScanPopup>();
   popup->title_text = get_string(*intro, "title", DEFAULT_TITLE);
   popup->body_text = get_string(*intro, "intro");
