@@ -13,6 +13,7 @@
 #include "ui/guide/SystemGuideCoach.h"
 #include "ui/guide/SystemGuideManager.h"
 #include "ui/harness/ScreenHarness.h"
+#include "ui/liveops/ReleaseFeatureService.h"
 #include "ui/routing/AppRouter.h"
 #include "ui/routing/AppServices.h"
 #include "ui/routing/RouteTable.h"
@@ -48,6 +49,10 @@ SweptApp::SweptApp(ScreenHarness& h, const play::PlayedMoment& moment, bool guid
   h_.set_guides(guides_);
   h_.install_services();
   h_.install_platform();
+  // The features a player's build opens, whatever this build is: a debug build
+  // reads its own feature file (the sanitizer run's map held a liveops node).
+  if (ReleaseFeatureService::find_under(h_.tree().root()) == nullptr)
+    h_.tree().root()->add_child(std::make_unique<ReleaseFeatureService>(false));
   AppServices::mount(h_.tree());
   session_ = GameSession::find_under(h_.tree().root());
   // The app's first start: the router signs the player in and offers to bind the guest's save
