@@ -6,7 +6,7 @@
 # Usage: scripts/run-whole-binaries.sh [build dir, default build/release]
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-dir=${1:-$root/build/release}
+dir=$(cd "${1:-$root/build/release}" && pwd)
 export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen} SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 declare -A pids
 for bin in "$dir"/tests/*_tests; do
