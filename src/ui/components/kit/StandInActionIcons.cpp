@@ -8,6 +8,7 @@
 
 #include "ui/components/kit/StandInPainter.h"
 #include "ui/components/kit/StandInShapes.h"
+#include "ui/components/kit/StandInTable.h"
 #include "ui/tokens/UIStyle.h"
 
 namespace tv::ui {
@@ -24,9 +25,9 @@ constexpr float PI = 3.14159265f;
 // Palette and small figures
 // ============================================================================
 
-Color hex(uint32_t v) { return Color::hex(v); }
-Color shade(Color c, float f) { return UIStyle::darkened(c, f); }
-Color light(Color c, float f) { return UIStyle::lightened(c, f); }
+using stand_in::hex;
+using stand_in::light;
+using stand_in::shade;
 
 const Color INK = UIStyle::COLOR_INK;
 const Color PAPER = UIStyle::COLOR_CARD_PAPER;
@@ -39,12 +40,7 @@ const Color IRON = hex(0x4A4642);
 const Color WATER = hex(0x6FA4B8);
 const Color SKIN = hex(0xD8AA80);
 
-struct F {
-  P& p;
-  Vec2 at(float x, float y) const { return p.at(x, y); }
-  Rect2 r(float x, float y, float w, float h) const { return p.area(x, y, w, h); }
-  float u(float f) const { return p.unit() * f; }
-};
+using F = stand_in::Frame;
 
 // A small standing person: a head over a robe, seen from the front.
 void person(P& p, Vec2 feet, float height, Color robe) {
@@ -341,8 +337,8 @@ struct Action {
   std::function<void(P&)> paint;
 };
 
-const std::vector<Action>& table() {
-  static const auto* const t = new std::vector<Action>{
+const StandInTable<Action>& table() {
+  static const auto* const t = new StandInTable<Action>{
       {"storage_build_counting_house", nullptr, "腾屋立账房", counting_house},
       {"storage_build_drying_rack", nullptr, "搭起晒棚", build_rack},
       {"storage_organize", "organize_locked", "整理仓库", organize},
@@ -364,22 +360,17 @@ const std::vector<Action>& table() {
   return *t;
 }
 
+// The action of an id, or of its locked form.
 const Action* find(std::string_view id) {
+  if (const Action* a = table().find(id)) return a;
   for (const Action& a : table())
-    if (id == a.id || (a.locked_id != nullptr && id == a.locked_id)) return &a;
+    if (a.locked_id != nullptr && id == a.locked_id) return &a;
   return nullptr;
 }
 
 }  // namespace
 
-const std::vector<std::string>& StandInActionIcons::ids() {
-  static const auto* const out = [] {
-    auto* v = new std::vector<std::string>();
-    for (const Action& a : table()) v->push_back(a.id);
-    return v;
-  }();
-  return *out;
-}
+const std::vector<std::string>& StandInActionIcons::ids() { return table().ids(); }
 
 bool StandInActionIcons::knows(std::string_view id) { return find(id) != nullptr; }
 

@@ -11,6 +11,7 @@
 #include "ui/components/kit/StandInIcons.h"
 #include "ui/components/kit/StandInPainter.h"
 #include "ui/components/kit/StandInShapes.h"
+#include "ui/components/kit/StandInTable.h"
 #include "ui/tokens/UIStyle.h"
 
 namespace tv::ui {
@@ -47,8 +48,8 @@ const Color RED = UIStyle::COLOR_STAMP_RED;
 const Color GOLD = UIStyle::COLOR_GRAIN_GOLD;
 const Color INK = UIStyle::COLOR_INK;
 
-Color shade(Color c, float f) { return UIStyle::darkened(c, f); }
-Color light(Color c, float f) { return UIStyle::lightened(c, f); }
+using stand_in::light;
+using stand_in::shade;
 
 // The building's stage: the largest box of the family's aspect inside the picture, on its bottom edge, so a
 // building keeps its shape in a square cell or a wide one. Lengths are fractions of the stage.
@@ -818,8 +819,8 @@ struct Drawn {
   void (*site)(const Stage&);
 };
 
-const std::vector<Drawn>& drawn() {
-  static const std::vector<Drawn> list = {
+const StandInTable<Drawn>& drawn() {
+  static const StandInTable<Drawn> list = {
       {"house",
        "民居",
        house,
@@ -958,11 +959,7 @@ const std::vector<Drawn>& drawn() {
   return list;
 }
 
-const Drawn* find_drawn(std::string_view id) {
-  for (const Drawn& d : drawn())
-    if (id == d.id) return &d;
-  return nullptr;
-}
+const Drawn* find_drawn(std::string_view id) { return drawn().find(id); }
 
 // Ids whose look does not change by state or level: the empty plots and the places that are not ours.
 bool single_look(std::string_view id) {
@@ -1134,21 +1131,11 @@ const bool registered =
 // Public operations
 // ============================================================================
 
-const std::vector<std::string>& StandInBuildings::buildings() {
-  static const std::vector<std::string> ids = [] {
-    std::vector<std::string> out;
-    for (const Drawn& d : drawn()) out.emplace_back(d.id);
-    return out;
-  }();
-  return ids;
-}
+const std::vector<std::string>& StandInBuildings::buildings() { return drawn().ids(); }
 
-bool StandInBuildings::knows(std::string_view id) { return find_drawn(id) != nullptr; }
+bool StandInBuildings::knows(std::string_view id) { return drawn().knows(id); }
 
-std::string StandInBuildings::name_of(std::string_view id) {
-  const Drawn* d = find_drawn(id);
-  return d == nullptr ? std::string() : std::string(d->name);
-}
+std::string StandInBuildings::name_of(std::string_view id) { return drawn().name(id); }
 
 StandInBuildings::State StandInBuildings::state_of(std::string_view image_state) {
   if (image_state == "building") return State::Scaffold;

@@ -6,11 +6,11 @@
 
 #include <cmath>
 #include <functional>
-#include <map>
 
 #include "engine/core/Random.h"
 #include "ui/components/kit/StandInPainter.h"
 #include "ui/components/kit/StandInShapes.h"
+#include "ui/components/kit/StandInTable.h"
 #include "ui/tokens/UIStyle.h"
 
 namespace tv::ui {
@@ -27,9 +27,9 @@ constexpr float PI = 3.14159265f;
 // Palette
 // ============================================================================
 
-Color hex(uint32_t v) { return Color::hex(v); }
-Color shade(Color c, float f) { return UIStyle::darkened(c, f); }
-Color light(Color c, float f) { return UIStyle::lightened(c, f); }
+using stand_in::hex;
+using stand_in::light;
+using stand_in::shade;
 
 const Color INK = UIStyle::COLOR_INK;
 const Color PAPER = UIStyle::COLOR_CARD_PAPER;
@@ -57,13 +57,7 @@ const Color POTATO_RED = hex(0xA0443A);
 const Color FLESH = hex(0xC96A5A);
 const Color XINHUO = hex(0xF2C45A);
 
-// The picture's frame: fractions of the square.
-struct F {
-  P& p;
-  Vec2 at(float x, float y) const { return p.at(x, y); }
-  Rect2 r(float x, float y, float w, float h) const { return p.area(x, y, w, h); }
-  float u(float f) const { return p.unit() * f; }
-};
+using F = stand_in::Frame;
 
 // ============================================================================
 // Looks shared by kinds
@@ -973,10 +967,13 @@ void bandage(P& p) {
 // The table
 // ============================================================================
 
-using Painter = std::function<void(P&)>;
+struct Item {
+  const char* id;
+  std::function<void(P&)> paint;
+};
 
-const std::vector<std::pair<std::string, Painter>>& table() {
-  static const auto* const t = new std::vector<std::pair<std::string, Painter>>{
+const StandInTable<Item>& table() {
+  static const auto* const t = new StandInTable<Item>{
       // Grain and staples.
       {"grain_sheng", measure_of_grain},
       {"grain", [](P& p) { sack_of(p, hex(0x8E7656), hex(0xA88850), hex(0x6A5238)); }},
@@ -1248,15 +1245,6 @@ const std::vector<std::pair<std::string, Painter>>& table() {
   return *t;
 }
 
-const std::map<std::string, Painter, std::less<>>& by_id() {
-  static const auto* const m = [] {
-    auto* out = new std::map<std::string, Painter, std::less<>>();
-    for (const auto& [id, paint] : table()) out->emplace(id, paint);
-    return out;
-  }();
-  return *m;
-}
-
 // ============================================================================
 // The unknown parcel
 // ============================================================================
@@ -1272,20 +1260,12 @@ void parcel(std::string_view id, P& p) {
 
 }  // namespace
 
-const std::vector<std::string>& StandInItemIcons::ids() {
-  static const auto* const out = [] {
-    auto* v = new std::vector<std::string>();
-    for (const auto& [id, paint] : table()) v->push_back(id);
-    return v;
-  }();
-  return *out;
-}
+const std::vector<std::string>& StandInItemIcons::ids() { return table().ids(); }
 
-bool StandInItemIcons::knows(std::string_view id) { return by_id().count(id) > 0; }
+bool StandInItemIcons::knows(std::string_view id) { return table().knows(id); }
 
 void StandInItemIcons::paint(std::string_view id, StandInPainter& p) {
-  auto it = by_id().find(id);
-  if (it != by_id().end()) return it->second(p);
+  if (const Item* item = table().find(id)) return item->paint(p);
   parcel(id, p);
 }
 

@@ -9,6 +9,7 @@
 #include "ui/components/kit/StandInIcons.h"
 #include "ui/components/kit/StandInPainter.h"
 #include "ui/components/kit/StandInShapes.h"
+#include "ui/components/kit/StandInTable.h"
 #include "ui/tokens/UIStyle.h"
 
 namespace tv::ui {
@@ -43,8 +44,8 @@ const Color REED = Color::hex(0x9A8A4A);
 const Color INK = UIStyle::COLOR_INK;
 const Color RED = UIStyle::COLOR_STAMP_RED;
 
-Color shade(Color c, float f) { return UIStyle::darkened(c, f); }
-Color light(Color c, float f) { return UIStyle::lightened(c, f); }
+using stand_in::light;
+using stand_in::shade;
 
 // The sky down to `horizon` (a fraction of the height), its sun at fractions of the picture.
 void sky(P& p, float horizon, Color top, Color low, Vec2 sun = {0.78f, 0.16f}, float sun_size = 0.07f) {
@@ -607,8 +608,8 @@ struct Kind {
   void (*paint)(P&);
 };
 
-const std::vector<Kind>& kind_table() {
-  static const std::vector<Kind> list = {
+const StandInTable<Kind>& kind_table() {
+  static const StandInTable<Kind> list = {
       {"village", "烬原村", village},
       {"riverbed", "干涸河床", riverbed},
       {"forest", "山林", forest},
@@ -628,12 +629,6 @@ const std::vector<Kind>& kind_table() {
       {"road", "荒路", road},
   };
   return list;
-}
-
-const Kind* find_kind(std::string_view id) {
-  for (const Kind& k : kind_table())
-    if (id == k.id) return &k;
-  return nullptr;
 }
 
 struct Named {
@@ -682,21 +677,11 @@ const bool registered =
 // Public operations
 // ============================================================================
 
-const std::vector<std::string>& StandInPlaces::kinds() {
-  static const std::vector<std::string> ids = [] {
-    std::vector<std::string> out;
-    for (const Kind& k : kind_table()) out.emplace_back(k.id);
-    return out;
-  }();
-  return ids;
-}
+const std::vector<std::string>& StandInPlaces::kinds() { return kind_table().ids(); }
 
-bool StandInPlaces::knows(std::string_view kind) { return find_kind(kind) != nullptr; }
+bool StandInPlaces::knows(std::string_view kind) { return kind_table().knows(kind); }
 
-std::string StandInPlaces::name_of(std::string_view kind) {
-  const Kind* k = find_kind(kind);
-  return k == nullptr ? std::string() : std::string(k->name);
-}
+std::string StandInPlaces::name_of(std::string_view kind) { return kind_table().name(kind); }
 
 std::string StandInPlaces::kind_of_location(std::string_view node_id) {
   for (const Named& n : LOCATIONS)
@@ -716,7 +701,7 @@ std::string StandInPlaces::key(std::string_view kind) { return StandInIcons::key
 
 void StandInPlaces::paint(std::string_view kind, StandInPainter& p) {
   (void)registered;
-  const Kind* k = find_kind(kind);
+  const Kind* k = kind_table().find(kind);
   (k != nullptr ? k->paint : road)(p);
 }
 

@@ -8,6 +8,7 @@
 
 #include "ui/components/kit/StandInPainter.h"
 #include "ui/components/kit/StandInShapes.h"
+#include "ui/components/kit/StandInTable.h"
 #include "ui/tokens/UIStyle.h"
 
 namespace tv::ui {
@@ -24,9 +25,9 @@ constexpr float PI = 3.14159265f;
 // Palette and shared parts
 // ============================================================================
 
-Color hex(uint32_t v) { return Color::hex(v); }
-Color shade(Color c, float f) { return UIStyle::darkened(c, f); }
-Color light(Color c, float f) { return UIStyle::lightened(c, f); }
+using stand_in::hex;
+using stand_in::light;
+using stand_in::shade;
 
 const Color INK = UIStyle::COLOR_INK;
 const Color PAPER = UIStyle::COLOR_CARD_PAPER;
@@ -41,12 +42,7 @@ const Color SOIL = hex(0x6A4A2E);
 const Color BRICK = hex(0x9A5A3A);
 const Color SPROUT = hex(0x6E9A3A);
 
-struct F {
-  P& p;
-  Vec2 at(float x, float y) const { return p.at(x, y); }
-  Rect2 r(float x, float y, float w, float h) const { return p.area(x, y, w, h); }
-  float u(float f) const { return p.unit() * f; }
-};
+using F = stand_in::Frame;
 
 void sprout(P& p, F& f, Vec2 base, float size) {
   p.brush_stroke(
@@ -457,8 +453,8 @@ struct Node {
   std::function<void(P&)> paint;
 };
 
-const std::vector<Node>& table() {
-  static const auto* const t = new std::vector<Node>{
+const StandInTable<Node>& table() {
+  static const auto* const t = new StandInTable<Node>{
       {"seed_selection", "选种", seed_selection},
       {"farmyard_manure", "农家积肥", farmyard_manure},
       {"clean_water_knowledge", "净水常识", clean_water},
@@ -486,32 +482,16 @@ const std::vector<Node>& table() {
   return *t;
 }
 
-const Node* find(std::string_view id) {
-  for (const Node& n : table())
-    if (id == n.id) return &n;
-  return nullptr;
-}
-
 }  // namespace
 
-const std::vector<std::string>& StandInTechIcons::ids() {
-  static const auto* const out = [] {
-    auto* v = new std::vector<std::string>();
-    for (const Node& n : table()) v->push_back(n.id);
-    return v;
-  }();
-  return *out;
-}
+const std::vector<std::string>& StandInTechIcons::ids() { return table().ids(); }
 
-bool StandInTechIcons::knows(std::string_view id) { return find(id) != nullptr; }
+bool StandInTechIcons::knows(std::string_view id) { return table().knows(id); }
 
-std::string StandInTechIcons::name(std::string_view id) {
-  const Node* n = find(id);
-  return n != nullptr ? n->name : "";
-}
+std::string StandInTechIcons::name(std::string_view id) { return table().name(id); }
 
 void StandInTechIcons::paint(std::string_view id, StandInPainter& p) {
-  if (const Node* n = find(id)) return n->paint(p);
+  if (const Node* n = table().find(id)) return n->paint(p);
   unknown_knowledge(p);
 }
 

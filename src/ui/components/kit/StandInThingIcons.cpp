@@ -5,10 +5,10 @@
 
 #include <cmath>
 #include <functional>
-#include <map>
 
 #include "ui/components/kit/StandInPainter.h"
 #include "ui/components/kit/StandInShapes.h"
+#include "ui/components/kit/StandInTable.h"
 #include "ui/tokens/UIStyle.h"
 
 namespace tv::ui {
@@ -25,9 +25,9 @@ constexpr float PI = 3.14159265f;
 // Palette
 // ============================================================================
 
-Color hex(uint32_t v) { return Color::hex(v); }
-Color shade(Color c, float f) { return UIStyle::darkened(c, f); }
-Color light(Color c, float f) { return UIStyle::lightened(c, f); }
+using stand_in::hex;
+using stand_in::light;
+using stand_in::shade;
 
 const Color INK = UIStyle::COLOR_INK;
 const Color PAPER = UIStyle::COLOR_CARD_PAPER;
@@ -43,12 +43,7 @@ const Color MUD_BRICK = hex(0x8A6A48);
 const Color WATER = hex(0x6FA4B8);
 const Color GRAIN = hex(0xD8B458);
 
-struct F {
-  P& p;
-  Vec2 at(float x, float y) const { return p.at(x, y); }
-  Rect2 r(float x, float y, float w, float h) const { return p.area(x, y, w, h); }
-  float u(float f) const { return p.unit() * f; }
-};
+using F = stand_in::Frame;
 
 // ============================================================================
 // The hub's things
@@ -502,8 +497,8 @@ struct Thing {
   std::function<void(P&, const Value&)> paint;
 };
 
-const std::vector<Thing>& table() {
-  static const auto* const t = new std::vector<Thing>{
+const StandInTable<Thing>& table() {
+  static const auto* const t = new StandInTable<Thing>{
       {"home_door", "门", [](P& p, const Value&) { door(p); }},
       {"rice_jar", "米缸", [](P& p, const Value& v) { rice_bin(p, get_bool(v, "full", true)); }},
       {"rice_mat", "晾粮", [](P& p, const Value&) { drying_mat(p); }},
@@ -539,32 +534,16 @@ const std::vector<Thing>& table() {
   return *t;
 }
 
-const Thing* find(std::string_view id) {
-  for (const Thing& t : table())
-    if (id == t.id) return &t;
-  return nullptr;
-}
-
 }  // namespace
 
-const std::vector<std::string>& StandInThingIcons::ids() {
-  static const auto* const out = [] {
-    auto* v = new std::vector<std::string>();
-    for (const Thing& t : table()) v->push_back(t.id);
-    return v;
-  }();
-  return *out;
-}
+const std::vector<std::string>& StandInThingIcons::ids() { return table().ids(); }
 
-bool StandInThingIcons::knows(std::string_view id) { return find(id) != nullptr; }
+bool StandInThingIcons::knows(std::string_view id) { return table().knows(id); }
 
-std::string StandInThingIcons::name(std::string_view id) {
-  const Thing* t = find(id);
-  return t != nullptr ? t->name : "";
-}
+std::string StandInThingIcons::name(std::string_view id) { return table().name(id); }
 
 void StandInThingIcons::paint(std::string_view id, StandInPainter& p, const Value& params) {
-  if (const Thing* t = find(id)) return t->paint(p, params);
+  if (const Thing* t = table().find(id)) return t->paint(p, params);
   // A plain wooden crate for a thing nobody drew.
   S::box(p, p.area(0.1f, 0.16f, 0.8f, 0.72f), PLANK, IRON);
 }
