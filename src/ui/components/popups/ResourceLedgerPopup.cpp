@@ -16,10 +16,10 @@
 #include "engine/gfx/TextureRect.h"
 #include "engine/gfx/VBoxContainer.h"
 #include "engine/gfx/Viewport.h"
-#include "ui/components/common/GlyphDisc.h"
 #include "ui/components/kit/KitText.h"
 #include "ui/components/kit/KitWidget.h"
 #include "ui/components/kit/PaperPanel.h"
+#include "ui/components/kit/StandInIcons.h"
 #include "ui/components/popups/HomePopupStyle.h"
 #include "ui/tokens/UIStyle.h"
 
@@ -145,17 +145,10 @@ void ResourceLedgerPopup::build() {
 
   auto* header = content->add_child(std::make_unique<gfx::HBoxContainer>("HeaderRow"));
   header->set_separation(16);
-  icon_ = header->add_child(std::make_unique<gfx::TextureRect>(nullptr, "ResourceIcon"));
-  icon_->set_expand(true);
+  icon_ = header->add_child(std::make_unique<StandInIcon>("", "ResourceIcon"));
   icon_->set_custom_minimum_size({72, 72});
-  icon_->set_stretch_mode(gfx::StretchMode::KeepAspectCentered);
   icon_->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
   icon_->hide();
-  icon_glyph_ = header->add_child(std::make_unique<GlyphDisc>("", "ResourceIconGlyph"));
-  icon_glyph_->set_custom_minimum_size({72, 72});
-  icon_glyph_->set_font_size(34);
-  icon_glyph_->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
-  icon_glyph_->hide();
   title_ = KitText::add(header, TextRole::Body, DEFAULT_TITLE, "TitleLabel")
                ->in_font(gfx::FontRole::SansRegular)
                ->sized(52);
@@ -205,12 +198,10 @@ void ResourceLedgerPopup::apply_view(const Value& data) {
   title_->set_text(title.empty() ? DEFAULT_TITLE : title);
 
   const std::string icon = get_string(data, "icon");
-  gfx::TextureRef tex = icon.empty() ? nullptr : UIStyle::load_texture(icon);
-  icon_->set_texture(tex);
-  icon_->set_visible(tex != nullptr);
-  // A named icon we do not have: the first character of the title on a seal disc.
-  icon_glyph_->set_text(text_left(title_->text(), 1));
-  icon_glyph_->set_visible(tex == nullptr && !icon.empty());
+  // The packaged icon, else the drawing of what it names (the water bowl, the grain sack).
+  icon_->set_key(StandInIcons::key_for_picture(icon));
+  icon_->set_image_path(icon);
+  icon_->set_visible(icon_->shows_something());
 
   for (tv::Node* card : sections_->get_children()) {
     if (auto* c = dynamic_cast<gfx::Control*>(card)) c->hide();

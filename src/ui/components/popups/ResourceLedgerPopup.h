@@ -16,7 +16,7 @@
 //    cancel action) emits `closed` once and frees the popup at the end of the
 //    frame.
 // Parts by name: Dim, CenterMargin, DialogPanel, Content, HeaderRow,
-// ResourceIcon, ResourceIconGlyph, TitleLabel, CloseXButton, ScrollArea,
+// ResourceIcon, TitleLabel, CloseXButton, ScrollArea,
 // Sections, SectionCard, OutlookCard, OutlookLabel, CloseButton.
 
 #include "engine/core/Signal.h"
@@ -37,7 +37,7 @@ class VBoxContainer;
 
 namespace tv::ui {
 
-class GlyphDisc;
+class StandInIcon;
 
 class ResourceLedgerPopup : public KitWidget<PopupShell> {
  public:
@@ -72,8 +72,7 @@ class ResourceLedgerPopup : public KitWidget<PopupShell> {
   float list_cap_ = 0;
   gfx::MarginContainer* margin_ = nullptr;
   gfx::PanelContainer* panel_ = nullptr;
-  gfx::TextureRect* icon_ = nullptr;
-  GlyphDisc* icon_glyph_ = nullptr;
+  StandInIcon* icon_ = nullptr;
   gfx::Label* title_ = nullptr;
   ScrollArea* scroll_ = nullptr;
   gfx::VBoxContainer* sections_ = nullptr;

@@ -24,6 +24,8 @@
 #include "ui/components/kit/ButtonLook.h"
 #include "ui/components/kit/KitText.h"
 #include "ui/components/kit/PaperPanel.h"
+#include "ui/components/kit/StandInIcons.h"
+#include "ui/components/kit/StandInPicture.h"
 #include "ui/components/navigation/LocalBackHeader.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/screens/story/RouteRequest.h"
@@ -304,13 +306,16 @@ void EndingScreen::build_bad_ending_page() {
     const bool unlocked = get_bool(cell, "unlocked");
     std::string name = get_string(cell, "title");
     name = replace_all(replace_all(name, "Bad Ending · ", ""), "败局 · ", "");
-    auto* disc = row->make_child<GlyphDisc>(unlocked ? text_left(name, 1) : "？", "Icon");
-    disc->set_custom_minimum_size({64, 64});
-    disc->set_font(UIStyle::brush_title_font(), 34);
-    disc->set_color(UIStyle::COLOR_CARD_PAPER);
-    disc->set_disc_color(get_bool(cell, "current")
-                             ? UIStyle::COLOR_STAMP_RED
-                             : (unlocked ? UIStyle::COLOR_OLD_WOOD : UIStyle::COLOR_DISABLED));
+    // A seen ending shows its own scene in small, one still waiting its lock.
+    gfx::Control* icon = nullptr;
+    if (unlocked) {
+      icon = row->make_child<StandInPicture>("bad_ending", Value{{"ending", get_string(cell, "id")}}, "Icon");
+      icon->set_custom_minimum_size({96, 64});
+    } else {
+      icon = row->make_child<StandInIcon>(StandInIcons::key("thing", "lock"), "Icon");
+      icon->set_custom_minimum_size({64, 64});
+    }
+    icon->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
     KitText::add(row, TextRole::Tag, name)
         ->tinted(unlocked ? UIStyle::COLOR_INK : UIStyle::COLOR_CRACKED_EARTH)
         ->wrapping()

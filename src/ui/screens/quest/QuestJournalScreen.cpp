@@ -24,6 +24,7 @@
 #include "ui/components/kit/KitText.h"
 #include "ui/components/kit/PaperPanel.h"
 #include "ui/components/kit/PopupShell.h"
+#include "ui/components/kit/StandInIcons.h"
 #include "ui/components/story/SideStoryDialoguePanel.h"
 #include "ui/components/story/StoryActionPopup.h"
 #include "ui/gameplay/core/GameDataCenter.h"
@@ -42,6 +43,35 @@ constexpr const char* STAMP_RED_HEX = "#C83A2E";
 constexpr Color TAB_ACTIVE_TEXT = Color::hex(0xFFF1D4);
 
 void silent(gfx::Button* b) { b->set_meta("ui_sound", "silent"); }
+
+// The drawn picture of an art role the journal's keyword rules choose.
+std::string art_key(const std::string& role) {
+  static const std::pair<const char*, const char*> KEYS[] = {
+      {"wall_fence", "building/wall"},
+      {"worker_house", "building/worker_shed"},
+      {"watchtower", "building/watchtower"},
+      {"kiln_workshop", "building/workshop"},
+      {"granary", "building/warehouse"},
+      {"farm_plot", "thing/field"},
+      {"manure", "item/manure"},
+      {"water", "thing/water_jar"},
+      {"wild_roots", "item/wild_roots"},
+      {"wood", "item/wood_bundle"},
+      {"wood_bundle", "item/wood_bundle"},
+      {"grain_sack", "item/grain"},
+      {"labour", "action/labor"},
+      {"water_bowl", "thing/water_bowl"},
+      {"knowledge_seal", "thing/knowledge_seal"},
+      {"scaffold", "building/workshop@scaffold"},
+      {"trust_seal", "thing/family_seal"},
+      {"copper_coin", "thing/copper_coin"},
+      {"manor_house", "building/house"},
+      {"village_scroll", "thing/ledger_scroll"},
+  };
+  for (const auto& [r, key] : KEYS)
+    if (role == r) return key;
+  return "thing/ledger_scroll";
+}
 
 }  // namespace
 
@@ -407,15 +437,21 @@ void QuestJournalScreen::build_card(const Value& view) {
   cap->set_h_align(gfx::HAlign::Center);
   // No ribbon art: the current slot's caption is set in stamp red.
   if (selected) cap->set_color(UIStyle::COLOR_STAMP_RED);
-  auto* disc = column->make_child<GlyphDisc>(get_string(view, "glyph"), "Art");
+  auto* disc = column->make_child<StandInIcon>(art_key(get_string(view, "art")), "Art");
   disc->set_custom_minimum_size({96 * scale_, 96 * scale_});
   disc->set_h_size_flags(gfx::SIZE_SHRINK_CENTER);
-  disc->set_font(UIStyle::brush_title_font(), std::lround(52 * scale_));
-  disc->set_color(UIStyle::COLOR_CARD_PAPER);
-  disc->set_disc_color(locked ? UIStyle::COLOR_DISABLED : UIStyle::COLOR_OLD_WOOD);
-  disc->set_mouse_filter(gfx::MouseFilter::Ignore);
+  // A sealed page's picture is faded, as its card is.
+  if (locked) disc->set_modulate({1, 1, 1, 0.75f});
   const std::string badge_text = get_string(view, "badge");
-  if (!badge_text.empty()) {
+  if (locked) {
+    auto* lock = disc->make_child<StandInIcon>("thing/lock", "Badge");
+    for (gfx::Side side : {gfx::Side::Left, gfx::Side::Right}) lock->set_anchor(side, 1.f);
+    for (gfx::Side side : {gfx::Side::Top, gfx::Side::Bottom}) lock->set_anchor(side, 0.5f);
+    lock->set_offset(gfx::Side::Left, -14);
+    lock->set_offset(gfx::Side::Right, 22);
+    lock->set_offset(gfx::Side::Top, -18);
+    lock->set_offset(gfx::Side::Bottom, 18);
+  } else if (!badge_text.empty()) {
     // Beside the picture's right edge, level with its middle: clear of the caption and the title.
     auto* badge = disc->make_child<GlyphDisc>(badge_text, "Badge");
     for (gfx::Side side : {gfx::Side::Left, gfx::Side::Right}) badge->set_anchor(side, 1.f);
@@ -462,11 +498,8 @@ void QuestJournalScreen::show_detail() {
     auto* row = objective_list_->make_child<gfx::HBoxContainer>("ObjectiveRow");
     row->set_custom_minimum_size({0, 58 * scale_});
     row->set_separation(12);
-    auto* icon = row->make_child<GlyphDisc>(get_string(item, "glyph"), "Icon");
+    auto* icon = row->make_child<StandInIcon>(art_key(get_string(item, "art")), "Icon");
     icon->set_custom_minimum_size({48 * scale_ + 8, 48 * scale_ + 8});
-    icon->set_font(UIStyle::brush_title_font(), fs(26));
-    icon->set_color(UIStyle::COLOR_CARD_PAPER);
-    icon->set_disc_color(UIStyle::COLOR_OLD_WOOD);
     auto* t = KitText::add(row, TextRole::Tag, get_string(item, "text"), "Text")->sized(fs(24));
     t->set_autowrap(true);
     t->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
@@ -485,12 +518,9 @@ void QuestJournalScreen::show_detail() {
   for (const Value& r : rewards) {
     auto* card = reward_cards_->make_child<gfx::VBoxContainer>("RewardCard");
     card->set_custom_minimum_size({240 * scale_, 132 * scale_});
-    auto* icon = card->make_child<GlyphDisc>(get_string(r, "glyph"), "Icon");
+    auto* icon = card->make_child<StandInIcon>(art_key(get_string(r, "art")), "Icon");
     icon->set_custom_minimum_size({64 * scale_, 64 * scale_});
     icon->set_h_size_flags(gfx::SIZE_SHRINK_CENTER);
-    icon->set_font(UIStyle::brush_title_font(), fs(30));
-    icon->set_color(UIStyle::COLOR_CARD_PAPER);
-    icon->set_disc_color(UIStyle::COLOR_GRAIN_GOLD);
     auto* t = KitText::add(card, TextRole::Tag, get_string(r, "text"), "Text")->sized(fs(22));
     t->set_h_align(gfx::HAlign::Center);
     t->set_autowrap(true);

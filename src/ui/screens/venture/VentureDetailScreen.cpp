@@ -10,9 +10,10 @@
 #include "engine/gfx/PanelContainer.h"
 #include "engine/gfx/ScrollContainer.h"
 #include "engine/gfx/VBoxContainer.h"
-#include "ui/components/common/GlyphDisc.h"
 #include "ui/components/kit/KitText.h"
 #include "ui/components/kit/PaperPanel.h"
+#include "ui/components/kit/StandInIcons.h"
+#include "ui/components/kit/StandInPicture.h"
 #include "ui/components/navigation/LocalBackHeader.h"
 #include "ui/components/story/SideStoryDialoguePanel.h"
 #include "ui/components/story/StoryActionPopup.h"
@@ -40,25 +41,22 @@ gfx::VBoxContainer* column(gfx::Control* parent, const char* name, float gap = 1
   return c;
 }
 
-// A card with its heading: a small disc stands in for the title picture.
-gfx::VBoxContainer* card(gfx::Control* parent, const char* name, const char* title, const char* glyph) {
+// A card with its heading: the drawn thing it is about (a scroll of goals, a cart of materials, coins of
+// returns) beside the title.
+gfx::VBoxContainer* card(gfx::Control* parent, const char* name, const char* title, const char* thing) {
   gfx::VBoxContainer* c = PaperPanel::add(parent, PaperKind::Parchment, name)->padded(18)->column(10);
   auto* head = c->add_child(std::make_unique<gfx::HBoxContainer>("Heading"));
   head->set_separation(10);
-  auto* disc = head->add_child(std::make_unique<GlyphDisc>(glyph, "HeadingGlyph"));
-  disc->set_custom_minimum_size({44, 44});
-  disc->set_font(UIStyle::serif_bold_font(), 24);
-  disc->set_disc_color(UIStyle::COLOR_FAMINE_RED);
-  disc->set_color(UIStyle::COLOR_CARD_PAPER);
+  auto* icon =
+      head->add_child(std::make_unique<StandInIcon>(StandInIcons::key("thing", thing), "HeadingIcon"));
+  icon->set_custom_minimum_size({48, 48});
   KitText::add(head, TextRole::Heading, title)->tinted(UIStyle::COLOR_INK);
   return c;
 }
 
-std::string first_char(const std::string& text) {
-  if (text.empty()) return "";
-  const unsigned char c = static_cast<unsigned char>(text[0]);
-  const size_t n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-  return text.substr(0, n);
+// The hero picture's scene: the tea house for the wine line, the manor's store for the others.
+std::string hero_scene(const std::string& venture_id) {
+  return venture_id == "wine" ? "tea_house_hall" : "story_scene";
 }
 
 void clear(gfx::Control* box) {
@@ -178,13 +176,13 @@ void VentureDetailScreen::rebuild() {
       PaperPanel::add(right, PaperKind::Parchment, "HeroCard")->padded(18)->filled(UIStyle::COLOR_OLD_WOOD);
   hero->set_custom_minimum_size({0, 240});
   auto* hero_row = hero->add_child(std::make_unique<gfx::HBoxContainer>("HeroRow"));
-  auto* mark = hero_row->add_child(std::make_unique<GlyphDisc>(
-      first_char(R::text(view_, "title").substr(std::string("产业传奇 · ").size())), "HeroGlyph"));
-  mark->set_custom_minimum_size({120, 120});
-  mark->set_font(UIStyle::brush_title_font(), 64);
-  mark->set_disc_color(UIStyle::COLOR_GRAIN_GOLD);
-  mark->set_color(UIStyle::COLOR_INK);
-  mark->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
+  hero_row->set_separation(16);
+  const std::string venture = R::text(view_, "venture_id", R::text(params_, "venture_id", "soap"));
+  auto* picture = hero_row->add_child(std::make_unique<StandInPicture>(
+      hero_scene(venture), Value{{"place", "manor"}, {"time", "day"}}, "HeroPicture"));
+  picture->set_image_path(R::text(view_, "hero_image"));
+  picture->set_custom_minimum_size({320, 204});
+  picture->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
   gfx::Label* poem = KitText::add(hero_row, TextRole::Heading, R::text(view_, "hero_poem"))
                          ->sized(UIStyle::FONT_BODY)
                          ->tinted(UIStyle::COLOR_CARD_PAPER)
@@ -194,7 +192,7 @@ void VentureDetailScreen::rebuild() {
   poem->set_h_align(gfx::HAlign::Right);
   poem->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
 
-  gfx::VBoxContainer* goals = card(right, "ObjectivesCard", "本阶段目标", "目");
+  gfx::VBoxContainer* goals = card(right, "ObjectivesCard", "本阶段目标", "ledger_scroll");
   for (const Value& o : R::list(view_, "objectives")) {
     auto* row = goals->add_child(std::make_unique<gfx::HBoxContainer>("Objective"));
     row->set_separation(10);
@@ -209,7 +207,7 @@ void VentureDetailScreen::rebuild() {
         ->tinted(R::flag(o, "done") ? UIStyle::COLOR_LIFE_GREEN : UIStyle::COLOR_FAMINE_RED);
   }
 
-  gfx::VBoxContainer* mats = card(right, "MaterialsCard", "关键材料", "料");
+  gfx::VBoxContainer* mats = card(right, "MaterialsCard", "关键材料", "cart");
   auto* mat_row = mats->add_child(std::make_unique<gfx::HBoxContainer>("Materials"));
   mat_row->set_separation(10);
   for (const Value& m : R::list(view_, "materials")) {
@@ -219,18 +217,19 @@ void VentureDetailScreen::rebuild() {
     small->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
     gfx::VBoxContainer* mc = column(small, "Column", 4);
     const std::string name = R::text(m, "name", "材料");
-    auto* disc = mc->add_child(std::make_unique<GlyphDisc>(first_char(name), "MaterialGlyph"));
-    disc->set_custom_minimum_size({56, 56});
-    disc->set_font(UIStyle::serif_bold_font(), 28);
-    disc->set_disc_color(UIStyle::COLOR_MUD_WALL);
-    disc->set_color(UIStyle::COLOR_CARD_PAPER);
+    // A material nobody has found yet is a tied parcel.
+    std::string key = StandInIcons::item_key(R::text(m, "item_id"));
+    if (key.empty()) key = StandInIcons::key("item", "unknown_material");
+    auto* icon = mc->add_child(std::make_unique<StandInIcon>(key, "MaterialIcon"));
+    icon->set_image_path(R::text(m, "icon"));
+    icon->set_custom_minimum_size({64, 64});
     KitText::add(mc, TextRole::Body, name)->wrapping()->set_h_align(gfx::HAlign::Center);
     KitText::add(mc, TextRole::Tag, R::text(m, "amount_text", "0/0"))
         ->tinted(R::flag(m, "ready") ? UIStyle::COLOR_LIFE_GREEN : UIStyle::COLOR_FAMINE_RED)
         ->set_h_align(gfx::HAlign::Center);
   }
 
-  gfx::VBoxContainer* gains = card(right, "BenefitsCard", "长期收益", "利");
+  gfx::VBoxContainer* gains = card(right, "BenefitsCard", "长期收益", "copper_coin");
   for (const Value& b : R::list(view_, "benefits")) {
     gfx::Label* l = KitText::add(gains, TextRole::Body, R::text(b, "title", "收益"))
                         ->tinted(R::flag(b, "locked") ? UIStyle::COLOR_MUD_WALL : UIStyle::COLOR_LIFE_GREEN)
@@ -244,11 +243,9 @@ void VentureDetailScreen::rebuild() {
                                          ->filled(UIStyle::COLOR_CARD_PAPER_DARK);
   auto* story_row = story_panel->add_child(std::make_unique<gfx::HBoxContainer>("StoryRow"));
   story_row->set_separation(14);
-  auto* portrait = story_row->add_child(std::make_unique<GlyphDisc>("祖", "Portrait"));
-  portrait->set_custom_minimum_size({88, 88});
-  portrait->set_font(UIStyle::brush_title_font(), 44);
-  portrait->set_disc_color(UIStyle::COLOR_OLD_WOOD);
-  portrait->set_color(UIStyle::COLOR_CARD_PAPER);
+  auto* portrait =
+      story_row->add_child(std::make_unique<StandInIcon>(StandInIcons::portrait_key("zu"), "StoryPortrait"));
+  portrait->set_custom_minimum_size({96, 120});
   story_ = KitText::add(story_row, TextRole::Body, R::text(view_, "story"))->wrapping();
   story_->set_name("StoryText");
   story_->set_h_size_flags(gfx::SIZE_EXPAND_FILL);

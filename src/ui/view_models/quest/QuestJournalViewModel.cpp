@@ -43,8 +43,9 @@ Value card_of(const Value& entry, int relative_index) {
                                    ? get_string(entry, "art_path")
                                    : get_string(entry, "id") + " " + get_string(entry, "title") + " " +
                                          get_string(entry, "description");
-  const std::string glyph =
-      locked ? (relative_index < 0 ? "棚" : "田") : QuestJournalViewModel::quest_art(art_text).glyph;
+  const QuestJournalViewModel::Art art = QuestJournalViewModel::quest_art(art_text);
+  const std::string glyph = locked ? (relative_index < 0 ? "棚" : "田") : art.glyph;
+  const std::string role = locked ? get_string(entry, "art_path") : art.role;
   std::string badge;
   if (locked) {
     badge = "锁";
@@ -57,6 +58,7 @@ Value card_of(const Value& entry, int relative_index) {
       {"caption", relative_index == 0 ? "当前任务" : (relative_index < 0 ? "上一道任务" : "下一道任务")},
       {"title", ViewReads::text(entry, "title", "未命名纪事")},
       {"glyph", glyph},
+      {"art", role},
       {"badge", badge},
       {"locked", locked},
       {"selected", selected}};
@@ -81,6 +83,7 @@ Value objective_row(const Value& item) {
   return Value{
       {"text", text},
       {"glyph", QuestJournalViewModel::objective_art(text).glyph},
+      {"art", QuestJournalViewModel::objective_art(text).role},
       {"progress", done ? fmt("%d/%d", target, target) : fmt("%d/%d", std::min(current, target), target)},
       {"tone", tone}};
 }
@@ -94,8 +97,8 @@ Value detail_of(const Value& snapshot, const Value& entry, const std::string& ta
   for (const Value& r : ViewReads::list(entry, "rewards_preview")) {
     if (rewards.size() >= 3) break;
     if (!r.is_string()) continue;
-    rewards.push_back(Value{{"text", r.get<std::string>()},
-                            {"glyph", QuestJournalViewModel::reward_art(r.get<std::string>()).glyph}});
+    const QuestJournalViewModel::Art art = QuestJournalViewModel::reward_art(r.get<std::string>());
+    rewards.push_back(Value{{"text", r.get<std::string>()}, {"glyph", art.glyph}, {"art", art.role}});
   }
   const std::string status = get_string(entry, "status");
   const bool side = get_string(entry, "quest_type") == "side" || tab == "side";

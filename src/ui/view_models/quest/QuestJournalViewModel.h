@@ -8,8 +8,8 @@
 //  - Static and pure: reads only its arguments, changes nothing.
 //  - The selection always names an entry of the tab (or nothing when the tab
 //    is empty); a selection that names no entry picks the preferred one.
-//  - Art we do not ship is a seal with one character, chosen by the same
-//    keyword rules the art would be.
+//  - Every card, objective and reward names its picture's role ("art"), chosen
+//    by the keyword rules; the character its seal would carry comes with it.
 
 #include <string>
 

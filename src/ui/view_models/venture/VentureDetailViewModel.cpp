@@ -202,7 +202,8 @@ Value VentureDetailViewModel::build_view(const Value& snapshot_in, const Value& 
         const int64_t need = is_number(need_value) ? as_int(need_value) : 0;
         const int64_t stock = R::whole(R::section(snapshot, "inventory"), item);
         materials.push_back(
-            Value{{"name", PlayerFacingNames::name_of(item)},
+            Value{{"item_id", item},
+                  {"name", PlayerFacingNames::name_of(item)},
                   {"icon", R::text(R::section(snapshot, "item_icons"), item, art("chanye_046.png"))},
                   {"amount_text",
                    need > 0 ? std::to_string(stock) + "/" + std::to_string(need) : std::string("待定")},
@@ -211,8 +212,11 @@ Value VentureDetailViewModel::build_view(const Value& snapshot_in, const Value& 
     }
   }
   if (materials.empty())
-    materials.push_back(Value{
-        {"name", "关键材料"}, {"icon", art("chanye_046.png")}, {"amount_text", "待发现"}, {"ready", false}});
+    materials.push_back(Value{{"item_id", ""},
+                              {"name", "关键材料"},
+                              {"icon", art("chanye_046.png")},
+                              {"amount_text", "待发现"},
+                              {"ready", false}});
 
   const bool scaled = stage == "scale";
   Value benefits = Value::array();

@@ -8,6 +8,8 @@
 #include "engine/gfx/ScrollContainer.h"
 #include "engine/gfx/TextureRect.h"
 #include "engine/gfx/Viewport.h"
+#include "ui/components/kit/IconProbe.h"
+#include "ui/components/kit/StandInIcons.h"
 #include "ui/components/popups/ResourceLedgerPopup.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/harness/ScreenHarness.h"
@@ -77,8 +79,8 @@ TEST_F(ResourceLedgerPopupTest, EachSectionShowsWhatItHolds) {
                          })},
             {"outlook", {{"text", "照这样还能撑六日"}, {"tone", "bad"}}}});
   const auto texts = h.visible_texts();
-  // The icon we do not ship: its place shows the title's first character.
-  EXPECT_THAT(texts, Contains("粮"));
+  // An icon nothing is drawn for leaves its place empty, not a character on a disc.
+  EXPECT_THAT(texts, Not(Contains("粮")));
   // A title alone, and an empty total, get the dash; a note or a total alone do not.
   EXPECT_EQ(std::count(texts.begin(), texts.end(), "—"), 2);
   EXPECT_THAT(texts, Contains("仓里的老鼠又多了"));
@@ -92,6 +94,25 @@ TEST_F(ResourceLedgerPopupTest, EachSectionShowsWhatItHolds) {
   EXPECT_THAT(texts, Not(Contains("not a section")));
   EXPECT_THAT(h.texts_outside_screen(), IsEmpty());
   EXPECT_THAT(h.overlapping_texts(), IsEmpty());
+}
+
+// The hub's two ledgers name icons that do not ship: each shows the drawing of its resource.
+TEST_F(ResourceLedgerPopupTest, ItsIconIsTheDrawingOfItsResource) {
+  TV_REQUIRE_SCREEN(h);
+  struct Row {
+    const char* icon;
+    const char* key;
+  };
+  for (const Row& c : {Row{ResourceLedgerViewModel::WATER_ICON, "thing/water_bowl"},
+                       Row{ResourceLedgerViewModel::FOOD_ICON, "item/grain"}}) {
+    ResourceLedgerPopup* p = open(Value{{"title", "明细"}, {"icon", c.icon}});
+    const auto* icon = p->get_node_as<StandInIcon>("CenterMargin/DialogPanel/Content/HeaderRow/ResourceIcon");
+    ASSERT_NE(icon, nullptr);
+    EXPECT_TRUE(h.is_seen(icon)) << c.icon;
+    EXPECT_EQ(icon->key(), c.key);
+    EXPECT_TRUE(test::picture_drawn_at(h.screenshot("resource_ledger_icon"), icon->global_rect())) << c.icon;
+    h.viewport().remove_child(p);
+  }
 }
 
 TEST_F(ResourceLedgerPopupTest, TheListIsAsTallAsItsCardsUpToFortyTwoPercentAndThenScrolls) {

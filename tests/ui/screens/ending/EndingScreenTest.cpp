@@ -13,6 +13,9 @@
 #include "engine/core/Files.h"
 #include "engine/gfx/Image.h"
 #include "ui/components/FakeRouter.h"
+#include "ui/components/kit/IconProbe.h"
+#include "ui/components/kit/StandInIcons.h"
+#include "ui/components/kit/StandInPicture.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/harness/ScreenHarness.h"
 #include "ui/screens/ending/BadEndingVideoScreen.h"
@@ -138,6 +141,34 @@ TEST_F(EndingScreenTest, OnABadEndingTheRewardedRowOnlyAsksAndTheBackStays) {
   h.frame();
   EXPECT_TRUE(router->routes.empty()) << "the bad-ending page's back does nothing";
   EXPECT_EQ(hub->run_status(), "ending");
+}
+
+// The collection shows the ending met as its own scene in small and the four not met under a lock.
+TEST_F(EndingScreenTest, TheCollectionShowsTheEndingMetAsItsSceneAndTheOthersLocked) {
+  hub->dispatch(Value{{"type", "mainline.consume_story"}});
+  for (int i = 0; i < 2; ++i)
+    hub->dispatch(Value{{"type", "survival.execute_action"}, {"action_id", "rest_conserve"}});
+  ASSERT_EQ(hub->run_status(), "ending");
+  open();
+  std::vector<std::string> scenes, locks;
+  const std::vector<gfx::Control*> cards = controls_named(screen, "CollectionCard");
+  ASSERT_EQ(cards.size(), 1u);
+  const std::vector<gfx::Control*> grids = controls_named(cards[0], "Grid");
+  ASSERT_EQ(grids.size(), 1u);
+  for (tv::Node* cell : grids[0]->get_children()) {
+    std::vector<gfx::Control*> icons = controls_named(cell, "Icon");
+    ASSERT_EQ(icons.size(), 1u);
+    if (const auto* still = dynamic_cast<const StandInPicture*>(icons[0])) {
+      EXPECT_EQ(still->scene(), "bad_ending");
+      scenes.push_back(get_string(still->params(), "ending"));
+    } else if (const auto* icon = dynamic_cast<const StandInIcon*>(icons[0])) {
+      locks.push_back(icon->key());
+    }
+  }
+  const std::string met = get_string((*hub->snapshot())["run_overview"]["current_ending"], "id");
+  ASSERT_FALSE(met.empty());
+  EXPECT_EQ(scenes, std::vector<std::string>{met});
+  EXPECT_EQ(locks, std::vector<std::string>(4, "thing/lock"));
 }
 
 TEST_F(EndingScreenTest, ABadEndingWithoutItsFilmShowsADrawnStillAndThenTheEndingPage) {

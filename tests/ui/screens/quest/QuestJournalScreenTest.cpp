@@ -13,6 +13,9 @@
 #include "engine/core/Files.h"
 #include "engine/gfx/Button.h"
 #include "ui/components/FakeRouter.h"
+#include "ui/components/common/GlyphDisc.h"
+#include "ui/components/kit/IconProbe.h"
+#include "ui/components/kit/StandInIcons.h"
 #include "ui/components/story/SideStoryDialoguePanel.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/harness/GameScreenFixture.h"
@@ -91,6 +94,55 @@ TEST_F(QuestJournalScreenTest, TheMainTabShowsTheMainlineBetweenSealedPagesAndIt
   EXPECT_THAT(h.visible_texts(), Contains(QuestJournalScreen::EMPTY_TAB_TEXT));
   EXPECT_THAT(h.visible_texts(), Not(Contains(cta)));
   EXPECT_EQ(journal->selected_id(), "");
+}
+
+// The journal's pictures are the things its keyword rules name, drawn: the sealed pages the worker shed
+// or the field under a lock, every objective and reward a drawing of its own kind; no character discs.
+TEST_F(QuestJournalScreenTest, ItsPicturesAreDrawnThingsNotCharacters) {
+  struct Case {
+    const char* tab;
+    std::vector<std::string> sealed;  // the sealed pages' pictures
+  };
+  for (const Case& c : {Case{"main", {"thing/field"}}, Case{"side", {"building/worker_shed"}}}) {
+    with_side_quests();
+    open(Value{{"active_tab", c.tab}});
+    const std::string shot = h.screenshot(std::string("quest_journal_pictures_") + c.tab);
+    std::vector<std::string> sealed;
+    for (gfx::Control* art : test::controls_named(journal, "Art")) {
+      const auto* icon = dynamic_cast<const StandInIcon*>(art);
+      ASSERT_NE(icon, nullptr) << c.tab;
+      EXPECT_TRUE(StandInIcons::knows(icon->key())) << icon->key();
+      const std::vector<gfx::Control*> badge = test::controls_named(art, "Badge");
+      if (!badge.empty() && dynamic_cast<const StandInIcon*>(badge[0]) != nullptr) {
+        EXPECT_EQ(dynamic_cast<const StandInIcon*>(badge[0])->key(), "thing/lock");
+        sealed.push_back(icon->key());
+      } else {
+        EXPECT_TRUE(test::picture_drawn_at(shot, art->global_rect())) << c.tab << " " << icon->key();
+      }
+    }
+    EXPECT_EQ(sealed, c.sealed) << c.tab;
+    std::vector<gfx::Control*> icons = test::controls_named(journal, "Icon");
+    if (std::string(c.tab) == "side") {
+      EXPECT_FALSE(icons.empty()) << "a side quest's objectives and rewards";
+    }
+    for (gfx::Control* ic : icons) {
+      const auto* icon = dynamic_cast<const StandInIcon*>(ic);
+      ASSERT_NE(icon, nullptr);
+      EXPECT_TRUE(StandInIcons::knows(icon->key())) << icon->key();
+    }
+    std::vector<const tv::Node*> todo{journal};
+    while (!todo.empty()) {
+      const tv::Node* n = todo.back();
+      todo.pop_back();
+      if (const auto* d = dynamic_cast<const GlyphDisc*>(n)) {
+        EXPECT_EQ(d->text(), "✓") << "only the done badge is a disc";
+      }
+      for (const tv::Node* child : n->get_children()) todo.push_back(child);
+    }
+    journal->queue_free();
+    journal = nullptr;
+    h.frame();
+  }
 }
 
 TEST_F(QuestJournalScreenTest, SideQuestsAreAnnouncedAcceptedAndTracked) {

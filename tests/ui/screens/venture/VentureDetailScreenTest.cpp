@@ -12,6 +12,9 @@
 #include <vector>
 
 #include "engine/core/Files.h"
+#include "ui/components/common/GlyphDisc.h"
+#include "ui/components/kit/IconProbe.h"
+#include "ui/components/kit/StandInIcons.h"
 #include "ui/components/story/StoryActionPopup.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/gameplay/core/PlayerFacingNames.h"
@@ -141,6 +144,43 @@ TEST_F(VentureDetailScreenTest, TheSideStoryPlaysInTheDialoguePanelAndIsMarkedRe
   EXPECT_EQ(get_string(sent[1], "scene_id"), "soap_arc_accept");
   EXPECT_FALSE(sees(h, "灰水去油，再加猪油熬"));
   EXPECT_TRUE(sees(h, "查看支线")) << "the page is drawn again";
+}
+
+// Every picture the page names is drawn as what it names: each material of the soap recipe as that item,
+// zu's bust beside the story, the cards' heading things; not a character on a disc.
+TEST_F(VentureDetailScreenTest, ItsPicturesAreTheThingsTheyName) {
+  open();
+  h.frames(2);
+  struct Row {
+    const char* part;
+    std::vector<std::string> keys;
+  };
+  const std::vector<Row> rows = {
+      {"MaterialIcon", {"item/tallow", "item/wood_ash", "item/fuel"}},
+      {"StoryPortrait", {StandInIcons::portrait_key("zu")}},
+      {"HeadingIcon", {"thing/ledger_scroll", "thing/cart", "thing/copper_coin"}},
+  };
+  const std::string shot = h.screenshot("venture_detail_pictures");
+  for (const Row& row : rows) {
+    const std::vector<gfx::Control*> icons = test::controls_named(screen, row.part);
+    ASSERT_EQ(icons.size(), row.keys.size()) << row.part;
+    for (size_t i = 0; i < icons.size(); ++i) {
+      const auto* icon = dynamic_cast<const StandInIcon*>(icons[i]);
+      ASSERT_NE(icon, nullptr) << row.part;
+      EXPECT_EQ(icon->key(), row.keys[i]) << row.part;
+      EXPECT_TRUE(StandInIcons::knows(icon->key())) << icon->key();
+      EXPECT_TRUE(test::picture_drawn_at(shot, icons[i]->global_rect())) << row.part << " " << i;
+    }
+  }
+  std::vector<const GlyphDisc*> discs;
+  std::vector<const tv::Node*> todo{screen};
+  while (!todo.empty()) {
+    const tv::Node* n = todo.back();
+    todo.pop_back();
+    if (const auto* d = dynamic_cast<const GlyphDisc*>(n); d != nullptr && h.is_seen(d)) discs.push_back(d);
+    for (const tv::Node* c : n->get_children()) todo.push_back(c);
+  }
+  EXPECT_TRUE(discs.empty()) << "a character on a disc: " << discs.front()->text();
 }
 
 class VentureDetailRouteTest : public test::RouterFixture {};

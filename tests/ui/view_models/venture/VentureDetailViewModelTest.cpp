@@ -38,6 +38,7 @@ TEST(VentureDetailViewModelTest, ALockedSoapLineWaitsForItsClue) {
   // The rough soap recipe's materials against the store.
   ASSERT_EQ(view["materials"].size(), 3u);
   EXPECT_EQ(view["materials"][0]["name"], PlayerFacingNames::name_of("tallow"));
+  EXPECT_EQ(view["materials"][0]["item_id"], "tallow") << "the page draws the item it names";
   EXPECT_EQ(view["actions"].size(), 2u);
   EXPECT_EQ(view["actions"][0]["title"], "等待线索");
   EXPECT_EQ(view["actions"][1]["state"], "locked");
