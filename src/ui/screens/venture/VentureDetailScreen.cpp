@@ -2,6 +2,7 @@
 
 // Sections: helpers · building · the page · presses and side stories.
 
+#include "engine/gfx/BoxContainer.h"
 #include "engine/gfx/Button.h"
 #include "engine/gfx/ColorRect.h"
 #include "engine/gfx/HBoxContainer.h"
@@ -10,6 +11,7 @@
 #include "engine/gfx/PanelContainer.h"
 #include "engine/gfx/ScrollContainer.h"
 #include "engine/gfx/VBoxContainer.h"
+#include "engine/gfx/Viewport.h"
 #include "ui/components/kit/KitText.h"
 #include "ui/components/kit/PaperPanel.h"
 #include "ui/components/kit/StandInIcons.h"
@@ -43,8 +45,9 @@ gfx::VBoxContainer* column(gfx::Control* parent, const char* name, float gap = 1
 
 // A card with its heading: the drawn thing it is about (a scroll of goals, a cart of materials, coins of
 // returns) beside the title.
-gfx::VBoxContainer* card(gfx::Control* parent, const char* name, const char* title, const char* thing) {
-  gfx::VBoxContainer* c = PaperPanel::add(parent, PaperKind::Parchment, name)->padded(18)->column(10);
+gfx::VBoxContainer* card(gfx::Control* parent, const char* name, const char* title, const char* thing,
+                         float padding) {
+  gfx::VBoxContainer* c = PaperPanel::add(parent, PaperKind::Parchment, name)->padded(padding)->column(10);
   auto* head = c->add_child(std::make_unique<gfx::HBoxContainer>("Heading"));
   head->set_separation(10);
   auto* icon =
@@ -93,7 +96,12 @@ void VentureDetailScreen::build() {
   // The header's weather and heat end clear of the screen's edge, in line with the cards below.
   auto* header_margin = main->add_child(std::make_unique<gfx::MarginContainer>("HeaderMargin"));
   header_margin->set_margin(gfx::Side::Right, 24);
-  header_ = header_margin->add_child(std::make_unique<LocalBackHeader>());
+  // The header's row does not set the page's width: on a narrow phone the cards keep to the screen
+  // whatever the title's length.
+  auto* header_box = header_margin->add_child(std::make_unique<gfx::Control>("HeaderBox"));
+  header_box->set_custom_minimum_size({0, 96});
+  header_ = header_box->add_child(std::make_unique<LocalBackHeader>());
+  header_->set_full_rect();
   header_->set_name("BackHeader");
   header_->back_pressed.connect(this, [this] { go_back(); });
 
@@ -137,6 +145,12 @@ bool VentureDetailScreen::show_notice(const std::string& text) {
 // The page
 // ============================================================================
 
+bool VentureDetailScreen::is_narrow() const {
+  const gfx::Vec2 page =
+      size().x > 0 ? size() : (viewport() != nullptr ? viewport()->viewport_size() : gfx::Vec2{});
+  return page.x > 0 && page.x < NARROW_PAGE;
+}
+
 void VentureDetailScreen::rebuild() {
   if (hub_ == nullptr) return;
   view_ = VentureDetailViewModel::build_view(*hub_->snapshot(), params_);
@@ -148,14 +162,18 @@ void VentureDetailScreen::rebuild() {
       ->tinted(UIStyle::COLOR_OLD_WOOD)
       ->set_name("Subtitle");
 
-  auto* main = content_->add_child(std::make_unique<gfx::HBoxContainer>("MainPanel"));
+  // A narrow phone has no room for the rail beside the cards: it runs across the page above them.
+  const bool narrow = is_narrow();
+  const float pad = narrow ? 10 : 18;
+  auto* main = content_->add_child(std::make_unique<gfx::BoxContainer>(narrow, "MainPanel"));
   main->set_separation(16);
 
   // The stage rail: the active step in ink and larger, every other one in dark paper.
   gfx::PanelContainer* rail_frame =
-      PaperPanel::add(main, PaperKind::Parchment, "StageRail")->padded(18)->filled(UIStyle::COLOR_OLD_WOOD);
-  rail_frame->set_custom_minimum_size({150, 0});
-  gfx::VBoxContainer* rail = column(rail_frame, "Steps", 24);
+      PaperPanel::add(main, PaperKind::Parchment, "StageRail")->padded(pad)->filled(UIStyle::COLOR_OLD_WOOD);
+  rail_frame->set_custom_minimum_size({narrow ? 0.f : 150.f, 0});
+  auto* rail = rail_frame->add_child(std::make_unique<gfx::BoxContainer>(!narrow, "Steps"));
+  rail->set_separation(narrow ? 2 : 24);
   for (const Value& step : R::list(view_, "stage_steps")) {
     const bool active = R::flag(step, "active");
     gfx::VBoxContainer* item = column(rail, "Step", 2);
@@ -164,7 +182,7 @@ void VentureDetailScreen::rebuild() {
     number->set_h_align(gfx::HAlign::Center);
     gfx::Label* name = KitText::add(item, TextRole::Body, R::text(step, "label"))
                            ->in_font(active ? UIStyle::serif_bold_font() : UIStyle::serif_regular_font())
-                           ->sized(active ? UIStyle::FONT_SECTION_TITLE : UIStyle::FONT_BODY)
+                           ->sized(active && !narrow ? UIStyle::FONT_SECTION_TITLE : UIStyle::FONT_BODY)
                            ->tinted(active ? UIStyle::COLOR_CARD_PAPER : UIStyle::COLOR_CARD_PAPER_DARK);
     name->set_h_align(gfx::HAlign::Center);
   }
@@ -181,7 +199,7 @@ void VentureDetailScreen::rebuild() {
   auto* picture = hero_row->add_child(std::make_unique<StandInPicture>(
       hero_scene(venture), Value{{"place", "manor"}, {"time", "day"}}, "HeroPicture"));
   picture->set_image_path(R::text(view_, "hero_image"));
-  picture->set_custom_minimum_size({320, 204});
+  picture->set_custom_minimum_size(narrow ? gfx::Vec2{240, 153} : gfx::Vec2{320, 204});
   picture->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
   gfx::Label* poem = KitText::add(hero_row, TextRole::Heading, R::text(view_, "hero_poem"))
                          ->sized(UIStyle::FONT_BODY)
@@ -192,28 +210,31 @@ void VentureDetailScreen::rebuild() {
   poem->set_h_align(gfx::HAlign::Right);
   poem->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
 
-  gfx::VBoxContainer* goals = card(right, "ObjectivesCard", "本阶段目标", "ledger_scroll");
+  gfx::VBoxContainer* goals = card(right, "ObjectivesCard", "本阶段目标", "ledger_scroll", pad);
   for (const Value& o : R::list(view_, "objectives")) {
-    auto* row = goals->add_child(std::make_unique<gfx::HBoxContainer>("Objective"));
-    row->set_separation(10);
-    gfx::VBoxContainer* words = column(row, "Words", 4);
-    KitText::add(words, TextRole::Heading, R::text(o, "title", "目标"))
+    // The progress at the right of the title, so the body takes the card's whole width.
+    gfx::VBoxContainer* words = column(goals, "Objective", 4);
+    auto* head = words->add_child(std::make_unique<gfx::HBoxContainer>("TitleRow"));
+    head->set_separation(10);
+    KitText::add(head, TextRole::Heading, R::text(o, "title", "目标"))
         ->sized(UIStyle::FONT_BODY)
         ->tinted(UIStyle::COLOR_INK)
-        ->wrapping();
-    KitText::add(words, TextRole::Body, R::text(o, "body"))->tinted(UIStyle::COLOR_MUD_WALL)->wrapping();
-    KitText::add(row, TextRole::Tag, R::text(o, "progress"))
+        ->wrapping()
+        ->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+    KitText::add(head, TextRole::Tag, R::text(o, "progress"))
         ->sized(UIStyle::FONT_BODY)
         ->tinted(R::flag(o, "done") ? UIStyle::COLOR_LIFE_GREEN : UIStyle::COLOR_FAMINE_RED);
+    KitText::add(words, TextRole::Body, R::text(o, "body"))->tinted(UIStyle::COLOR_MUD_WALL)->wrapping();
   }
 
-  gfx::VBoxContainer* mats = card(right, "MaterialsCard", "关键材料", "cart");
+  gfx::VBoxContainer* mats = card(right, "MaterialsCard", "关键材料", "cart", pad);
   auto* mat_row = mats->add_child(std::make_unique<gfx::HBoxContainer>("Materials"));
-  mat_row->set_separation(10);
+  mat_row->set_separation(narrow ? 4 : 10);
   for (const Value& m : R::list(view_, "materials")) {
+    // On the light paper: the stock's red and green read on it.
     gfx::PanelContainer* small = PaperPanel::add(mat_row, PaperKind::Parchment, "Material")
-                                     ->padded(18)
-                                     ->filled(UIStyle::COLOR_CARD_PAPER_DARK);
+                                     ->padded(narrow ? 8 : 18)
+                                     ->filled(UIStyle::COLOR_CARD_PAPER);
     small->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
     gfx::VBoxContainer* mc = column(small, "Column", 4);
     const std::string name = R::text(m, "name", "材料");
@@ -229,12 +250,23 @@ void VentureDetailScreen::rebuild() {
         ->set_h_align(gfx::HAlign::Center);
   }
 
-  gfx::VBoxContainer* gains = card(right, "BenefitsCard", "长期收益", "copper_coin");
+  gfx::VBoxContainer* gains = card(right, "BenefitsCard", "长期收益", "copper_coin", pad);
   for (const Value& b : R::list(view_, "benefits")) {
-    gfx::Label* l = KitText::add(gains, TextRole::Body, R::text(b, "title", "收益"))
-                        ->tinted(R::flag(b, "locked") ? UIStyle::COLOR_MUD_WALL : UIStyle::COLOR_LIFE_GREEN)
-                        ->wrapping();
-    if (R::flag(b, "locked")) l->set_modulate({1, 1, 1, 0.6f});
+    const bool locked = R::flag(b, "locked");
+    auto* row = gains->add_child(std::make_unique<gfx::HBoxContainer>("Benefit"));
+    row->set_separation(10);
+    // A return still locked greys its picture; its words stay readable.
+    std::string key = StandInIcons::key_for_picture(R::text(b, "icon"));
+    if (key.empty()) key = StandInIcons::key("thing", "copper_coin");
+    auto* icon = row->add_child(std::make_unique<StandInIcon>(key, "BenefitIcon"));
+    icon->set_image_path(R::text(b, "icon"));
+    icon->set_custom_minimum_size({40, 40});
+    icon->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
+    if (locked) icon->set_modulate({0.55f, 0.55f, 0.55f, 0.6f});
+    KitText::add(row, TextRole::Body, R::text(b, "title", "收益"))
+        ->tinted(locked ? UIStyle::COLOR_MUD_WALL : UIStyle::COLOR_LIFE_GREEN)
+        ->wrapping()
+        ->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   }
 
   // The story panel, which also takes notices.

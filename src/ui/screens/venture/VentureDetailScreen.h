@@ -48,6 +48,8 @@ class VentureDetailScreen : public gfx::Control, public RoutedScreen {
   static constexpr const char* LAYOUT_PATH = "ui/screens/venture/VentureDetailScreen";
   static constexpr const char* ROUTE = "venture_detail";
   static constexpr const char* BACK_ROUTE = "tech_tree";
+  /// Below this page width the stage rail runs across the page above the cards.
+  static constexpr float NARROW_PAGE = 900;
 
   VentureDetailScreen();
   ~VentureDetailScreen() override;
@@ -66,6 +68,7 @@ class VentureDetailScreen : public gfx::Control, public RoutedScreen {
  private:
   void build();
   void rebuild();
+  bool is_narrow() const;
   void on_action(const Value& card);
   void present_side_story(const Value& result);
   void on_side_choice(const Value& payload);

@@ -183,6 +183,40 @@ TEST_F(VentureDetailScreenTest, ItsPicturesAreTheThingsTheyName) {
   EXPECT_TRUE(discs.empty()) << "a character on a disc: " << discs.front()->text();
 }
 
+// A 720-wide phone lays the page out at its own size: the stage rail runs across the top and every
+// text and card stays on the screen, in each stage of the line.
+class VentureDetailSmallPhoneTest : public test::GameScreenFixture {
+ protected:
+  VentureDetailSmallPhoneTest() : GameScreenFixture(Value::object(), ScreenHarness::PHONE_SMALL) {}
+};
+
+TEST_F(VentureDetailSmallPhoneTest, EveryTextAndCardStaysOnTheScreen) {
+  for (const char* venture : {"soap", "salt", "wine"}) {
+    auto s = std::make_unique<VentureDetailScreen>();
+    s->set_game_data_center(hub.get());
+    VentureDetailScreen* screen = h.mount(std::move(s));
+    screen->setup(Value{{"venture_id", venture}});
+    h.frames(3);
+    EXPECT_TRUE(h.texts_outside_screen().empty()) << venture << ": " << h.texts_outside_screen().front();
+    for (const char* part : {"StageRail", "HeroCard", "ObjectivesCard", "MaterialsCard", "BenefitsCard",
+                             "StoryPanel", "ActionRow"}) {
+      const gfx::Control* found = nullptr;
+      std::vector<const tv::Node*> todo{screen};
+      while (!todo.empty() && found == nullptr) {
+        const tv::Node* n = todo.back();
+        todo.pop_back();
+        const auto* c = dynamic_cast<const gfx::Control*>(n);
+        if (c != nullptr && c->name().rfind(part, 0) == 0 && c->is_visible_in_tree()) found = c;
+        for (const tv::Node* k : n->get_children()) todo.push_back(k);
+      }
+      ASSERT_NE(found, nullptr) << part;
+      EXPECT_LE(found->global_rect().end().x, 720.5f) << venture << " " << part;
+    }
+    h.screenshot(std::string("venture_detail_720_") + venture);
+    h.viewport().remove_child(screen);
+  }
+}
+
 class VentureDetailRouteTest : public test::RouterFixture {};
 
 TEST_F(VentureDetailRouteTest, ReachedByNameAndLeftByItsBackButton) {
