@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "engine/core/Files.h"
+#include "engine/gfx/Image.h"
+#include "engine/gfx/TextFinder.h"
 #include "ui/components/common/GlyphDisc.h"
 #include "ui/components/kit/IconProbe.h"
 #include "ui/components/kit/StandInIcons.h"
@@ -21,6 +23,7 @@
 #include "ui/harness/GameScreenFixture.h"
 #include "ui/harness/ScreenHarness.h"
 #include "ui/routing/RouterFixture.h"
+#include "ui/sweep/SweepChecks.h"
 
 namespace tv::ui {
 namespace {
@@ -181,6 +184,23 @@ TEST_F(VentureDetailScreenTest, ItsPicturesAreTheThingsTheyName) {
     for (const tv::Node* c : n->get_children()) todo.push_back(c);
   }
   EXPECT_TRUE(discs.empty()) << "a character on a disc: " << discs.front()->text();
+}
+
+// Every text reads on what lies under it: the stock against its need on the material cards, a return
+// not yet earned, whether the line is locked or under way.
+TEST_F(VentureDetailScreenTest, EveryTextReadsOnWhatLiesBehindIt) {
+  for (const bool under_way : {false, true}) {
+    if (under_way) to_prototype();
+    open();
+    const std::string shot = h.screenshot(under_way ? "venture_detail_prototype" : "venture_detail_locked");
+    const auto picture = gfx::Image::load(shot);
+    ASSERT_TRUE(picture.has_value());
+    EXPECT_EQ(test::sweep::contrast_faults(gfx::TextFinder::seen_texts(&h.viewport()), *picture),
+              std::vector<std::string>{})
+        << (under_way ? "under way" : "locked");
+    h.viewport().remove_child(screen);
+    screen = nullptr;
+  }
 }
 
 // A 720-wide phone lays the page out at its own size: the stage rail runs across the top and every
