@@ -15,7 +15,6 @@
 #include "engine/gfx/TextureRect.h"
 #include "engine/gfx/VBoxContainer.h"
 #include "ui/audio/AudioManagerClass.h"
-#include "ui/components/common/GlyphDisc.h"
 #include "ui/components/kit/KitText.h"
 #include "ui/components/kit/KitWidget.h"
 #include "ui/tokens/UIStyle.h"
@@ -167,9 +166,10 @@ SceneIllustrationCard::SceneIllustrationCard() : KitWidget("SceneIllustrationCar
   seal_->set_offset(gfx::Side::Top, 14);
   seal_->set_offset(gfx::Side::Right, -16);
   seal_->set_offset(gfx::Side::Bottom, 82);
-  seal_glyph_ = add_child(std::make_unique<GlyphDisc>("家", "SealGlyph"));
-  seal_glyph_->set_square(true);
-  seal_glyph_->set_font_size(34);
+  // Without the packaged seal, the drawn family seal in its place.
+  seal_glyph_ =
+      add_child(std::make_unique<StandInIcon>(StandInIcons::key("thing", "family_seal"), "SealDrawing"));
+  seal_glyph_->set_mouse_filter(gfx::MouseFilter::Ignore);
   seal_glyph_->set_anchor(gfx::Side::Left, 1);
   seal_glyph_->set_anchor(gfx::Side::Right, 1);
   seal_glyph_->set_offset(gfx::Side::Left, -80);

@@ -17,7 +17,7 @@
 //  - Pictures we do not have are drawn as stand-ins in the palette: a shaded
 //    scene band, busts of the people in round frames, a red seal.
 // Parts by name: ImageRect, TagLabel, TitleLabel, OverlayLabel,
-// PlayerPortrait, PlayerTitle, PlayerSubtitle, SealTexture, PasserbyContainer,
+// PlayerPortrait, PlayerTitle, PlayerSubtitle, SealTexture, SealDrawing, PasserbyContainer,
 // PasserbyLabel.
 
 #include <memory>
@@ -35,7 +35,6 @@ class TextureRect;
 
 namespace tv::ui {
 
-class GlyphDisc;
 class StandInIcon;
 class StandInPicture;
 
@@ -86,7 +85,7 @@ class SceneIllustrationCard : public KitWidget<gfx::Control> {
   gfx::Label* player_title_ = nullptr;
   gfx::Label* player_subtitle_ = nullptr;
   gfx::TextureRect* seal_ = nullptr;
-  GlyphDisc* seal_glyph_ = nullptr;
+  StandInIcon* seal_glyph_ = nullptr;
   gfx::Control* passerby_ = nullptr;
   gfx::Label* passerby_label_ = nullptr;
 };

@@ -118,6 +118,14 @@ TEST_F(SceneCardTest, PeopleWithoutTheirPortraitsAreDrawnAsBusts) {
   for (gfx::Control* a : placed) EXPECT_TRUE(test::picture_drawn_at(shot, a->global_rect())) << "a passer-by";
   EXPECT_TRUE(
       test::all_differ(shot, {{"first", placed[0]->global_rect()}, {"second", placed[1]->global_rect()}}));
+  // The family seal that does not ship is the drawn seal, not a character on a disc.
+  const std::vector<gfx::Control*> seal = test::controls_named(c, "SealDrawing");
+  ASSERT_EQ(seal.size(), 1u);
+  const auto* drawn = dynamic_cast<const StandInIcon*>(seal[0]);
+  ASSERT_NE(drawn, nullptr);
+  EXPECT_EQ(drawn->key(), "thing/family_seal");
+  EXPECT_TRUE(drawn->is_visible_in_tree());
+  EXPECT_TRUE(test::picture_drawn_at(shot, seal[0]->global_rect())) << "the family seal";
 }
 
 }  // namespace
