@@ -16,6 +16,7 @@ trap 'rm -rf "$work"' EXIT
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 
 routes=(world_hub inventory workshop tech_tree pawn_shop role_book squad_formation tea_house household_ledger farm_field
+  venture_detail quest_journal
   defense_event)
 cells=()
 for route in "${routes[@]}"; do
