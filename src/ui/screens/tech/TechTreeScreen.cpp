@@ -447,6 +447,10 @@ void TechTreeScreen::render_tabs() {
                  fmt("%d/%d", get_int(tab, "completed_count", 0), get_int(tab, "total_count", 0)), "Count")
         ->tinted(DIM)
         ->set_h_align(gfx::HAlign::Center);
+    // As tall as its seal, name and count at least, so the count never crosses the tab's lower edge.
+    b->set_custom_minimum_size(
+        {b->custom_minimum_size().x,
+         std::max(b->custom_minimum_size().y, col->get_combined_minimum_size().y + 16)});
     const std::string target = get_string(tab, "target_node_id");
     b->pressed.connect(this, [this, target] {
       if (target.empty()) return;
