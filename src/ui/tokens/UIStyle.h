@@ -79,6 +79,10 @@ class UIStyle {
   static constexpr Color COLOR_FARM_PROGRESS_ASH = Color::hex(0x8C6F4F);
   static constexpr Color COLOR_FARM_ACTION_PANEL{0.1f, 0.07f, 0.04f, 0.9f};
 
+  // --- story, quest, ending and venture pages ----------------------------------------
+  /// The ink wash behind white words laid over a picture (a scene card's tag, title and caption).
+  static constexpr Color COLOR_SCENE_VEIL{0.08f, 0.065f, 0.045f, 0.62f};
+
   // --- sizes (pixels of the 1080 x 1920 page) --------------------------------------
   static constexpr int PAGE_WIDTH = 1080;
   static constexpr int PAGE_HEIGHT = 1920;

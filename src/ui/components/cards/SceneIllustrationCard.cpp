@@ -8,6 +8,7 @@
 
 #include "engine/core/Text.h"
 #include "engine/gfx/Canvas.h"
+#include "engine/gfx/ColorRect.h"
 #include "engine/gfx/HBoxContainer.h"
 #include "engine/gfx/Label.h"
 #include "engine/gfx/LayoutRegistry.h"
@@ -38,6 +39,10 @@ Vec2 vec_of(const Value& v, Vec2 def) {
 }
 
 bool positive(Vec2 s) { return s.x > 0 && s.y > 0; }
+
+// The washes' depths: the title's line at the top, the caption and the player's row at the foot.
+constexpr float TOP_VEIL = 72;
+constexpr float FOOT_VEIL = 164;
 
 }  // namespace
 
@@ -90,6 +95,18 @@ SceneIllustrationCard::SceneIllustrationCard() : KitWidget("SceneIllustrationCar
   passerby_->set_mouse_filter(gfx::MouseFilter::Ignore);
   passerby_->hide();
 
+  // Ink washes over the picture's top and foot, so the white words read on a bright sky or ground.
+  for (const bool top : {true, false}) {
+    auto* veil =
+        add_child(std::make_unique<gfx::ColorRect>(UIStyle::COLOR_SCENE_VEIL, top ? "TopVeil" : "FootVeil"));
+    veil->set_anchor(gfx::Side::Left, 0);
+    veil->set_anchor(gfx::Side::Right, 1);
+    veil->set_anchor(gfx::Side::Top, top ? 0.f : 1.f);
+    veil->set_anchor(gfx::Side::Bottom, top ? 0.f : 1.f);
+    veil->set_offset(gfx::Side::Top, top ? 0.f : -FOOT_VEIL);
+    veil->set_offset(gfx::Side::Bottom, top ? TOP_VEIL : 0.f);
+    veil->set_mouse_filter(gfx::MouseFilter::Ignore);
+  }
   tag_ = KitText::add(this, TextRole::Tag, "", "TagLabel")
              ->sized(26)
              ->tinted({1, 1, 1, 1})
@@ -210,6 +227,9 @@ void SceneIllustrationCard::apply_view(const Value& data) {
   std::string vertical;
   for (size_t i = 0; i < chars.size(); ++i) vertical += (i ? "\n" : "") + utf8_encode(chars[i]);
   tag_->set_text(vertical);
+  // The top wash reaches down the tag's column as far as the tag runs.
+  if (auto* veil = get_node_as<gfx::Control>("TopVeil"))
+    veil->set_offset(gfx::Side::Bottom, std::max(TOP_VEIL, 16 + tag_->get_combined_minimum_size().y + 12));
   // The tag's column is the tag's own: the player's disc and name start where the title does.
   lower_->set_margin(gfx::Side::Left, tag.empty() ? 16 : 64);
   title_->set_text(get_string(data, "title"));

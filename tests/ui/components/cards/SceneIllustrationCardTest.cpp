@@ -8,6 +8,8 @@
 #include "ui/components/cards/SceneIllustrationCard.h"
 #include "ui/components/kit/IconProbe.h"
 #include "ui/harness/ScreenHarness.h"
+#include "ui/sweep/SweepChecks.h"
+#include "ui/view_models/ending/EndingViewModel.h"
 
 namespace tv::ui {
 namespace {
@@ -98,6 +100,28 @@ TEST_F(SceneCardTest, ATapClicksWithItsSoundAndADragDoesNot) {
 }
 
 // The player and passers-by whose portraits do not ship are busts, each their own, never a blank disc.
+// The white tag, title and caption read on the picture under them, its bright sky or its ground, at
+// the widths the chapter ending gives the card.
+TEST_F(SceneCardTest, ItsWordsReadOnThePictureUnderThem) {
+  TV_REQUIRE_SCREEN(h);
+  for (const float width : {984.f, 624.f}) {
+    SceneIllustrationCard* c = card(Value{{"title", "第10日 · 账页合上"},
+                                          {"vertical_tag", "经营复盘"},
+                                          {"overlay_text", "关键选择回看"},
+                                          {"image", EndingViewModel::DEFAULT_IMAGE}},
+                                    width);
+    c->set_position({40, 200});
+    h.frames(2);
+    const auto picture = gfx::Image::load(h.screenshot("scene_card_words"));
+    ASSERT_TRUE(picture.has_value());
+    EXPECT_EQ(test::sweep::contrast_faults(gfx::TextFinder::seen_texts(&h.viewport()), *picture),
+              std::vector<std::string>{})
+        << width;
+    c->queue_free();
+    h.frame();
+  }
+}
+
 TEST_F(SceneCardTest, PeopleWithoutTheirPortraitsAreDrawnAsBusts) {
   TV_REQUIRE_SCREEN(h);
   const Value passers = Value::array(
