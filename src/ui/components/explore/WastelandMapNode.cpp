@@ -7,6 +7,8 @@
 #include "engine/gfx/TextureRect.h"
 #include "ui/components/common/GlyphDisc.h"
 #include "ui/components/kit/PaperPanel.h"
+#include "ui/components/kit/StandInIcons.h"
+#include "ui/components/kit/StandInPlaces.h"
 #include "ui/tokens/UIStyle.h"
 #include "ui/view_models/ViewReads.h"
 
@@ -19,6 +21,8 @@ using gfx::Vec2;
 
 constexpr Vec2 ICON_CENTRE{64, 52};
 constexpr float RING_RADIUS = 46;
+// Half the drawn place's side: its corners stay inside the ring.
+constexpr float PICTURE_HALF = 31;
 
 // Shows the packaged picture at `path`; false (and hidden) when there is none.
 bool show_texture(gfx::TextureRect* rect, const std::string& path) {
@@ -54,7 +58,11 @@ WastelandMapNode::WastelandMapNode() : Control("WastelandMapNode") {
   icon_ = add_child(std::make_unique<gfx::TextureRect>(nullptr, "IconTexture"));
   icon_->set_rect({{28, 16}, {72, 72}});
   icon_->set_mouse_filter(gfx::MouseFilter::Ignore);
-  icon_disc_ = disc(this, "IconDisc", "", {28, 16}, 72, UIStyle::COLOR_MUD_WALL, 34);
+  // No icon art: the place drawn by its kind, small enough to sit inside the ring.
+  icon_picture_ = add_child(std::make_unique<StandInIcon>("", "IconPicture"));
+  icon_picture_->set_rect(
+      {ICON_CENTRE - Vec2{PICTURE_HALF, PICTURE_HALF}, {2 * PICTURE_HALF, 2 * PICTURE_HALF}});
+  icon_picture_->set_mouse_filter(gfx::MouseFilter::Ignore);
   team_ = disc(this, "TeamMarker", "队", {0, 0}, 40, UIStyle::COLOR_STAMP_RED, 28);
   station_ = disc(this, "StationMarker", "守", {88, 0}, 40, UIStyle::COLOR_LIFE_GREEN, 28);
   // A paper slip under the name: the routes drawn across the map pass under it, not through the words.
@@ -83,12 +91,8 @@ void WastelandMapNode::setup(const Value& data, const std::string& current_node_
   const std::string icon_path =
       has(node_data_, "map_icon") ? R::text(node_data_, "map_icon") : R::text(node_data_, "icon");
   const bool has_icon = show_texture(icon_, icon_path);
-  // No icon art: the node's own icon character, else the first of its name.
-  std::string glyph = R::text(node_data_, "icon");
-  if (!contains_cjk(glyph) || text_length(glyph) > 2)
-    glyph = text_substr(R::text(node_data_, "name", "？"), 0, 1);
-  icon_disc_->set_text(glyph);
-  icon_disc_->set_visible(!has_icon);
+  icon_picture_->set_key(StandInPlaces::key(StandInPlaces::kind_of_location(node_id_)));
+  icon_picture_->set_visible(!has_icon);
   name_->set_text(R::text(node_data_, "name"));
   const float words = std::min(name_->size().x, name_->get_minimum_size().x);
   const gfx::Rect2 at = name_->rect();

@@ -8,7 +8,7 @@
 //  - Always 128 x 156; a locked place is greyed, "unlocked" and "visited" look alike.
 //  - Art we do not ship falls back to the node's icon character on a disc; the
 //    ring is drawn, gold while the node is selected.
-// Parts by name: RingTexture, IconTexture, IconDisc, TeamMarker, StationMarker, NameLabel.
+// Parts by name: RingTexture, IconTexture, IconPicture, TeamMarker, StationMarker, NameLabel.
 
 #include <string>
 
@@ -24,6 +24,7 @@ class TextureRect;
 namespace tv::ui {
 
 class GlyphDisc;
+class StandInIcon;
 
 class WastelandMapNode : public gfx::Control {
  public:
@@ -51,7 +52,7 @@ class WastelandMapNode : public gfx::Control {
 
   gfx::TextureRect* ring_ = nullptr;
   gfx::TextureRect* icon_ = nullptr;
-  GlyphDisc* icon_disc_ = nullptr;
+  StandInIcon* icon_picture_ = nullptr;
   GlyphDisc* team_ = nullptr;
   GlyphDisc* station_ = nullptr;
   gfx::Label* name_ = nullptr;

@@ -72,6 +72,8 @@ constexpr const char* KNOWN_FORMATIONS[] = {"feng_shi", "yu_lin", "yan_xing"};
 
 constexpr float DOCK_HEIGHT = 150.f;
 constexpr float SLOT_W = 232.f, SLOT_H = 248.f;
+// Three slots across a 720 phone's page.
+constexpr float SLOT_W_NARROW = 176.f;
 
 // ============================================================================
 // Small builders

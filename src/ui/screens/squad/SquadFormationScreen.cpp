@@ -111,6 +111,9 @@ void SquadFormationScreen::_ready() {
 
 void SquadFormationScreen::build() {
   set_mouse_filter(gfx::MouseFilter::Ignore);
+  const gfx::Viewport* vp = viewport();
+  const float page_w = vp != nullptr ? vp->viewport_size().x : float(UIStyle::PAGE_WIDTH);
+  narrow_ = page_w > 1 && page_w < NARROW_WIDTH;
   auto* bg = add_child(std::make_unique<gfx::ColorRect>(UIStyle::COLOR_BG_PAPER, "PageBackground"));
   bg->set_full_rect();
   bg->set_mouse_filter(gfx::MouseFilter::Ignore);
@@ -121,7 +124,7 @@ void SquadFormationScreen::build() {
   scroll_->set_horizontal_enabled(false);
   auto* margin = scroll_->add_child(std::make_unique<gfx::MarginContainer>("ScaleHost"));
   margin->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
-  for (auto side : {gfx::Side::Left, gfx::Side::Right}) margin->set_margin(side, 40);
+  for (auto side : {gfx::Side::Left, gfx::Side::Right}) margin->set_margin(side, narrow_ ? 16 : 40);
   margin->set_margin(gfx::Side::Top, 36);
   margin->set_margin(gfx::Side::Bottom, 120);
   auto* canvas = margin->add_child(std::make_unique<gfx::VBoxContainer>("DesignCanvas"));
@@ -137,7 +140,9 @@ void SquadFormationScreen::build() {
   auto* title = KitText::add(titles, TextRole::Body, TITLE, "TitleLabel")->sized(UIStyle::FONT_PAGE_TITLE);
   title->set_font(UIStyle::brush_title_font(), UIStyle::FONT_PAGE_TITLE);
   BaseFontSize::set(title, UIStyle::FONT_PAGE_TITLE);
-  KitText::add(titles, TextRole::Body, SUBTITLE, "SubtitleLabel")->tinted(UIStyle::COLOR_MUD_WALL);
+  KitText::add(titles, TextRole::Body, SUBTITLE, "SubtitleLabel")
+      ->tinted(UIStyle::COLOR_MUD_WALL)
+      ->set_autowrap(narrow_);
   weather_ = button(header, "☀  天色难测", "WeatherButton");
   weather_->pressed.connect(this, [this] {
     const std::string text = R::text(view_, "weather_text", "天色难测");
@@ -147,13 +152,13 @@ void SquadFormationScreen::build() {
 
   // Resource strip.
   resources_ = canvas->add_child(std::make_unique<gfx::HBoxContainer>("ResourceLayer"));
-  resources_->set_separation(10);
+  resources_->set_separation(narrow_ ? 6 : 10);
 
   // Task card between its two arrows; a swipe over it cycles the task.
   auto* task_layer = canvas->add_child(std::make_unique<gfx::HBoxContainer>("TaskLayer"));
   task_layer->set_separation(10);
   task_prev_ = button(task_layer, "‹", "TaskPrev", "secondary", 44);
-  task_prev_->set_custom_minimum_size({80, 0});
+  task_prev_->set_custom_minimum_size({narrow_ ? 56.f : 80.f, 0});
   task_prev_->pressed.connect(this, [this] { on_task_cycle(-1); });
   auto* card = panel(task_layer, "TaskCard", UIStyle::parchment_style());
   card->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
@@ -168,15 +173,18 @@ void SquadFormationScreen::build() {
     on_task_cycle(moved.x > 0 ? -1 : 1);
   });
   task_next_ = button(task_layer, "›", "TaskNext", "secondary", 44);
-  task_next_->set_custom_minimum_size({80, 0});
+  task_next_->set_custom_minimum_size({narrow_ ? 56.f : 80.f, 0});
   task_next_->pressed.connect(this, [this] { on_task_cycle(1); });
 
-  // The formation column beside the slot grid.
-  auto* formation_box = canvas->add_child(std::make_unique<gfx::HBoxContainer>("FormationArea"));
+  // The formation column beside the slot grid; over it on a narrow page.
+  gfx::BoxContainer* formation_box =
+      narrow_ ? static_cast<gfx::BoxContainer*>(
+                    canvas->add_child(std::make_unique<gfx::VBoxContainer>("FormationArea")))
+              : canvas->add_child(std::make_unique<gfx::HBoxContainer>("FormationArea"));
   formation_box->set_separation(18);
   formation_layer_ = formation_box->add_child(std::make_unique<gfx::VBoxContainer>("FormationLayer"));
   formation_layer_->set_separation(14);
-  formation_layer_->set_custom_minimum_size({200, 0});
+  formation_layer_->set_custom_minimum_size({narrow_ ? 0.f : 200.f, 0});
   auto* grid = formation_box->add_child(std::make_unique<gfx::VBoxContainer>("SlotGrid"));
   grid->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   grid->set_separation(10);
@@ -204,14 +212,14 @@ void SquadFormationScreen::build() {
   dock->set_anchors_preset(gfx::LayoutPreset::BottomWide);
   dock->set_offset(gfx::Side::Top, -DOCK_HEIGHT);
   auto* dock_row = dock->add_child(std::make_unique<gfx::HBoxContainer>("ActionDockBackground"));
-  dock_row->set_separation(18);
+  dock_row->set_separation(narrow_ ? 10 : 18);
   dock_row->set_alignment(gfx::BoxAlignment::Center);
   btn_supply_ = button(dock_row, "一键补给", "BtnAutoSupply");
   btn_supply_->pressed.connect(this, [this] { on_supply(); });
   btn_position_ = button(dock_row, "调整站位", "BtnPosition");
   btn_position_->pressed.connect(this, [this] { on_position(); });
   btn_depart_ = button(dock_row, "", "BtnDepart", "primary", 43);
-  btn_depart_->set_custom_minimum_size({380, 100});
+  btn_depart_->set_custom_minimum_size({narrow_ ? 230.f : 380.f, 100});
   depart_label_ = KitText::add(btn_depart_, TextRole::Heading, "出发远行", "Label")
                       ->sized(43)
                       ->tinted(UIStyle::COLOR_CARD_PAPER);
@@ -219,7 +227,8 @@ void SquadFormationScreen::build() {
   depart_label_->set_h_align(gfx::HAlign::Center);
   depart_label_->set_v_align(gfx::VAlign::Center);
   btn_depart_->pressed.connect(this, [this] { on_depart(); });
-  for (gfx::Button* b : {btn_supply_, btn_position_}) b->set_custom_minimum_size({250, 100});
+  for (gfx::Button* b : {btn_supply_, btn_position_})
+    b->set_custom_minimum_size({narrow_ ? 170.f : 250.f, 100});
 
   // The selection banner, just above the dock.
   auto* overlay = add_child(std::make_unique<gfx::Control>("SelectionOverlay"));
@@ -270,7 +279,9 @@ void SquadFormationScreen::build() {
   auto* center = popup_->add_child(std::make_unique<gfx::CenterContainer>("Center"));
   center->set_full_rect();
   auto* popup_card = panel(center, "PopupCard", UIStyle::parchment_style(UIStyle::COLOR_OLD_WOOD));
-  popup_card->set_custom_minimum_size({800, 360});
+  // As wide as the page allows: 86 % of it, from 440 to 800.
+  const float popup_w = std::clamp(0.86f * page_w, 440.f, 800.f);
+  popup_card->set_custom_minimum_size({popup_w, 360});
   auto* popup_margin = popup_card->add_child(std::make_unique<gfx::MarginContainer>("Margin"));
   for (auto side : {gfx::Side::Left, gfx::Side::Right, gfx::Side::Top, gfx::Side::Bottom})
     popup_margin->set_margin(side, 20);
@@ -282,7 +293,8 @@ void SquadFormationScreen::build() {
   popup_title_->set_h_align(gfx::HAlign::Center);
   popup_text_ = KitText::add(popup_box, TextRole::Body, POPUP_DEFAULT_TEXT, "PopupText")->sized(30);
   popup_text_->set_autowrap(true);
-  popup_text_->set_custom_minimum_size({680, 0});
+  popup_inner_w_ = popup_w - 120;
+  popup_text_->set_custom_minimum_size({popup_inner_w_, 0});
   popup_extra_ = popup_box->add_child(std::make_unique<gfx::VBoxContainer>("PopupExtra"));
   popup_extra_->set_separation(10);
   popup_close_ = button(popup_box, POPUP_CLOSE, "PopupCloseBtn", "primary");
@@ -439,7 +451,7 @@ void SquadFormationScreen::populate_resources() {
                                           .border = UIStyle::COLOR_MUD_WALL,
                                           .border_width = 2,
                                           .radius = 12,
-                                          .margin = 10}));
+                                          .margin = narrow_ ? 4.f : 10.f}));
     chip->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
     chip->set_tooltip_text(R::text(item, "hint"));
     auto* box = chip->add_child(std::make_unique<gfx::VBoxContainer>("Box"));
@@ -447,7 +459,7 @@ void SquadFormationScreen::populate_resources() {
                   ->tinted(UIStyle::COLOR_MUD_WALL);
     t->set_h_align(gfx::HAlign::Center);
     auto* v = KitText::add(box, TextRole::Heading, R::text(item, "value"), "Value")
-                  ->sized(30)
+                  ->sized(narrow_ ? UIStyle::FONT_MIN_READABLE : 30)
                   ->tinted(UIStyle::COLOR_INK);
     v->set_h_align(gfx::HAlign::Center);
   }
@@ -582,19 +594,34 @@ void SquadFormationScreen::on_task_cycle(int direction) {
 
 void SquadFormationScreen::populate_formations() {
   clear(formation_layer_);
-  KitText::add(formation_layer_, TextRole::Heading, "阵法", "FormationTitle")
-      ->sized(30)
-      ->tinted(UIStyle::COLOR_INK);
+  // A narrow page keeps the help beside the title, in sight over the dock, not under the formations.
+  gfx::Control* head = formation_layer_;
+  if (narrow_) {
+    auto* row = formation_layer_->add_child(std::make_unique<gfx::HBoxContainer>("FormationHead"));
+    row->set_separation(16);
+    head = row;
+  }
+  gfx::Label* title =
+      KitText::add(head, TextRole::Heading, "阵法", "FormationTitle")->sized(30)->tinted(UIStyle::COLOR_INK);
+  title->set_h_size_flags(narrow_ ? gfx::SIZE_EXPAND_FILL : gfx::SIZE_FILL);
   int count = 0;
   const Value& formations = R::list(view_, "formations");
+  // A narrow page sets the formations side by side, each taking a share of the row.
+  gfx::Control* into = formation_layer_;
+  if (narrow_) {
+    auto* row = formation_layer_->add_child(std::make_unique<gfx::HBoxContainer>("FormationRow"));
+    row->set_separation(10);
+    into = row;
+  }
   for (const char* known : KNOWN_FORMATIONS) {
     for (const Value& f : formations) {
       if (R::text(f, "id") != known) continue;
       ++count;
       const bool on = R::flag(f, "is_selected");
-      auto* hot = button(formation_layer_, R::text(f, "name", "阵法"), fmt("Formation_%s", known).c_str(),
+      auto* hot = button(into, R::text(f, "name", "阵法"), fmt("Formation_%s", known).c_str(),
                          on ? "primary" : "secondary", 30);
-      hot->set_custom_minimum_size({200, 90});
+      hot->set_custom_minimum_size({narrow_ ? 0.f : 200.f, 90});
+      hot->set_h_size_flags(narrow_ ? gfx::SIZE_EXPAND_FILL : gfx::SIZE_FILL);
       const Value& stats = R::section(f, "display_stats");
       hot->set_tooltip_text(fmt("%s\n%s\n\n攻击力：%s\n防御力：%s\n生存力：%s", R::text(f, "name", "阵法"),
                                 R::text(f, "description"), R::text(stats, "attack", "±0%"),
@@ -612,7 +639,7 @@ void SquadFormationScreen::populate_formations() {
       });
     }
   }
-  auto* help = button(formation_layer_, "？ 阵法说明", "FormationHelp", "secondary", 28);
+  auto* help = button(narrow_ ? head : formation_layer_, "？ 阵法说明", "FormationHelp", "secondary", 28);
   help->pressed.connect(this, [this] { show_formation_help(); });
   log::info(fmt("[阵法] 已创建 %d 个阵法热区，当前选中: %s", static_cast<int64_t>(formations.size()),
                 R::text(view_, "selected_formation_id")));
@@ -626,7 +653,7 @@ void SquadFormationScreen::show_formation_help() {
   auto* scroll = popup_extra_->add_child(std::make_unique<gfx::ScrollContainer>("HelpScroll"));
   scroll->set_horizontal_enabled(false);
   const float vh = viewport() != nullptr ? viewport()->size().y : 1920.f;
-  scroll->set_custom_minimum_size({680, 0.52f * vh});
+  scroll->set_custom_minimum_size({popup_inner_w_, 0.52f * vh});
   auto* list = scroll->add_child(std::make_unique<gfx::VBoxContainer>("HelpList"));
   list->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   list->set_separation(10);
@@ -641,8 +668,7 @@ void SquadFormationScreen::show_formation_help() {
     KitText::add(box, TextRole::Heading, title, "HelpTitle")->sized(30)->tinted(UIStyle::COLOR_INK);
     auto* body = KitText::add(box, TextRole::Body, text, "HelpText")->tinted(UIStyle::COLOR_MUD_WALL);
     body->set_autowrap(true);
-    body->set_custom_minimum_size({620, 0});
-    (void)this;
+    body->set_custom_minimum_size({popup_inner_w_ - 60, 0});
   };
   for (const Value& f : formations) {
     if (!f.is_object()) continue;

@@ -45,6 +45,8 @@ class SquadFormationScreen : public gfx::Control, public RoutedScreen {
  public:
   static constexpr const char* LAYOUT_PATH = "ui/screens/squad/SquadFormationScreen";
   static constexpr float TASK_SWIPE_THRESHOLD = 80.f;
+  /// A page narrower than this (a 720 phone) sets its formations in a row over smaller slots.
+  static constexpr float NARROW_WIDTH = 900.f;
   static constexpr const char* DEFAULT_BACK_ROUTE = "world_hub";
 
   SquadFormationScreen();
@@ -109,6 +111,9 @@ class SquadFormationScreen : public gfx::Control, public RoutedScreen {
   bool busy_ = false;
   bool built_ = false;
   bool swipe_used_ = false;
+  bool narrow_ = false;
+  /// The width of what the popup holds: its card less its margins and a gutter.
+  float popup_inner_w_ = 680.f;
 
   gfx::ScrollContainer* scroll_ = nullptr;
   gfx::Button* weather_ = nullptr;

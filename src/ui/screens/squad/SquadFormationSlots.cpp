@@ -66,7 +66,7 @@ void SquadFormationScreen::populate_positions() {
       const Value& slot = slots[next];
       const int64_t index = R::whole(slot, "index");
       auto* card = button(rows_[r], "", fmt("PositionSlot_%d", index).c_str(), "secondary", 28);
-      card->set_custom_minimum_size({SLOT_W, SLOT_H});
+      card->set_custom_minimum_size(narrow_ ? Vec2{SLOT_W_NARROW, SLOT_H} : Vec2{SLOT_W, SLOT_H});
       auto* box = card->add_child(std::make_unique<gfx::VBoxContainer>("Box"));
       box->set_full_rect(10);
       box->set_alignment(gfx::BoxAlignment::Center);
@@ -227,7 +227,7 @@ void SquadFormationScreen::show_recruit_dialog(int64_t slot) {
   scroll->set_horizontal_enabled(false);
   const float vh = viewport() != nullptr ? viewport()->size().y : 1920.f;
   const float height = std::clamp(static_cast<float>(candidates.size()) * 120.f + 12.f, 320.f, 0.45f * vh);
-  scroll->set_custom_minimum_size({680, height});
+  scroll->set_custom_minimum_size({popup_inner_w_, height});
   auto* list = scroll->add_child(std::make_unique<gfx::VBoxContainer>("RecruitList"));
   list->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   list->set_separation(12);

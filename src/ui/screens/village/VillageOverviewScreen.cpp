@@ -15,6 +15,7 @@
 #include "engine/gfx/ProgressBar.h"
 #include "engine/gfx/ScrollContainer.h"
 #include "engine/gfx/VBoxContainer.h"
+#include "engine/gfx/Viewport.h"
 #include "ui/components/kit/ButtonLook.h"
 #include "ui/components/kit/KitText.h"
 #include "ui/components/kit/PaperPanel.h"
@@ -130,7 +131,8 @@ void VillageOverviewScreen::build() {
   journal_->pressed.connect(this, [this] { navigate("quest_journal", Value{{"active_tab", "side"}}); });
 
   auto* area = content->add_child(std::make_unique<gfx::Control>("MapArea"));
-  area->set_custom_minimum_size({0, 1150});
+  area->set_custom_minimum_size({0, MAP_HEIGHT});
+  map_area_ = area;
   map_ = area->add_child(std::make_unique<VillageOverviewMapCard>());
   map_->set_full_rect();
   map_->route_selected.connect(this, [this](const std::string& route) { navigate(route, Value::object()); });
@@ -141,11 +143,18 @@ void VillageOverviewScreen::build() {
   ledger_->open_requested.connect(this, [this](const std::string& tab) {
     navigate("household_ledger", Value{{"active_tab", tab}});
   });
-  governance_ = content->add_child(std::make_unique<gfx::HBoxContainer>("BottomActionsGrid"));
-  governance_->set_separation(10);
+  governance_ = content->add_child(std::make_unique<gfx::GridContainer>("BottomActionsGrid"));
+  governance_->set_h_separation(10);
+  governance_->set_v_separation(10);
 }
 
 gfx::Control* VillageOverviewScreen::get_atmosphere_target() { return map_; }
+
+float VillageOverviewScreen::page_width() const {
+  const gfx::Viewport* vp = viewport();
+  const float w = vp != nullptr ? vp->viewport_size().x : 0.f;
+  return w > 1 ? w : float(UIStyle::PAGE_WIDTH);
+}
 
 void VillageOverviewScreen::_enter_tree() {
   if (entered_) return;
@@ -173,8 +182,15 @@ void VillageOverviewScreen::refresh() {
   top["show_header"] = true;
   day_line_->set_text(R::text(top, "day_text"));
   top["day_text"] = "";
+  // A narrow page reads its four chips in two rows, and its map drawn to its width.
+  const float scale = std::min(1.f, page_width() / float(UIStyle::PAGE_WIDTH));
+  if (narrow()) {
+    top["max_columns"] = 2;
+    top["weather_below"] = true;
+  }
   status_bar_->setup(top);
-  map_->map_scale = MAP_SCALE;
+  map_->map_scale = MAP_SCALE * scale;
+  map_area_->set_custom_minimum_size({0, std::round(MAP_HEIGHT * scale)});
   map_->setup(Value{{"buildings", R::list(view_, "buildings")},
                     {"background_path", VillageOverviewMapCard::BG_PATH},
                     {"static_layout", true}});
@@ -208,7 +224,11 @@ void VillageOverviewScreen::render_labor_construction() {
   labor_card_->show();
   VillageArt::clear(labor_card_);
   labor_card_->set_style(texture_panel());
-  auto* columns = labor_card_->add_child(std::make_unique<gfx::HBoxContainer>("Columns"));
+  // Side by side on a wide page; one over the other on a narrow one, each its full width.
+  gfx::BoxContainer* columns =
+      narrow() ? static_cast<gfx::BoxContainer*>(
+                     labor_card_->add_child(std::make_unique<gfx::VBoxContainer>("Columns")))
+               : labor_card_->add_child(std::make_unique<gfx::HBoxContainer>("Columns"));
   columns->set_separation(18);
   auto column = [&](const char* name, const char* title) {
     auto* col = columns->add_child(std::make_unique<gfx::VBoxContainer>(name));
@@ -223,7 +243,7 @@ void VillageOverviewScreen::render_labor_construction() {
   gfx::VBoxContainer* left = column("LaborColumn", "劳力与分配");
   auto* divider = columns->add_child(
       std::make_unique<gfx::ColorRect>(UIStyle::lightened(UIStyle::COLOR_MUD_WALL, 0.28f), "Divider"));
-  divider->set_custom_minimum_size({2, 0});
+  divider->set_custom_minimum_size(narrow() ? Vec2{0, 2} : Vec2{2, 0});
   gfx::VBoxContainer* right = column("ConstructionColumn", "营建与建议");
   if (!labor.empty()) {
     stat_line(left, "总人口", fmt("%d人", R::whole(labor, "total_pop")));
@@ -299,8 +319,12 @@ void VillageOverviewScreen::render_risks() {
   col->set_separation(8);
   KitText::add(col, TextRole::Body, "村庄风险概览", "RiskTitle")
       ->set_font_role(UIStyle::brush_subtitle_font());
-  auto* row = col->add_child(std::make_unique<gfx::HBoxContainer>("RiskTiles"));
-  row->set_separation(10);
+  auto* row = col->add_child(std::make_unique<gfx::GridContainer>("RiskTiles"));
+  row->set_h_separation(10);
+  row->set_v_separation(10);
+  int tiles = 0;
+  for (const Value& r : risks) tiles += r.is_object() ? 1 : 0;
+  row->set_columns(narrow() ? std::min(tiles, 2) : std::max(tiles, 1));
   for (const Value& r : risks) {
     if (!r.is_object()) continue;
     auto* tile = row->add_child(std::make_unique<gfx::PanelContainer>("RiskTile"));
@@ -329,6 +353,7 @@ void VillageOverviewScreen::render_risks() {
 
 void VillageOverviewScreen::render_governance() {
   VillageArt::clear(governance_);
+  governance_->set_columns(narrow() ? 2 : 4);
   for (const Governance& g : GOVERNANCE) {
     auto* b = governance_->add_child(std::make_unique<gfx::Button>("", std::string("Governance_") + g.kind));
     b->set_h_size_flags(gfx::SIZE_EXPAND_FILL);

@@ -29,6 +29,7 @@ class GameDataCenter;
 }
 namespace tv::gfx {
 class Button;
+class GridContainer;
 class HBoxContainer;
 class PanelContainer;
 class Label;
@@ -51,6 +52,10 @@ class VillageOverviewScreen : public gfx::Control, public RoutedScreen {
       "[VillageOverviewScreen] GameDataCenter not injected, view may be empty";
   /// The page reads its place texts at the kit's readable size, so its map is drawn larger than 0.96.
   static constexpr float MAP_SCALE = 1.3f;
+  /// The map's height on the design page.
+  static constexpr float MAP_HEIGHT = 1150.f;
+  /// A page narrower than this (a 720 phone) stacks its cards' columns and draws its map smaller.
+  static constexpr float NARROW_WIDTH = 900.f;
 
   /// "查看烬原纪事", with " · 新支线 %d" when there are unseen side quests.
   static std::string journal_text(int64_t new_side_count);
@@ -71,6 +76,9 @@ class VillageOverviewScreen : public gfx::Control, public RoutedScreen {
  private:
   void build();
   void refresh();
+  /// The page's own width: its viewport's, the design width before it has one.
+  float page_width() const;
+  bool narrow() const { return page_width() < NARROW_WIDTH; }
   void render_labor_construction();
   void render_risks();
   void render_governance();
@@ -93,7 +101,8 @@ class VillageOverviewScreen : public gfx::Control, public RoutedScreen {
   gfx::PanelContainer* labor_card_ = nullptr;
   gfx::PanelContainer* risk_panel_ = nullptr;
   AssetLedgerPanel* ledger_ = nullptr;
-  gfx::HBoxContainer* governance_ = nullptr;
+  gfx::Control* map_area_ = nullptr;
+  gfx::GridContainer* governance_ = nullptr;
 };
 
 }  // namespace tv::ui

@@ -2,7 +2,8 @@
 // the drawer, go and scout play their journeys while taps are ignored, a camp or
 // return has its slot once the squad stands away from home, a locked action
 // explains itself, the station modal sends nothing on cancel, and the route
-// is reached from the world layer and left by its back button.
+// is reached from the world layer and left by its back button; each place on
+// the map is drawn as itself.
 
 #include "ui/screens/explore/WastelandMapScreen.h"
 
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,9 @@
 #include "ui/components/explore/WastelandMapCard.h"
 #include "ui/components/explore/WastelandStationModal.h"
 #include "ui/components/explore/WorldMapOverlay.h"
+#include "ui/components/kit/IconProbe.h"
+#include "ui/components/kit/PictureProbe.h"
+#include "ui/components/kit/StandInPlaces.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/gameplay/core/PlayerFacingNames.h"
 #include "ui/harness/GameScreenFixture.h"
@@ -103,6 +108,37 @@ TEST_F(WastelandMapScreenTest, TheRoutesPassUnderThePlacesNamesNotThroughThem) {
   for (const char* open_place : {"干涸河床", "后山林地", "废弃村落"})
     EXPECT_THAT(struck, ::testing::Not(::testing::Contains(std::string("struck\t") + open_place)))
         << open_place;
+}
+
+// No map icons ship: each place's ring holds the place drawn by its kind, not its first character, and
+// two kinds of place never look alike.
+TEST_F(WastelandMapScreenTest, EachPlaceOnTheMapIsDrawnAsItself) {
+  open();
+  const std::string shot = h.screenshot("wasteland_map_places");
+  std::vector<test::IconPlace> drawn;
+  std::set<std::string> kinds;
+  for (const Value& n : hub->snapshot()->at("explore_overview")["nodes"]) {
+    const std::string id = get_string(n, "id");
+    auto* marker = screen->find_child("Node_" + id, true);
+    ASSERT_NE(marker, nullptr) << id;
+    const auto* picture = dynamic_cast<const gfx::Control*>(marker->find_child("IconPicture", true));
+    ASSERT_NE(picture, nullptr) << id;
+    if (!h.is_seen(picture)) continue;
+    const gfx::Rect2 r = picture->global_rect();
+    EXPECT_GE(test::colour_count(test::cut(shot, r)), 8u) << id << "'s ring holds a flat disc";
+    // Places of one kind share their picture; one of each kind is compared.
+    if (kinds.insert(StandInPlaces::kind_of_location(id)).second) drawn.push_back({id, r});
+  }
+  // No place is a character on a disc: no text on the map is a place's icon character alone.
+  const std::vector<std::string> texts = h.visible_texts();
+  for (const Value& n : hub->snapshot()->at("explore_overview")["nodes"]) {
+    const std::string glyph = get_string(n, "icon");
+    if (!glyph.empty()) {
+      EXPECT_EQ(std::count(texts.begin(), texts.end(), glyph), 0) << glyph;
+    }
+  }
+  EXPECT_GE(drawn.size(), 4u) << "the map shows the places it names";
+  EXPECT_TRUE(test::all_differ(shot, drawn));
 }
 
 TEST_F(WastelandMapScreenTest, ATapOnAPlaceSelectsItAndOpensTheDrawer) {
