@@ -83,6 +83,40 @@ class UIStyle {
   /// The ink wash behind white words laid over a picture (a scene card's tag, title and caption).
   static constexpr Color COLOR_SCENE_VEIL{0.08f, 0.065f, 0.045f, 0.62f};
 
+  // --- market pages (the square, the grain market, the store, the orders, the pawn shop) ---
+  static constexpr Color COLOR_MARKET_BG = Color::hex(0x1B140F);
+  static constexpr Color COLOR_MARKET_BAR{0.09f, 0.07f, 0.05f, 0.92f};
+  static constexpr Color COLOR_MARKET_PANEL = Color::hex(0x2A1F17);
+  static constexpr Color COLOR_MARKET_LINE = Color::hex(0x6B4A2E);
+  static constexpr Color COLOR_MARKET_GOLD = Color::hex(0xF5D188);
+  static constexpr Color COLOR_MARKET_SALMON = Color::hex(0xE58972);
+  static constexpr Color COLOR_MARKET_TEXT = Color::hex(0xE6D3AE);
+  /// Quieter words on the dark wood, and on paper; both still read at 4.5:1.
+  static constexpr Color COLOR_MARKET_MUTED = Color::hex(0xA8926E);
+  static constexpr Color COLOR_MARKET_MUTED_ON_PAPER = Color::hex(0x5E4A33);
+  /// Red words on paper (what a deal costs, a loss, a heading in red ink).
+  static constexpr Color COLOR_MARKET_RED_ON_PAPER = Color::hex(0x8E211C);
+  /// A gain and a loss written on paper (prices rise in red, fall in green).
+  static constexpr Color COLOR_MARKET_GAIN = Color::hex(0x8E2E1E);
+  static constexpr Color COLOR_MARKET_LOSS = Color::hex(0x355A2C);
+  /// The same on the dark wood of a card or a board.
+  static constexpr Color COLOR_MARKET_RISE_ON_DARK = Color::hex(0xEE8A70);
+  static constexpr Color COLOR_MARKET_FALL_ON_DARK = Color::hex(0x9CC585);
+  static constexpr Color COLOR_MARKET_GO = Color::hex(0x4B6438);
+  static constexpr Color COLOR_MARKET_GO_LINE = Color::hex(0x7C7A3A);
+  static constexpr Color COLOR_MARKET_SELL = Color::hex(0x6B4328);
+  static constexpr Color COLOR_MARKET_SELL_LINE = Color::hex(0xB07A55);
+  /// A choice that costs the household (giving up an order): a deep seal red, never the way forward's green.
+  static constexpr Color COLOR_MARKET_DANGER = Color::hex(0x8E2A20);
+  static constexpr Color COLOR_MARKET_DANGER_LINE = Color::hex(0xC9503C);
+  static constexpr Color COLOR_MARKET_OFF = Color::hex(0x5A5046);
+
+  // --- tea house: a visitor's profession on the badge of their card ---
+  static constexpr Color COLOR_TEA_FARMER = Color::hex(0x91A66C);
+  static constexpr Color COLOR_TEA_HEALER = Color::hex(0x86A7A0);
+  static constexpr Color COLOR_TEA_GUARD = Color::hex(0xB0806E);
+  static constexpr Color COLOR_TEA_OTHER = Color::hex(0xB89A70);
+
   // --- sizes (pixels of the 1080 x 1920 page) --------------------------------------
   static constexpr int PAGE_WIDTH = 1080;
   static constexpr int PAGE_HEIGHT = 1920;

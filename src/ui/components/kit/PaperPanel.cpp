@@ -3,6 +3,7 @@
 #include "engine/gfx/ColorRect.h"
 #include "engine/gfx/MarginContainer.h"
 #include "engine/gfx/VBoxContainer.h"
+#include "ui/components/kit/KitText.h"
 #include "ui/tokens/UIStyle.h"
 
 namespace tv::ui {
@@ -53,6 +54,42 @@ gfx::StyleBoxFlat PaperPanel::board(const Board& b) {
   box.shadow_color = b.shadow;
   box.shadow_offset = b.shadow_offset;
   return box;
+}
+
+gfx::StyleBoxFlat PaperPanel::framed(gfx::Color fill, gfx::Color border, float border_width, float radius,
+                                     float margin_x, float margin_y) {
+  return board({.fill = fill,
+                .border = border,
+                .border_width = border_width,
+                .radius = radius,
+                .margin_x = margin_x,
+                .margin_y = margin_y});
+}
+
+gfx::StyleBoxFlat PaperPanel::ledger_line(float margin_y) {
+  return framed(UIStyle::lightened(UIStyle::COLOR_CARD_PAPER, 0.35f), UIStyle::COLOR_CARD_PAPER_DARK, 1, 10,
+                24, margin_y);
+}
+
+gfx::StyleBoxFlat PaperPanel::paper_card(float margin_x, float margin_y) {
+  return framed(UIStyle::COLOR_CARD_PAPER, UIStyle::COLOR_MUD_WALL, 3, 18, margin_x, margin_y);
+}
+
+gfx::PanelContainer* PaperPanel::note(gfx::Control* parent, const std::string& title,
+                                      const std::string& body) {
+  auto* p = parent->make_child<gfx::PanelContainer>("PaperMessage");
+  p->set_style(framed(UIStyle::COLOR_CARD_PAPER, UIStyle::COLOR_MUD_WALL, 2, 12, 28, 20));
+  p->set_mouse_filter(gfx::MouseFilter::Ignore);
+  auto* col = p->make_child<gfx::VBoxContainer>("Column");
+  col->set_separation(8);
+  col->set_mouse_filter(gfx::MouseFilter::Ignore);
+  KitText::add(col, TextRole::Heading, title)
+      ->sized(32)
+      ->tinted(UIStyle::COLOR_FAMINE_RED)
+      ->wrapping()
+      ->expanding();
+  KitText::add(col, TextRole::Body, body)->wrapping()->expanding();
+  return p;
 }
 
 gfx::VBoxContainer* PaperPanel::page_column(gfx::Control* page, gfx::Color fill, float inset, float top,

@@ -79,6 +79,15 @@ class PaperPanel : public gfx::PanelContainer {
   static gfx::StyleBox style_of(PaperKind kind);
   /// The flat box a Board describes.
   static gfx::StyleBoxFlat board(const Board& b);
+  /// A flat board framed in `border`, with wide side margins unless given (a counter's card, a chip).
+  static gfx::StyleBoxFlat framed(gfx::Color fill, gfx::Color border, float border_width, float radius,
+                                  float margin_x = 18, float margin_y = 14);
+  /// A written line of a ledger on paper (a contract, a piece of news, a past deal, what a deal gives).
+  static gfx::StyleBoxFlat ledger_line(float margin_y = 14);
+  /// The paper card of a confirmation or a ledger popup.
+  static gfx::StyleBoxFlat paper_card(float margin_x, float margin_y);
+  /// A paper note under `parent`: a red heading over its body, both wrapping.
+  static gfx::PanelContainer* note(gfx::Control* parent, const std::string& title, const std::string& body);
   /// A page's own board: a fill over the whole page ("PageBg") and a column inset by the page's margins
   /// ("Margin/Column"), which the page fills.
   static gfx::VBoxContainer* page_column(gfx::Control* page, gfx::Color fill, float inset = 24,

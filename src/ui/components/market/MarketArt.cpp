@@ -1,6 +1,7 @@
 #include "ui/components/market/MarketArt.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "engine/core/Files.h"
 #include "engine/core/Text.h"
@@ -98,6 +99,15 @@ MarketArt::MarketArt(std::string_view path, std::string_view caption, Kind kind,
 }
 
 MarketArt::~MarketArt() { end_lifetime(); }
+
+MarketArt* MarketArt::add(gfx::Control* parent, std::string_view path, std::string_view caption, Kind kind,
+                          float min_height, Fit fit) {
+  auto* a = parent->add(std::make_unique<MarketArt>(path, caption, kind, fit));
+  a->set_custom_minimum_size({0, min_height});
+  a->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+  a->set_v_size_flags(gfx::SIZE_EXPAND_FILL);
+  return a;
+}
 
 std::string MarketArt::resolve(std::string_view path) {
   if (path.empty()) return {};

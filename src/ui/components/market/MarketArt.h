@@ -30,6 +30,9 @@ class MarketArt : public gfx::Control {
             std::string name = "MarketArt");
   ~MarketArt() override;
 
+  /// A picture under `parent` filling its share both ways, at least `min_height` tall.
+  static MarketArt* add(gfx::Control* parent, std::string_view path, std::string_view caption, Kind kind,
+                        float min_height, Fit fit = Fit::Contain);
   /// A view art path: relative to the market art folder unless it already names a packaged file.
   static std::string resolve(std::string_view path);
   bool has_image() const { return texture_ != nullptr; }

@@ -231,9 +231,10 @@ void HuntingScreen::build() {
   place(animal_name_, 0.62f, 0.325f, 0.94f, 0.365f);
   health_ = bar(this, "AnimalHealthBar", Color::hex(0xB8432F));
   place(health_, 0.655f, 0.372f, 0.915f, 0.392f);
+  // Over the meadow's grass and the pale path a shadow is not enough: these two take an ink outline.
   countdown_ = KitText::add(this, TextRole::Tag, "0/0", "HuntingCountdownLabel")
                    ->tinted(UIStyle::COLOR_CARD_PAPER)
-                   ->shadowed();
+                   ->outlined(4, UIStyle::COLOR_INK);
   countdown_->set_h_align(gfx::HAlign::Center);
   place(countdown_, 0.655f, 0.392f, 0.915f, 0.412f);
   alert_bar_ = bar(this, "HuntingAlertProgress", UIStyle::COLOR_GRAIN_GOLD);
@@ -310,7 +311,7 @@ void HuntingScreen::build() {
   retreat_label_ = KitText::add(this, TextRole::Tag, "撤退", "RetreatLabel")
                        ->sized(32)
                        ->tinted(UIStyle::COLOR_CARD_PAPER)
-                       ->shadowed();
+                       ->outlined(4, UIStyle::COLOR_INK);
   retreat_label_->set_h_align(gfx::HAlign::Center);
 
   notice_ = KitText::add(this, TextRole::Tag, "先选猎物，再判断手中猎具。", "HuntingNotice")

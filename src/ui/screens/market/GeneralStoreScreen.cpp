@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/SceneTree.h"
+#include "engine/core/Text.h"
 #include "engine/gfx/Button.h"
 #include "engine/gfx/GridContainer.h"
 #include "engine/gfx/HBoxContainer.h"
@@ -15,14 +16,20 @@
 #include "engine/gfx/Viewport.h"
 #include "ui/components/kit/ButtonLook.h"
 #include "ui/components/kit/KitText.h"
+#include "ui/components/kit/LayoutBoxes.h"
+#include "ui/components/kit/PaperPanel.h"
+#include "ui/components/kit/WoodButton.h"
 #include "ui/components/market/MarketArt.h"
 #include "ui/components/market/MarketSlider.h"
-#include "ui/screens/market/MarketKit.h"
+#include "ui/gameplay/core/PlayerFacingNames.h"
 #include "ui/tokens/UIStyle.h"
+#include "ui/view_models/ViewReads.h"
+#include "ui/view_models/market/MarketHubViewModel.h"
 
 namespace tv::ui {
 
-using namespace market;
+using namespace boxes;
+using R = ViewReads;
 
 GeneralStoreScreen::GeneralStoreScreen() : MarketPageFrame("GeneralStoreScreen", "general_store") {}
 
@@ -153,15 +160,12 @@ void GeneralStoreScreen::schedule_store_scroll_restore() {
   if (!restore || get_tree() == nullptr) return;
   const int generation = rebuild_generation();
   // Three frames: the rebuilt grid has its size by then; a newer rebuild makes it give up.
-  get_tree()->call_after_frames(
-      3,
-      [this, generation, offset] {
-        if (generation != rebuild_generation()) return;
-        gfx::ScrollContainer* grid = store_grid();
-        if (grid == nullptr) return;
-        grid->set_v_scroll(std::floor(std::clamp(offset, 0.f, std::max(0.f, grid->max_scroll().y))));
-      },
-      this);
+  get_tree()->call_after_frames(3, [this, generation, offset] {
+    if (generation != rebuild_generation()) return;
+    gfx::ScrollContainer* grid = store_grid();
+    if (grid == nullptr) return;
+    grid->set_v_scroll(std::floor(std::clamp(offset, 0.f, std::max(0.f, grid->max_scroll().y))));
+  });
 }
 
 void GeneralStoreScreen::build_general_store(gfx::VBoxContainer* column) {
@@ -185,11 +189,12 @@ void GeneralStoreScreen::build_general_store(gfx::VBoxContainer* column) {
     tab->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
     tab->set_focus_mode(gfx::FocusMode::None);
     tab->set_tooltip_text(R::text(c, "title", "分类"));
-    ButtonLook look =
-        market_look(active ? UIStyle::COLOR_BUILD_TAB_ACTIVE : UIStyle::COLOR_BUILD_TAB_INACTIVE,
-                    active ? UIStyle::COLOR_GRAIN_GOLD : BORDER_BROWN, UIStyle::COLOR_BUILD_TAB_ACTIVE,
-                    UIStyle::COLOR_FRAME_DARK, active ? GOLD_BRIGHT : PAPER_TEXT);
-    if (active) look.normal(market_board(UIStyle::COLOR_BUILD_TAB_ACTIVE, UIStyle::COLOR_GRAIN_GOLD, 4, 12));
+    ButtonLook look = WoodButton::look(
+        active ? UIStyle::COLOR_BUILD_TAB_ACTIVE : UIStyle::COLOR_BUILD_TAB_INACTIVE,
+        active ? UIStyle::COLOR_GRAIN_GOLD : UIStyle::COLOR_MARKET_LINE, UIStyle::COLOR_BUILD_TAB_ACTIVE,
+        UIStyle::COLOR_FRAME_DARK, active ? UIStyle::COLOR_MARKET_GOLD : UIStyle::COLOR_MARKET_TEXT);
+    if (active)
+      look.normal(PaperPanel::framed(UIStyle::COLOR_BUILD_TAB_ACTIVE, UIStyle::COLOR_GRAIN_GOLD, 4, 12));
     look.apply(tab);
     tab->pressed.connect(this, [this, id] {
       active_store_category_ = id;
@@ -240,24 +245,26 @@ void GeneralStoreScreen::build_general_store(gfx::VBoxContainer* column) {
     card->set_focus_mode(gfx::FocusMode::None);
     card->set_long_press_time(STORE_CARD_LONG_PRESS_SECONDS);
     card->set_mouse_filter(gfx::MouseFilter::Pass);
-    ButtonLook::of(market_board(PANEL_DARK, is_selected ? UIStyle::COLOR_GRAIN_GOLD : BORDER_BROWN,
-                                is_selected ? 5 : 2, 12))
-        .hover(market_board(PANEL_DARK, UIStyle::COLOR_GRAIN_GOLD, is_selected ? 5 : 2, 12))
-        .pressed(market_board(UIStyle::COLOR_FRAME_DARK, UIStyle::COLOR_GRAIN_GOLD, 5, 12))
+    ButtonLook::of(PaperPanel::framed(UIStyle::COLOR_MARKET_PANEL,
+                                      is_selected ? UIStyle::COLOR_GRAIN_GOLD : UIStyle::COLOR_MARKET_LINE,
+                                      is_selected ? 5 : 2, 12))
+        .hover(PaperPanel::framed(UIStyle::COLOR_MARKET_PANEL, UIStyle::COLOR_GRAIN_GOLD, is_selected ? 5 : 2,
+                                  12))
+        .pressed(PaperPanel::framed(UIStyle::COLOR_FRAME_DARK, UIStyle::COLOR_GRAIN_GOLD, 5, 12))
         .apply(card);
     gfx::MarginContainer* m = margins(card, 12, 12, 12, 12);
     m->set_full_rect();
     gfx::VBoxContainer* col = vbox(m, 6);
     const std::string name = R::text(it, "name", "货物");
-    gfx::Label* n = KitText::add(col, TextRole::Heading, name)->sized(30)->tinted(PAPER_TEXT);
+    gfx::Label* n = KitText::add(col, TextRole::Heading, name)->sized(30)->tinted(UIStyle::COLOR_MARKET_TEXT);
     n->set_h_align(gfx::HAlign::Center);
     n->set_ellipsis(true);
     n->set_clip_text(true);
-    art(col, R::text(it, "art"), name, MarketArt::Kind::Disc, big ? 170.f : 150.f);
+    MarketArt::add(col, R::text(it, "art"), name, MarketArt::Kind::Disc, big ? 170.f : 150.f);
     // Two lines at most: a narrow card still shows the whole price.
     gfx::Label* p = KitText::add(col, TextRole::Heading, R::text(it, "price_text"))
                         ->sized(30)
-                        ->tinted(GOLD_BRIGHT)
+                        ->tinted(UIStyle::COLOR_MARKET_GOLD)
                         ->wrapping()
                         ->expanding();
     p->set_custom_minimum_size({0, 40});
@@ -270,16 +277,18 @@ void GeneralStoreScreen::build_general_store(gfx::VBoxContainer* column) {
   }
 
   if (items.empty()) {
-    paper_message(gm, "今日无货", "这类货今日没有摆上柜台，明日会重新配货。")
+    PaperPanel::note(gm, "今日无货", "这类货今日没有摆上柜台，明日会重新配货。")
         ->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   } else if (selected != nullptr) {
-    gfx::PanelContainer* p = panel(content, market_board(PANEL_DARK, BORDER_BROWN, 2, 12), "SelectionPanel");
+    gfx::PanelContainer* p =
+        panel(content, PaperPanel::framed(UIStyle::COLOR_MARKET_PANEL, UIStyle::COLOR_MARKET_LINE, 2, 12),
+              "SelectionPanel");
     p->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
     p->set_stretch_ratio(2);
     build_store_panel(vbox(p, 12, "SelectionColumn"), *selected, active_store_category_ == "sell");
   }
 
-  auto* record = plain_button(column, "查看交易记录", 32, true, "TransactionRecordButton");
+  auto* record = WoodButton::add(column, "查看交易记录", 32, true, "TransactionRecordButton");
   record->set_custom_minimum_size({0, 108});
   record->set_tooltip_text("查看交易记录");
   record->pressed.connect(this, [this] { navigate("trade_orders", Value{{"active_tab", "history"}}, true); });
@@ -291,12 +300,12 @@ void GeneralStoreScreen::build_store_panel(gfx::VBoxContainer* panel_column, con
   const std::string name = R::text(item, "name", "货物");
   KitText::add(panel_column, TextRole::Heading, std::string(selling ? "卖出 " : "购入 ") + name)
       ->sized(34)
-      ->tinted(GOLD_BRIGHT)
+      ->tinted(UIStyle::COLOR_MARKET_GOLD)
       ->wrapping()
       ->expanding();
   KitText::add(panel_column, TextRole::Body,
                R::text(item, "stock_text") + " · " + R::text(item, "price_text"))
-      ->tinted(PAPER_TEXT)
+      ->tinted(UIStyle::COLOR_MARKET_TEXT)
       ->wrapping()
       ->expanding();
   const std::string id = has(item, "id") ? R::text(item, "id") : R::text(item, "item_id");
@@ -344,11 +353,17 @@ void GeneralStoreScreen::build_store_panel(gfx::VBoxContainer* panel_column, con
   gfx::Label* total_label = nullptr;
   if (with_selector) {
     gfx::VBoxContainer* sel = vbox(panel_column, 8, "QuantitySelector");
-    amount_label =
-        KitText::add(sel, TextRole::Heading, "")->sized(28)->tinted(PAPER_TEXT)->wrapping()->expanding();
+    amount_label = KitText::add(sel, TextRole::Heading, "")
+                       ->sized(28)
+                       ->tinted(UIStyle::COLOR_MARKET_TEXT)
+                       ->wrapping()
+                       ->expanding();
     slider = sel->make_child<MarketSlider>("QuantitySlider");
-    total_label =
-        KitText::add(sel, TextRole::Heading, "")->sized(28)->tinted(GOLD_BRIGHT)->wrapping()->expanding();
+    total_label = KitText::add(sel, TextRole::Heading, "")
+                      ->sized(28)
+                      ->tinted(UIStyle::COLOR_MARKET_GOLD)
+                      ->wrapping()
+                      ->expanding();
   }
   gfx::Button* button = command_look_button(panel_column, button_title, enabled, "StoreActionButton", reason);
   button->pressed.connect(this, [this, button_title] { request_confirmation(store_command_, button_title); });
@@ -357,7 +372,7 @@ void GeneralStoreScreen::build_store_panel(gfx::VBoxContainer* panel_column, con
     return;
   }
 
-  const int64_t max_amount = quantity_max(store_command_);
+  const int64_t max_amount = MarketHubViewModel::quantity_max(store_command_);
   const int64_t start = std::clamp<int64_t>(R::whole(store_command_, "amount", 1), 1, max_amount);
   store_command_["amount"] = start;
   store_command_["max_amount"] = max_amount;
@@ -375,15 +390,19 @@ void GeneralStoreScreen::build_store_panel(gfx::VBoxContainer* panel_column, con
         selling ? R::whole(R::section(preview, "quote"), "net_wen") : R::whole(preview, "cost");
     const std::string verb = selling ? "可得" : "合计";
     const std::string unit_price =
-        selling ? " · 折合" + money(R::whole(R::section(preview, "quote"), "unit_price")) + "/" + unit : "";
+        selling
+            ? " · 折合" +
+                  PlayerFacingNames::format_money_wen(R::whole(R::section(preview, "quote"), "unit_price")) +
+                  "/" + unit
+            : "";
     amount_label->set_text("数量：" + std::to_string(n) + unit + (selling ? " / 可售" : " / 今日最多") +
                            std::to_string(max_amount) + unit);
-    total_label->set_text(name + " · " + verb + money(wen) + unit_price);
-    const std::string text =
-        button_title + "\n" + std::to_string(n) + unit + " · " + verb + money(wen) + unit_price;
+    total_label->set_text(name + " · " + verb + PlayerFacingNames::format_money_wen(wen) + unit_price);
+    const std::string text = button_title + "\n" + std::to_string(n) + unit + " · " + verb +
+                             PlayerFacingNames::format_money_wen(wen) + unit_price;
     button->set_text(text);
     button->set_tooltip_text(replace_all(text, "\n", " · "));
-    button->set_disabled(!preview_available(preview));
+    button->set_disabled(!MarketHubViewModel::preview_available(preview));
   };
   update(double(start));
   // The guide points here only when the preview lets the amount shown through.

@@ -5,6 +5,7 @@
 #include <memory>
 #include <utility>
 
+#include "engine/core/Text.h"
 #include "engine/gfx/Button.h"
 #include "engine/gfx/HBoxContainer.h"
 #include "engine/gfx/Label.h"
@@ -13,16 +14,21 @@
 #include "engine/gfx/VBoxContainer.h"
 #include "ui/components/kit/ButtonLook.h"
 #include "ui/components/kit/KitText.h"
+#include "ui/components/kit/LayoutBoxes.h"
+#include "ui/components/kit/PaperPanel.h"
+#include "ui/components/kit/WoodButton.h"
 #include "ui/components/market/ForecastCurveChart.h"
 #include "ui/components/market/MarketArt.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/gameplay/core/PlayerFacingNames.h"
-#include "ui/screens/market/MarketKit.h"
 #include "ui/tokens/UIStyle.h"
+#include "ui/view_models/ViewReads.h"
+#include "ui/view_models/market/MarketHubViewModel.h"
 
 namespace tv::ui {
 
-using namespace market;
+using namespace boxes;
+using R = ViewReads;
 
 GrainMarketScreen::GrainMarketScreen() : MarketPageFrame("GrainMarketScreen", "grain_market") {}
 
@@ -65,8 +71,8 @@ void GrainMarketScreen::build_grain_market(gfx::VBoxContainer* body, gfx::Contro
   // The price board on the hero; the stand-in's title keeps to its left.
   if (auto* picture = dynamic_cast<MarketArt*>(hero->find_child("HeroArt", false)))
     picture->set_caption_span(0, 0.6f);
-  gfx::PanelContainer* board =
-      panel(hero, market_board({0.16f, 0.11f, 0.07f, 0.88f}, UIStyle::COLOR_GRAIN_GOLD, 3, 10), "PriceBoard");
+  gfx::PanelContainer* board = panel(
+      hero, PaperPanel::framed({0.16f, 0.11f, 0.07f, 0.88f}, UIStyle::COLOR_GRAIN_GOLD, 3, 10), "PriceBoard");
   board->set_anchor(gfx::Side::Left, 0.61f);
   board->set_anchor(gfx::Side::Right, 0.95f);
   board->set_anchor(gfx::Side::Top, 0.30f);
@@ -74,20 +80,26 @@ void GrainMarketScreen::build_grain_market(gfx::VBoxContainer* body, gfx::Contro
   gfx::VBoxContainer* bc = vbox(board, 8);
   bc->set_alignment(gfx::BoxAlignment::Center);
   const bool falling = R::text(board_grain, "trend_kind") == "down";
-  for (gfx::Label* l : {KitText::add(bc, TextRole::Heading, R::text(board_grain, "name", "粟米"))
-                            ->sized(42)
-                            ->tinted(PAPER_TEXT),
-                        KitText::add(bc, TextRole::Heading, money(R::whole(board_grain, "unit_price")))
-                            ->sized(54)
-                            ->tinted(UIStyle::COLOR_STAMP_RED),
-                        KitText::add(bc, TextRole::Body, "现货买入价 · 每斤")->sized(30)->tinted(PAPER_TEXT),
-                        KitText::add(bc, TextRole::Heading, R::text(board_grain, "trend", "持平"))
-                            ->sized(30)
-                            ->tinted(falling ? UIStyle::COLOR_LIFE_GREEN : UIStyle::COLOR_STAMP_RED)})
+  for (gfx::Label* l :
+       {KitText::add(bc, TextRole::Heading, R::text(board_grain, "name", "粟米"))
+            ->sized(42)
+            ->tinted(UIStyle::COLOR_MARKET_TEXT),
+        KitText::add(bc, TextRole::Heading,
+                     PlayerFacingNames::format_money_wen(R::whole(board_grain, "unit_price")))
+            ->sized(54)
+            ->tinted(UIStyle::COLOR_STAMP_RED),
+        KitText::add(bc, TextRole::Body, compact() ? "现货买入价\n每斤" : "现货买入价 · 每斤")
+            ->sized(30)
+            ->tinted(UIStyle::COLOR_MARKET_TEXT),
+        KitText::add(bc, TextRole::Heading, R::text(board_grain, "trend", "持平"))
+            ->sized(30)
+            ->tinted(falling ? UIStyle::COLOR_MARKET_FALL_ON_DARK : UIStyle::COLOR_MARKET_RISE_ON_DARK)})
     l->set_h_align(gfx::HAlign::Center);
 
   auto section_title = [](gfx::Control* parent, const std::string& text) {
-    KitText::add(parent, TextRole::Heading, text, "SectionTitle")->sized(34)->tinted(PAPER_TEXT);
+    KitText::add(parent, TextRole::Heading, text, "SectionTitle")
+        ->sized(34)
+        ->tinted(UIStyle::COLOR_MARKET_TEXT);
   };
   const Value& story = R::list(view(), "mainline_actions");
   if (!story.empty()) {
@@ -105,28 +117,36 @@ void GrainMarketScreen::build_grain_market(gfx::VBoxContainer* body, gfx::Contro
     card->set_custom_minimum_size({0, 410});
     card->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
     card->set_focus_mode(gfx::FocusMode::None);
-    ButtonLook::of(market_board(PANEL_DARK, is_selected ? UIStyle::COLOR_GRAIN_GOLD : BORDER_BROWN,
-                                is_selected ? 5 : 2, 12))
-        .hover(market_board(UIStyle::COLOR_FRAME_DARK, UIStyle::COLOR_GRAIN_GOLD, 3, 12))
-        .pressed(market_board(UIStyle::COLOR_FRAME_DARK, UIStyle::COLOR_GRAIN_GOLD, 3, 12))
+    ButtonLook::of(PaperPanel::framed(UIStyle::COLOR_MARKET_PANEL,
+                                      is_selected ? UIStyle::COLOR_GRAIN_GOLD : UIStyle::COLOR_MARKET_LINE,
+                                      is_selected ? 5 : 2, 12))
+        .hover(PaperPanel::framed(UIStyle::COLOR_FRAME_DARK, UIStyle::COLOR_GRAIN_GOLD, 3, 12))
+        .pressed(PaperPanel::framed(UIStyle::COLOR_FRAME_DARK, UIStyle::COLOR_GRAIN_GOLD, 3, 12))
         .apply(card);
     gfx::MarginContainer* m = margins(card, 18, 18, 18, 18);
     m->set_full_rect();
     gfx::VBoxContainer* col = vbox(m, 8);
     const std::string name = R::text(g, "name", "粮食");
-    KitText::add(col, TextRole::Heading, name)->tinted(PAPER_TEXT)->set_h_align(gfx::HAlign::Center);
-    art(col, R::text(g, "art"), name, MarketArt::Kind::Disc, 215);
+    KitText::add(col, TextRole::Heading, name)
+        ->tinted(UIStyle::COLOR_MARKET_TEXT)
+        ->set_h_align(gfx::HAlign::Center);
+    MarketArt::add(col, R::text(g, "art"), name, MarketArt::Kind::Disc, 215);
+    // A third of a narrow phone holds the words on two lines, broken where they read as two.
     gfx::Label* price =
-        KitText::add(col, TextRole::Heading, "现货买入 " + money(R::whole(g, "unit_price")) + " / 斤")
+        KitText::add(col, TextRole::Heading,
+                     std::string("现货买入") + (compact() ? "\n" : " ") +
+                         PlayerFacingNames::format_money_wen(R::whole(g, "unit_price")) + " / 斤")
             ->sized(28)
-            ->tinted(GOLD_BRIGHT)
-            ->wrapping()
+            ->tinted(UIStyle::COLOR_MARKET_GOLD)
             ->expanding();
     price->set_h_align(gfx::HAlign::Center);
     KitText::add(col, TextRole::Heading, R::text(g, "trend", "持平"))
         ->sized(28)
-        ->tinted(R::text(g, "trend_kind") == "down" ? UIStyle::COLOR_LIFE_GREEN : UIStyle::COLOR_STAMP_RED)
+        ->tinted(R::text(g, "trend_kind") == "down" ? UIStyle::COLOR_MARKET_FALL_ON_DARK
+                                                    : UIStyle::COLOR_MARKET_RISE_ON_DARK)
         ->set_h_align(gfx::HAlign::Center);
+    // The card grows with what it holds: its trend never sits on its frame.
+    card->set_custom_minimum_size({0, std::max(410.f, m->get_minimum_size().y)});
     let_presses_through(card);
     card->pressed.connect(this, [this, id] {
       selected_grain_id_ = id;
@@ -149,7 +169,7 @@ void GrainMarketScreen::build_grain_market(gfx::VBoxContainer* body, gfx::Contro
     news_text += R::text(n, "speaker", "市井") + "：" + R::text(n, "content");
   }
   if (news_text.empty()) news_text = "市口今日风声平静，买卖双方都在观望。";
-  paper_message(body, "市井消息", news_text);
+  PaperPanel::note(body, "市井消息", news_text);
 
   gfx::HBoxContainer* features = hbox(body, 14, "FeatureRow");
   for (const Value& f : R::list(view(), "feature_actions")) {
@@ -164,28 +184,30 @@ void GrainMarketScreen::build_grain_market(gfx::VBoxContainer* body, gfx::Contro
     b->set_focus_mode(gfx::FocusMode::None);
     b->set_disabled(!enabled);
     b->set_tooltip_text(has(f, "disabled_reason") ? R::text(f, "disabled_reason") : title);
-    market_look(PANEL_DARK, BORDER_BROWN, PANEL_DARK, UIStyle::COLOR_FRAME_DARK, PAPER_TEXT).apply(b);
+    WoodButton::look(WoodTone::Plain).apply(b);
     gfx::MarginContainer* m = margins(b, 10, 10, 10, 10);
     m->set_full_rect();
     gfx::VBoxContainer* col = vbox(m, 6);
-    art(col, R::text(f, "art"), title, MarketArt::Kind::Disc, 135);
+    MarketArt::add(col, R::text(f, "art"), title, MarketArt::Kind::Disc, 135);
     KitText::add(col, TextRole::Heading, title)
         ->sized(28)
-        ->tinted(enabled ? PAPER_TEXT : MUTED)
+        ->tinted(enabled ? UIStyle::COLOR_MARKET_TEXT : UIStyle::COLOR_MARKET_MUTED)
         ->set_h_align(gfx::HAlign::Center);
     if (!subtitle.empty())
-      KitText::add(col, TextRole::Body, subtitle)->tinted(MUTED)->set_h_align(gfx::HAlign::Center);
+      KitText::add(col, TextRole::Body, subtitle)
+          ->tinted(UIStyle::COLOR_MARKET_MUTED)
+          ->set_h_align(gfx::HAlign::Center);
     const int64_t badge = R::whole(f, "badge");
     if (badge > 0 && enabled) {
-      gfx::PanelContainer* tag =
-          panel(b, market_board(UIStyle::COLOR_STAMP_RED, UIStyle::COLOR_GRAIN_GOLD, 2, 16, 4, 0), "Badge");
+      gfx::PanelContainer* tag = panel(
+          b, PaperPanel::framed(UIStyle::COLOR_STAMP_RED, UIStyle::COLOR_GRAIN_GOLD, 2, 16, 4, 0), "Badge");
       tag->set_anchor(gfx::Side::Left, 0.68f);
       tag->set_anchor(gfx::Side::Right, 0.98f);
       tag->set_anchor(gfx::Side::Top, 0.02f);
       tag->set_anchor(gfx::Side::Bottom, 0.22f);
       KitText::add(tag, TextRole::Heading, std::to_string(std::min<int64_t>(badge, 99)))
           ->sized(28)
-          ->tinted(GOLD_BRIGHT)
+          ->tinted(UIStyle::COLOR_MARKET_GOLD)
           ->set_h_align(gfx::HAlign::Center);
     }
     let_presses_through(b);
@@ -220,35 +242,38 @@ void GrainMarketScreen::show_contracts_popup() {
   KitText::add(info_content(), TextRole::Heading,
                "粮契按标的指数价结算 · 共 " + std::to_string(contracts.size()) + " 张契卷压在案上")
       ->sized(28)
-      ->tinted(UIStyle::COLOR_STAMP_RED)
+      ->tinted(UIStyle::COLOR_MARKET_RED_ON_PAPER)
       ->wrapping()
       ->expanding();
   for (const Value& c : contracts) {
     if (!c.is_object()) continue;
-    gfx::PanelContainer* row = panel(info_content(), ledger_row(16), "ContractRow");
+    gfx::PanelContainer* row = panel(info_content(), PaperPanel::ledger_line(16), "ContractRow");
     gfx::VBoxContainer* col = vbox(row, 6);
     const bool is_short = R::text(c, "type") == "short";
     const std::string name = R::text(c, "commodity_name", "粟米");
     KitText::add(col, TextRole::Heading,
                  is_short ? "卖空" + name + "粮契（看跌）" : "买入" + name + "粮契（看涨）")
         ->sized(30)
-        ->tinted(is_short ? UIStyle::COLOR_STAMP_RED : UIStyle::COLOR_MUD_WALL)
+        ->tinted(is_short ? UIStyle::COLOR_MARKET_RED_ON_PAPER : UIStyle::COLOR_MUD_WALL)
         ->wrapping()
         ->expanding();
     KitText::add(col, TextRole::Body,
-                 name + "指数 · 开仓" + money(R::whole(c, "entry_price")) + "/石 · 当前" +
-                     money(R::whole(c, "current_price")) + "/石 · " + std::to_string(R::whole(c, "amount")) +
-                     "石")
+                 name + "指数 · 开仓" + PlayerFacingNames::format_money_wen(R::whole(c, "entry_price")) +
+                     "/石 · 当前" + PlayerFacingNames::format_money_wen(R::whole(c, "current_price")) +
+                     "/石 · " + std::to_string(R::whole(c, "amount")) + "石")
         ->wrapping()
         ->expanding();
     const int64_t profit = R::whole(c, "profit");
     KitText::add(col, TextRole::Heading, "浮动盈亏 " + PlayerFacingNames::format_money_delta_wen(profit))
         ->sized(28)
-        ->tinted(profit >= 0 ? GAIN_RED : LOSS_GREEN)
+        ->tinted(profit >= 0 ? UIStyle::COLOR_MARKET_GAIN : UIStyle::COLOR_MARKET_LOSS)
         ->wrapping()
         ->expanding();
     if (const std::string t = R::text(c, "profit_text"); !t.empty())
-      KitText::add(col, TextRole::Body, t)->tinted(MUTED)->wrapping()->expanding();
+      KitText::add(col, TextRole::Body, t)
+          ->tinted(UIStyle::COLOR_MARKET_MUTED_ON_PAPER)
+          ->wrapping()
+          ->expanding();
     if (const std::string id = R::text(c, "id"); !id.empty())
       command_button(col, "卖出粮契", Value{{"type", "market.close_ticket"}, {"ticket_id", id}}, true,
                      "CloseTicket_" + id);
@@ -266,14 +291,14 @@ void GrainMarketScreen::show_news_popup() {
   }
   for (const Value& n : news) {
     if (!n.is_object()) continue;
-    gfx::PanelContainer* row = panel(info_content(), ledger_row(), "NewsRow");
+    gfx::PanelContainer* row = panel(info_content(), PaperPanel::ledger_line(), "NewsRow");
     gfx::VBoxContainer* col = vbox(row, 4);
     gfx::HBoxContainer* head = hbox(col, 12);
     KitText::add(head, TextRole::Heading, R::text(n, "speaker", "市井"))
         ->sized(28)
-        ->tinted(UIStyle::COLOR_STAMP_RED);
+        ->tinted(UIStyle::COLOR_MARKET_RED_ON_PAPER);
     if (const std::string t = R::text(n, "time"); !t.empty())
-      KitText::add(head, TextRole::Body, t)->tinted(MUTED);
+      KitText::add(head, TextRole::Body, t)->tinted(UIStyle::COLOR_MARKET_MUTED_ON_PAPER);
     KitText::add(col, TextRole::Body, R::text(n, "content"))->wrapping()->expanding();
   }
 }
@@ -318,7 +343,10 @@ void GrainMarketScreen::show_forecast_popup() {
                         ->tinted(UIStyle::COLOR_INK);
   forecast_price_->set_h_align(gfx::HAlign::Center);
   if (const std::string s = R::text(forecast, "summary"); !s.empty())
-    KitText::add(info_content(), TextRole::Body, s)->tinted(MUTED)->wrapping()->expanding();
+    KitText::add(info_content(), TextRole::Body, s)
+        ->tinted(UIStyle::COLOR_MARKET_MUTED_ON_PAPER)
+        ->wrapping()
+        ->expanding();
   select_forecast_series("wheat");
 }
 
@@ -326,10 +354,10 @@ void GrainMarketScreen::select_forecast_series(const std::string& series) {
   if (forecast_chart_ == nullptr) return;
   forecast_chart_->setup(forecast_view_, series);
   const int64_t price = R::whole(forecast_view_, series == "wheat" ? "current_wheat" : "current_potato");
-  forecast_price_->set_text("今日指数实盘 " + money(price) + "/石");
+  forecast_price_->set_text("今日指数实盘 " + PlayerFacingNames::format_money_wen(price) + "/石");
   for (size_t i = 0; i < 2; ++i) {
     const bool selected = (i == 0) == (series == "wheat");
-    market_look(
+    WoodButton::look(
         selected ? UIStyle::COLOR_CARD_PAPER_DARK : UIStyle::lightened(UIStyle::COLOR_CARD_PAPER, 0.3f),
         UIStyle::COLOR_MUD_WALL, UIStyle::COLOR_CARD_PAPER, UIStyle::COLOR_CARD_PAPER_DARK,
         UIStyle::COLOR_INK)
@@ -355,18 +383,18 @@ void GrainMarketScreen::show_transaction_history_popup() {
       std::max<int64_t>(R::whole(view(), "closed_ticket_total", int64_t(rows.size())), int64_t(rows.size()));
   KitText::add(info_content(), TextRole::Heading, "粮契交易历史 · 共 " + std::to_string(total) + " 笔已结清")
       ->sized(28)
-      ->tinted(UIStyle::COLOR_STAMP_RED)
+      ->tinted(UIStyle::COLOR_MARKET_RED_ON_PAPER)
       ->wrapping()
       ->expanding();
   for (const Value& r : rows) {
     if (!r.is_object()) continue;
     const std::string name = R::text(r, "commodity_name", "粮食");
     const int64_t profit = R::whole(r, "profit");
-    gfx::PanelContainer* row = panel(info_content(), ledger_row(), "HistoryRow");
+    gfx::PanelContainer* row = panel(info_content(), PaperPanel::ledger_line(), "HistoryRow");
     gfx::VBoxContainer* col = vbox(row, 4);
     KitText::add(col, TextRole::Heading, name + "粮契平仓")
         ->sized(30)
-        ->tinted(profit < 0 ? UIStyle::COLOR_STAMP_RED : UIStyle::COLOR_MUD_WALL)
+        ->tinted(profit < 0 ? UIStyle::COLOR_MARKET_RED_ON_PAPER : UIStyle::COLOR_MUD_WALL)
         ->wrapping()
         ->expanding();
     KitText::add(col, TextRole::Body,

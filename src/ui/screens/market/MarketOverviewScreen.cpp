@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "engine/core/SceneTree.h"
+#include "engine/core/Text.h"
 #include "engine/gfx/Button.h"
 #include "engine/gfx/ColorRect.h"
 #include "engine/gfx/Label.h"
@@ -12,15 +13,21 @@
 #include "engine/gfx/Viewport.h"
 #include "ui/components/kit/ButtonLook.h"
 #include "ui/components/kit/KitText.h"
+#include "ui/components/kit/LayoutBoxes.h"
+#include "ui/components/kit/PaperPanel.h"
+#include "ui/components/kit/WoodButton.h"
 #include "ui/components/market/MarketArt.h"
-#include "ui/screens/market/MarketKit.h"
+#include "ui/gameplay/core/PlayerFacingNames.h"
 #include "ui/tokens/UIStyle.h"
+#include "ui/view_models/ViewReads.h"
+#include "ui/view_models/market/MarketHubViewModel.h"
 
 namespace tv::ui {
 
 using gfx::Color;
 using gfx::Vec2;
-using namespace market;
+using namespace boxes;
+using R = ViewReads;
 
 MarketOverviewScreen::MarketOverviewScreen() : MarketPageFrame("MarketOverviewScreen", "overview") {}
 
@@ -67,8 +74,8 @@ void MarketOverviewScreen::build_page(gfx::Control* host) {
     b->set_clip_contents(true);
     b->set_tooltip_text(title + " · " + subtitle);
     ButtonLook::of(gfx::StyleBoxEmpty{})
-        .hover(market_board({0, 0, 0, 0}, UIStyle::COLOR_GRAIN_GOLD, 4, 14))
-        .pressed(market_board({0, 0, 0, 0}, GOLD_BRIGHT, 5, 14))
+        .hover(PaperPanel::framed({0, 0, 0, 0}, UIStyle::COLOR_GRAIN_GOLD, 4, 14))
+        .pressed(PaperPanel::framed({0, 0, 0, 0}, UIStyle::COLOR_MARKET_GOLD, 5, 14))
         .apply(b);
     b->set_focus_style(gfx::StyleBoxEmpty{});
     auto* front = b->add(std::make_unique<MarketArt>(R::text(entry, "art"), title, MarketArt::Kind::Band,
@@ -76,8 +83,9 @@ void MarketOverviewScreen::build_page(gfx::Control* host) {
     front->set_full_rect(6);
     if (!front->has_image()) {
       // The stand-in shop front names what the shop does under its sign.
-      gfx::Label* sub =
-          KitText::add(b, TextRole::Heading, subtitle, "EntrySubtitle")->sized(30)->tinted(PAPER_TEXT);
+      gfx::Label* sub = KitText::add(b, TextRole::Heading, subtitle, "EntrySubtitle")
+                            ->sized(30)
+                            ->tinted(UIStyle::COLOR_MARKET_TEXT);
       sub->set_anchors_preset(gfx::LayoutPreset::BottomWide);
       sub->set_offset(gfx::Side::Top, -96);
       sub->set_offset(gfx::Side::Bottom, -40);
@@ -108,14 +116,18 @@ void MarketOverviewScreen::build_page(gfx::Control* host) {
   home->set_offset(gfx::Side::Bottom, -lift);
   home->set_tooltip_text("回到家中场景");
   home->set_focus_mode(gfx::FocusMode::None);
-  market_look(PANEL_DARK, UIStyle::COLOR_GRAIN_GOLD, PANEL_DARK, UIStyle::COLOR_FRAME_DARK, PAPER_TEXT)
+  WoodButton::look(UIStyle::COLOR_MARKET_PANEL, UIStyle::COLOR_GRAIN_GOLD, UIStyle::COLOR_MARKET_PANEL,
+                   UIStyle::COLOR_FRAME_DARK, UIStyle::COLOR_MARKET_TEXT)
       .apply(home);
   gfx::VBoxContainer* col = vbox(home, 0, "HomeColumn");
   col->set_full_rect();
   col->set_alignment(gfx::BoxAlignment::Center);
-  gfx::Label* arrow = KitText::add(col, TextRole::Heading, "↓")->sized(small ? 40 : 46)->tinted(GOLD_BRIGHT);
+  gfx::Label* arrow =
+      KitText::add(col, TextRole::Heading, "↓")->sized(small ? 40 : 46)->tinted(UIStyle::COLOR_MARKET_GOLD);
   arrow->set_h_align(gfx::HAlign::Center);
-  gfx::Label* text = KitText::add(col, TextRole::Heading, "回家")->sized(small ? 30 : 34)->tinted(PAPER_TEXT);
+  gfx::Label* text = KitText::add(col, TextRole::Heading, "回家")
+                         ->sized(small ? 30 : 34)
+                         ->tinted(UIStyle::COLOR_MARKET_TEXT);
   text->set_h_align(gfx::HAlign::Center);
   home->pressed.connect(this, [this] { return_home(); });
 }

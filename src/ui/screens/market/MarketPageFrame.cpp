@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "engine/core/SceneTree.h"
+#include "engine/core/Text.h"
 #include "engine/gfx/Button.h"
 #include "engine/gfx/ColorRect.h"
 #include "engine/gfx/HBoxContainer.h"
@@ -23,8 +24,10 @@
 #include "ui/components/buttons/ActionChoiceButton.h"
 #include "ui/components/kit/ButtonLook.h"
 #include "ui/components/kit/KitText.h"
+#include "ui/components/kit/LayoutBoxes.h"
 #include "ui/components/kit/PaperPanel.h"
 #include "ui/components/kit/PopupShell.h"
+#include "ui/components/kit/WoodButton.h"
 #include "ui/components/market/MarketArt.h"
 #include "ui/components/market/MarketSlider.h"
 #include "ui/gameplay/core/GameDataCenter.h"
@@ -32,7 +35,6 @@
 #include "ui/guide/GuideTargetIds.h"
 #include "ui/guide/GuideTargetRegistry.h"
 #include "ui/routing/AppRouter.h"
-#include "ui/screens/market/MarketKit.h"
 #include "ui/tokens/UIStyle.h"
 #include "ui/view_models/ViewReads.h"
 #include "ui/view_models/market/MarketHubViewModel.h"
@@ -42,7 +44,8 @@ namespace {
 
 using gfx::Color;
 using gfx::Vec2;
-using namespace market;
+using namespace boxes;
+using R = ViewReads;
 
 struct HeroInfo {
   const char* page;
@@ -205,10 +208,10 @@ void MarketPageFrame::rebuild_page() {
 
 void MarketPageFrame::build_content() {
   if (hub_ == nullptr) {
-    auto* bg = content_host_->make_child<gfx::ColorRect>(DARK_BG, "Unavailable");
+    auto* bg = content_host_->make_child<gfx::ColorRect>(UIStyle::COLOR_MARKET_BG, "Unavailable");
     bg->set_full_rect();
     bg->set_mouse_filter(gfx::MouseFilter::Ignore);
-    gfx::Label* l = KitText::add(bg, TextRole::Heading, UNAVAILABLE_TEXT)->tinted(PAPER_TEXT);
+    gfx::Label* l = KitText::add(bg, TextRole::Heading, UNAVAILABLE_TEXT)->tinted(UIStyle::COLOR_MARKET_TEXT);
     l->set_full_rect();
     l->set_h_align(gfx::HAlign::Center);
     l->set_v_align(gfx::VAlign::Center);
@@ -259,14 +262,11 @@ void MarketPageFrame::point_guide_at_objective() {
   // A fresh page starts at the top; the objective's control may lie below the fold.
   if (content_host_->find_child("PageScroll") == nullptr || get_tree() == nullptr) return;
   const int generation = rebuild_generation_;
-  get_tree()->call_after_frames(
-      2,
-      [this, generation] {
-        if (generation != rebuild_generation_ || guide_pointed_life_.expired()) return;
-        if (auto* page = dynamic_cast<gfx::ScrollContainer*>(content_host_->find_child("PageScroll")))
-          page->ensure_control_visible(guide_pointed_);
-      },
-      this);
+  get_tree()->call_after_frames(2, [this, generation] {
+    if (generation != rebuild_generation_ || guide_pointed_life_.expired()) return;
+    if (auto* page = dynamic_cast<gfx::ScrollContainer*>(content_host_->find_child("PageScroll")))
+      page->ensure_control_visible(guide_pointed_);
+  });
 }
 
 // ============================================================================
@@ -290,7 +290,7 @@ void MarketPageFrame::return_home() {
 // ============================================================================
 
 gfx::VBoxContainer* MarketPageFrame::build_sub_page_frame(gfx::Control* host) {
-  auto* bg = host->make_child<gfx::ColorRect>(DARK_BG, "Background");
+  auto* bg = host->make_child<gfx::ColorRect>(UIStyle::COLOR_MARKET_BG, "Background");
   bg->set_full_rect();
   bg->set_mouse_filter(gfx::MouseFilter::Ignore);
   gfx::VBoxContainer* column = vbox(host, 0, "PageColumn");
@@ -322,11 +322,11 @@ gfx::VBoxContainer* MarketPageFrame::build_scrolling_body(gfx::VBoxContainer* co
 gfx::Control* MarketPageFrame::build_top_bar(gfx::Control* parent, bool overlay) {
   const bool small = compact();
   const float side = small ? 4 : 10;
-  gfx::PanelContainer* bar =
-      panel(parent,
-            PaperPanel::margined(market_board({0.09f, 0.07f, 0.05f, 0.92f}, BORDER_BROWN, 2, 0), side,
-                                 overlay ? 22.f : 8.f, overlay ? 12.f : 8.f),
-            "TopBar");
+  gfx::PanelContainer* bar = panel(
+      parent,
+      PaperPanel::margined(PaperPanel::framed({0.09f, 0.07f, 0.05f, 0.92f}, UIStyle::COLOR_MARKET_LINE, 2, 0),
+                           side, overlay ? 22.f : 8.f, overlay ? 12.f : 8.f),
+      "TopBar");
   bar->set_custom_minimum_size({0, overlay ? (small ? 156.f : 144.f) : 116.f});
   if (overlay) {
     bar->set_anchors_preset(gfx::LayoutPreset::TopWide);
@@ -336,7 +336,7 @@ gfx::Control* MarketPageFrame::build_top_bar(gfx::Control* parent, bool overlay)
   row->set_alignment(gfx::BoxAlignment::Center);
   if (!overlay) {
     // Stand-in for the back-arrow picture.
-    gfx::Button* back = plain_button(row, "返回", 28, true, "BackButton");
+    gfx::Button* back = WoodButton::add(row, "返回", 28, true, "BackButton");
     back->set_custom_minimum_size({96, 92});
     back->set_tooltip_text("返回集市");
     back->pressed.connect(this, [this] { back_to_market(); });
@@ -347,7 +347,7 @@ gfx::Control* MarketPageFrame::build_top_bar(gfx::Control* parent, bool overlay)
                    small ? short_title(page_id_) : R::text(view_, "title", MarketHubViewModel::DEFAULT_TITLE),
                    "Title")
           ->sized(small ? 28 : 34)
-          ->tinted(GOLD_BRIGHT);
+          ->tinted(UIStyle::COLOR_MARKET_GOLD);
   title->set_custom_minimum_size({small ? 136.f : 220.f, 86});
   title->set_v_align(gfx::VAlign::Center);
   title->set_ellipsis(true);
@@ -357,18 +357,24 @@ gfx::Control* MarketPageFrame::build_top_bar(gfx::Control* parent, bool overlay)
   for (const Value& chip : R::list(view_, "status")) {
     if (!chip.is_object()) continue;
     const bool silver = R::text(chip, "id") == "silver";
-    gfx::PanelContainer* c = panel(row, market_board(PANEL_DARK, BORDER_BROWN, 1, 10), "StatusChip");
+    // On a narrow phone four chips share what the back button and the title leave: their own
+    // margins stay thin so the figures, not the padding, get the room.
+    gfx::PanelContainer* c = panel(row,
+                                   PaperPanel::framed(UIStyle::COLOR_MARKET_PANEL, UIStyle::COLOR_MARKET_LINE,
+                                                      1, 10, small ? 3 : 18, small ? 6 : 14),
+                                   "StatusChip");
     c->set_custom_minimum_size({silver ? 166.f : (small ? 74.f : 108.f), 76});
     c->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
     // Money reads longest ("4银500文"): its chip takes the larger share.
     c->set_stretch_ratio(silver ? 1.9f : 1.f);
-    gfx::HBoxContainer* inner = hbox(c, 6);
+    gfx::HBoxContainer* inner = hbox(c, small ? 2 : 6);
     inner->set_alignment(gfx::BoxAlignment::Center);
     auto* icon = inner->add(std::make_unique<MarketArt>(
         R::text(chip, "icon"), CHIP_CAPTIONS[std::min<size_t>(index, 3)], MarketArt::Kind::Disc));
     icon->set_custom_minimum_size(small ? Vec2{28, 32} : Vec2{34, 36});
-    gfx::Label* value =
-        KitText::add(inner, TextRole::Heading, R::text(chip, "label", "0"))->sized(28)->tinted(PAPER_TEXT);
+    gfx::Label* value = KitText::add(inner, TextRole::Heading, R::text(chip, "label", "0"))
+                            ->sized(28)
+                            ->tinted(UIStyle::COLOR_MARKET_TEXT);
     value->set_custom_minimum_size({silver ? 120.f : (small ? 48.f : 64.f), 0});
     value->set_v_align(gfx::VAlign::Center);
     value->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
@@ -389,7 +395,8 @@ gfx::Control* MarketPageFrame::build_hero(gfx::Control* parent, float height) {
   backing->set_full_rect();
   backing->set_mouse_filter(gfx::MouseFilter::Ignore);
   auto* picture =
-      hero->add(std::make_unique<MarketArt>(R::text(view_, "hero"), R::text(view_, "title"),
+      // The shop's sign reads its short name: the bar above already gives the full title.
+      hero->add(std::make_unique<MarketArt>(R::text(view_, "hero"), short_title(page_id_),
                                             MarketArt::Kind::Band, MarketArt::Fit::Cover, "HeroArt"));
   picture->set_full_rect();
   auto* veil = hero->make_child<gfx::ColorRect>(Color{0, 0, 0, 0.08f}, "Veil");
@@ -402,13 +409,37 @@ gfx::Control* MarketPageFrame::build_hero(gfx::Control* parent, float height) {
 // Buttons of the confirmation road
 // ============================================================================
 
+float MarketPageFrame::button_room() const { return compact() ? 8.f : 18.f; }
+
+void MarketPageFrame::build_tab_row(gfx::Control* parent, const Value& tabs, const std::string& active_id,
+                                    std::initializer_list<std::string_view> ids,
+                                    const std::function<void(const std::string&)>& press) {
+  gfx::HBoxContainer* row = hbox(parent, 5, "TabRow");
+  for (const Value& t : tabs) {
+    if (!t.is_object()) continue;
+    const std::string id = R::text(t, "id");
+    if (std::find(ids.begin(), ids.end(), id) == ids.end()) continue;
+    const std::string hint =
+        R::text(t, "title", "分页") + " · " + std::to_string(R::whole(t, "count")) + "项";
+    auto* b = row->make_child<gfx::Button>(hint, "Tab_" + id);
+    b->set_font(UIStyle::serif_bold_font(), 30);
+    b->set_custom_minimum_size({0, 88});
+    b->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+    b->set_focus_mode(gfx::FocusMode::None);
+    b->set_tooltip_text(hint);
+    WoodButton::tab(id == active_id, button_room()).apply(b);
+    b->pressed.connect(this, [press, id] { press(id); });
+  }
+}
+
 gfx::Button* MarketPageFrame::command_look_button(gfx::Control* parent, const std::string& title,
                                                   bool enabled, const std::string& node_name,
                                                   const std::string& disabled_reason) {
   std::string text = title;
-  const std::string reason = trimmed(disabled_reason);
+  const std::string reason = trim(disabled_reason);
   if (!enabled && !reason.empty() && title.find(reason) == std::string::npos) text += "\n" + reason;
-  gfx::Button* b = plain_button(parent, text, 28, true, "CommandButton");
+  const float room = button_room();
+  gfx::Button* b = WoodButton::add(parent, text, 28, true, "CommandButton", room);
   b->set_name(node_name);
   b->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   int lines = 0;
@@ -419,9 +450,7 @@ gfx::Button* MarketPageFrame::command_look_button(gfx::Control* parent, const st
   }
   b->set_custom_minimum_size({0, lines >= 3 ? 118.f : 86.f});
   b->set_tooltip_text(!enabled ? reason : replace_all(text, "\n", " · "));
-  market_look(BUTTON_GREEN, BUTTON_OLIVE, UIStyle::lightened(BUTTON_GREEN, 0.15f),
-              UIStyle::darkened(BUTTON_GREEN, 0.25f), UIStyle::COLOR_CARD_PAPER)
-      .apply(b);
+  WoodButton::look(WoodTone::Go, room).apply(b);
   b->set_disabled(!enabled);
   return b;
 }
@@ -447,10 +476,7 @@ gfx::Control* MarketPageFrame::action_button(gfx::Control* parent, const Value& 
     gfx::Button* b =
         command_button(parent, title, command, enabled, "Action_" + R::text(action, "id", "action"),
                        R::text(action, "disabled_reason"));
-    if (R::text(action, "type") == "danger")
-      market_look(BUTTON_DANGER, BUTTON_DANGER_LINE, UIStyle::lightened(BUTTON_DANGER, 0.15f),
-                  UIStyle::darkened(BUTTON_DANGER, 0.25f), UIStyle::COLOR_CARD_PAPER)
-          .apply(b);
+    if (R::text(action, "type") == "danger") WoodButton::look(WoodTone::Danger, button_room()).apply(b);
     return b;
   }
   Value card = action;
@@ -474,27 +500,24 @@ gfx::Control* MarketPageFrame::action_button(gfx::Control* parent, const Value& 
 gfx::Button* MarketPageFrame::grain_action_button(gfx::Control* parent, const Value& action, bool is_buy) {
   const bool enabled = R::flag(action, "enabled", true) && R::flag(action, "available", true);
   const std::string title = R::text(action, "title", "操作");
-  const std::string reason = trimmed(R::text(action, "disabled_reason"));
-  const std::string cost = trimmed(R::text(action, "cost"));
+  const std::string reason = trim(R::text(action, "disabled_reason"));
+  const std::string cost = trim(R::text(action, "cost"));
   std::string text = title;
   // A disabled button shows its reason in place of its price.
   if (!enabled && !reason.empty())
     text += "\n" + reason;
   else if (!cost.empty())
     text += "\n" + cost;
-  gfx::Button* b = plain_button(parent, text, 28, true, "GrainAction");
+  const float room = button_room();
+  gfx::Button* b = WoodButton::add(parent, text, 28, true, "GrainAction", room);
   b->set_name("GrainAction_" + R::text(action, "id", "action"));
   b->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   b->set_custom_minimum_size({0, 108});
   b->set_tooltip_text(!enabled ? reason : replace_all(text, "\n", " · "));
   if (is_buy)
-    market_look(BUTTON_GREEN, BUTTON_OLIVE, UIStyle::lightened(BUTTON_GREEN, 0.15f),
-                UIStyle::darkened(BUTTON_GREEN, 0.25f), UIStyle::COLOR_CARD_PAPER)
-        .apply(b);
+    WoodButton::look(WoodTone::Go, room).apply(b);
   else
-    market_look(BUTTON_BROWN, BUTTON_RUST, UIStyle::lightened(BUTTON_BROWN, 0.15f),
-                UIStyle::darkened(BUTTON_BROWN, 0.25f), UIStyle::COLOR_CARD_PAPER)
-        .apply(b);
+    WoodButton::look(WoodTone::Sell, room).apply(b);
   b->set_disabled(!enabled);
   const Value command = R::section(action, "command");
   b->pressed.connect(this, [this, command, title] { request_confirmation(command, title); });
@@ -520,7 +543,7 @@ void MarketPageFrame::build_modal_layer() {
   place->set_anchor(gfx::Side::Top, 0.06f);
   place->set_anchor(gfx::Side::Bottom, 0.94f);
   place->set_alignment(gfx::BoxAlignment::Center);
-  gfx::PanelContainer* card = panel(place, paper_card(44, 38), "ConfirmationCard");
+  gfx::PanelContainer* card = panel(place, PaperPanel::paper_card(44, 38), "ConfirmationCard");
   card->set_mouse_filter(gfx::MouseFilter::Stop);
   card->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   gfx::VBoxContainer* col = vbox(card, 22);
@@ -532,7 +555,7 @@ void MarketPageFrame::build_modal_layer() {
   modal_title_->set_h_align(gfx::HAlign::Center);
   modal_body_ =
       KitText::add(col, TextRole::Body, "账房会在确认后统一结算。")->sized(30)->wrapping()->expanding();
-  modal_ledger_ = panel(col, ledger_row(), "ConfirmationLedger");
+  modal_ledger_ = panel(col, PaperPanel::ledger_line(), "ConfirmationLedger");
   modal_ledger_->hide();
   gfx::VBoxContainer* qbox = vbox(col, 10, "QuantityBox");
   modal_quantity_box_ = qbox;
@@ -550,7 +573,7 @@ void MarketPageFrame::build_modal_layer() {
   });
   modal_total_label_ = KitText::add(qbox, TextRole::Heading, "")
                            ->sized(30)
-                           ->tinted(UIStyle::COLOR_STAMP_RED)
+                           ->tinted(UIStyle::COLOR_MARKET_RED_ON_PAPER)
                            ->wrapping()
                            ->expanding();
   gfx::HBoxContainer* buttons = hbox(col, 18, "ConfirmationButtons");
@@ -561,14 +584,8 @@ void MarketPageFrame::build_modal_layer() {
     b->set_custom_minimum_size({0, 82});
     b->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   }
-  market_look(UIStyle::lightened(UIStyle::COLOR_CARD_PAPER, 0.3f), UIStyle::COLOR_MUD_WALL,
-              UIStyle::lightened(UIStyle::COLOR_CARD_PAPER, 0.45f), UIStyle::COLOR_CARD_PAPER_DARK,
-              UIStyle::COLOR_INK)
-      .apply(cancel);
-  market_look(UIStyle::COLOR_STAMP_RED, UIStyle::COLOR_GRAIN_GOLD,
-              UIStyle::lightened(UIStyle::COLOR_STAMP_RED, 0.12f), UIStyle::COLOR_FAMINE_RED,
-              UIStyle::COLOR_CARD_PAPER)
-      .apply(confirm);
+  WoodButton::look(WoodTone::Paper).apply(cancel);
+  WoodButton::look(WoodTone::Seal).apply(confirm);
   modal_confirm_ = confirm;
   modal_layer_->bind_close(cancel);
   confirm->pressed.connect(this, [this] { confirm_pending_command(); });
@@ -580,18 +597,23 @@ void MarketPageFrame::build_animation_layer() {
   anim_layer_->set_full_rect();
   anim_layer_->set_mouse_filter(gfx::MouseFilter::Ignore);
   anim_layer_->set_canvas_layer(120);
-  toast_ = panel(anim_layer_, market_board({0.20f, 0.12f, 0.07f, 0.96f}, UIStyle::COLOR_GRAIN_GOLD, 3, 16),
-                 "ResultToast");
+  toast_ =
+      panel(anim_layer_, PaperPanel::framed({0.20f, 0.12f, 0.07f, 0.96f}, UIStyle::COLOR_GRAIN_GOLD, 3, 16),
+            "ResultToast");
   toast_->set_anchor(gfx::Side::Left, 0.12f);
   toast_->set_anchor(gfx::Side::Right, 0.88f);
   toast_->set_anchor(gfx::Side::Top, 0.72f);
   toast_->set_anchor(gfx::Side::Bottom, 0.88f);
   gfx::VBoxContainer* col = vbox(toast_, 8);
   col->set_alignment(gfx::BoxAlignment::Center);
-  toast_title_ =
-      KitText::add(col, TextRole::Heading, "")->sized(34)->tinted(GOLD_BRIGHT)->wrapping()->expanding();
+  toast_title_ = KitText::add(col, TextRole::Heading, "")
+                     ->sized(34)
+                     ->tinted(UIStyle::COLOR_MARKET_GOLD)
+                     ->wrapping()
+                     ->expanding();
   toast_title_->set_h_align(gfx::HAlign::Center);
-  toast_body_ = KitText::add(col, TextRole::Body, "")->tinted(PAPER_TEXT)->wrapping()->expanding();
+  toast_body_ =
+      KitText::add(col, TextRole::Body, "")->tinted(UIStyle::COLOR_MARKET_TEXT)->wrapping()->expanding();
   toast_body_->set_h_align(gfx::HAlign::Center);
   toast_->hide();
 }
@@ -601,10 +623,11 @@ void MarketPageFrame::request_confirmation(const Value& command_in, const std::s
   // Asked with the amount the slider will hold it to: the market refuses an
   // amount outside its range rather than guessing one.
   Value command = command_in;
-  if (uses_quantity_slider(R::text(command, "type")))
-    command["amount"] = std::clamp<int64_t>(R::whole(command, "amount", 1), 1, quantity_max(command));
+  if (MarketHubViewModel::uses_quantity_slider(R::text(command, "type")))
+    command["amount"] =
+        std::clamp<int64_t>(R::whole(command, "amount", 1), 1, MarketHubViewModel::quantity_max(command));
   const Value preview = preview_of(command);
-  if (!preview_available(preview)) {
+  if (!MarketHubViewModel::preview_available(preview)) {
     std::string body = R::text(preview, "body");
     if (body.empty()) body = R::text(preview, "disabled_reason");
     if (body.empty()) body = "眼下条件还没凑齐。";
@@ -627,11 +650,11 @@ void MarketPageFrame::request_confirmation(const Value& command_in, const std::s
 }
 
 void MarketPageFrame::configure_modal_quantity(const Value& preview) {
-  if (!uses_quantity_slider(R::text(pending_command_, "type"))) {
+  if (!MarketHubViewModel::uses_quantity_slider(R::text(pending_command_, "type"))) {
     modal_quantity_box_->hide();
     return;
   }
-  const int64_t max_amount = quantity_max(pending_command_);
+  const int64_t max_amount = MarketHubViewModel::quantity_max(pending_command_);
   const int64_t amount =
       std::clamp<int64_t>(std::max<int64_t>(1, R::whole(pending_command_, "amount", 1)), 1, max_amount);
   pending_command_["amount"] = amount;
@@ -659,18 +682,19 @@ void MarketPageFrame::refresh_modal(const Value& preview) {
                                                : R::whole(preview, "cost");
   const std::string bonus = R::text(preview, "quest_bonus_text");
   const std::string unit_price =
-      (selling ? " · 折合" + money(R::whole(quote, "unit_price")) + "/" + unit : "") +
+      (selling ? " · 折合" + PlayerFacingNames::format_money_wen(R::whole(quote, "unit_price")) + "/" + unit
+               : "") +
       (bonus.empty() ? "" : "（" + bonus + "）");
   const int64_t amount = R::whole(pending_command_, "amount", 1);
   const int64_t max_amount = R::whole(pending_command_, "max_amount", 1);
   modal_quantity_label_->set_text("数量：" + std::to_string(amount) + unit +
                                   (selling ? " / 可售" : " / 今日最多") + std::to_string(max_amount) + unit);
   modal_total_label_->set_text(std::string(selling || has(preview, "paid_wen") ? "可得" : "结算总价") + "：" +
-                               money(wen) + unit_price);
+                               PlayerFacingNames::format_money_wen(wen) + unit_price);
   if (const std::string t = R::text(preview, "title"); !t.empty()) modal_title_->set_text(t);
   if (const std::string b = R::text(preview, "body"); !b.empty()) modal_body_->set_text(b);
   refresh_modal_ledger(preview);
-  modal_confirm_->set_disabled(!preview_available(preview));
+  modal_confirm_->set_disabled(!MarketHubViewModel::preview_available(preview));
 }
 
 void MarketPageFrame::refresh_modal_ledger(const Value& preview) {
@@ -687,7 +711,7 @@ void MarketPageFrame::refresh_modal_ledger(const Value& preview) {
         ->set_custom_minimum_size({120, 0});
     KitText::add(line, TextRole::Heading, R::text(row, "value"))
         ->sized(30)
-        ->tinted(kind == "give"  ? UIStyle::COLOR_STAMP_RED
+        ->tinted(kind == "give"  ? UIStyle::COLOR_MARKET_RED_ON_PAPER
                  : kind == "get" ? UIStyle::COLOR_LIFE_GREEN
                                  : UIStyle::COLOR_INK)
         ->wrapping()
@@ -800,7 +824,7 @@ void MarketPageFrame::finish_transaction() {
 
 void MarketPageFrame::show_result(const std::string& title, const std::string& body, bool success) {
   toast_title_->set_text(title);
-  toast_title_->set_color(success ? GOLD_BRIGHT : SALMON);
+  toast_title_->set_color(success ? UIStyle::COLOR_MARKET_GOLD : UIStyle::COLOR_MARKET_SALMON);
   toast_body_->set_text(body);
   toast_->show();
   toast_->set_modulate({1, 1, 1, 0});
@@ -819,7 +843,7 @@ void MarketPageFrame::show_result(const std::string& title, const std::string& b
 void MarketPageFrame::build_info_popup_layer() {
   info_layer_ = make_child<PopupShell>("InfoPopupLayer", Color{0.02f, 0.015f, 0.01f, 0.78f});
   info_layer_->dismissed.connect(this, [this] { close_info_popup(); });
-  gfx::PanelContainer* card = panel(info_layer_, paper_card(36, 30), "InfoCard");
+  gfx::PanelContainer* card = panel(info_layer_, PaperPanel::paper_card(36, 30), "InfoCard");
   card->set_mouse_filter(gfx::MouseFilter::Stop);
   card->set_anchor(gfx::Side::Left, 0.06f);
   card->set_anchor(gfx::Side::Right, 0.94f);
@@ -840,10 +864,7 @@ void MarketPageFrame::build_info_popup_layer() {
   auto* close = col->make_child<gfx::Button>("收起账页", "CloseInfoButton");
   close->set_font(UIStyle::serif_bold_font(), 32);
   close->set_custom_minimum_size({0, 82});
-  market_look(UIStyle::lightened(UIStyle::COLOR_CARD_PAPER, 0.3f), UIStyle::COLOR_MUD_WALL,
-              UIStyle::lightened(UIStyle::COLOR_CARD_PAPER, 0.45f), UIStyle::COLOR_CARD_PAPER_DARK,
-              UIStyle::COLOR_INK)
-      .apply(close);
+  WoodButton::look(WoodTone::Paper).apply(close);
   info_layer_->bind_close(close);
   info_layer_->hide();
 }

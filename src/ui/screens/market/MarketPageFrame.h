@@ -31,9 +31,11 @@
 //    shows it); with none, only this page's own registration is taken back.
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -156,6 +158,13 @@ class MarketPageFrame : public gfx::Control, public RoutedScreen {
                               bool enabled, const std::string& node_name,
                               const std::string& disabled_reason = "");
   gfx::Control* action_button(gfx::Control* parent, const Value& action);
+  /// The room beside a button's words: thinner on a narrow phone, so a row of three keeps to the screen.
+  float button_room() const;
+  /// The tab row of the orders and the pawn shop: one tab per known id of `tabs`, in their order;
+  /// `press` gets the tab id.
+  void build_tab_row(gfx::Control* parent, const Value& tabs, const std::string& active_id,
+                     std::initializer_list<std::string_view> ids,
+                     const std::function<void(const std::string&)>& press);
   gfx::Button* grain_action_button(gfx::Control* parent, const Value& action, bool is_buy);
 
   // --- confirmation and transaction --------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Text.h"
 #include "engine/gfx/Button.h"
 #include "engine/gfx/GridContainer.h"
 #include "engine/gfx/HBoxContainer.h"
@@ -11,15 +12,21 @@
 #include "engine/gfx/VBoxContainer.h"
 #include "ui/components/kit/ButtonLook.h"
 #include "ui/components/kit/KitText.h"
+#include "ui/components/kit/LayoutBoxes.h"
+#include "ui/components/kit/PaperPanel.h"
 #include "ui/components/kit/StandInIcons.h"
 #include "ui/components/kit/StandInItemIcons.h"
+#include "ui/components/kit/WoodButton.h"
 #include "ui/components/market/MarketArt.h"
-#include "ui/screens/market/MarketKit.h"
+#include "ui/gameplay/core/PlayerFacingNames.h"
 #include "ui/tokens/UIStyle.h"
+#include "ui/view_models/ViewReads.h"
+#include "ui/view_models/market/MarketHubViewModel.h"
 
 namespace tv::ui {
 
-using namespace market;
+using namespace boxes;
+using R = ViewReads;
 
 namespace {
 
@@ -37,7 +44,7 @@ void pledge_picture(gfx::Control* parent, const Value& entry, const std::string&
     icon->set_v_size_flags(gfx::SIZE_EXPAND_FILL);
     return;
   }
-  art(parent, R::text(entry, "art"), name, MarketArt::Kind::Disc, min_height);
+  MarketArt::add(parent, R::text(entry, "art"), name, MarketArt::Kind::Disc, min_height);
 }
 
 }  // namespace
@@ -78,14 +85,12 @@ void PawnShopScreen::apply_focus_selection() {
 
 void PawnShopScreen::build_pawn_shop(gfx::VBoxContainer* body) {
   gfx::VBoxContainer* col = vbox(body, 16, "PawnColumn");
-  art_tab_row(
-      col, R::list(view(), "tabs"), active_pawn_tab_, {"available", "tickets", "redeem"},
-      [this](const std::string& id) {
-        active_pawn_tab_ = id;
-        selected_pawn_item_id_.clear();
-        rebuild_page();
-      },
-      this);
+  build_tab_row(col, R::list(view(), "tabs"), active_pawn_tab_, {"available", "tickets", "redeem"},
+                [this](const std::string& id) {
+                  active_pawn_tab_ = id;
+                  selected_pawn_item_id_.clear();
+                  rebuild_page();
+                });
   const bool available_tab = active_pawn_tab_ == "available";
   const Value& entries = R::list(view(), available_tab ? "pledgeable_items" : "tickets");
   // The selection is settled before the cards are drawn, so the highlighted
@@ -103,7 +108,7 @@ void PawnShopScreen::build_pawn_shop(gfx::VBoxContainer* body) {
   }
   const bool wide = viewport_width() >= 900;
   if (entries.empty()) {
-    paper_message(col, "当柜空着", "仓中没有可典当器物，或当前没有待赎当票。长期家业契产不会在这里出现。");
+    PaperPanel::note(col, "当柜空着", "仓中没有可典当器物，或当前没有待赎当票。长期家业契产不会在这里出现。");
   } else {
     auto* grid = col->make_child<gfx::GridContainer>("PawnGrid");
     grid->set_columns(int(std::min<size_t>(entries.size(), wide ? 5 : 3)));
@@ -118,10 +123,12 @@ void PawnShopScreen::build_pawn_shop(gfx::VBoxContainer* body) {
       card->set_custom_minimum_size({0, 280});
       card->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
       card->set_focus_mode(gfx::FocusMode::None);
-      ButtonLook::of(market_board(PANEL_DARK, is_selected ? UIStyle::COLOR_GRAIN_GOLD : BORDER_BROWN,
-                                  is_selected ? 4 : 2, 12))
-          .hover(market_board(PANEL_DARK, GOLD_BRIGHT, is_selected ? 4 : 2, 12))
-          .pressed(market_board(UIStyle::COLOR_FRAME_DARK, GOLD_BRIGHT, 4, 12))
+      ButtonLook::of(PaperPanel::framed(UIStyle::COLOR_MARKET_PANEL,
+                                        is_selected ? UIStyle::COLOR_GRAIN_GOLD : UIStyle::COLOR_MARKET_LINE,
+                                        is_selected ? 4 : 2, 12))
+          .hover(PaperPanel::framed(UIStyle::COLOR_MARKET_PANEL, UIStyle::COLOR_MARKET_GOLD,
+                                    is_selected ? 4 : 2, 12))
+          .pressed(PaperPanel::framed(UIStyle::COLOR_FRAME_DARK, UIStyle::COLOR_MARKET_GOLD, 4, 12))
           .apply(card);
       gfx::MarginContainer* m = margins(card, 10, 10, 10, 10);
       m->set_full_rect();
@@ -131,11 +138,13 @@ void PawnShopScreen::build_pawn_shop(gfx::VBoxContainer* body) {
       pledge_picture(c, e, name, 155);
       KitText::add(c, TextRole::Heading, name)
           ->sized(28)
-          ->tinted(PAPER_TEXT)
+          ->tinted(UIStyle::COLOR_MARKET_TEXT)
           ->set_h_align(gfx::HAlign::Center);
       std::string value = R::text(e, "loan_text");
       if (value.empty()) value = R::text(e, "redeem_text");
-      KitText::add(c, TextRole::Body, value)->tinted(GOLD_BRIGHT)->set_h_align(gfx::HAlign::Center);
+      KitText::add(c, TextRole::Body, value)
+          ->tinted(UIStyle::COLOR_MARKET_GOLD)
+          ->set_h_align(gfx::HAlign::Center);
       let_presses_through(card);
       card->pressed.connect(this, [this, id] {
         selected_pawn_item_id_ = id;
@@ -148,7 +157,7 @@ void PawnShopScreen::build_pawn_shop(gfx::VBoxContainer* body) {
   gfx::BoxContainer* eval = wide ? static_cast<gfx::BoxContainer*>(hbox(col, 18, "Evaluation"))
                                  : static_cast<gfx::BoxContainer*>(vbox(col, 18, "Evaluation"));
   gfx::PanelContainer* sheet =
-      panel(eval, market_board(UIStyle::COLOR_CARD_PAPER, UIStyle::COLOR_MUD_WALL, 2, 12), "Sheet");
+      panel(eval, PaperPanel::framed(UIStyle::COLOR_CARD_PAPER, UIStyle::COLOR_MUD_WALL, 2, 12), "Sheet");
   sheet->set_custom_minimum_size({wide ? 340.f : 0.f, 460});
   sheet->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   gfx::VBoxContainer* sc = vbox(sheet, 12);
@@ -170,8 +179,9 @@ void PawnShopScreen::build_pawn_shop(gfx::VBoxContainer* body) {
         ->expanding();
     if (available_tab) {
       KitText::add(sc, TextRole::Body,
-                   "可得：" + money(R::whole(e, "loan_wen")) + "\n赎回：" + money(R::whole(e, "redeem_wen")) +
-                       "\n期限：" + std::to_string(R::whole(e, "due_days", 5)) + "日\n过期：物品归当铺")
+                   "可得：" + PlayerFacingNames::format_money_wen(R::whole(e, "loan_wen")) + "\n赎回：" +
+                       PlayerFacingNames::format_money_wen(R::whole(e, "redeem_wen")) + "\n期限：" +
+                       std::to_string(R::whole(e, "due_days", 5)) + "日\n过期：物品归当铺")
           ->sized(30)
           ->wrapping()
           ->expanding();
@@ -190,11 +200,11 @@ void PawnShopScreen::build_pawn_shop(gfx::VBoxContainer* body) {
     }
   }
   gfx::PanelContainer* tray =
-      panel(eval, market_board(UIStyle::COLOR_MUD_WALL, UIStyle::COLOR_OLD_WOOD, 6, 16), "Tray");
+      panel(eval, PaperPanel::framed(UIStyle::COLOR_MUD_WALL, UIStyle::COLOR_OLD_WOOD, 6, 16), "Tray");
   tray->set_custom_minimum_size({0, 460});
   tray->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   if (selected != nullptr) {
-    tray->set_style(market_board({0.06f, 0.05f, 0.04f, 1}, UIStyle::COLOR_OLD_WOOD, 6, 16));
+    tray->set_style(PaperPanel::framed({0.06f, 0.05f, 0.04f, 1}, UIStyle::COLOR_OLD_WOOD, 6, 16));
     gfx::VBoxContainer* tc = vbox(tray, 18);
     tc->set_alignment(gfx::BoxAlignment::Center);
     const Value& e = *selected;
@@ -202,7 +212,7 @@ void PawnShopScreen::build_pawn_shop(gfx::VBoxContainer* body) {
     if (active_pawn_tab_ == "tickets") {
       KitText::add(tc, TextRole::Heading, "当票在柜\n切到“赎回”页办理")
           ->sized(30)
-          ->tinted(PAPER_TEXT)
+          ->tinted(UIStyle::COLOR_MARKET_TEXT)
           ->wrapping()
           ->expanding()
           ->set_h_align(gfx::HAlign::Center);

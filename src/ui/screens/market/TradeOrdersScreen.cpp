@@ -1,5 +1,6 @@
 #include "ui/screens/market/TradeOrdersScreen.h"
 
+#include "engine/core/Text.h"
 #include "engine/gfx/GridContainer.h"
 #include "engine/gfx/HBoxContainer.h"
 #include "engine/gfx/Label.h"
@@ -7,13 +8,19 @@
 #include "engine/gfx/ScrollContainer.h"
 #include "engine/gfx/VBoxContainer.h"
 #include "ui/components/kit/KitText.h"
+#include "ui/components/kit/LayoutBoxes.h"
+#include "ui/components/kit/PaperPanel.h"
+#include "ui/components/kit/WoodButton.h"
 #include "ui/components/market/MarketArt.h"
-#include "ui/screens/market/MarketKit.h"
+#include "ui/gameplay/core/PlayerFacingNames.h"
 #include "ui/tokens/UIStyle.h"
+#include "ui/view_models/ViewReads.h"
+#include "ui/view_models/market/MarketHubViewModel.h"
 
 namespace tv::ui {
 
-using namespace market;
+using namespace boxes;
+using R = ViewReads;
 
 TradeOrdersScreen::TradeOrdersScreen() : MarketPageFrame("TradeOrdersScreen", "trade_orders") {}
 
@@ -61,13 +68,11 @@ gfx::Control* TradeOrdersScreen::way_to_objective(const Value& command) const {
 
 void TradeOrdersScreen::build_trade_orders(gfx::VBoxContainer* body) {
   gfx::VBoxContainer* col = vbox(body, 16, "OrdersColumn");
-  art_tab_row(
-      col, R::list(view(), "tabs"), active_order_tab_, {"available", "accepted", "history"},
-      [this](const std::string& id) {
-        active_order_tab_ = id;
-        rebuild_page();
-      },
-      this);
+  build_tab_row(col, R::list(view(), "tabs"), active_order_tab_, {"available", "accepted", "history"},
+                [this](const std::string& id) {
+                  active_order_tab_ = id;
+                  rebuild_page();
+                });
   KitText::add(col, TextRole::Heading,
                "进行中 · 已接" + std::to_string(R::whole(view(), "accepted_count")) + "/" +
                    std::to_string(R::whole(view(), "max_accepted_orders", 2)),
@@ -79,7 +84,7 @@ void TradeOrdersScreen::build_trade_orders(gfx::VBoxContainer* body) {
                                                      : "available_orders";
   const Value& orders = R::list(view(), key);
   if (orders.empty()) {
-    paper_message(col, "账页清静", "这个分页暂时没有订单。可接订单每日刷新，已接订单要在期限前交付。");
+    PaperPanel::note(col, "账页清静", "这个分页暂时没有订单。可接订单每日刷新，已接订单要在期限前交付。");
   } else {
     auto* grid = col->make_child<gfx::GridContainer>("OrderGrid");
     grid->set_columns(viewport_width() >= 900 ? 3 : 2);
@@ -89,14 +94,14 @@ void TradeOrdersScreen::build_trade_orders(gfx::VBoxContainer* body) {
     for (const Value& o : orders)
       if (o.is_object()) order_card(grid, o);
   }
-  paper_message(
+  PaperPanel::note(
       col, "行商流程",
       "看订单 → 备齐货物 → 按期交付 → 银钱与声望记入账上。接单不会立即扣货，交付时才由账房统一结算。");
 }
 
 gfx::Control* TradeOrdersScreen::order_card(gfx::Control* parent, const Value& order) {
   auto* card = parent->make_child<gfx::PanelContainer>("MarketV3Order_" + R::text(order, "id", "order"));
-  card->set_style(market_board(UIStyle::COLOR_CARD_PAPER, UIStyle::COLOR_MUD_WALL, 2, 12));
+  card->set_style(PaperPanel::framed(UIStyle::COLOR_CARD_PAPER, UIStyle::COLOR_MUD_WALL, 2, 12));
   card->set_custom_minimum_size({0, viewport_width() >= 900 ? 520.f : 470.f});
   card->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   card->set_mouse_filter(gfx::MouseFilter::Ignore);
@@ -106,7 +111,8 @@ gfx::Control* TradeOrdersScreen::order_card(gfx::Control* parent, const Value& o
   if (title.empty()) title = "市口求购";
   KitText::add(col, TextRole::Heading, title)->sized(30)->tinted(UIStyle::COLOR_INK)->wrapping()->expanding();
   const std::string art_path = R::text(order, "art");
-  if (!art_path.empty()) art(col, art_path, R::text(order, "items_text", title), MarketArt::Kind::Disc, 112);
+  if (!art_path.empty())
+    MarketArt::add(col, art_path, R::text(order, "items_text", title), MarketArt::Kind::Disc, 112);
   // The card says each fact once: a line one of its buttons already shows (the deadline under 接下订单,
   // the goods under 交付订单) is left out of its text.
   const Value& actions = R::list(order, "actions");
@@ -131,11 +137,12 @@ gfx::Control* TradeOrdersScreen::order_card(gfx::Control* parent, const Value& o
   if (has(order, "deadline_text") && !on_a_button(R::text(order, "deadline_text")))
     KitText::add(col, TextRole::Heading, R::text(order, "deadline_text"))
         ->sized(28)
-        ->tinted(UIStyle::COLOR_STAMP_RED)
+        ->tinted(UIStyle::COLOR_MARKET_RED_ON_PAPER)
         ->wrapping()
         ->expanding();
   if (has(order, "reward_text") || has(order, "reward_silver"))
-    KitText::add(col, TextRole::Heading, "报酬：" + money(R::whole(order, "reward_silver")))
+    KitText::add(col, TextRole::Heading,
+                 "报酬：" + PlayerFacingNames::format_money_wen(R::whole(order, "reward_silver")))
         ->sized(28)
         ->tinted(UIStyle::COLOR_INK)
         ->wrapping()

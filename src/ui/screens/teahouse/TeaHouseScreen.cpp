@@ -90,10 +90,10 @@ std::string profession_name(const std::string& profession) {
 }
 
 Color profession_tint(const std::string& profession) {
-  if (profession == "农师" || profession == "农夫") return Color::hex(0x91A66C);
-  if (profession == "医者" || profession == "医师") return Color::hex(0x86A7A0);
-  if (profession == "护卫" || profession == "斥候") return Color::hex(0xB0806E);
-  return Color::hex(0xB89A70);
+  if (profession == "农师" || profession == "农夫") return UIStyle::COLOR_TEA_FARMER;
+  if (profession == "医者" || profession == "医师") return UIStyle::COLOR_TEA_HEALER;
+  if (profession == "护卫" || profession == "斥候") return UIStyle::COLOR_TEA_GUARD;
+  return UIStyle::COLOR_TEA_OTHER;
 }
 
 std::string shorten5(const std::string& in) {
@@ -381,7 +381,12 @@ void TeaHouseScreen::apply_guest_book() {
     frame->set_style(UIStyle::parchment_style(tint, UIStyle::COLOR_MUD_WALL));
     frame->set_custom_minimum_size({0, 230});
     gfx::VBoxContainer* fc = column(frame, "FrameColumn", 6);
-    gfx::Label* badge = KitText::add(fc, TextRole::Tag, "", "ProfessionBadge")->tinted(tint);
+    // The badge sits on an ink plate in its profession's frame: the tints are pale, and the frame's
+    // earth behind them leaves the name unreadable.
+    gfx::PanelContainer* plate = PaperPanel::add(fc, PaperKind::Clear, "ProfessionPlate");
+    plate->set_style(PaperPanel::framed(UIStyle::COLOR_INK, tint, 2, 8, 10, 2));
+    plate->set_h_size_flags(gfx::SIZE_SHRINK_BEGIN);
+    gfx::Label* badge = KitText::add(plate, TextRole::Tag, "", "ProfessionBadge")->tinted(tint);
     badge->set_text(profession_name(R::text(c, "profession")));
     auto* portrait = fc->add_child(
         std::make_unique<StandInIcon>(StandInIcons::portrait_key(id.empty() ? name : id), "Portrait"));

@@ -805,4 +805,21 @@ std::string MarketHubViewModel::route_for_focus(const Value& snapshot, std::stri
   return {};
 }
 
+int64_t MarketHubViewModel::quantity_max(const Value& command) {
+  for (std::string_view key : {"max_amount", "purchase_max", "seller_remaining", "seller_limit", "amount"})
+    if (has(command, key)) return std::max<int64_t>(1, ViewReads::whole(command, key));
+  return 1;
+}
+
+bool MarketHubViewModel::uses_quantity_slider(std::string_view type) {
+  return type == "market.open_ticket" || type == "market.buy_material" || type == "market.buy_spot_grain" ||
+         type == "trade.sell_spot_goods";
+}
+
+bool MarketHubViewModel::preview_available(const Value& preview) {
+  if (has(preview, "available")) return ViewReads::flag(preview, "available");
+  if (has(preview, "blocked")) return !ViewReads::flag(preview, "blocked");
+  return true;
+}
+
 }  // namespace tv

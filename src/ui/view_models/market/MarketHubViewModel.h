@@ -16,6 +16,7 @@
 // the store, the order to take or hand over on the board), empty when the
 // page has nothing to do for it.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -46,6 +47,12 @@ class MarketHubViewModel {
   /// it names (the store item, the order, the pledge or ticket, the open contract). Empty for
   /// commands that trade nothing.
   static Value confirmation_ledger(const Value& view, const Value& command, const Value& preview);
+  /// The most a quantity command may ask for (at least 1).
+  static int64_t quantity_max(const Value& command);
+  /// Whether a command of `type` is confirmed with a quantity slider.
+  static bool uses_quantity_slider(std::string_view type);
+  /// Whether a preview lets its command go ahead.
+  static bool preview_available(const Value& preview);
   /// "military_ration" and "sweet_potato" by their aliases; anything else is "millet".
   static std::string normalize_commodity(const Value& commodity);
 };

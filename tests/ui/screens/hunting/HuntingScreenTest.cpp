@@ -18,12 +18,14 @@
 #include "engine/core/Files.h"
 #include "engine/gfx/Button.h"
 #include "engine/gfx/Image.h"
+#include "engine/gfx/TextFinder.h"
 #include "engine/gfx/Viewport.h"
 #include "ui/components/feedback/GlobalToastLayer.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/gameplay/core/PlayerFacingNames.h"
 #include "ui/harness/GameScreenFixture.h"
 #include "ui/harness/ScreenHarness.h"
+#include "ui/sweep/SweepChecks.h"
 
 namespace tv::ui {
 namespace {
@@ -89,6 +91,30 @@ TEST_F(HuntingScreenTest, BeforeDayThreeTheTracksAreLockedAndTheDialExplains) {
   EXPECT_EQ(types(), std::vector<std::string>{"hunting.begin"});
   EXPECT_TRUE(hunt().empty());
   EXPECT_EQ(screen->background(), "rabbit:unarmed");
+}
+
+// The words laid on the meadow read against it, before the tracks come and once the rabbit is there.
+TEST_F(HuntingScreenTest, TheWordsOnTheMeadowRead) {
+  for (int64_t day : {1, 3}) {
+    SCOPED_TRACE(day);
+    if (screen != nullptr) {
+      screen->queue_free();
+      screen = nullptr;
+      h.frames(2);
+    }
+    to_day(day);
+    open();
+    auto picture = gfx::Image::load(h.screenshot("hunting_meadow_words_" + std::to_string(day)));
+    ASSERT_TRUE(picture.has_value());
+    const std::vector<std::string> faults =
+        test::sweep::contrast_faults(gfx::TextFinder::seen_texts(&h.viewport()), *picture);
+    for (const char* name : {"RetreatLabel", "HuntingCountdownLabel"}) {
+      const gfx::Control* label = h.find(std::string("HuntingScreen/") + name);
+      ASSERT_NE(label, nullptr) << name;
+      const std::string unread = "contrast\t" + label->visible_text() + " (";
+      for (const std::string& f : faults) EXPECT_NE(f.rfind(unread, 0), 0u) << f;
+    }
+  }
 }
 
 // The picture agrees with the words: no rabbit in the meadow while its tracks have not come, one from

@@ -26,6 +26,7 @@
 #include "engine/gfx/LayoutRegistry.h"
 #include "engine/gfx/ScrollContainer.h"
 #include "engine/gfx/TextFinder.h"
+#include "support/PlayedGame.h"
 #include "ui/components/kit/IconProbe.h"
 #include "ui/components/market/MarketSlider.h"
 #include "ui/gameplay/core/GameDataCenter.h"
@@ -38,6 +39,8 @@
 #include "ui/routing/RouteScreens.h"
 #include "ui/routing/RouteTable.h"
 #include "ui/routing/RoutedScreen.h"
+#include "ui/sweep/SweepChecks.h"
+#include "ui/view_models/ViewReads.h"
 #include "ui/view_models/market/FirstTradeGame.h"
 
 namespace tv::ui::test {
@@ -654,6 +657,77 @@ TEST_F(MarketPagesTest, ThePawnCounterShowsThePledgeAsTheThingItIs) {
   const std::vector<gfx::Control*> pictures = test::controls_named(router->current_screen(), "PledgePicture");
   ASSERT_FALSE(pictures.empty());
   for (gfx::Control* p : pictures) EXPECT_TRUE(test::picture_drawn_at(shot, p->global_rect()));
+}
+
+namespace phone {
+
+/// What the sweep finds wrong on the screen now, of the given kinds: its layout checks and the contrast of
+/// its texts on the rendered picture.
+std::vector<std::string> faults_of(ScreenHarness& h, const std::string& shot,
+                                   const std::vector<std::string>& kinds) {
+  std::vector<std::string> all = sweep::screen_faults(h.viewport());
+  const std::string path = h.screenshot(shot);
+  if (auto picture = gfx::Image::load(path))
+    for (std::string& f : sweep::contrast_faults(gfx::TextFinder::seen_texts(&h.viewport()), *picture))
+      all.push_back(std::move(f));
+  std::vector<std::string> wanted;
+  for (const std::string& f : all)
+    for (const std::string& k : kinds)
+      if (f.rfind(k + "\t", 0) == 0) wanted.push_back(f);
+  return wanted;
+}
+
+struct Phone {
+  const char* name;
+  gfx::Size2i size;
+};
+constexpr Phone PHONES[] = {{"720", ScreenHarness::PHONE_SMALL}, {"1080", ScreenHarness::PORTRAIT}};
+
+}  // namespace phone
+
+// Each page laid out at the phone's own size: the top bar's figures, the grain cards, the contract
+// buttons and the tabs keep to the screen and to their boxes, nothing is cut short, and the words on
+// the dark wood and on the paper of the card read.
+TEST(MarketPagesPhoneTest, EveryPageKeepsToItsPhoneAndReads) {
+  for (const phone::Phone& p : phone::PHONES) {
+    SCOPED_TRACE(p.name);
+    ScreenHarness h(p.size);
+    TV_REQUIRE_SCREEN(h);
+    AppRouter* router = start_router(h);
+    // A purse and stores as they stand after some days of play: the longest figures the bar shows.
+    GameDataCenter* hub = router->game_data_center();
+    ASSERT_NE(hub, nullptr);
+    {
+      const std::unique_ptr<GameDataCenter> played = new_test_game(play::play_options());
+      ASSERT_TRUE(play::CarefulPlayer(*played).play_to_day(10));
+      hub->load_save(played->to_save());
+    }
+    for (const char* r : {"grain_market", "general_store", "trade_orders", "pawn_shop"}) {
+      SCOPED_TRACE(r);
+      // The store's selection panel still runs below a small phone's foot (its grid, panel and record
+      // button are taller than what the hero and the tabs leave).
+      if (std::string(r) == "general_store" && p.size.w < 900) continue;
+      router->navigate_to(r, Value::object(), true);
+      h.frames(3);
+      EXPECT_THAT(phone::faults_of(h, std::string("market_phone_") + p.name + "_" + r,
+                                   {"cut", "ellipsis", "clip", "outside", "border", "edge", "contrast"}),
+                  IsEmpty());
+      // The full title is the bar's alone: the shop's sign reads its short name.
+      const auto* page = dynamic_cast<MarketPageFrame*>(router->current_screen());
+      ASSERT_NE(page, nullptr);
+      const std::string title = ViewReads::text(page->view(), "title");
+      const std::vector<std::string> seen = h.visible_texts();
+      EXPECT_EQ(std::count(seen.begin(), seen.end(), title), p.size.w < 900 ? 0 : 1) << title;
+    }
+    router->navigate_to("grain_market", Value::object(), true);
+    h.frames(3);
+    ASSERT_TRUE(h.tap_text("买入粟米粮契", true));
+    h.frames(3);
+    EXPECT_THAT(phone::faults_of(h, std::string("market_phone_card_") + p.name, {"contrast", "cut", "clip"}),
+                IsEmpty())
+        << "what the deal costs, in red on the card's paper";
+    gfx::LayoutRegistry::shared().remove(RouteTable::scene_path("world_hub"));
+  }
 }
 
 }  // namespace

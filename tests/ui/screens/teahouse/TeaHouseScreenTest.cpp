@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "engine/core/Files.h"
+#include "engine/gfx/Image.h"
 #include "engine/gfx/LayoutRegistry.h"
+#include "engine/gfx/TextFinder.h"
 #include "ui/components/ads/AdRewardEntryButton.h"
 #include "ui/components/kit/IconProbe.h"
 #include "ui/components/kit/StandInIcons.h"
@@ -21,6 +23,7 @@
 #include "ui/harness/GameScreenFixture.h"
 #include "ui/harness/ScreenHarness.h"
 #include "ui/routing/RouterFixture.h"
+#include "ui/sweep/SweepChecks.h"
 
 namespace tv::ui {
 namespace {
@@ -76,6 +79,22 @@ TEST_F(TeaHouseScreenTest, ThePurseIsTheCoinTheMoneyComesTo) {
     EXPECT_TRUE(test::picture_drawn_at(h.screenshot("tea_house_purse"), icons[0]->global_rect())) << c.wen;
     h.viewport().remove_child(screen);
     screen = nullptr;
+  }
+}
+
+// Each visitor's profession reads on its card: the pale tints of the badges stand on a plate of their
+// own, not on the earth of the portrait's frame.
+TEST_F(TeaHouseScreenTest, EveryProfessionBadgeReads) {
+  open();
+  const std::vector<gfx::Control*> badges = test::controls_named(screen, "ProfessionBadge");
+  ASSERT_FALSE(badges.empty());
+  auto picture = gfx::Image::load(h.screenshot("teahouse_profession_badges"));
+  ASSERT_TRUE(picture.has_value());
+  const std::vector<std::string> faults =
+      test::sweep::contrast_faults(gfx::TextFinder::seen_texts(&h.viewport()), *picture);
+  for (const gfx::Control* b : badges) {
+    const std::string unread = "contrast\t" + b->visible_text() + " (";
+    for (const std::string& f : faults) EXPECT_NE(f.rfind(unread, 0), 0u) << f;
   }
 }
 
