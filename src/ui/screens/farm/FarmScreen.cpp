@@ -237,6 +237,8 @@ void FarmScreen::apply_view(const Value& view, int deferred_plot_id, bool select
   tools_->set_compact(narrow);
   detail_->set_compact(narrow);
   bottle_->set_compact(narrow);
+  task_log_->set_one_line(narrow);
+  harvest_log_->set_one_line(narrow);
   viewport_->set_custom_minimum_size(
       {0, std::round(480.f * std::min(1.f, page.y / float(UIStyle::PAGE_HEIGHT)))});
   // The router's back button floats over the band's left end on this route.
