@@ -275,8 +275,8 @@ void WorkshopScreen::build_detail(gfx::Control* content) {
       KitText::add(out_row, TextRole::Tag, "", "OutputStatus")->tinted(UIStyle::COLOR_LIFE_GREEN);
   output_status_->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   output_status_->set_h_align(gfx::HAlign::Right);
-  output_status_->set_ellipsis(true);
-  output_status_->set_clip_text(true);
+  // The reason a recipe cannot be made is the page's instruction: it wraps rather than lose its end.
+  output_status_->set_autowrap(true);
 
   auto* tab_row = content->make_child<gfx::HBoxContainer>("Tabs");
   tab_row->set_separation(8);
