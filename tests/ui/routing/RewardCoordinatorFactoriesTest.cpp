@@ -162,6 +162,8 @@ TEST_F(RewardFamiliesTest, TheFarmHiresHandsThroughTheEntryAndTheDialog) {
   h.frames(2);
   EXPECT_GT(labor_until(hub()->state()), 0);
   EXPECT_EQ(labor_until(saved_state()), labor_until(hub()->state())) << "saved at once";
+  // The app's toast layer shows it after the toasts of the field's set-up.
+  for (int i = 0; i < 40 && h.find_text("帮工驻场一旬：", true) == nullptr; ++i) h.frames(1, 0.25);
   EXPECT_THAT(h.visible_texts(), Contains(HasSubstr("帮工驻场一旬：")));
   h.frames(2);
   EXPECT_THAT(h.visible_texts(), Contains(HasSubstr("帮工驻场中·还有")));

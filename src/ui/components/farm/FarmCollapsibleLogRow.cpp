@@ -30,12 +30,12 @@ void FarmCollapsibleLogRow::_on_ready() {
   summary_->set_font(UIStyle::sans_bold_font(), UIStyle::FONT_CAPTION);
   summary_->set_color(UIStyle::COLOR_INK);
   summary_->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
-  summary_->set_ellipsis(true);
-  summary_->set_clip_text(true);
+  set_one_line(one_line_);
   summary_->set_mouse_filter(gfx::MouseFilter::Ignore);
   fold_ = header->add_child(std::make_unique<gfx::Label>("展开 ▼", "FoldLabel"));
   fold_->set_font(UIStyle::serif_regular_font(), UIStyle::FONT_CAPTION);
-  fold_->set_color(UIStyle::COLOR_STAMP_RED);
+  // The dark seal red: the bright one is too faint on the row's paper to read.
+  fold_->set_color(UIStyle::COLOR_FAMINE_RED);
   fold_->set_mouse_filter(gfx::MouseFilter::Ignore);
   details_ = column->add_child(std::make_unique<gfx::Label>("", "DetailsLabel"));
   details_->set_font(UIStyle::serif_regular_font(), UIStyle::FONT_CAPTION);
@@ -60,6 +60,15 @@ void FarmCollapsibleLogRow::apply_view(const Value& data) {
                    icon.empty() ? "" : text_left(summary, 1));
   details_->set_text(get_string(data, "details", "暂无更多详情。"));
   set_expanded(get_bool(data, "expanded", false));
+}
+
+void FarmCollapsibleLogRow::set_one_line(bool value) {
+  one_line_ = value;
+  if (summary_ == nullptr) return;
+  // A long day's line wraps: a player reads the whole of it without unfolding the row.
+  summary_->set_autowrap(!value);
+  summary_->set_ellipsis(value);
+  summary_->set_clip_text(value);
 }
 
 void FarmCollapsibleLogRow::set_expanded(bool value) {

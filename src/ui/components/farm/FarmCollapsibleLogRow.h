@@ -29,6 +29,8 @@ class FarmCollapsibleLogRow : public KitWidget<BaseParchmentCard> {
 
   void set_expanded(bool value);
   bool is_expanded() const { return expanded_; }
+  /// A page short of height keeps the summary to one line (cut with an ellipsis); otherwise it wraps.
+  void set_one_line(bool value);
   gfx::Label* summary() const { return summary_; }
   gfx::Label* details() const { return details_; }
 
@@ -41,6 +43,7 @@ class FarmCollapsibleLogRow : public KitWidget<BaseParchmentCard> {
 
  private:
   bool expanded_ = false;
+  bool one_line_ = false;
   ItemIconBox* icon_ = nullptr;
   gfx::Label* summary_ = nullptr;
   gfx::Label* fold_ = nullptr;

@@ -214,13 +214,12 @@ gfx::Button* HubHotspotLayer::build_marker(const Value& record, float scene_w, c
     text->set_h_align(gfx::HAlign::Center);
     text->set_z_index(3);
     if (id == "xinhuo") {
-      // The shortcut's words under its picture are part of it: a tap on them opens it too.
-      text->set_mouse_filter(gfx::MouseFilter::Pass);
-      text->set_font(UIStyle::brush_title_font(), 22);
+      // The shortcut's points sit on the foot of its picture, inside the button: a tap on them opens it too.
+      text->set_font(UIStyle::brush_title_font(), 24);
       text->set_color(UIStyle::COLOR_GRAIN_GOLD);
       text->set_anchors_preset(gfx::LayoutPreset::BottomWide);
-      text->set_offset(gfx::Side::Top, 0);
-      text->set_offset(gfx::Side::Bottom, 40);
+      text->set_offset(gfx::Side::Top, -XINHUO_LABEL_HEIGHT);
+      text->set_offset(gfx::Side::Bottom, 0);
     } else {
       text->set_font(UIStyle::brush_title_font(), 24);
       text->set_color(UIStyle::COLOR_CARD_PAPER);

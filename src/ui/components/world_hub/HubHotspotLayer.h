@@ -29,6 +29,8 @@ namespace tv::ui {
 class HubHotspotLayer {
  public:
   static constexpr float XINHUO_SHORTCUT_SIZE = 120.f;
+  /// The band at the foot of the shortcut that holds its points.
+  static constexpr float XINHUO_LABEL_HEIGHT = 40.f;
   static constexpr const char* SHORTCUT_META = "world_hub_xinhuo_shortcut";
   static constexpr int Z_MARKER = 90;
   static constexpr const char* ALERT_TEXTURE = "assets/images/world_hub/interact/pack_manor_alert_small.png";

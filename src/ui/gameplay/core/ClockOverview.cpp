@@ -1,5 +1,7 @@
 #include "ui/gameplay/core/ClockOverview.h"
 
+#include <algorithm>
+
 #include "engine/core/Text.h"
 #include "ui/gameplay/time/TimeProgressionSystem.h"
 
@@ -31,6 +33,8 @@ Value ClockOverview::build(const Value& state, const TimeProgressionSystem* time
   Value out = Value::object();
   out["current_day"] = day;
   out["current_shichen"] = shichen;
+  out["shichen_left"] = std::clamp<int64_t>(TimeProgressionSystem::SHICHEN_PER_DAY - shichen, 0,
+                                            TimeProgressionSystem::SHICHEN_PER_DAY);
   out["day_phase"] = phase;
   out["day_phase_label"] = label;
   out["month_mode"] = month_mode;

@@ -16,7 +16,7 @@ class ClockOverview {
     static const SectionReads reads = section_reads({"story_flags"}, {&clock_reads()});
     return reads;
   }
-  /// {current_day, current_shichen, day_phase, day_phase_label, month_mode,
+  /// {current_day, current_shichen, shichen_left (of the day's 12), day_phase, day_phase_label, month_mode,
   ///  day_text, time_text, header_text}. Without a clock (`time` null) the
   /// day reads 1, shichen 0, phase "morning" with an empty label.
   static Value build(const Value& state, const TimeProgressionSystem* time);

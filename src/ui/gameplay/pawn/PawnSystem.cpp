@@ -509,11 +509,19 @@ Value PawnSystem::build_snapshot(const Value& state) const {
   } else {
     summary = Value{{"title", SUMMARY_OPEN_TITLE}, {"body", SUMMARY_OPEN_BODY}};
   }
+  // What the holdings bring in one day, as the daily settlement pays it.
+  const Value day = one_day_yields(value_ref(section, "assets"));
+  const Value& items = dict_ref(day, "inventory_change");
+  Value daily_yield{{"clean_water", get_int(items, "clean_water", 0)},
+                    {"limestone", get_int(items, "limestone", 0)},
+                    {"silver_wen", get_int(dict_ref(day, "currency_change"), "silver_wen", 0)}};
+
   Value out = Value::object();
-  reserve_members(out, 4);
+  reserve_members(out, 5);
   out["pledgeable_items"] = std::move(pledgeable_rows);
   out["tickets"] = std::move(tickets);
   out["assets"] = std::move(assets);
+  out["daily_yield"] = std::move(daily_yield);
   out["summary"] = std::move(summary);
   return out;
 }

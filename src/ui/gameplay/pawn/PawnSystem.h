@@ -51,7 +51,8 @@ class PawnSystem : public TableModule<PawnSystem, IPawnSystem> {
 
   /// One day's yields (once per absolute day) and the tickets lapsed today.
   Value daily_effects(const Value& state, const Value& balance) const override;
-  /// `pawn_overview`: pledgeable items, tickets, holdings, summary.
+  /// `pawn_overview`: pledgeable items, tickets, holdings, one day's `daily_yield` of them
+  /// (`clean_water`, `limestone`, `silver_wen`), summary.
   Value build_snapshot(const Value& state) const override;
   const SectionReads& overview_reads() const override;
   /// `pawn_change`: `asset_delta` adds to holdings; every other key replaces.

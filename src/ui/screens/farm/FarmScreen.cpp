@@ -27,6 +27,7 @@
 #include "ui/components/farm/FarmToolBar.h"
 #include "ui/components/farm/SeedSelectionDialog.h"
 #include "ui/components/farm/SuihuaBottleBar.h"
+#include "ui/components/feedback/GlobalToastLayer.h"
 #include "ui/components/kit/PaperPanel.h"
 #include "ui/components/status/TopStatusBar.h"
 #include "ui/gameplay/core/GameDataCenter.h"
@@ -58,10 +59,6 @@ constexpr const char* AD_FAILED_DEFAULT = "广告暂时无法播放，请稍后�
 // ============================================================================
 // Texts and rows
 // ============================================================================
-
-Value FarmScreen::change_rows(const Value& before, const Value& after) {
-  return FarmViewModel::change_rows(before, after);
-}
 
 std::string FarmScreen::labor_toast(const Value& result) {
   std::vector<std::string> parts;
@@ -237,6 +234,8 @@ void FarmScreen::apply_view(const Value& view, int deferred_plot_id, bool select
   tools_->set_compact(narrow);
   detail_->set_compact(narrow);
   bottle_->set_compact(narrow);
+  task_log_->set_one_line(narrow);
+  harvest_log_->set_one_line(narrow);
   viewport_->set_custom_minimum_size(
       {0, std::round(480.f * std::min(1.f, page.y / float(UIStyle::PAGE_HEIGHT)))});
   // The router's back button floats over the band's left end on this route.
@@ -456,7 +455,7 @@ void FarmScreen::run_command(int plot_id, const Value& request, const std::strin
                                                     {"result", result},
                                                     {"after_plot", plot_entry(view, plot_id)}});
   }
-  show_result(result, change_rows(before, after));
+  show_result(result, FarmViewModel::change_rows(after, result));
 }
 
 // ============================================================================
@@ -467,7 +466,6 @@ void FarmScreen::on_accelerate_requested(const Value& request) {
   if (hub_ == nullptr || !request.is_object()) return;
   Value command = request;
   command["feedback_mode"] = "page_custom";
-  const Value before = snapshot();
   if (!previewed(command, "岁华瓶")) return;
   const Value result = hub_->dispatch(command);
   if (!R::flag(result, "success")) {
@@ -489,7 +487,7 @@ void FarmScreen::on_accelerate_requested(const Value& request) {
   apply_view(view, plot_id, false);
   if (visual != nullptr)
     visual->play_action_feedback("inspect", Value{{"after_plot", plot_entry(view, plot_id)}});
-  show_result(result, change_rows(before, after));
+  show_result(result, FarmViewModel::change_rows(after, result));
   if (AudioManagerClass* audio = AudioManagerClass::find(this)) audio->play_xinhuo_arrive();
 }
 
@@ -568,28 +566,7 @@ void FarmScreen::show_failure(const std::string& title, const std::string& body)
 void FarmScreen::_show_blocked_fallback(const std::string& text) { show_failure("暂不能下手", text); }
 
 void FarmScreen::show_toast(const std::string& text) {
-  auto* toast = add_child(std::make_unique<gfx::Label>(text, "FarmToast"));
-  toast->set_font(UIStyle::sans_bold_font(), UIStyle::FONT_MIN_READABLE);
-  toast->set_color(UIStyle::COLOR_GRAIN_GOLD);
-  toast->set_outline(3, UIStyle::COLOR_INK);
-  toast->set_h_align(gfx::HAlign::Center);
-  toast->set_v_align(gfx::VAlign::Center);
-  toast->set_autowrap(true);
-  toast->set_z_index(130);
-  toast->set_mouse_filter(gfx::MouseFilter::Ignore);
-  const gfx::Vec2 s = size();
-  const float width = std::max(300.f, std::min(s.x - 60.f, 900.f));
-  toast->set_size({width, 60});
-  toast->set_custom_minimum_size({300, 60});
-  // Its left edge 150 px left of the centre, kept on screen for a long line.
-  const float left = std::clamp(s.x / 2 - 150.f, 30.f, std::max(30.f, s.x - width - 30.f));
-  toast->set_position({std::min(left, s.x / 2 - width / 2), s.y * 0.3f});
-  UIAnimationLib::slide_in_from_top(toast, 50.f, 0.3);
-  if (auto tw = toast->create_tween()) {
-    tw->tween_interval(1.0);
-    tw->tween_property(toast, gfx::ControlProperty::Alpha, 0.f, 0.3);
-    tw->tween_callback([toast] { toast->queue_free(); });
-  }
+  GlobalToastLayer::find_or_add(*this, own_toasts_)->show_message(text, "success");
 }
 
 }  // namespace tv::ui

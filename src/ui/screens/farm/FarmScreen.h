@@ -18,7 +18,7 @@
 //  - Without a hub every handler does nothing.
 // Parts by name: MainVBox (TopStatusBar, FarmViewport/FarmSceneCanvas,
 // FarmPlotDetailCard, LaborEntry, SuihuaBottleBar, FarmToolBar, TaskLogRow,
-// HarvestLogRow), FarmResultPopup, SeedSelectionDialog, FarmToast.
+// HarvestLogRow), FarmResultPopup, SeedSelectionDialog; toasts through the app's GlobalToastLayer.
 
 #include <cstdint>
 #include <map>
@@ -41,6 +41,7 @@ class PanelContainer;
 namespace tv::ui {
 
 class AdRewardEntryButton;
+class GlobalToastLayer;
 class FarmCollapsibleLogRow;
 class FarmPlotDetailCard;
 class FarmResultPopup;
@@ -61,8 +62,6 @@ class FarmScreen : public gfx::Control, public RoutedScreen, public BlockedFallb
   static constexpr const char* HARVEST_ART = FarmViewModel::HARVEST_ART;
   static constexpr const char* DEW_ART = "res://assets/images/transparent/15_farmpack/07_fx/dew_drop.png";
 
-  /// The rows of the result card (FarmViewModel::change_rows).
-  static Value change_rows(const Value& before, const Value& after);
   /// The toast after a labour round: "帮工驻场一旬：…，此后每天清晨替你巡田".
   static std::string labor_toast(const Value& result);
 
@@ -121,6 +120,7 @@ class FarmScreen : public gfx::Control, public RoutedScreen, public BlockedFallb
   void show_result(const Value& result, const Value& rows = Value::array());
   void show_failure(const std::string& title, const std::string& body);
   void show_toast(const std::string& text);
+  GlobalToastLayer* own_toasts_ = nullptr;  // only where the app has no layer (a bare test tree)
   Value plot_entry(const Value& view, int plot_id) const;
 
   GameDataCenter* hub_ = nullptr;

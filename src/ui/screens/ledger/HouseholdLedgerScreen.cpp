@@ -21,6 +21,7 @@
 #include "ui/audio/AudioManagerClass.h"
 #include "ui/components/common/GlyphDisc.h"
 #include "ui/components/feedback/BlockedFeedbackHelper.h"
+#include "ui/components/feedback/GlobalToastLayer.h"
 #include "ui/components/kit/ButtonLook.h"
 #include "ui/components/kit/KitText.h"
 #include "ui/components/kit/PaperPanel.h"
@@ -805,21 +806,7 @@ void HouseholdLedgerScreen::on_close_pressed() {
 }
 
 void HouseholdLedgerScreen::show_ledger_toast(const std::string& text) {
-  auto* toast = add_child(std::make_unique<gfx::Label>(text, "LedgerToast"));
-  toast->set_font(UIStyle::serif_bold_font(), fs(UIStyle::FONT_SECTION_TITLE));
-  toast->set_color(UIStyle::COLOR_GRAIN_GOLD);
-  toast->set_outline(px(4) > 2 ? px(4) : 2, UIStyle::COLOR_INK);
-  toast->set_h_align(gfx::HAlign::Center);
-  toast->set_mouse_filter(gfx::MouseFilter::Ignore);
-  gfx::Vec2 vp = size();
-  if (vp.x <= 1 || vp.y <= 1)
-    vp = viewport() != nullptr ? viewport()->viewport_size() : gfx::Vec2{1080, 1920};
-  toast->set_position({0, std::round(vp.y * 0.72f)});
-  toast->set_size({vp.x, px(60)});
-  if (get_tree() == nullptr) return;
-  auto timer = get_tree()->create_timer(TOAST_SECONDS);
-  // Tied to the toast: it goes with the toast when the ledger is gone first.
-  timer->timeout.connect(toast, [toast] { toast->queue_free(); });
+  GlobalToastLayer::find_or_add(*this, own_toasts_)->show_message(text, "success");
 }
 
 void HouseholdLedgerScreen::blocked(const Value& command, const std::string& title, const std::string& reason,

@@ -22,7 +22,7 @@
 // TitleLabel, CloseButton}, Tabs/Tab_<id>, ContentScroll/ContentList}; rows
 // LandRow_<id> (OpenArea, ManagerButton), IndustryRow_<id> (OpenArea),
 // RightsRow_<id>; UnlockNewHolding/PurchaseHoldingButton; over them
-// HoldingManagerPopup (ManagerCandidates, ClearHoldingManager) and LedgerToast.
+// HoldingManagerPopup (ManagerCandidates, ClearHoldingManager); toasts through the app's GlobalToastLayer.
 
 #include <optional>
 #include <string>
@@ -46,6 +46,8 @@ class VBoxContainer;
 
 namespace tv::ui {
 
+class GlobalToastLayer;
+
 class HouseholdLedgerScreen : public gfx::Control, public RoutedScreen, public HubModalPage {
  public:
   static constexpr const char* LAYOUT_PATH = "ui/screens/ledger/HouseholdLedgerScreen";
@@ -55,7 +57,6 @@ class HouseholdLedgerScreen : public gfx::Control, public RoutedScreen, public H
   static constexpr float MAX_WIDTH = 941.f;
   static constexpr float BASE_HEIGHT = 1550.f;
   static constexpr float MIN_SCALE = 0.52f;
-  static constexpr double TOAST_SECONDS = 1.2;
 
   HouseholdLedgerScreen();
   ~HouseholdLedgerScreen() override;
@@ -113,6 +114,7 @@ class HouseholdLedgerScreen : public gfx::Control, public RoutedScreen, public H
   void on_manager_selected(const std::string& holding_id, const std::string& member_id);
   void on_close_pressed();
   void show_ledger_toast(const std::string& text);
+  GlobalToastLayer* own_toasts_ = nullptr;  // only where the app has no layer (a bare test tree)
   void blocked(const Value& command, const std::string& title, const std::string& reason,
                const Value& result);
   void play(const char* key);

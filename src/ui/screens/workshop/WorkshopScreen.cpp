@@ -271,12 +271,10 @@ void WorkshopScreen::build_detail(gfx::Control* content) {
   out_row->set_mouse_filter(gfx::MouseFilter::Ignore);
   KitText::add(out_row, TextRole::Tag, "单次产出", "OutputTitle")->tinted(UIStyle::COLOR_MUD_WALL);
   output_ = KitText::add(out_row, TextRole::Tag, "", "OutputValue");
-  output_status_ =
-      KitText::add(out_row, TextRole::Tag, "", "OutputStatus")->tinted(UIStyle::COLOR_LIFE_GREEN);
-  output_status_->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
-  output_status_->set_h_align(gfx::HAlign::Right);
-  output_status_->set_ellipsis(true);
-  output_status_->set_clip_text(true);
+  // The reason a recipe cannot be made is the page's instruction: a line of its own across the card,
+  // wrapping rather than losing its end beside the output.
+  output_status_ = KitText::add(body, TextRole::Tag, "", "OutputStatus")->tinted(UIStyle::COLOR_LIFE_GREEN);
+  output_status_->set_autowrap(true);
 
   auto* tab_row = content->make_child<gfx::HBoxContainer>("Tabs");
   tab_row->set_separation(8);

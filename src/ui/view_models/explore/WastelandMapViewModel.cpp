@@ -19,12 +19,13 @@ namespace {
 
 using R = ViewReads;
 
-constexpr int64_t SHICHEN_PER_DAY = 12;
 constexpr const char* IN_PARTY_REASON = "已编入出行队伍";
 constexpr const char* HINT_ONLY_PARTY =
     "能派的人都编在出行队伍里，队伍又不能一个人都不留。先去茶馆招一名帮手，再派人驻守。";
 constexpr const char* HINT_ALL_BUSY = "眼下没有空闲的人手：等在任的人卸下差事，或去茶馆再招一人。";
 constexpr const char* DAY_TEXT = "%s · 尚余%d时辰";
+// Without a clock in the snapshot the day has not begun.
+constexpr int64_t WHOLE_DAY_SHICHEN = 12;
 constexpr const char* DAY_FALLBACK = "第%d日";
 constexpr const char* RATIO_TEXT = "%d/100";
 constexpr const char* FOOD_CHIP = "食物";
@@ -154,9 +155,7 @@ std::string WastelandMapViewModel::day_text(const Value& snapshot, int64_t fallb
   std::string date = R::flag(clock, "month_mode") ? std::string() : R::text(clock, "header_text");
   if (date.empty()) date = R::text(R::section(snapshot, "calendar_overview"), "date_text");
   if (date.empty()) date = fmt(DAY_FALLBACK, fallback_day);
-  const int64_t shichen =
-      has(clock, "current_shichen") ? R::whole(clock, "current_shichen") : R::whole(snapshot, "hours_passed");
-  return fmt(DAY_TEXT, date, std::clamp<int64_t>(SHICHEN_PER_DAY - shichen, 0, SHICHEN_PER_DAY));
+  return fmt(DAY_TEXT, date, R::whole(clock, "shichen_left", WHOLE_DAY_SHICHEN));
 }
 
 // ============================================================================

@@ -428,23 +428,20 @@ Value row(const std::string& icon, const std::string& label, int64_t delta) {
 
 }  // namespace
 
-Value FarmViewModel::change_rows(const Value& before, const Value& after) {
+Value FarmViewModel::change_rows(const Value& snapshot, const Value& result) {
+  // The command's own record of what it changed: the card never guesses from two snapshots.
+  const Value& changes = R::section(result, "changes");
+  const Value& resources = R::section(changes, "resources");
   Value rows = Value::array();
   const std::pair<const char*, const char*> scalars[] = {{"water", "水量"}, {"energy", "体力"}};
   for (const auto& [key, label] : scalars) {
-    const int64_t delta = whole_of(after, key) - whole_of(before, key);
+    const int64_t delta = whole_of(R::section(resources, key), "delta");
     if (delta != 0)
       rows.push_back(row(std::string(key) == "water" ? WATER_ICON : GENERIC_ICON, label, delta));
   }
-  const Value& old_items = R::section(before, "inventory");
-  const Value& new_items = R::section(after, "inventory");
-  std::vector<std::string> ids;
-  for (const auto& [id, count] : old_items.items()) ids.push_back(id);
-  for (const auto& [id, count] : new_items.items())
-    if (!old_items.contains(id)) ids.push_back(id);
-  for (const std::string& id : ids) {
-    const int64_t delta = whole_of(new_items, id) - whole_of(old_items, id);
-    if (delta != 0) rows.push_back(row(item_icon(after, id), PlayerFacingNames::name_of(id), delta));
+  for (const auto& [id, entry] : R::section(changes, "inventory").items()) {
+    const int64_t delta = whole_of(entry, "delta");
+    if (delta != 0) rows.push_back(row(item_icon(snapshot, id), PlayerFacingNames::name_of(id), delta));
   }
   return rows;
 }

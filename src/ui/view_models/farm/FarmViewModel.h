@@ -68,11 +68,11 @@ class FarmViewModel {
   static std::string weather_text(const Value& snapshot);
   static std::string weather_suffix(const std::string& weather_text);
 
-  /// The rows of the farm's result card between two farm snapshots: "水量" from `water` and "体力" from
-  /// `energy`, then every item in the key order of the inventory before, then the items only the
-  /// inventory after holds; a row only for a whole change other than 0, named from the catalogue, with
-  /// the snapshot's `item_icons` picture (else the farm's own), the signed value and `positive`.
-  static Value change_rows(const Value& before, const Value& after);
+  /// The rows of the farm's result card from the command result's `changes`: "水量" from `water` and
+  /// "体力" from `energy` of its resources, then every item in the order its inventory changes list them;
+  /// a row only for a whole change other than 0, named from the catalogue, with the snapshot's
+  /// `item_icons` picture (else the farm's own), the signed value and `positive`.
+  static Value change_rows(const Value& snapshot, const Value& result);
 
   /// One plot record with its display fields.
   static Value plot_view(const Value& plot, int64_t selected_id, bool monthly);

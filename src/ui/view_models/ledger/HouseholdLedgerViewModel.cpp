@@ -8,7 +8,6 @@
 #include <string>
 
 #include "ui/gameplay/core/PlayerFacingNames.h"
-#include "ui/gameplay/pawn/IPawnSystem.h"
 #include "ui/view_models/ViewReads.h"
 
 namespace tv {
@@ -190,19 +189,19 @@ Value industry_tab(const Value& snapshot) {
 }
 
 Value rights_tab(const Value& snapshot) {
-  int64_t shares = 0, water = 0, limestone = 0, silver = 0;
+  const Value& pawn = R::section(snapshot, "pawn_overview");
+  const Value& yield = R::section(pawn, "daily_yield");
+  const int64_t water = R::whole(yield, "clean_water");
+  const int64_t limestone = R::whole(yield, "limestone");
+  const int64_t silver = R::whole(yield, "silver_wen");
+  int64_t shares = 0;
   Value rows = Value::array();
-  for (const Value& asset : R::list(R::section(snapshot, "pawn_overview"), "assets")) {
+  for (const Value& asset : R::list(pawn, "assets")) {
     if (!asset.is_object()) continue;
     const int64_t amount = R::whole(asset, "amount");
     if (amount <= 0) continue;
     const std::string id = R::text(asset, "id");
     shares += amount;
-    if (id == "well_share") water += IPawnSystem::WELL_SHARE_DAILY_CLEAN_WATER * amount;
-    if (id == "lime_kiln") {
-      limestone += IPawnSystem::LIME_KILN_DAILY_LIMESTONE * amount;
-      silver += IPawnSystem::LIME_KILN_DAILY_SILVER_WEN * amount;
-    }
     rows.push_back(Value{{"id", id},
                          {"name", R::text(asset, "name", "契产权益")},
                          {"amount_text", "持有份额：" + std::to_string(amount) + "份"},

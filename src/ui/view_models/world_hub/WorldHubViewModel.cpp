@@ -25,6 +25,8 @@ constexpr const char* NAME_ZU = "zu";
 constexpr const char* NAME_VUZ = "vuz";
 constexpr const char* DAY_TIME_DEFAULT = "第%d日 · 午后";
 constexpr const char* REMAINING_TIME = "尚余%d时辰";
+// Without a clock in the snapshot the day has not begun.
+constexpr int64_t WHOLE_DAY_SHICHEN = 12;
 constexpr const char* FOOD_TEXT = "%d斤";
 constexpr const char* WATER_TEXT = "%d升";
 constexpr const char* HEALTH_TEXT = "%d/100·%s";
@@ -48,7 +50,6 @@ constexpr const char* KNOWLEDGE_SEAL = "assets/images/transparent/23_assetV2/sea
 
 constexpr const char* DEFAULT_WEATHER = "drought_dry";
 constexpr const char* DEFAULT_DAY_PHASE = "afternoon";
-constexpr int64_t SHICHEN_PER_DAY = 12;
 
 constexpr const char* ICON_SUN = "assets/images/transparent/02_survival/045_weather_sun.png";
 constexpr const char* ICON_CLOUDY = "assets/images/transparent/02_survival/047_weather_cloudy.png";
@@ -203,8 +204,6 @@ Value hud(const Value& snapshot, bool operator_gu, const Value& weather, int64_t
   const Value& clock = R::section(snapshot, "clock_overview");
   const Value& health = R::section(snapshot, "household_health_overview");
   const Value& economy = R::section(snapshot, "economy");
-  const int64_t shichen =
-      has(clock, "current_shichen") ? R::whole(clock, "current_shichen") : R::whole(snapshot, "hours_passed");
   const int64_t health_value =
       has(health, "health") ? R::whole(health, "health") : R::whole(snapshot, "household_health", 100);
   const int64_t energy = has(snapshot, "energy") ? R::whole(snapshot, "energy")
@@ -216,8 +215,7 @@ Value hud(const Value& snapshot, bool operator_gu, const Value& weather, int64_t
   out["operator_avatar"] = operator_gu ? PORTRAIT_VUZ : PORTRAIT_ZU;
   out["day_time"] = has(clock, "header_text") ? R::text(clock, "header_text")
                                               : fmt(DAY_TIME_DEFAULT, R::whole(snapshot, "day", 1));
-  out["remaining_time"] =
-      fmt(REMAINING_TIME, std::clamp<int64_t>(SHICHEN_PER_DAY - shichen, 0, SHICHEN_PER_DAY));
+  out["remaining_time"] = fmt(REMAINING_TIME, R::whole(clock, "shichen_left", WHOLE_DAY_SHICHEN));
   out["weather_text"] = weather["short_text"];
   out["weather_icon"] = weather["icon"];
   out["food_text"] =

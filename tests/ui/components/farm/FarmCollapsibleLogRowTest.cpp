@@ -8,7 +8,10 @@
 
 #include <vector>
 
+#include "engine/gfx/Image.h"
+#include "engine/gfx/TextFinder.h"
 #include "ui/harness/ScreenHarness.h"
+#include "ui/sweep/SweepChecks.h"
 
 namespace tv::ui {
 namespace {
@@ -40,6 +43,28 @@ TEST(FarmCollapsibleLogRowTest, FoldsOpenAndShut) {
   EXPECT_THAT(h.visible_texts(), Contains("暂无记录"));
   shown->set_expanded(false);
   EXPECT_EQ(reports, (std::vector<bool>{true, false, false})) << "reported also when nothing changed";
+}
+
+TEST(FarmCollapsibleLogRowTest, ALongDayShowsWholeAndItsFoldWordReadsOnThePaper) {
+  const std::string day = "今日收获：一桶浑水压下干白土皮，叶尖暂时缓过来了。（点击展开）";
+  for (const float width : {1000.f, 640.f}) {
+    SCOPED_TRACE(width);
+    ScreenHarness h;
+    TV_REQUIRE_SCREEN(h);
+    auto row = std::make_unique<FarmCollapsibleLogRow>();
+    row->setup(Value{{"summary", day}, {"icon", ""}});
+    auto* shown = h.mount(std::move(row));
+    shown->set_position({20, 200});
+    shown->set_size({width, 80});
+    h.frames(2);
+    EXPECT_THAT(h.visible_texts(), Contains(day));
+    for (const std::string& fault : test::sweep::screen_faults(h.viewport()))
+      EXPECT_EQ(fault.find("今日收获"), std::string::npos) << fault;
+    const auto picture = gfx::Image::load(h.screenshot("farm_log_row_long_day"));
+    ASSERT_TRUE(picture.has_value());
+    EXPECT_THAT(test::sweep::contrast_faults(gfx::TextFinder::seen_texts(&h.viewport()), *picture),
+                ::testing::IsEmpty());
+  }
 }
 
 }  // namespace

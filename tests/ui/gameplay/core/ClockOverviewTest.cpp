@@ -25,14 +25,15 @@ TEST(ClockOverviewTest, HeaderTexts) {
     const char* phase;
     const char* day_text;
     const char* header;
+    int64_t shichen_left;
   };
   const std::vector<Row> rows = {
-      {"first morning", at(1, 0), 1, "dawn", "第1日", "第1日 · 拂晓"},
-      {"a later afternoon", at(7, 6), 7, "afternoon", "第7日", "第7日 · 午后"},
-      {"month mode drops the phase", at(31, 6, true), 31, "afternoon", "1年2月上旬", "1年2月上旬"},
+      {"first morning", at(1, 0), 1, "dawn", "第1日", "第1日 · 拂晓", 12},
+      {"a later afternoon", at(7, 6), 7, "afternoon", "第7日", "第7日 · 午后", 6},
+      {"month mode drops the phase", at(31, 6, true), 31, "afternoon", "1年2月上旬", "1年2月上旬", 6},
       {"a clock out of range is normalised",
-       Value{{"calendar_clock", {{"absolute_day", 0}, {"shichen", 40}}}}, 1, "night", "第1日",
-       "第1日 · 夜间"},
+       Value{{"calendar_clock", {{"absolute_day", 0}, {"shichen", 40}}}}, 1, "night", "第1日", "第1日 · 夜间",
+       1},
   };
   TimeProgressionSystem time;
   for (const Row& r : rows) {
@@ -42,6 +43,7 @@ TEST(ClockOverviewTest, HeaderTexts) {
     EXPECT_EQ(o["day_phase"], r.phase);
     EXPECT_EQ(o["day_text"], r.day_text);
     EXPECT_EQ(o["header_text"], r.header);
+    EXPECT_EQ(o["shichen_left"], r.shichen_left);
     EXPECT_EQ(o["time_text"], o["day_phase_label"]);
   }
   EXPECT_TRUE(ClockOverview::build(at(31, 6, true), &time)["month_mode"].get<bool>());

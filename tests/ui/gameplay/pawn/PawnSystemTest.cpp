@@ -309,6 +309,22 @@ TEST_F(PawnSystemTest, HoldingsPayByTheYieldTable) {
   for (const Row& row : rows) EXPECT_EQ(sys.one_day_yields(row.assets), row.expected) << row.name;
 }
 
+TEST_F(PawnSystemTest, TheOverviewPromisesWhatTheNightPays) {
+  const Value holdings[] = {Value{{"well_share", 2}, {"lime_kiln", 1}}, Value{{"lime_kiln", 3}},
+                            Value{{"west_granary_contract", 1}}, Value::object()};
+  for (const Value& assets : holdings) {
+    SCOPED_TRACE(assets.dump());
+    Value s = state_on(5);
+    s["pawn"] = Value{{"assets", assets}};
+    const Value paid = sys.daily_effects(s, Value::object());
+    const Value overview = sys.build_snapshot(s);
+    const Value& promised = dict_ref(overview, "daily_yield");
+    EXPECT_EQ(promised["clean_water"], get_int(dict_ref(paid, "inventory_change"), "clean_water", 0));
+    EXPECT_EQ(promised["limestone"], get_int(dict_ref(paid, "inventory_change"), "limestone", 0));
+    EXPECT_EQ(promised["silver_wen"], get_int(dict_ref(paid, "currency_change"), "silver_wen", 0));
+  }
+}
+
 TEST_F(PawnSystemTest, AMonthJumpTakesThirtyDaysAtOnce) {
   Value s = state_on(10);
   s["pawn"] = Value{{"tickets", Value::array({ticket("keep", "布料", 40, 4), ticket("lapse", "简易弓", 39, 3),

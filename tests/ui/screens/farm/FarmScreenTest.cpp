@@ -24,6 +24,7 @@
 #include "ui/components/farm/FarmResultPopup.h"
 #include "ui/components/farm/FarmSceneCanvas.h"
 #include "ui/components/farm/SeedSelectionDialog.h"
+#include "ui/components/feedback/GlobalToastLayer.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/gameplay/core/GameSession.h"
 #include "ui/gameplay/core/PlayerFacingNames.h"
@@ -347,7 +348,9 @@ TEST(FarmScreenTest, TheLabourEntryAsksFirstAndReportsItsOutcome) {
     f.h.frames(2);
     EXPECT_THAT(f.texts(), Contains(c.seen));
     f.settle();
+    f.h.frames(8, 0.4);  // a toast runs its course before the next outcome
   }
+  EXPECT_NE(GlobalToastLayer::find_in_tree(f.screen), nullptr) << "the toasts are the app's kind";
 }
 
 TEST(FarmScreenTest, TheRouterOpensTheFieldFromTheHubAndItsBackButtonLeavesIt) {
@@ -382,26 +385,6 @@ TEST(FarmScreenTest, TheRouterOpensTheFieldFromTheHubAndItsBackButtonLeavesIt) {
   h.frames(3);
   EXPECT_EQ(router->current_screen_name(), "world_hub");
   if (stand_in) gfx::LayoutRegistry::shared().remove(hub_path);
-}
-
-TEST(FarmScreenTest, ChangeRowsFollowTheInventoryOrderAndSkipWholeZeroes) {
-  const Value before{{"water", 10},
-                     {"energy", 40},
-                     {"labor", 5},
-                     {"inventory", {{"dirty_water", 9}, {"sweet_potato_slips", 3}}}};
-  const Value after{{"water", 10},
-                    {"energy", 35},
-                    {"labor", 4},
-                    {"inventory", {{"dirty_water", 6}, {"sweet_potato_slips", 3}, {"sweet_potato", 200}}}};
-  const Value rows = FarmScreen::change_rows(before, after);
-  ASSERT_EQ(rows.size(), 3u) << rows;
-  EXPECT_EQ(rows[0]["label"], "体力");
-  EXPECT_EQ(rows[0]["value"], "-5");
-  EXPECT_EQ(rows[1]["label"], "黄土浑水");
-  EXPECT_EQ(rows[1]["value"], "-3");
-  EXPECT_EQ(rows[2]["label"], "红薯");
-  EXPECT_EQ(rows[2]["value"], "+200");
-  EXPECT_TRUE(get_bool(rows[2], "positive"));
 }
 
 TEST(FarmScreenTest, TheFieldAtTheDesignSizeAndOnASmallPhone) {

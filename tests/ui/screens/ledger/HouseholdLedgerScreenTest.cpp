@@ -180,9 +180,13 @@ TEST_F(HouseholdLedgerScreenTest, AFieldIsRefusedWhileMoneyIsShortAndBoughtWithO
   const std::vector<std::string> types = sent_types();
   EXPECT_EQ(std::count(types.begin(), types.end(), "farm.purchase_holding"), 1);
   EXPECT_TRUE(sees(h, "后山二号田"));
+  h.advance(3.0);  // the refusal's toast before it runs its course
   EXPECT_TRUE(sees(h, "新田入账"));
-  h.advance(1.3);
-  EXPECT_EQ(h.find_text("新田入账"), nullptr) << "the toast is gone after 1.2 s";
+  ASSERT_NE(toasts, nullptr);
+  EXPECT_EQ(toasts->current().body, "新田入账")
+      << "the app's toast layer says it, not a label of the page's own";
+  h.advance(3.0);
+  EXPECT_EQ(h.find_text("新田入账"), nullptr) << "the toast is gone in a moment";
 
   // Up to the farm's maximum the entry stays; then it goes.
   for (int i = 0; i < 4 && h.find_text("开垦新田") != nullptr; ++i) {

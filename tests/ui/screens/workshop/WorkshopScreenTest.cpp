@@ -19,6 +19,7 @@
 #include "ui/harness/GameScreenFixture.h"
 #include "ui/harness/ScreenHarness.h"
 #include "ui/screens/workshop/WorkshopEventBus.h"
+#include "ui/sweep/SweepChecks.h"
 #include "ui/view_models/workshop/WorkshopViewModel.h"
 
 namespace tv::ui {
@@ -62,6 +63,9 @@ TEST_F(WorkshopScreenTest, BeforeTheWorkshopStandsTheButtonLeadsToBuildingIt) {
   EXPECT_THAT(texts, Contains("粗布水囊"));
   EXPECT_THAT(texts, Contains("制作队列"));
   EXPECT_THAT(texts, Not(Contains("看广告·立刻落成"))) << "nothing at the fire yet";
+  // The page's one instruction is read whole.
+  EXPECT_THAT(test::sweep::screen_faults(h.viewport()),
+              Not(Contains(HasSubstr("土灶和木案还没搭起，先去村庄营建一级工坊。"))));
   EXPECT_THAT(h.texts_outside_screen(), IsEmpty());
   EXPECT_THAT(h.overlapping_texts(), IsEmpty());
   h.screenshot("workshop_unbuilt");

@@ -347,5 +347,21 @@ TEST_F(WorldHubScreenTest, TheHomesThingsAndPeopleAreDrawnAsThemselves) {
   EXPECT_TRUE(test::all_differ(popup, people)) << "the master, the little sister and the wife apart";
 }
 
+TEST_F(WorldHubScreenTest, ATapOnTheXinhuoPointsOpensTheLibraryLikeATapOnItsPicture) {
+  for (const char* part : {"MarkerLabel", "Ring"}) {
+    SCOPED_TRACE(part);
+    auto* shortcut = dynamic_cast<gfx::Control*>(screen()->find_child("Hotspot_xinhuo", true));
+    ASSERT_NE(shortcut, nullptr);
+    auto* seen = dynamic_cast<gfx::Control*>(shortcut->find_child(part, false));
+    ASSERT_NE(seen, nullptr);
+    ASSERT_TRUE(h.is_seen(seen));
+    ASSERT_TRUE(h.tap(seen));
+    h.frames(3);
+    EXPECT_EQ(router->current_screen_name(), "inventory");
+    router->navigate_to("world_hub", Value{{"layer", "home"}});
+    h.frames(3);
+  }
+}
+
 }  // namespace
 }  // namespace tv::ui::test

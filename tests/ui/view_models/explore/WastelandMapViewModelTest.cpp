@@ -46,14 +46,15 @@ TEST(WastelandMapViewModelTest, TablesAndReads) {
   EXPECT_EQ(VM::preview_image("unknown"), "");
   EXPECT_EQ(VM::first_visit_reward_text(Value{{"a", 0}}), VM::NO_FIRST_VISIT_REWARD);
 
-  const Value snapshot{{"energy", 51},
-                       {"morale", 12},
-                       {"clock_overview", {{"header_text", "第4日 · 午时"}, {"current_shichen", 7}}},
-                       {"squad_overview", {{"status_overview", {{"morale", "41/100"}}}}},
-                       {"explore_overview",
-                        {{"nodes", Value::array({Value{{"id", "hut"}, {"icon", "屋"}},
-                                                 Value{{"id", "riverbed"}, {"icon", "河"}}})},
-                         {"supplies", Value::array({Value{{"name", "浑水"}, {"value", "2囊"}}})}}}};
+  const Value snapshot{
+      {"energy", 51},
+      {"morale", 12},
+      {"clock_overview", {{"header_text", "第4日 · 午时"}, {"current_shichen", 7}, {"shichen_left", 5}}},
+      {"squad_overview", {{"status_overview", {{"morale", "41/100"}}}}},
+      {"explore_overview",
+       {{"nodes",
+         Value::array({Value{{"id", "hut"}, {"icon", "屋"}}, Value{{"id", "riverbed"}, {"icon", "河"}}})},
+        {"supplies", Value::array({Value{{"name", "浑水"}, {"value", "2囊"}}})}}}};
   const Value view = VM::build_map_view(snapshot);
   EXPECT_EQ(view["header"]["day_text"], "第4日 · 午时 · 尚余5时辰");
   EXPECT_EQ(view["status_row"][1]["value"], "2囊");

@@ -9,6 +9,9 @@
 
 #include <map>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "../ViewModelGames.h"
 #include "engine/core/Files.h"
@@ -314,33 +317,61 @@ TEST(FarmViewModelTest, ARouteFocusPicksItsPlotFromTheSnapshot) {
 namespace tv {
 namespace {
 
-TEST(FarmViewModelTest, ResultRowsComeFromTwoRealSnapshotsWithTheCataloguesNames) {
+TEST(FarmViewModelTest, ResultRowsAreWhatTheCommandReportsItChanged) {
+  auto delta = [](double before, double after) {
+    return Value{{"before", before}, {"after", after}, {"delta", after - before}};
+  };
+  const struct {
+    const char* what;
+    Value changes;
+    std::vector<std::pair<std::string, std::string>> rows;  // label, value
+  } cases[] = {
+      {"a till: energy shows, labour and the hours pass without a row",
+       Value{{"resources",
+              Value{{"energy", delta(40, 35)}, {"labor", delta(3, 2)}, {"hours_passed", delta(2, 4)}}},
+             {"inventory", Value::object()}},
+       {{"体力", "-5"}}},
+      {"water before energy, whatever order the record holds",
+       Value{{"resources", Value{{"energy", delta(40, 38)}, {"water", delta(10, 13)}}}},
+       {{"水量", "+3"}, {"体力", "-2"}}},
+      {"items in the record's order; a change under one whole shows nothing",
+       Value{{"resources", Value{{"water", delta(10, 10.4)}}},
+             {"inventory", Value{{"dirty_water", delta(9, 6)},
+                                 {"wood_ash", delta(2, 2.5)},
+                                 {"sweet_potato", delta(0, 200)}}}},
+       {{PlayerFacingNames::name_of("dirty_water"), "-3"},
+        {PlayerFacingNames::name_of("sweet_potato"), "+200"}}},
+      {"a refusal carries no record", Value(), {}},
+  };
+  for (const auto& c : cases) {
+    Value result{{"success", true}, {"changes", c.changes}};
+    if (c.changes.is_null()) result = Value{{"success", false}};
+    const Value rows = FarmViewModel::change_rows(Value::object(), result);
+    ASSERT_EQ(rows.size(), c.rows.size()) << c.what << "\n" << rows;
+    for (size_t i = 0; i < c.rows.size(); ++i) {
+      EXPECT_EQ(rows[i]["label"], c.rows[i].first) << c.what;
+      EXPECT_EQ(rows[i]["value"], c.rows[i].second) << c.what;
+      EXPECT_EQ(get_bool(rows[i], "positive"), c.rows[i].second[0] == '+') << c.what;
+    }
+  }
+}
+
+TEST(FarmViewModelTest, ResultRowsOfARealSowingNameTheSlipsWithTheFarmsPicture) {
   auto hub = stocked_game();
   ok(*hub, Value{{"type", "farm.apply_tool"}, {"tool_id", "till"}});
-  const Value before = *hub->snapshot_for_screen("farm");
-  ok(*hub, Value{{"type", "farm.plant_crop"}, {"crop_id", "sweet_potato"}});
-  const Value after = *hub->snapshot_for_screen("farm");
-  const Value rows = FarmViewModel::change_rows(before, after);
-  ASSERT_FALSE(rows.empty());
+  const Value result = hub->dispatch(Value{{"type", "farm.plant_crop"}, {"crop_id", "sweet_potato"}});
+  ASSERT_TRUE(get_bool(result, "success")) << result;
+  const Value rows = FarmViewModel::change_rows(*hub->snapshot_for_screen("farm"), result);
   bool slips = false;
   for (const Value& r : rows) {
     EXPECT_NE(r["value"], "0") << r;
     if (r["label"] == PlayerFacingNames::name_of("sweet_potato_slips")) {
       slips = true;
-      EXPECT_EQ(r["positive"], false);
+      EXPECT_EQ(r["value"], "-1");
       EXPECT_EQ(r["icon"], FarmViewModel::GROWING_ART) << "without a packaged icon, the farm's own";
     }
   }
   EXPECT_TRUE(slips) << rows;
-
-  // Names come from the catalogue alone, also where the farm once kept its own word.
-  const Value grown{{"inventory", Value{{"radish", 2}, {"soap_bar", 1}}}};
-  const Value named = FarmViewModel::change_rows(Value{{"inventory", Value::object()}}, grown);
-  ASSERT_EQ(named.size(), 2u);
-  EXPECT_EQ(named[0]["label"], PlayerFacingNames::name_of("radish"));
-  EXPECT_EQ(named[0]["icon"], FarmViewModel::PLANT_ICON);
-  EXPECT_EQ(named[1]["label"], PlayerFacingNames::name_of("soap_bar"));
-  EXPECT_EQ(named[1]["value"], "+1");
 }
 
 }  // namespace

@@ -87,11 +87,13 @@ TEST(HouseholdLedgerViewModelTest, LandCountsEachHoldingWholeAndPricesTheNext) {
   EXPECT_FALSE(get_bool(view["land"], "can_purchase")) << "four of four";
 }
 
+// The daily returns are the pawn overview's own figures: the ledger shows them, it does not work them out.
 TEST(HouseholdLedgerViewModelTest, RightsCountSharesAndDailyReturns) {
   const Value pawn{{"assets", Value::array({Value{{"id", "well_share"}, {"name", "井份"}, {"amount", 2}},
                                             Value{{"id", "lime_kiln"}, {"name", "石灰窑"}, {"amount", 1}},
                                             Value{{"id", "west_granary_contract"}, {"amount", 0}},
-                                            Value{{"id", "lime_kiln"}, {"amount", -1}}})}};
+                                            Value{{"id", "lime_kiln"}, {"amount", -1}}})},
+                   {"daily_yield", Value{{"clean_water", 6}, {"limestone", 1}, {"silver_wen", 18}}}};
   const Value view =
       HouseholdLedgerViewModel::build_view(Value{{"pawn_overview", pawn}}, Value{{"active_tab", "rights"}});
   const Value& rights = view["rights"];

@@ -240,10 +240,10 @@ TEST(WorldHubViewModelTest, HudReadingRules) {
     Value expected;
   };
   const Row rows[] = {
-      {"one shichen left", Value{{"clock_overview", {{"current_shichen", 11}}}}, "remaining_time",
-       "尚余1时辰"},
-      {"none left", Value{{"clock_overview", {{"current_shichen", 12}}}}, "remaining_time", "尚余0时辰"},
-      {"before the day", Value{{"clock_overview", {{"current_shichen", -1}}}}, "remaining_time",
+      {"the clock's hours left", Value{{"clock_overview", {{"current_shichen", 11}, {"shichen_left", 1}}}},
+       "remaining_time", "尚余1时辰"},
+      {"none left", Value{{"clock_overview", {{"shichen_left", 0}}}}, "remaining_time", "尚余0时辰"},
+      {"no clock: the day has not begun", Value{{"clock_overview", Value::object()}}, "remaining_time",
        "尚余12时辰"},
       {"rain in two parts",
        Value{{"weather_overview", {{"current", "relief_rain"}, {"current_text", "救命细雨｜凉风"}}}},
