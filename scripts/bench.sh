@@ -185,7 +185,8 @@ PY
   fi
 fi
 
-# The loop's idle CPU in a window (says so and skips where there is no display).
+# The loop's idle CPU in a window, its quick run (says so and skips where
+# there is no display; the full run, scripts/idle-cpu.sh alone, takes ~25 min).
 cmake --build "$dir" --parallel "$jobs" --target tolvash >/dev/null
-"$root/scripts/idle-cpu.sh" "$dir"
+"$root/scripts/idle-cpu.sh" --quick "$dir"
 exit $status

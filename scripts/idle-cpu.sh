@@ -12,6 +12,8 @@
 # Needs a display (an X server such as Xvfb is enough); without one it says so
 # and measures nothing. The hub after the guide is reached by taps and needs
 # xdotool; without it that one is skipped with a word.
+# TOLVASH_WHOLE_PRESENT=1 in the environment shows every frame whole (no
+# part-window present), for a comparison.
 # Usage: scripts/idle-cpu.sh [--quick] [build dir (default build/release)] [route ...]
 #   --quick  8 s a route after 4 s to settle, the hub 70 s (still past its intro)
 set -euo pipefail

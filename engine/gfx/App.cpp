@@ -19,6 +19,7 @@
 #include "engine/core/ProjectSettings.h"
 #include "engine/gfx/Audio.h"
 #include "engine/gfx/Canvas.h"
+#include "engine/gfx/PacedAnimation.h"
 #include "engine/gfx/TextureCache.h"
 #include "engine/gfx/Tween.h"
 
@@ -320,9 +321,12 @@ bool App::draw_frame(bool force) {
   std::vector<PixelRect> mend;
   if (draw && !whole && partial_redraw_) mend = damaged_pixels(*damage, p.view, p.framebuffer);
   if (draw && ready_ && presenting_) {
+    bool shown = false;
     if (!mend.empty()) {
       // A few boxes changed: the kept picture is mended there (drawn whole
-      // first when it is stale), then copied to the window.
+      // first when it is stale), then copied to the window: those boxes
+      // alone where the window can show a part of a frame (the rest of it
+      // already holds the picture on screen), else the whole of it.
       if (!kept_frame_ || !(kept_frame_->size() == p.framebuffer)) {
         kept_frame_ = renderer_.create_render_target(p.framebuffer.w, p.framebuffer.h);
         kept_valid_ = false;
@@ -334,7 +338,11 @@ bool App::draw_frame(bool force) {
         }
         p.target = kept_frame_.get();
         renderer_.render(list_, p);
-        renderer_.present(kept_frame_.get(), p.framebuffer);
+        if (window_.can_present_rects()) {
+          renderer_.present(kept_frame_.get(), p.framebuffer, mend);
+          shown = window_.present_rects(mend);
+        }
+        if (!shown) renderer_.present(kept_frame_.get(), p.framebuffer);
         kept_valid_ = true;
       } else {
         renderer_.render(list_, p);  // no kept picture to be had: the window whole
@@ -348,7 +356,7 @@ bool App::draw_frame(bool force) {
     // The picture under the changes holds only while they stay above it.
     if (mend.empty() || same_start < base_triangles_) base_valid_ = false;
     last_same_start_ = mend.empty() ? 0 : same_start;
-    window_.swap();
+    if (!shown) window_.swap();
     ++frames_drawn_;
     force_draw_ = false;
     shown_pixels_ = p.framebuffer;
@@ -421,10 +429,42 @@ bool App::needs_frames() const {
          TextureCache::shared().pending() > 0;
 }
 
+namespace {
+
+// The fastest rate the animating nodes under `node` declared (0 when one
+// needs the display's), or -1 when none animates.
+int animating_rate(const tv::Node& node) {
+  int rate = -1;
+  if (node.can_process() && node.is_animating()) {
+    const auto* paced = dynamic_cast<const PacedAnimation*>(&node);
+    const int own = paced != nullptr ? paced->animation_frame_rate() : 0;
+    if (own <= 0) return 0;
+    rate = own;
+  }
+  for (const tv::Node* child : node.get_children()) {
+    const int r = animating_rate(*child);
+    if (r == 0) return 0;
+    rate = std::max(rate, r);
+  }
+  return rate;
+}
+
+}  // namespace
+
 double App::slow_frame_period(double period) const {
-  if (tree_->needs_frames() || Audio::shared().needs_updates() || TextureCache::shared().pending() > 0)
-    return period;
-  const int rate = Tween::frame_rate_needed();
+  if (Audio::shared().needs_updates() || TextureCache::shared().pending() > 0) return period;
+  int rate = -1;
+  if (tree_->needs_frames()) {
+    // The animating nodes' rates; work the tree queued with none
+    // animating (calls, frees, loads) takes the display's.
+    rate = animating_rate(*tree_->root());
+    if (rate <= 0) return period;
+  }
+  if (Tween::any_active()) {
+    const int tweens = Tween::frame_rate_needed();
+    if (tweens <= 0) return period;
+    rate = std::max(rate, tweens);
+  }
   return rate > 0 ? std::max(period, 1.0 / rate) : period;
 }
 

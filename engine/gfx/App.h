@@ -186,8 +186,9 @@ class App {
   void mend_over_base(RenderParams& p, size_t same_start);
   void run_counted();
   void run_paced(double seconds = std::numeric_limits<double>::infinity());
-  /// The period frames need when only tweens that declared a slower rate
-  /// run (Tween::set_frame_rate), else `period` (the display's).
+  /// The period frames need when only tweens and controls that declared a
+  /// slower rate animate (Tween::set_frame_rate, PacedAnimation),
+  /// else `period` (the display's).
   double slow_frame_period(double period) const;
   void wait(double seconds, bool until_input);
 

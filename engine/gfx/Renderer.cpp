@@ -721,6 +721,18 @@ void Renderer::present(RenderTarget* target, Size2i framebuffer) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
+void Renderer::present(RenderTarget* target, Size2i framebuffer, const std::vector<PixelRect>& rects) {
+  if (!impl_->ready || !target || !(target->size() == framebuffer)) return;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, target->fbo());
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glDisable(GL_SCISSOR_TEST);
+  const int h = framebuffer.h;
+  for (const PixelRect& r : rects)
+    glBlitFramebuffer(r.x, r.y, r.x + r.w, r.y + r.h, r.x, h - r.y, r.x + r.w, h - r.y - r.h,
+                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
 void Renderer::copy(RenderTarget* from, RenderTarget* to, const std::vector<PixelRect>& rects) {
   if (!impl_->ready || !from || !to || !(from->size() == to->size())) return;
   glBindFramebuffer(GL_READ_FRAMEBUFFER, from->fbo());

@@ -114,6 +114,8 @@ class Renderer {
   /// Copies a target's picture to the window's framebuffer of `framebuffer`
   /// pixels (the same size), the right way up.
   void present(RenderTarget* target, Size2i framebuffer);
+  /// The same for the rectangles only (counted from the top-left, as the target's).
+  void present(RenderTarget* target, Size2i framebuffer, const std::vector<PixelRect>& rects);
   /// Copies the rectangles of one target's picture into another of the same size.
   void copy(RenderTarget* from, RenderTarget* to, const std::vector<PixelRect>& rects);
   /// True when the effect's own program built (false: its fallback draws).

@@ -2,12 +2,16 @@
 
 #include <GLES3/gl3.h>
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 
+#include "engine/core/Env.h"
 #include "engine/core/Log.h"
+#include "engine/gfx/Renderer.h"
 
 namespace tv::gfx {
 
@@ -24,7 +28,61 @@ struct Window::Impl {
   Vec2 offset{0, 0};
   std::map<int, std::function<void(Vec2)>> listeners;
   int next_listener = 1;
+  // GLX_MESA_copy_sub_buffer, where SDL made a GLX context that has it: a
+  // frame changed in a few boxes is shown by copying those boxes alone.
+  using CopySubBuffer = void (*)(void* display, unsigned long drawable, int x, int y, int w, int h);
+  CopySubBuffer copy_sub_buffer = nullptr;
+  void* glx_display = nullptr;
+  unsigned long glx_drawable = 0;
 };
+
+// Looks for a part-window present on the current context. Only GLX offers
+// one that leaves the rest of the window as it was whatever the back buffer
+// holds; SDL loads libGL itself, so it is looked up there, not linked.
+void Window::find_partial_present() {
+  auto& m = *impl_;
+  m.copy_sub_buffer = nullptr;
+  if (m.config.offscreen || tv::env::is_set("TOLVASH_WHOLE_PRESENT")) return;
+  void* gl = dlopen("libGL.so.1", RTLD_NOW | RTLD_NOLOAD);
+  if (gl == nullptr) gl = dlopen("libGLX.so.0", RTLD_NOW | RTLD_NOLOAD);
+  if (gl == nullptr) return;
+  using GetPointer = void* (*)();
+  using GetDrawable = unsigned long (*)();
+  using QueryContext = int (*)(void*, void*, int, int*);
+  using QueryExtensions = const char* (*)(void*, int);
+  using GetProc = void* (*)(const unsigned char*);
+  auto current_context = reinterpret_cast<GetPointer>(dlsym(gl, "glXGetCurrentContext"));
+  auto current_display = reinterpret_cast<GetPointer>(dlsym(gl, "glXGetCurrentDisplay"));
+  auto current_drawable = reinterpret_cast<GetDrawable>(dlsym(gl, "glXGetCurrentDrawable"));
+  auto query_context = reinterpret_cast<QueryContext>(dlsym(gl, "glXQueryContext"));
+  auto query_extensions = reinterpret_cast<QueryExtensions>(dlsym(gl, "glXQueryExtensionsString"));
+  auto get_proc = reinterpret_cast<GetProc>(dlsym(gl, "glXGetProcAddressARB"));
+  dlclose(gl);  // SDL holds its own reference
+  if (!current_context || !current_display || !current_drawable || !query_context || !query_extensions ||
+      !get_proc)
+    return;
+  void* context = current_context();
+  // The window's context is an EGL one where SDL chose EGL: no GLX here.
+  if (context == nullptr || context != m.context) return;
+  void* display = current_display();
+  constexpr int kGlxScreen = 0x800C;
+  int screen = 0;
+  if (display == nullptr || query_context(display, context, kGlxScreen, &screen) != 0) return;
+  const char* extensions = query_extensions(display, screen);
+  const char* name = "GLX_MESA_copy_sub_buffer";
+  bool listed = false;
+  for (const char* at = extensions; at != nullptr && (at = std::strstr(at, name)) != nullptr; at += 1) {
+    const char end = at[std::strlen(name)];
+    if ((at == extensions || at[-1] == ' ') && (end == '\0' || end == ' ')) listed = true;
+  }
+  if (!listed) return;
+  m.copy_sub_buffer = reinterpret_cast<Impl::CopySubBuffer>(
+      get_proc(reinterpret_cast<const unsigned char*>("glXCopySubBufferMESA")));
+  m.glx_display = display;
+  m.glx_drawable = current_drawable();
+  if (m.glx_drawable == 0) m.copy_sub_buffer = nullptr;
+  if (m.copy_sub_buffer != nullptr) tv::log::info("[GFX] a frame mended in boxes shows those boxes alone");
+}
 
 Window::Window() : impl_(std::make_unique<Impl>()) {}
 Window::~Window() { destroy(); }
@@ -94,6 +152,7 @@ bool Window::create(const WindowConfig& config) {
   }
   SDL_GL_MakeCurrent(m.window, m.context);
   if (!config.offscreen) SDL_GL_SetSwapInterval(config.vsync ? 1 : 0);
+  find_partial_present();
   update_metrics();
   return true;
 }
@@ -104,6 +163,7 @@ void Window::destroy() {
   if (m.window) SDL_DestroyWindow(m.window);
   m.context = nullptr;
   m.window = nullptr;
+  m.copy_sub_buffer = nullptr;
   if (m.sdl_inited) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
   m.sdl_inited = false;
 }
@@ -184,6 +244,19 @@ void Window::swap() {
   // the queued work: without this every frame's commands and buffers pile up
   // (hundreds of MB over a few hundred frames) and the final read-back stalls.
   glFinish();
+}
+
+bool Window::can_present_rects() const {
+  return impl_->window != nullptr && impl_->copy_sub_buffer != nullptr;
+}
+
+bool Window::present_rects(const std::vector<PixelRect>& rects) {
+  auto& m = *impl_;
+  if (!can_present_rects()) return false;
+  // The window's rows run bottom-up; the copy flushes the drawing first.
+  for (const PixelRect& r : rects)
+    m.copy_sub_buffer(m.glx_display, m.glx_drawable, r.x, m.pixels.h - r.y - r.h, r.w, r.h);
+  return true;
 }
 
 Size2i Window::pixel_size() const { return impl_->pixels; }

@@ -20,6 +20,8 @@ union SDL_Event;
 
 namespace tv::gfx {
 
+struct PixelRect;
+
 enum class Stretch : uint8_t { Expand, Keep };
 
 struct WindowConfig {
@@ -67,6 +69,12 @@ class Window {
   void make_current();
   /// Presents the frame; offscreen, waits for the frame's GL work to finish.
   void swap();
+  /// True when present_rects() can show a part of the frame alone.
+  bool can_present_rects() const;
+  /// Shows only these rectangles of the back buffer (top-left origin) on the
+  /// window, the rest of it staying as it was; false (nothing done) where the
+  /// driver cannot, and then swap() must show the whole frame.
+  bool present_rects(const std::vector<PixelRect>& rects);
 
   /// Framebuffer size in pixels.
   Size2i pixel_size() const;
@@ -101,6 +109,7 @@ class Window {
  private:
   void update_metrics();
   struct Impl;
+  void find_partial_present();
   std::unique_ptr<Impl> impl_;
 };
 

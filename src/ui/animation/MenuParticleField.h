@@ -17,14 +17,19 @@
 
 #include "engine/core/Random.h"
 #include "engine/gfx/Control.h"
+#include "engine/gfx/PacedAnimation.h"
 
 namespace tv::ui {
 
-class MenuParticleField : public gfx::Control {
+class MenuParticleField : public gfx::Control, public gfx::PacedAnimation {
  public:
   static constexpr int BASE_COUNT = 42;
   static constexpr int BURST_COUNT = 120;
   static constexpr uint64_t SEED = 2219;
+  /// At rest the motes drift a couple of pixels a frame at this rate, which
+  /// shows them as smoothly as the display's; a transition's faster burst
+  /// takes the display's.
+  static constexpr int REST_FRAME_RATE = 20;
 
   struct Particle {
     gfx::Vec2 pos, vel;
@@ -46,6 +51,7 @@ class MenuParticleField : public gfx::Control {
   void step(double dt);
 
   void draw(gfx::Canvas& canvas) override;
+  int animation_frame_rate() const override { return power_ <= 0.2f ? REST_FRAME_RATE : 0; }
 
  protected:
   void _ready() override;

@@ -40,8 +40,8 @@ class UIParticleLib {
   static constexpr const char* CROP_ICON = "assets/images/transparent/03_farm/farm_plant_icon.png";
   /// Embers and blue motes drift a few pixels a frame and live for seconds,
   /// often in a stream without end: their tweens ask for this many frames a
-  /// second, which shows them as smoothly (Tween::set_frame_rate).
-  static constexpr int DRIFT_FRAME_RATE = 30;
+  /// second, which a player cannot tell from the display's (Tween::set_frame_rate).
+  static constexpr int DRIFT_FRAME_RATE = 20;
 
   UIParticleLib() = delete;
 

@@ -22,6 +22,7 @@
 #include "engine/gfx/Button.h"
 #include "engine/gfx/ColorRect.h"
 #include "engine/gfx/Label.h"
+#include "engine/gfx/PacedAnimation.h"
 #include "engine/gfx/Panel.h"
 #include "engine/gfx/Particles.h"
 #include "engine/gfx/StyleBox.h"
@@ -238,13 +239,27 @@ TEST(AppLoopTest, FramesThatRunKeepToTheDisplaysRate) {
   }
 }
 
+// A box that drifts in its own _process, at the rate it declares (0: the display's).
+class Drift : public ColorRect, public PacedAnimation {
+ public:
+  explicit Drift(int fps) : ColorRect(Color{0.9f, 0.5f, 0.1f, 1}), fps_(fps) { set_process(true); }
+  int animation_frame_rate() const override { return fps_; }
+
+ protected:
+  bool is_animating() const override { return true; }
+  void _process(double delta) override { set_position(position() + Vec2{float(12 * delta), 0}); }
+
+ private:
+  int fps_;
+};
+
 struct PaceCase {
   const char* name;
   std::function<void(LoopRun&)> setup;
   double frames_a_second;
 };
 
-TEST(AppLoopTest, TweensThatDeclaredASlowerRateRunAtItWhileNothingElseRuns) {
+TEST(AppLoopTest, TweensAndNodesThatDeclaredASlowerRateRunAtItWhileNothingElseRuns) {
   auto pulse = [](LoopRun& r, Vec2 at, int fps) {
     auto* rect = r.ui().add_child(std::make_unique<ColorRect>(Color{0.8f, 0.6f, 0.2f, 1}));
     rect->set_rect({at, {100, 60}});
@@ -252,6 +267,10 @@ TEST(AppLoopTest, TweensThatDeclaredASlowerRateRunAtItWhileNothingElseRuns) {
     tw->set_loops(0).set_frame_rate(fps);
     tw->tween_property(rect, ControlProperty::Alpha, 0.45f, 0.9, 1.f);
     tw->tween_property(rect, ControlProperty::Alpha, 1.f, 0.9);
+  };
+  auto drift = [](LoopRun& r, Vec2 at, int fps) {
+    auto* box = r.ui().add_child(std::make_unique<Drift>(fps));
+    box->set_rect({at, {30, 30}});
   };
   const std::vector<PaceCase> cases = {
       {"a pulse at 30",
@@ -276,6 +295,23 @@ TEST(AppLoopTest, TweensThatDeclaredASlowerRateRunAtItWhileNothingElseRuns) {
       {"a rate above the display's keeps the display's",
        [&](LoopRun& r) {
          pulse(r, {100, 100}, 240);
+       },
+       60},
+      {"a drifting node at 20",
+       [&](LoopRun& r) {
+         drift(r, {20, 20}, 20);
+       },
+       20},
+      {"a drifting node at 20 and a pulse at 30: the faster",
+       [&](LoopRun& r) {
+         drift(r, {20, 20}, 20);
+         pulse(r, {100, 400}, 30);
+       },
+       30},
+      {"a drifting node at 20 beside one at the display's",
+       [&](LoopRun& r) {
+         drift(r, {20, 20}, 20);
+         drift(r, {20, 600}, 0);
        },
        60},
   };

@@ -261,6 +261,42 @@ TEST(RendererTest, RenderTargetTextureDrawsUpright) {
   expect_pixels(img, {{"top from target", 20, 5, kRed}, {"transparent bottom shows clear", 20, 35, kBlue}});
 }
 
+TEST(RendererTest, PresentingRectanglesCopiesThemAloneTheRightWayUp) {
+  // A mended frame shows only its boxes: each lands where it is in the
+  // picture (the window's rows run the other way), the rest of the window
+  // keeps what it held.
+  TV_REQUIRE_GL();
+  Renderer& r = gfx_env().renderer();
+  const Size2i fb = gfx_env().window().pixel_size();
+  ASSERT_GE(fb.w, 40);
+  ASSERT_GE(fb.h, 40);
+  auto picture = r.create_render_target(fb.w, fb.h);
+  ASSERT_TRUE(picture);
+  DrawList list;
+  Canvas canvas(list);
+  canvas.draw_rect({0, 0, float(fb.w), 20}, kRed);  // the top band
+  canvas.draw_rect({0, 20, float(fb.w), float(fb.h - 20)}, kGreen);
+  RenderParams p;
+  p.target = picture.get();
+  p.clear = kBlack;
+  r.render(list, p);
+  RenderParams on_window;
+  on_window.framebuffer = fb;
+  on_window.clear = kBlue;
+  r.render(DrawList{}, on_window);  // what the window held
+
+  r.present(picture.get(), fb, {{4, 2, 10, 10}, {20, fb.h - 12, 10, 8}});
+  const Image shown = r.read_pixels(nullptr, fb);
+  ASSERT_EQ(shown.width(), fb.w);
+  expect_pixels(shown, {
+                           {"a box at the top", 8, 6, kRed},
+                           {"a box at the bottom", 24, fb.h - 6, kGreen},
+                           {"beside the top box", 30, 6, kBlue},
+                           {"above the bottom box", 24, fb.h - 20, kBlue},
+                           {"the middle", fb.w / 2, fb.h / 2, kBlue},
+                       });
+}
+
 TEST(RendererTest, EveryEffectBuildsAndChangesTheDrawing) {
   TV_REQUIRE_GL();
   for (const auto& fx : effect_table())

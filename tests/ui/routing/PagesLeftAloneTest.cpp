@@ -20,7 +20,6 @@
 #include "engine/gfx/TextureCache.h"
 #include "engine/gfx/Tween.h"
 #include "engine/gfx/Viewport.h"
-#include "ui/animation/UIParticleLib.h"
 #include "ui/guide/GuideDirector.h"
 #include "ui/guide/SystemGuideManager.h"
 #include "ui/harness/ScreenHarness.h"
@@ -45,6 +44,9 @@ constexpr double kSettle = 8.0;  // the opening, an intro's start, a hint that m
 constexpr double kWatch = 10.0;
 // A mended frame redraws no more of the window than this.
 constexpr double kSmallShare = 0.25;
+// Embers and motes drift at this rate at most: a player cannot tell it from
+// the display's, and it costs a third of it.
+constexpr double kDriftRate = 20;
 
 std::string told(const IdleRun& r) {
   return std::to_string(r.frames_run) + " run, " + std::to_string(r.frames_drawn) + " drawn (" +
@@ -63,7 +65,7 @@ void expect_rest(Rest rest, const IdleRun& r, double seconds) {
       EXPECT_GT(r.frames_drawn, 0u) << "its effect moves";
       EXPECT_EQ(r.drawn_whole, 0u) << told(r);
       EXPECT_LE(r.largest_share, kSmallShare) << told(r);
-      EXPECT_LE(double(r.frames_run), seconds * UIParticleLib::DRIFT_FRAME_RATE + 2)
+      EXPECT_LE(double(r.frames_run), seconds * kDriftRate + 2)
           << "embers ask for their own rate, not the display's; " << told(r);
       break;
     case Rest::MovesWhole:
@@ -169,6 +171,19 @@ TEST_F(PagesLeftAloneTest, TheHubRestsUntilItsIntroOpensOnItsTimerAboveTheGuide)
   EXPECT_EQ(intros->popup(), nullptr);
   EXPECT_EQ(intros->coach(), nullptr);
   expect_rest(Rest::Still, h.idle(kWatch), kWatch);
+}
+
+TEST_F(PagesLeftAloneTest, TheMenuRunsAtTheDisplaysRateOnlyWhileItsPicturesChange) {
+  // A cycle of the slideshow: 5 s on one picture, 3 s of cross-fade. While a
+  // picture rests its slow zoom and its motes ask for no more than the drift
+  // rate; the cross-fade speeds the motes up, at the display's rate.
+  open("main_menu");
+  settle();
+  ASSERT_EQ(router_->current_screen_name(), "main_menu");
+  const IdleRun r = h.idle(8.0);
+  constexpr double kFade = 3.0, kRest = 5.0;
+  EXPECT_LE(double(r.frames_run), kFade * 60 + kRest * kDriftRate + 4) << told(r);
+  EXPECT_GE(double(r.frames_run), kFade * 60) << "the cross-fade keeps the display's rate; " << told(r);
 }
 
 }  // namespace

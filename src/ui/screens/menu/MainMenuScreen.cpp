@@ -380,8 +380,10 @@ void MainMenuScreen::zoom(gfx::TextureRect* layer) {
   layer->set_pivot_offset(layer->size() * 0.5f);
   layer->set_scale({1, 1});
   zooms_[i] = layer->create_tween();
+  // A slow zoom: at the motes' rate it looks the same as at the display's.
+  zooms_[i]->set_frame_rate(ZOOM_FRAME_RATE);
   zooms_[i]
-      ->tween_property(layer, gfx::ControlProperty::Scale, Vec2{1.08f, 1.08f}, ZOOM_SECONDS)
+      ->tween_property(layer, gfx::ControlProperty::Scale, Vec2{ZOOM_SCALE, ZOOM_SCALE}, ZOOM_SECONDS)
       .set_trans(gfx::Trans::Sine)
       .set_ease(gfx::Ease::Out);
 }

@@ -48,6 +48,8 @@ class MainMenuScreen : public gfx::Control, public RoutedScreen {
   static constexpr double CYCLE_SECONDS = 5.0;
   static constexpr double CROSSFADE_SECONDS = 3.0;
   static constexpr double ZOOM_SECONDS = 8.0;
+  static constexpr float ZOOM_SCALE = 1.08f;
+  static constexpr int ZOOM_FRAME_RATE = 20;
   static constexpr double STATUS_AUTO_HIDE_SECONDS = 5.0;
   static constexpr double POWER_RISE_SECONDS = 1.0;
   static constexpr float POWER_AT_REST = 0.18f;
