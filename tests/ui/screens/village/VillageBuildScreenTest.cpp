@@ -69,9 +69,7 @@ class VillageBuildScreenTest : public test::GameScreenFixture {
         Value{{"inventory_change", {{"wood_bundle", 40}, {"stone_chunk", 40}, {"clay_lump", 40}}}}));
   }
   void open() {
-    auto s = std::make_unique<VillageBuildScreen>();
-    s->set_game_data_center(hub.get());
-    screen = h.mount(std::move(s));
+    screen = GameScreenFixture::open<VillageBuildScreen>();
     h.frames(4);
   }
   gfx::Control* hotspot(const std::string& id) const {
