@@ -78,9 +78,7 @@ TEST_F(TeaHouseScreenTest, ThePurseIsTheCoinTheMoneyComesTo) {
 }
 
 TEST_F(TeaHouseScreenTest, TheRewardedRefreshGoesToTheRouterAndItsOutcomeIsShown) {
-  hub = GameDataCenter::new_chapter1(
-      Value{{"ads_config", {{"ads", {{"enabled", true}, {"roster_refresh_enabled", true}}}}}});
-  hub->command_dispatched.connect([this](const Value& command, const Value&) { sent.push_back(command); });
+  start_game(Value{{"ads_config", {{"ads", {{"enabled", true}, {"roster_refresh_enabled", true}}}}}});
   std::vector<std::string> asked, exposed;
   screen = GameScreenFixture::open<TeaHouseScreen>(Value::object(), [&](TeaHouseScreen& page) {
     page.rewarded_roster_requested.connect([&](const std::string& kind) { asked.push_back(kind); });
