@@ -125,7 +125,7 @@ struct HubApp {
     if (hub != nullptr && router->game_data_center() != nullptr) {
       router->game_data_center()->dispatch(
           Value{{"type", "mainline.consume_story"}, {"feedback_mode", "silent"}});
-      hub->setup(Value{{"game_data_center", RoutedScreen::hub_value(router->game_data_center())}});
+      hub->setup(Value::object());
       for (int i = 0; i < 5; ++i) app->frame(kDt);
     }
   }

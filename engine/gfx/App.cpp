@@ -19,6 +19,7 @@
 #include "engine/core/ProjectSettings.h"
 #include "engine/gfx/Audio.h"
 #include "engine/gfx/Canvas.h"
+#include "engine/gfx/DamageBoxes.h"
 #include "engine/gfx/PacedAnimation.h"
 #include "engine/gfx/TextureCache.h"
 #include "engine/gfx/Tween.h"
@@ -193,104 +194,6 @@ void App::tick(double dt) {
   apply_cursor();
 }
 
-namespace {
-
-// Damaged design boxes -> whole pixels of the framebuffer, rounded out with a
-// pixel to spare; overlapping ones merged, and when there are more than the
-// renderer should draw in turn, the pairs whose union adds the least merged
-// (a scatter of sparks first snaps to tiles). Empty when the boxes, together,
-// cover so much that drawing everything is as cheap and surely right.
-std::vector<PixelRect> damaged_pixels(const std::vector<Rect2>& boxes, const Transform2D& view, Size2i fb) {
-  std::vector<PixelRect> rects;
-  for (const Rect2& b : boxes) {
-    const Rect2 p = view.apply_rect(b);
-    int x0 = std::max(0, int(std::floor(p.pos.x)) - 1), y0 = std::max(0, int(std::floor(p.pos.y)) - 1);
-    int x1 = std::min(fb.w, int(std::ceil(p.end().x)) + 1),
-        y1 = std::min(fb.h, int(std::ceil(p.end().y)) + 1);
-    if (x1 > x0 && y1 > y0) rects.push_back({x0, y0, x1 - x0, y1 - y0});
-  }
-  auto overlap = [](const PixelRect& a, const PixelRect& b) {
-    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
-  };
-  auto merged = [](const PixelRect& a, const PixelRect& b) {
-    int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
-    int x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
-    return PixelRect{x0, y0, x1 - x0, y1 - y0};
-  };
-  auto merge_overlapping = [&] {
-    for (bool again = true; again;) {
-      again = false;
-      for (size_t i = 0; i < rects.size(); ++i)
-        for (size_t j = i + 1; j < rects.size();) {
-          if (overlap(rects[i], rects[j])) {
-            rects[i] = merged(rects[i], rects[j]);
-            rects[j] = rects.back();
-            rects.pop_back();
-            again = true;
-          } else {
-            ++j;
-          }
-        }
-    }
-  };
-  if (rects.size() > 64) {
-    // Many: each to the tiles it touches, then rows of tiles run together.
-    constexpr int kTile = 32;
-    const int tw = (fb.w + kTile - 1) / kTile, th = (fb.h + kTile - 1) / kTile;
-    std::vector<char> tiles(size_t(tw) * size_t(th), 0);
-    for (const PixelRect& r : rects)
-      for (int ty = r.y / kTile; ty <= (r.y + r.h - 1) / kTile; ++ty)
-        for (int tx = r.x / kTile; tx <= (r.x + r.w - 1) / kTile; ++tx) tiles[size_t(ty) * tw + tx] = 1;
-    rects.clear();
-    for (int ty = 0; ty < th; ++ty)
-      for (int tx = 0; tx < tw;) {
-        if (!tiles[size_t(ty) * tw + tx]) {
-          ++tx;
-          continue;
-        }
-        int end = tx;
-        while (end < tw && tiles[size_t(ty) * tw + end]) ++end;
-        const int x0 = tx * kTile, y0 = ty * kTile;
-        rects.push_back({x0, y0, std::min(fb.w, end * kTile) - x0, std::min(fb.h, y0 + kTile) - y0});
-        tx = end;
-      }
-    // A run right under one of the same span grows it.
-    std::vector<PixelRect> stacked;
-    for (const PixelRect& r : rects) {
-      auto above = std::find_if(stacked.begin(), stacked.end(), [&](const PixelRect& s) {
-        return s.x == r.x && s.w == r.w && s.y + s.h == r.y;
-      });
-      if (above != stacked.end()) {
-        above->h += r.h;
-      } else {
-        stacked.push_back(r);
-      }
-    }
-    rects = std::move(stacked);
-  }
-  merge_overlapping();
-  while (rects.size() > App::kMaxDamageRects) {
-    // The two whose rectangle round them adds the fewest pixels become one.
-    size_t bi = 0, bj = 1;
-    int64_t best = INT64_MAX;
-    for (size_t i = 0; i < rects.size(); ++i)
-      for (size_t j = i + 1; j < rects.size(); ++j) {
-        const int64_t added = merged(rects[i], rects[j]).area() - rects[i].area() - rects[j].area();
-        if (added < best) best = added, bi = i, bj = j;
-      }
-    rects[bi] = merged(rects[bi], rects[bj]);
-    rects[bj] = rects.back();
-    rects.pop_back();
-    merge_overlapping();
-  }
-  int64_t area = 0;
-  for (const PixelRect& r : rects) area += r.area();
-  if (rects.empty() || area * 3 > int64_t(fb.w) * fb.h) return {};
-  return rects;
-}
-
-}  // namespace
-
 bool App::draw_frame(bool force) {
   // 3 layout
   viewport_->layout();
@@ -319,7 +222,8 @@ bool App::draw_frame(bool force) {
     draw = draw || whole;
   }
   std::vector<PixelRect> mend;
-  if (draw && !whole && partial_redraw_) mend = damaged_pixels(*damage, p.view, p.framebuffer);
+  if (draw && !whole && partial_redraw_)
+    mend = damaged_pixels(*damage, p.view, p.framebuffer, kMaxDamageRects);
   if (draw && ready_ && presenting_) {
     bool shown = false;
     if (!mend.empty()) {

@@ -320,7 +320,7 @@ void AppRouter::on_session_center_changed(GameDataCenter* hub) {
   gfx::Control* shown = current_screen();
   if (RoutedScreen* screen = routed(shown)) {
     screen->set_game_data_center(hub);
-    screen->setup(Value{{RoutedScreen::GAME_DATA_CENTER_KEY, RoutedScreen::hub_value(hub)}});
+    screen->setup(Value::object());
   }
 }
 
@@ -651,7 +651,6 @@ bool AppRouter::switch_to_screen(const std::string& screen_name, const std::stri
   const int64_t s0 = now_usec();
   if (contract != nullptr && cached_screen_needs_setup(screen_name, screen, params, cache_hit)) {
     Value setup = params.is_object() ? params : Value::object();
-    setup[RoutedScreen::GAME_DATA_CENTER_KEY] = RoutedScreen::hub_value(hub_);
     if (screen_name == "chapter_ending" && ads_) setup["ad_context"] = ads_->ending_ad_context();
     contract->setup(setup);
   }

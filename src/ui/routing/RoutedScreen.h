@@ -8,7 +8,8 @@
 // Calling order on a switch: set_game_data_center, on_route_deactivated of the
 // old screen, on_route_activated, setup (when the cache rule asks for it),
 // then the ad and menu wiring. After a game-state replacement the shown screen
-// gets set_game_data_center and setup({"game_data_center"}) alone.
+// gets set_game_data_center and setup({}) alone. The hub reaches a screen
+// only through set_game_data_center: route params are plain data.
 
 #include <optional>
 #include <string>
@@ -41,20 +42,13 @@ struct MainMenuSignals {
 
 class RoutedScreen {
  public:
-  /// The params key the router always adds; its value is the hub's address, read with hub_of.
-  static constexpr const char* GAME_DATA_CENTER_KEY = "game_data_center";
   /// Metadata set true on a screen that shows its own back control.
   static constexpr const char* OWNS_PAGE_BACK_META = "owns_page_back";
 
   virtual ~RoutedScreen() = default;
 
-  /// The hub carried by setup params ("game_data_center"), or nullptr.
-  static GameDataCenter* hub_of(const Value& params);
-  /// The value the router stores under "game_data_center".
-  static Value hub_value(GameDataCenter* hub);
-
   // --- life on a route ------------------------------------------------------------
-  /// Builds or rebuilds the screen from the params (which always hold the hub).
+  /// Builds or rebuilds the screen from the params (the hub is already given).
   virtual void setup(const Value& params) { (void)params; }
   /// Keeps the current hub (before every setup and on a replacement).
   virtual void set_game_data_center(GameDataCenter* hub) { (void)hub; }

@@ -49,7 +49,8 @@ TEST(GuideContentTest, AFieldStepsHintQuotesTheButtonItPointsAt) {
   h.install_services();
   auto hub = test::stocked_game(Value{{"sweet_potato_slips", 2}});
   auto* screen = h.mount(std::make_unique<FarmScreen>());
-  screen->setup(Value{{RoutedScreen::GAME_DATA_CENTER_KEY, RoutedScreen::hub_value(hub.get())}});
+  screen->set_game_data_center(hub.get());
+  screen->setup(Value::object());
   h.frames(3);
   const Value steps = packaged_steps();
   for (const char* target : {"tool_till", "tool_plant_sweet_potato"}) {
@@ -61,7 +62,7 @@ TEST(GuideContentTest, AFieldStepsHintQuotesTheButtonItPointsAt) {
     // Where the plot does not take the tool yet (the bed is still to till), a later state shows it.
     if (GuideTargetRegistry::widgets().get_target(target) == nullptr) {
       hub->dispatch(Value{{"type", "farm.apply_tool"}, {"tool_id", "till"}});
-      screen->setup(Value{{RoutedScreen::GAME_DATA_CENTER_KEY, RoutedScreen::hub_value(hub.get())}});
+      screen->setup(Value::object());
       h.frames(3);
     }
     const auto* button = dynamic_cast<gfx::Control*>(GuideTargetRegistry::widgets().get_target(target));

@@ -267,7 +267,8 @@ TEST(GuideOnTheFieldTest, ATapInTheMiddleOfAPlotsFrameSelectsThatPlot) {
   test::CommandRecorder recorder;
   recorder.listen(*hub);
   auto* screen = h.mount(std::make_unique<FarmScreen>());
-  screen->setup(Value{{RoutedScreen::GAME_DATA_CENTER_KEY, RoutedScreen::hub_value(hub.get())}});
+  screen->set_game_data_center(hub.get());
+  screen->setup(Value::object());
   h.frames(3);
   for (int id : {1, 2, 3}) {
     SCOPED_TRACE(id);

@@ -60,8 +60,10 @@ void GameScreenFixture::SetUp() {
   recorder.listen(*hub);
 }
 
-void GameScreenFixture::start_game(const Value& options) {
-  hub = GameDataCenter::new_chapter1(options);
+void GameScreenFixture::start_game(const Value& options) { use_game(GameDataCenter::new_chapter1(options)); }
+
+void GameScreenFixture::use_game(std::unique_ptr<GameDataCenter> game) {
+  hub = std::move(game);
   recorder.clear();
   recorder.listen(*hub);
 }

@@ -15,12 +15,21 @@
 //       sent.clear();                         // when the stage dispatched commands
 //     }
 //   };
+//   TEST_F(MyScreenTest, ...) {
+//     auto* screen = open<MyScreen>(Value{{"focus_id", "well"}});
+//     h.frames(3);
+//   }
+//
+// open<Screen> shows a screen as the router does: the game is given through
+// set_game_data_center before the screen enters the tree, then setup(params);
+// params are the route's own and never carry the game.
 //
 // CommandRecorder is the recorder alone, for a test whose game another owner
 // holds (a router's session).
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -71,6 +80,20 @@ class GameScreenFixture : public ::testing::Test {
   /// Replaces the game with a new one on `options` (from the content root set now); the record
   /// starts again with it. A game put in `hub` by other means is not recorded.
   void start_game(const Value& options);
+  /// Plays `game` (one a test prepared, e.g. stocked_game) from now on, recorded from its start.
+  void use_game(std::unique_ptr<GameDataCenter> game);
+
+  /// Makes a `Screen`, gives it this game, lets `before_mount` shape it (a modal frame), mounts it
+  /// and sets it up with `params`.
+  template <class Screen>
+  Screen* open(const Value& params = Value::object(), const std::function<void(Screen&)>& before_mount = {}) {
+    auto made = std::make_unique<Screen>();
+    made->set_game_data_center(hub.get());
+    if (before_mount) before_mount(*made);
+    Screen* screen = h.mount(std::move(made));
+    screen->setup(params);
+    return screen;
+  }
 
   std::vector<std::string> sent_types() const { return recorder.types(); }
   int count(std::string_view type) const { return recorder.count(type); }

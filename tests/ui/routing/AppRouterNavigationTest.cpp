@@ -121,8 +121,8 @@ TEST_F(AppRouterNavigationTest, CachedScreensAreSetUpAgainOnlyWhenStale) {
   router->navigate_to("market");
   ProbeScreen* market = shown();
   ASSERT_EQ(market->setups.size(), 1u);
-  EXPECT_EQ(market->hub, router->game_data_center());
-  EXPECT_EQ(market->injected, router->game_data_center());
+  EXPECT_EQ(market->hub, router->game_data_center()) << "the hub is given before the set-up";
+  EXPECT_EQ(market->setups[0], Value::object()) << "route params are the route's alone";
 
   struct Row {
     const char* name;
@@ -183,9 +183,8 @@ TEST_F(AppRouterNavigationTest, TheCachedWorldHubComparesItsOwnState) {
   GameDataCenter* before = router->game_data_center();
   session->reset_chapter1();
   ASSERT_NE(router->game_data_center(), before);
-  EXPECT_EQ(
-      shown()->setups.back(),
-      (Value{{RoutedScreen::GAME_DATA_CENTER_KEY, RoutedScreen::hub_value(router->game_data_center())}}));
+  EXPECT_EQ(shown()->injected, router->game_data_center());
+  EXPECT_EQ(shown()->setups.back(), Value::object());
   router->navigate_to("world_hub", Value{{"layer", "manor"}});
   EXPECT_EQ(hub->setups.size(), 3u);
   EXPECT_EQ(hub->hub, router->game_data_center());

@@ -122,7 +122,8 @@ TEST_F(AppRouterPlayTest, AReplacedHubReachesTheShownScreenAndThePresenters) {
   session->reset_chapter1();
   GameDataCenter* hub = router->game_data_center();
   EXPECT_EQ(farm->injected, hub);
-  EXPECT_EQ(farm->setups.back(), (Value{{RoutedScreen::GAME_DATA_CENTER_KEY, RoutedScreen::hub_value(hub)}}));
+  EXPECT_EQ(farm->hub, hub) << "set up again on the new game";
+  EXPECT_EQ(farm->setups.back(), Value::object());
   // A save that fails is told to the player.
   session->save_failed.emit("  ");
   h.frame();

@@ -41,7 +41,7 @@ class ProbeScreen : public gfx::Control, public RoutedScreen {
 
   void setup(const Value& params) override {
     setups.push_back(params);
-    hub = hub_of(params);
+    hub = injected;
     // As the world hub does: its layer follows the params it is set up with.
     if (state && has(params, "layer")) (*state)["layer"] = params["layer"];
   }
@@ -84,11 +84,8 @@ class ProbeScreen : public gfx::Control, public RoutedScreen {
   void on_rewarded_rewind_request_failed(const Value& result) override { rewind_failures.push_back(result); }
   void on_rewarded_rewind_closed() override { ++rewind_closed; }
 
-  /// The params of the last setup without the hub key.
-  Value last_params() const {
-    if (setups.empty()) return Value();
-    return copy_without(setups.back(), {GAME_DATA_CENTER_KEY});
-  }
+  /// The params of the last setup.
+  Value last_params() const { return setups.empty() ? Value() : setups.back(); }
 
   std::string route;
   std::vector<Value> setups;

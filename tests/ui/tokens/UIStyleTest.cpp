@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <variant>
 
 #include "engine/gfx/Control.h"
 #include "engine/gfx/MarginContainer.h"
+#include "ui/sweep/SweepChecks.h"
 #include "ui/tokens/UIStyle.h"
 
 namespace tv::ui {
@@ -76,42 +79,63 @@ TEST(UIStyleTest, ReadableFontSizeHasAFloor) {
   EXPECT_EQ(UIStyle::FONT_CAPTION, UIStyle::FONT_MIN_READABLE);
 }
 
-TEST(UIStyleTest, StampStatesPickFamilyAndVariant) {
-  struct Row {
-    const char* state;
-    Color fill;
-    Color border;
-  } rows[] = {
-      {"build_upgrade_hover", UIStyle::lightened(UIStyle::COLOR_BUILD_ACTION_GREEN, 0.08f),
-       UIStyle::COLOR_GRAIN_GOLD},
-      {"build_odd", UIStyle::COLOR_BUILD_ACTION_DARK, UIStyle::COLOR_GRAIN_GOLD},
-      {"highlight", UIStyle::lightened(UIStyle::COLOR_CARD_PAPER, 0.08f), UIStyle::COLOR_MUD_WALL},
-      {"hover_pressed", UIStyle::darkened(UIStyle::COLOR_CARD_PAPER, 0.1f), UIStyle::COLOR_MUD_WALL},
-      {"primary_pressed", UIStyle::darkened(UIStyle::COLOR_STAMP_RED, 0.1f), UIStyle::COLOR_FAMINE_RED},
-      {"danger", UIStyle::COLOR_FAMINE_RED, UIStyle::darkened(UIStyle::COLOR_STAMP_RED, 0.18f)},
-      {"recommended", Color::hex(0xEED59B), UIStyle::COLOR_GRAIN_GOLD},
-      {"disabled", UIStyle::darkened(UIStyle::COLOR_CARD_PAPER_DARK, 0.05f), UIStyle::COLOR_CRACKED_EARTH},
-      {"attempted", UIStyle::darkened(UIStyle::COLOR_CARD_PAPER_DARK, 0.08f), UIStyle::COLOR_CRACKED_EARTH},
-      {"whatever", UIStyle::COLOR_CARD_PAPER, UIStyle::COLOR_MUD_WALL},
-  };
-  for (const Row& r : rows) {
-    gfx::StyleBoxFlat box = UIStyle::stamp_btn_style(r.state);
-    EXPECT_TRUE(near(box.bg_color, r.fill)) << r.state;
-    EXPECT_TRUE(near(box.border_color, r.border)) << r.state;
-    EXPECT_EQ(box.margin(Side::Left), 22) << r.state;
-    EXPECT_EQ(box.margin(Side::Top), 12) << r.state;
+// How light a colour is: its contrast against black (1 to 21).
+float lightness(Color c) { return test::sweep::contrast_ratio(c, Color{0, 0, 0, 1}); }
+// The contrast the better of the kit's two inks (dark ink, paper) has on `fill`.
+float best_ink(Color fill) {
+  return std::max(test::sweep::contrast_ratio(UIStyle::COLOR_INK, fill),
+                  test::sweep::contrast_ratio(UIStyle::COLOR_CARD_PAPER, fill));
+}
+
+TEST(UIStyleTest, AStampButtonAnswersATouchAndItsWordReadsInEveryState) {
+  // Every family in every state carries a readable word (a button's bold type, at large text's
+  // 3:1); a hover lights it, a press darkens it, and a plain state is the family's own look.
+  const char* families[] = {"normal", "build_upgrade", "build_odd", "primary",  "active",
+                            "danger", "recommended",   "disabled",  "attempted"};
+  for (const char* family : families) {
+    SCOPED_TRACE(family);
+    const std::string f = family;
+    const gfx::StyleBoxFlat normal = UIStyle::stamp_btn_style(f == "normal" ? "whatever" : f);
+    const gfx::StyleBoxFlat hover = UIStyle::stamp_btn_style(f == "normal" ? "hover" : f + "_hover");
+    const gfx::StyleBoxFlat pressed = UIStyle::stamp_btn_style(f == "normal" ? "pressed" : f + "_pressed");
+    for (const gfx::StyleBoxFlat* look : {&normal, &hover, &pressed})
+      EXPECT_GE(best_ink(look->bg_color), 3.0f);
+    EXPECT_GT(lightness(hover.bg_color), lightness(normal.bg_color));
+    EXPECT_LT(lightness(pressed.bg_color), lightness(normal.bg_color));
+    EXPECT_EQ(hover.border_color, normal.border_color) << "a touch changes the fill, not the frame";
+    EXPECT_EQ(normal.margin(Side::Left), 22);
+    EXPECT_EQ(normal.margin(Side::Top), 12);
   }
+  EXPECT_TRUE(
+      near(UIStyle::stamp_btn_style("highlight").bg_color, UIStyle::stamp_btn_style("hover").bg_color));
+  // The families are told apart: the red ones are red, and a button that cannot be pressed (or was
+  // tried) does not look like one that can.
+  for (const char* red : {"primary", "danger"}) {
+    const Color c = UIStyle::stamp_btn_style(red).bg_color;
+    EXPECT_GT(c.r, std::max(c.g, c.b) + 0.2f) << red;
+  }
+  const Color plain = UIStyle::stamp_btn_style("normal").bg_color;
+  for (const char* off : {"disabled", "attempted"}) {
+    EXPECT_FALSE(near(UIStyle::stamp_btn_style(off).bg_color, plain)) << off;
+    EXPECT_LT(lightness(UIStyle::stamp_btn_style(off).bg_color), lightness(plain)) << off << " is dimmer";
+  }
+  EXPECT_FALSE(near(UIStyle::stamp_btn_style("recommended").bg_color, plain));
 }
 
 TEST(UIStyleTest, LookupsAndKindsFallBackToTheirDefaults) {
-  EXPECT_EQ(UIStyle::map_status_badge_style("buildable").border(Side::Top), 3);
-  EXPECT_EQ(UIStyle::map_status_badge_style("normal").border(Side::Top), 2);
-  EXPECT_TRUE(near(UIStyle::map_status_badge_style("locked").border_color, UIStyle::COLOR_CARD_PAPER));
+  // A thicker frame marks a place that can be built.
+  EXPECT_GT(UIStyle::map_status_badge_style("buildable").border(Side::Top),
+            UIStyle::map_status_badge_style("normal").border(Side::Top));
+  // An unknown badge still reads as a badge: its frame stands out from its fill.
   gfx::StyleBoxFlat unknown = UIStyle::map_status_badge_style("nope");
-  EXPECT_TRUE(near(unknown.bg_color, UIStyle::darkened(UIStyle::COLOR_MUD_WALL, 0.12f)));
-  EXPECT_TRUE(near(unknown.border_color, UIStyle::COLOR_GRAIN_GOLD));
-  EXPECT_TRUE(near(UIStyle::text_color_for_status("warning"), UIStyle::COLOR_INK));
-  EXPECT_TRUE(near(UIStyle::map_status_color("warning"), UIStyle::COLOR_STATUS_WARNING));
+  EXPECT_GE(test::sweep::contrast_ratio(unknown.border_color, unknown.bg_color), 3.0f);
+  EXPECT_GE(best_ink(unknown.bg_color), 4.5f);
+  // A status's words read on the paper; a warning is not shown as calm.
+  for (const char* status : {"warning", "danger", "normal", "nope"})
+    EXPECT_GE(test::sweep::contrast_ratio(UIStyle::text_color_for_status(status), UIStyle::COLOR_CARD_PAPER),
+              4.5f)
+        << status;
+  EXPECT_FALSE(near(UIStyle::map_status_color("warning"), UIStyle::map_status_color("normal")));
   gfx::StyleBoxFlat odd = UIStyle::button_style("odd"), secondary = UIStyle::button_style("secondary");
   EXPECT_TRUE(near(odd.bg_color, secondary.bg_color));
   EXPECT_TRUE(near(odd.border_color, secondary.border_color));
@@ -119,8 +143,9 @@ TEST(UIStyleTest, LookupsAndKindsFallBackToTheirDefaults) {
   EXPECT_EQ(secondary.margin(Side::Left), 22);
   EXPECT_EQ(secondary.margin(Side::Right), 18);
   EXPECT_EQ(secondary.margin(Side::Top), 14);
-  EXPECT_TRUE(near(UIStyle::build_tab_style(true, true).bg_color,
-                   UIStyle::lightened(UIStyle::COLOR_BUILD_TAB_ACTIVE, 0.08f)));
+  // The active tab, touched, is lighter than the active tab.
+  EXPECT_GT(lightness(UIStyle::build_tab_style(true, true).bg_color),
+            lightness(UIStyle::build_tab_style(true, false).bg_color));
 }
 
 TEST(UIStyleTest, MissingArtGivesDrawnBoxesInThePalette) {

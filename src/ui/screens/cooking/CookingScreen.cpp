@@ -338,10 +338,7 @@ void CookingScreen::_exit_tree() {
 void CookingScreen::setup(const Value& params) {
   const Value* focus = find(params, "focus_id");
   focus_id_ = focus && focus->is_string() ? focus->get<std::string>() : std::string();
-  if (GameDataCenter* hub = hub_of(params))
-    bind(hub);
-  else
-    bind(hub_);
+  bind(hub_);
   apply_route_focus();
   refresh();
 }

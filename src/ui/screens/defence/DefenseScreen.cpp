@@ -364,8 +364,7 @@ void DefenseScreen::_enter_tree() {
   refresh_view();
 }
 
-void DefenseScreen::setup(const Value& params) {
-  if (GameDataCenter* hub = RoutedScreen::hub_of(params)) hub_ = hub;
+void DefenseScreen::setup(const Value& /*params*/) {
   if (is_inside_tree() && hub_ != nullptr) {
     entered_ = true;
     refresh_view();

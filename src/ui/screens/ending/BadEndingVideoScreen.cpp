@@ -57,10 +57,7 @@ std::string BadEndingVideoScreen::video_path_for_ending(const std::string& endin
   return file == nullptr ? std::string() : std::string(VIDEO_DIR) + file;
 }
 
-void BadEndingVideoScreen::setup(const Value& params) {
-  if (GameDataCenter* given = hub_of(params)) hub_ = given;
-  start_playback();
-}
+void BadEndingVideoScreen::setup(const Value& /*params*/) { start_playback(); }
 
 void BadEndingVideoScreen::_enter_tree() {
   in_tree_ = true;

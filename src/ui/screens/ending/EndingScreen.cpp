@@ -127,7 +127,6 @@ EndingScreen::~EndingScreen() { end_lifetime(); }
 // ============================================================================
 
 void EndingScreen::setup(const Value& params) {
-  if (GameDataCenter* given = hub_of(params)) hub_ = given;
   ad_context_ = ViewReads::copy_dict(params, "ad_context");
   if (is_inside_tree()) apply_view();
 }

@@ -122,7 +122,6 @@ void ExploreLocationScreen::build() {
 }
 
 void ExploreLocationScreen::setup(const Value& params) {
-  if (GameDataCenter* hub = hub_of(params)) hub_ = hub;
   if (has(params, "location_id")) location_id_ = R::text(params, "location_id");
   if (has(params, "return_route")) return_route_ = R::text(params, "return_route", "world_hub");
   if (has(params, "return_params"))

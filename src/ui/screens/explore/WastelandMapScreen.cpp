@@ -31,7 +31,6 @@ WastelandMapScreen::~WastelandMapScreen() { end_lifetime(); }
 gfx::Control* WastelandMapScreen::get_atmosphere_target() { return overlay_->map_card(); }
 
 void WastelandMapScreen::setup(const Value& params) {
-  if (GameDataCenter* hub = hub_of(params)) hub_ = hub;
   if (hub_ == nullptr) {
     log::warning(NO_HUB_WARNING);
     return;

@@ -182,7 +182,6 @@ void FarmScreen::_exit_tree() {
 // ============================================================================
 
 void FarmScreen::setup(const Value& params) {
-  if (GameDataCenter* hub = hub_of(params)) hub_ = hub;
   focus_id_ = R::text(params, "focus_id");
   // "Plant a crop" comes with the crop: the page focuses that crop's bed and seed.
   if (focus_id_ == "plant_crop" && !R::text(params, "crop_id").empty())

@@ -367,7 +367,6 @@ void HuntingScreen::disconnect_hub() {
 }
 
 void HuntingScreen::setup(const Value& params) {
-  if (GameDataCenter* hub = hub_of(params)) bind_center(hub);
   const std::string animal = R::text(params, "animal_id");
   if (!animal.empty()) selected_animal_ = animal;
   refresh();

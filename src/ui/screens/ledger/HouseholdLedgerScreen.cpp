@@ -96,8 +96,6 @@ float HouseholdLedgerScreen::px(float base) const { return std::round(base * ui_
 
 void HouseholdLedgerScreen::setup(const Value& params) {
   params_ = params.is_object() ? params : Value::object();
-  if (GameDataCenter* hub = hub_of(params_)) hub_ = hub;
-  params_.erase(RoutedScreen::GAME_DATA_CENTER_KEY);
   if (has(params_, "active_tab")) active_tab_ = R::text(params_, "active_tab");
   params_["active_tab"] = active_tab_;
   if (built_) refresh();

@@ -99,7 +99,6 @@ void MarketPageFrame::set_game_data_center(GameDataCenter* hub) {
 }
 
 void MarketPageFrame::setup(const Value& params) {
-  if (has(params, GAME_DATA_CENTER_KEY)) hub_ = hub_of(params);
   const std::string requested = has(params, "focus_id") ? R::text(params, "focus_id") : focus_id_;
   if (requested != focus_id_) focus_applied_ = false;
   focus_id_ = requested;

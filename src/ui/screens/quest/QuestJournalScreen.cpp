@@ -325,7 +325,6 @@ void QuestJournalScreen::build() {
 // ============================================================================
 
 void QuestJournalScreen::setup(const Value& params) {
-  if (GameDataCenter* given = hub_of(params)) hub_ = given;
   if (has(params, "focus_id")) selected_id_ = ViewReads::text(params, "focus_id", "");
   const std::string tab = ViewReads::text(params, "active_tab", "");
   if (tab == "main" || tab == "side" || tab == "completed") tab_ = tab;

@@ -86,7 +86,6 @@ std::string SquadFormationScreen::counter_text(const Value& formations) {
 }
 
 void SquadFormationScreen::setup(const Value& params) {
-  if (GameDataCenter* hub = hub_of(params)) hub_ = hub;
   const std::string focus = R::text(params, "focus_id");
   if (!focus.empty()) focus_id_ = focus;
   if (!is_inside_tree() || !built_) return;

@@ -190,7 +190,6 @@ SquadScreen::SquadScreen() : gfx::Control("SquadScreen") {
 SquadScreen::~SquadScreen() { end_lifetime(); }
 
 void SquadScreen::setup(const Value& params) {
-  if (GameDataCenter* hub = hub_of(params)) hub_ = hub;
   const std::string tab = R::text(params, "active_tab");
   if (tab == "family" || tab == "companion" || tab == "network") tab_ = tab;
   if (R::text(params, "focus_id") == "roster_jobs") {

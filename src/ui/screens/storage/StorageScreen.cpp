@@ -214,7 +214,6 @@ void StorageScreen::use_hub(GameDataCenter* hub) {
 }
 
 void StorageScreen::setup(const Value& params) {
-  use_hub(hub_of(params));
   if (const Value* focus = find(params, "focus_id"); focus && focus->is_string())
     focus_id_ = focus->get<std::string>();
   if (hub_ == nullptr) {

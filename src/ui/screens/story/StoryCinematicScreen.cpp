@@ -369,9 +369,6 @@ void StoryCinematicScreen::build_layout() {
 // ============================================================================
 
 void StoryCinematicScreen::setup(const Value& params) {
-  GameDataCenter* given = hub_of(params);
-  if (given != nullptr && given != hub_) story_snapshot_ = Value::object();
-  if (given != nullptr) hub_ = given;
   return_route_ = ViewReads::text(params, "return_route", "village_home");
   return_params_ = ViewReads::copy_dict(params, "return_params");
   side_context_ = ViewReads::copy_dict(params, "side_story_context");

@@ -68,7 +68,10 @@ class StoryCinematicScreen : public gfx::Control, public RoutedScreen {
 
   // --- RoutedScreen -----------------------------------------------------------------
   void setup(const Value& params) override;
-  void set_game_data_center(GameDataCenter* hub) override { hub_ = hub; }
+  void set_game_data_center(GameDataCenter* hub) override {
+    if (hub != hub_) story_snapshot_ = Value::object();  // another game's story
+    hub_ = hub;
+  }
   bool handle_system_back() override;
 
   // --- what tests read ----------------------------------------------------------------

@@ -269,8 +269,7 @@ void TeaHouseScreen::build() {
   result_popup_->dismissed.connect(this, [this] { close_result(); });
 }
 
-void TeaHouseScreen::setup(const Value& params) {
-  if (GameDataCenter* hub = hub_of(params)) hub_ = hub;
+void TeaHouseScreen::setup(const Value& /*params*/) {
   show_page("guest_book");
   if (hub_ == nullptr) return;
   check_guest_book();

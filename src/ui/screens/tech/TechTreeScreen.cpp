@@ -233,7 +233,6 @@ void TechTreeScreen::set_game_data_center(GameDataCenter* hub) {
 }
 
 void TechTreeScreen::setup(const Value& params) {
-  if (GameDataCenter* hub = hub_of(params)) hub_ = hub;
   if (hub_ == nullptr) return;
   const std::string focus = get_string(params, "focus_id");
   if (!focus.empty()) dispatch_tech(Value{{"type", "tech.select_node"}, {"node_id", focus}});

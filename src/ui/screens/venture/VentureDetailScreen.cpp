@@ -123,8 +123,6 @@ void VentureDetailScreen::build() {
 
 void VentureDetailScreen::setup(const Value& params) {
   params_ = params.is_object() ? params : Value::object();
-  params_.erase(RoutedScreen::GAME_DATA_CENTER_KEY);
-  if (GameDataCenter* hub = hub_of(params)) hub_ = hub;
   if (entered_) rebuild();
 }
 

@@ -374,7 +374,6 @@ void VillageBuildScreen::on_route_deactivated() {
 }
 
 void VillageBuildScreen::setup(const Value& params) {
-  if (GameDataCenter* hub = RoutedScreen::hub_of(params)) hub_ = hub;
   const std::string focus = R::text(params, "focus_id");
   if (!focus.empty()) focus_id_ = focus;
   if (!focus_id_.empty()) selected_id_ = focus_id_;

@@ -166,8 +166,7 @@ void VillageOverviewScreen::_enter_tree() {
   refresh();
 }
 
-void VillageOverviewScreen::setup(const Value& params) {
-  if (GameDataCenter* hub = RoutedScreen::hub_of(params)) hub_ = hub;
+void VillageOverviewScreen::setup(const Value& /*params*/) {
   if (hub_ == nullptr) {
     log::warning(NO_HUB_WARNING);
     return;

@@ -423,7 +423,6 @@ void WorkshopScreen::set_game_data_center(GameDataCenter* hub) {
 }
 
 void WorkshopScreen::setup(const Value& params) {
-  if (GameDataCenter* hub = hub_of(params)) hub_ = hub;
   if (const Value* focus = find(params, "focus_id"); focus != nullptr && focus->is_string())
     focus_ = focus->get<std::string>();
   if (!focus_.empty() && find(params, "focus_id") != nullptr) {

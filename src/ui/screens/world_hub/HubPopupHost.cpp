@@ -146,9 +146,11 @@ void HubPopupHost::open_modal_page(const std::string& route, const Value& params
   if (game() == nullptr) return;
   const char* node = route == "household_ledger" ? "HouseholdLedgerPopup" : "QuestJournalPopup";
   Value params = params_in.is_object() ? params_in : Value::object();
-  params[RoutedScreen::GAME_DATA_CENTER_KEY] = RoutedScreen::hub_value(game());
   if (gfx::Control* open = modal_child(node)) {
-    if (auto* routed = dynamic_cast<RoutedScreen*>(open)) routed->setup(params);
+    if (auto* routed = dynamic_cast<RoutedScreen*>(open)) {
+      routed->set_game_data_center(game());
+      routed->setup(params);
+    }
     return;
   }
   if (modal_open()) return;

@@ -112,8 +112,7 @@ void PeriodCouncilScreen::_ready() {
   if (hub_ != nullptr) refresh();
 }
 
-void PeriodCouncilScreen::setup(const Value& params) {
-  if (has(params, GAME_DATA_CENTER_KEY)) hub_ = hub_of(params);
+void PeriodCouncilScreen::setup(const Value& /*params*/) {
   if (is_node_ready() && hub_ != nullptr) refresh();
 }
 

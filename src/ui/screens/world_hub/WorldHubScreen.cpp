@@ -195,7 +195,6 @@ void WorldHubScreen::set_game_data_center(GameDataCenter* hub) { hub_ = hub; }
 
 void WorldHubScreen::setup(const Value& params_in) {
   const Value params = params_in.is_object() ? params_in : Value::object();
-  if (has(params, GAME_DATA_CENTER_KEY)) hub_ = hub_of(params);
   if (has(params, "layer")) layer_ = normalize_layer(R::text(params, "layer"));
   if (has(params, "home_space")) home_space_ = normalize_home_space(R::text(params, "home_space"));
   if (has(params, "operator_id")) operator_ = normalize_operator(R::text(params, "operator_id"));

@@ -1,40 +1,90 @@
-// A text of a role: the face, size and colour each role takes from the
-// tokens, the readable floor no page can go under, and that a text never
+// A text of a role: how each role reads on the paper and how large it is
+// drawn, the readable floor no page can go under, and that a text never
 // takes a tap from what lies under it.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <optional>
+
 #include "engine/gfx/Button.h"
+#include "engine/gfx/ColorRect.h"
+#include "engine/gfx/Image.h"
 #include "ui/components/kit/KitText.h"
 #include "ui/harness/ScreenHarness.h"
+#include "ui/sweep/SweepChecks.h"
 #include "ui/tokens/UIStyle.h"
 
 namespace tv::ui {
 namespace {
 
-TEST(KitTextTest, EachRoleTakesItsFaceSizeAndColourFromTheTokens) {
+// Each role as a player sees it on the card paper: its ink reads against the
+// paper, and a title stands above a heading, a heading above the body, and no
+// role is drawn smaller than the readable floor.
+TEST(KitTextTest, EachRoleReadsOnThePaperAtItsOwnSize) {
+  test::ScreenHarness h;
+  TV_REQUIRE_SCREEN(h);
+  h.install_services();
+  auto* paper = h.mount(std::make_unique<gfx::ColorRect>(UIStyle::COLOR_CARD_PAPER));
+  paper->set_full_rect();
   struct Row {
     TextRole role;
-    gfx::FontRole font;
-    int size;
-    gfx::Color color;
+    const char* name;
+    float least_contrast;  // large display text reads at 3:1, the rest as body text
   } rows[] = {
-      {TextRole::Title, UIStyle::brush_title_font(), UIStyle::FONT_PAGE_TITLE, UIStyle::COLOR_INK},
-      {TextRole::Heading, UIStyle::serif_bold_font(), UIStyle::FONT_SECTION_TITLE, UIStyle::COLOR_OLD_WOOD},
-      {TextRole::Subtitle, UIStyle::brush_subtitle_font(), UIStyle::FONT_CAPTION, UIStyle::COLOR_OLD_WOOD},
-      {TextRole::Body, UIStyle::serif_regular_font(), UIStyle::FONT_BODY, UIStyle::COLOR_INK},
-      {TextRole::Caption, UIStyle::serif_regular_font(), UIStyle::FONT_CAPTION, UIStyle::COLOR_MUD_WALL},
-      {TextRole::Number, UIStyle::sans_bold_font(), UIStyle::FONT_BUTTON, UIStyle::COLOR_INK},
-      {TextRole::Tag, UIStyle::sans_bold_font(), UIStyle::FONT_MIN_READABLE, UIStyle::COLOR_INK},
+      {TextRole::Title, "Title", 3.0f},       {TextRole::Heading, "Heading", 3.0f},
+      {TextRole::Subtitle, "Subtitle", 4.5f}, {TextRole::Body, "Body", 4.5f},
+      {TextRole::Caption, "Caption", 4.5f},   {TextRole::Number, "Number", 4.5f},
+      {TextRole::Tag, "Tag", 4.5f},
   };
+  std::map<TextRole, KitText*> shown;
+  float y = 80;
   for (const Row& r : rows) {
-    SCOPED_TRACE(int(r.role));
-    KitText t(r.role, "粮仓");
-    EXPECT_EQ(t.font_role(), r.font);
-    EXPECT_EQ(t.base_font_size(), r.size);
-    EXPECT_EQ(t.color(), r.color);
-    EXPECT_EQ(t.text(), "粮仓");
-    EXPECT_EQ(t.name(), "Label");
+    KitText* t = KitText::add(paper, r.role, "粮仓见底", r.name);
+    t->set_position({80, y});
+    y += 200;
+    shown[r.role] = t;
   }
+  h.frames(2);
+  const std::optional<gfx::Image> picture = gfx::Image::load(h.screenshot("kit_text_roles"));
+  ASSERT_TRUE(picture.has_value());
+  const gfx::Color ground = UIStyle::COLOR_CARD_PAPER;
+  auto colour = [](gfx::Pixel p) { return gfx::Color{p.r / 255.f, p.g / 255.f, p.b / 255.f, 1}; };
+  // The inked rows of a text's box and the ink that stands out most from the paper.
+  struct Ink {
+    int height = 0;
+    float contrast = 1;
+  };
+  auto ink_of = [&](const gfx::Control* c) {
+    const gfx::Rect2 r = c->global_rect();
+    Ink ink;
+    int top = -1, bottom = -1;
+    for (int py = std::max(0, int(r.pos.y)); py < std::min(picture->height(), int(r.end().y)); ++py)
+      for (int px = std::max(0, int(r.pos.x)); px < std::min(picture->width(), int(r.end().x)); ++px) {
+        const float k = test::sweep::contrast_ratio(colour(picture->pixel(px, py)), ground);
+        if (k < 1.5f) continue;
+        if (top < 0) top = py;
+        bottom = py;
+        ink.contrast = std::max(ink.contrast, k);
+      }
+    ink.height = top < 0 ? 0 : bottom - top + 1;
+    return ink;
+  };
+  std::map<TextRole, Ink> inks;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    const Ink ink = ink_of(shown[r.role]);
+    inks[r.role] = ink;
+    EXPECT_GE(ink.contrast, r.least_contrast);
+    EXPECT_GE(ink.height, int(UIStyle::FONT_MIN_READABLE * 0.75f)) << "drawn under the readable floor";
+  }
+  // One step of the type scale up is an eighth taller at least.
+  EXPECT_GE(inks[TextRole::Title].height, inks[TextRole::Heading].height * 9 / 8);
+  EXPECT_GE(inks[TextRole::Heading].height, inks[TextRole::Body].height * 9 / 8);
+  EXPECT_GE(inks[TextRole::Body].height, inks[TextRole::Caption].height);
+  // A caption is quieter than the body it sits under, and still reads.
+  EXPECT_LT(inks[TextRole::Caption].contrast, inks[TextRole::Body].contrast);
+  paper->queue_free();
+  h.frames(1);
 }
 
 TEST(KitTextTest, NoSizeGoesBelowTheReadableFloorAndTheSettersChain) {

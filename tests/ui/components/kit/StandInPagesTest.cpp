@@ -173,7 +173,8 @@ TEST(StandInPagesTest, ABadEndingWithoutItsFilmShowsTheFallenEstateNeverBlack) {
     hub->dispatch(Value{{"type", "survival.execute_action"}, {"action_id", "rest_conserve"}});
   ASSERT_EQ(hub->run_status(), "ending");
   auto* screen = h.mount(std::make_unique<BadEndingVideoScreen>());
-  screen->setup(Value{{RoutedScreen::GAME_DATA_CENTER_KEY, RoutedScreen::hub_value(hub.get())}});
+  screen->set_game_data_center(hub.get());
+  screen->setup(Value::object());
   h.frames(3);
   const std::string path = h.screenshot("standin_bad_ending_video");
   const auto img = gfx::Image::load(path);

@@ -1,10 +1,14 @@
-// The home popups' boxes and button looks: the values that tell them apart,
-// the fallbacks when their pictures are missing, and the stylers' reach.
+// The home popups' boxes and button looks: what reads on them and what tells
+// them apart, the fallbacks when their pictures are missing, and the stylers'
+// reach.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "engine/gfx/Button.h"
 #include "ui/components/PackagedPictures.h"
 #include "ui/components/popups/HomePopupStyle.h"
+#include "ui/sweep/SweepChecks.h"
 
 namespace tv::ui {
 namespace {
@@ -13,41 +17,56 @@ using gfx::ButtonState;
 using gfx::Color;
 using gfx::StyleBoxFlat;
 
-TEST(HomePopupStyle, BadgesAndCloseButtonsByTheirState) {
-  struct Row {
-    const char* status;
-    Color fill;
-  } badges[] = {{"warning", Color::hex(0x8F560B)},
-                {"positive", Color::hex(0x4F7138)},
-                {"danger", Color::hex(0x8E281C)},
-                {"mystery", Color::hex(0x8E281C)}};
-  for (const Row& r : badges) {
-    const StyleBoxFlat b = HomePopupStyle::badge_style(r.status);
-    EXPECT_EQ(b.bg_color, r.fill) << r.status;
-    EXPECT_EQ(b.content_margin, (std::array<float, 4>{14, 7, 14, 7})) << r.status;
+// How light a colour is: its contrast against black (1 to 21).
+float lightness(Color c) { return test::sweep::contrast_ratio(c, Color{0, 0, 0, 1}); }
+
+TEST(HomePopupStyle, BadgesAndTheCloseButtonReadInEveryState) {
+  // A badge's bold paper-coloured word reads on its fill (bold type at large text's 3:1), and the three
+  // states are told apart.
+  const char* statuses[] = {"warning", "positive", "danger"};
+  for (const char* status : statuses) {
+    const StyleBoxFlat b = HomePopupStyle::badge_style(status);
+    EXPECT_GE(test::sweep::contrast_ratio(UIStyle::COLOR_CARD_PAPER, b.bg_color), 3.0f) << status;
+    for (const char* other : statuses) {
+      if (other == status) continue;
+      EXPECT_NE(b.bg_color, HomePopupStyle::badge_style(other).bg_color) << status << " looks like " << other;
+    }
   }
-  const Color base = Color::hex(0x3B291D);
-  EXPECT_EQ(HomePopupStyle::close_button_style("hover").bg_color, UIStyle::lightened(base, 0.08f));
-  EXPECT_EQ(HomePopupStyle::close_button_style("pressed").bg_color, UIStyle::darkened(base, 0.1f));
-  EXPECT_EQ(HomePopupStyle::close_button_style("focus").bg_color, base);
+  EXPECT_EQ(HomePopupStyle::badge_style("mystery").bg_color, HomePopupStyle::badge_style("danger").bg_color)
+      << "a status it does not know warns";
+
+  // The close button's white cross reads on it however it is touched; a press darkens it, a hover lights it.
+  const Color white{1, 1, 1, 1};
+  for (const char* state : {"normal", "hover", "pressed", "focus"})
+    EXPECT_GE(test::sweep::contrast_ratio(white, HomePopupStyle::close_button_style(state).bg_color), 4.5f)
+        << state;
+  const float normal = lightness(HomePopupStyle::close_button_style("normal").bg_color);
+  EXPECT_GT(lightness(HomePopupStyle::close_button_style("hover").bg_color), normal);
+  EXPECT_LT(lightness(HomePopupStyle::close_button_style("pressed").bg_color), normal);
+  EXPECT_EQ(HomePopupStyle::close_button_style("focus").bg_color,
+            HomePopupStyle::close_button_style("normal").bg_color);
   EXPECT_EQ(HomePopupStyle::close_button_style("focus").corner_radius,
             HomePopupStyle::close_button_style("normal").corner_radius);
 }
 
-TEST(HomePopupStyle, CardsShareTheInnerCardAndDifferInTheirMarks) {
+TEST(HomePopupStyle, CardsCarryInkAndDifferInTheirMarks) {
   const StyleBoxFlat plain = HomePopupStyle::inner_card(false);
-  EXPECT_EQ(plain.border_color, Color::hex(0x8A6339));
-  EXPECT_EQ(plain.bg_color, Color::hex(0xE8CFA0));
-  EXPECT_EQ(plain.corner_radius[0], 6);
-  EXPECT_EQ(plain.border_width[0], 2);
-  EXPECT_EQ(plain.content_margin[0], UIStyle::CARD_PADDING);
-  EXPECT_EQ(HomePopupStyle::inner_card(true).border_color, UIStyle::COLOR_GRAIN_GOLD);
-  const StyleBoxFlat soft = HomePopupStyle::soft_row();
-  EXPECT_EQ(soft.border_width[0], 1);
-  EXPECT_EQ(soft.shadow_size, 0);
+  const StyleBoxFlat highlighted = HomePopupStyle::inner_card(true);
   const StyleBoxFlat warning = HomePopupStyle::warning_card();
-  EXPECT_EQ(warning.border_color, Color::hex(0x9A3424));
+  const StyleBoxFlat soft = HomePopupStyle::soft_row();
+  for (const StyleBoxFlat* card : {&plain, &highlighted, &warning, &soft})
+    EXPECT_GE(test::sweep::contrast_ratio(UIStyle::COLOR_INK, card->bg_color), 4.5f) << "the ink reads on it";
+  EXPECT_EQ(plain.content_margin[0], UIStyle::CARD_PADDING);
+  // The highlight and the warning are in their borders; the cards share their shape.
+  EXPECT_NE(highlighted.border_color, plain.border_color);
+  EXPECT_NE(warning.border_color, plain.border_color);
+  EXPECT_GT(warning.border_color.r, std::max(warning.border_color.g, warning.border_color.b))
+      << "a warning is red";
+  EXPECT_EQ(highlighted.corner_radius, plain.corner_radius);
   EXPECT_EQ(warning.corner_radius, plain.corner_radius);
+  // A soft row is a lighter frame than a card: a thinner line and no shadow.
+  EXPECT_LT(soft.border_width[0], plain.border_width[0]);
+  EXPECT_EQ(soft.shadow_size, 0);
 }
 
 TEST(HomePopupStyle, TheParchmentPanelIsTintedOnlyOnItsPicture) {

@@ -50,9 +50,7 @@ class CookingScreenTest : public test::GameScreenFixture {
   }
 
   void open(const std::string& focus = "tomato_stew") {
-    screen = h.mount(std::make_unique<CookingScreen>());
-    screen->setup(
-        Value{{RoutedScreen::GAME_DATA_CENTER_KEY, RoutedScreen::hub_value(hub.get())}, {"focus_id", focus}});
+    screen = GameScreenFixture::open<CookingScreen>(Value{{"focus_id", focus}});
     h.frames(2);
     sent.clear();
   }
@@ -230,9 +228,7 @@ class CookingObjectiveTest : public test::GameScreenFixture {
   void open_from_the_card(const char* route = "cooking") {
     const Value& card = dict_ref(*hub->snapshot(), "active_objective");
     ASSERT_EQ(get_string(card, "target_route"), route);
-    screen = h.mount(std::make_unique<CookingScreen>());
-    screen->setup(Value{{RoutedScreen::GAME_DATA_CENTER_KEY, RoutedScreen::hub_value(hub.get())},
-                        {"focus_id", std::string("tomato_stew")}});
+    screen = open<CookingScreen>(Value{{"focus_id", "tomato_stew"}});
     h.frames(2);
     sent.clear();
   }
@@ -295,28 +291,26 @@ TEST_F(CookingObjectiveTest, WithoutFuelTheCardLeadsElsewhereAndThePageHoldsNoAc
   EXPECT_EQ(refused, std::vector<std::string>{"灶边缺料"});
 }
 
-TEST(CookingToastTest, AToastOverTheStoveCoversNoWordOfThePage) {
+struct ToastCase {
+  gfx::Size2i window, page;
+  bool page_clear;
+};
+
+class CookingToastTest : public test::GameScreenFixture, public ::testing::WithParamInterface<ToastCase> {
+ protected:
+  CookingToastTest() : GameScreenFixture(Value{{"weather_seed", 17}}, GetParam().window, GetParam().page) {}
+};
+
+TEST_P(CookingToastTest, AToastOverTheStoveCoversNoWordOfThePage) {
   // A served pot's long summary comes up over the stove: between its columns, not over them, on
   // the design page and on it drawn into a small phone's window. On a small phone's own page
   // there is no free column wide enough: the toast may lie over the page, but its words show whole.
-  struct Case {
-    gfx::Size2i window, page;
-    bool page_clear;
-  };
-  for (const Case c : {Case{ScreenHarness::PORTRAIT, {0, 0}, true},
-                       Case{ScreenHarness::PHONE_SMALL, ScreenHarness::PORTRAIT, true},
-                       Case{ScreenHarness::PHONE_SMALL, {0, 0}, false}}) {
-    const gfx::Size2i size = c.window;
-    SCOPED_TRACE(std::to_string(size.w) + (c.page.w > 0 ? " drawn" : ""));
-    ScreenHarness h(size, c.page);
-    TV_REQUIRE_SCREEN(h);
-    h.install_services();
-    auto hub = test::new_test_game(Value{{"weather_seed", 17}});
+  const ToastCase& c = GetParam();
+  const gfx::Size2i size = c.window;
+  {
     ASSERT_TRUE(hub->apply_effects(
         Value{{"inventory_change", {{"tomato", 2}, {"dirty_water", 4}, {"wood_bundle", 2}}}}));
-    auto* screen = h.mount(std::make_unique<CookingScreen>());
-    screen->setup(Value{{RoutedScreen::GAME_DATA_CENTER_KEY, RoutedScreen::hub_value(hub.get())},
-                        {"focus_id", "tomato_stew"}});
+    auto* screen = open<CookingScreen>(Value{{"focus_id", "tomato_stew"}});
     auto* presenter = h.mount(std::make_unique<FeedbackPresenter>());
     presenter->setup(hub.get());
     h.frames(3);
@@ -350,6 +344,16 @@ TEST(CookingToastTest, AToastOverTheStoveCoversNoWordOfThePage) {
     h.frames(2);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Pages, CookingToastTest,
+                         ::testing::Values(ToastCase{ScreenHarness::PORTRAIT, {0, 0}, true},
+                                           ToastCase{ScreenHarness::PHONE_SMALL, ScreenHarness::PORTRAIT,
+                                                     true},
+                                           ToastCase{ScreenHarness::PHONE_SMALL, {0, 0}, false}),
+                         [](const ::testing::TestParamInfo<ToastCase>& info) {
+                           return std::to_string(info.param.window.w) +
+                                  (info.param.page.w > 0 ? "_drawn" : "");
+                         });
 
 }  // namespace
 }  // namespace tv::ui

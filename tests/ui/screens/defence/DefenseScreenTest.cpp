@@ -71,9 +71,7 @@ class DefenseScreenTest : public test::GameScreenFixture {
 
   // The hub is handed over before the screen enters the tree, as the router and the capture tool do.
   void open() {
-    auto s = std::make_unique<DefenseScreen>();
-    s->set_game_data_center(hub.get());
-    screen = h.mount(std::move(s));
+    screen = GameScreenFixture::open<DefenseScreen>();
     h.frames(3);
   }
   // What a player's scroll would do: brings a text into view.

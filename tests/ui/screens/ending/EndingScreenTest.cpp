@@ -17,6 +17,7 @@
 #include "ui/components/kit/StandInIcons.h"
 #include "ui/components/kit/StandInPicture.h"
 #include "ui/gameplay/core/GameDataCenter.h"
+#include "ui/harness/GameScreenFixture.h"
 #include "ui/harness/ScreenHarness.h"
 #include "ui/screens/ending/BadEndingVideoScreen.h"
 #include "ui/sweep/SweepChecks.h"
@@ -26,12 +27,12 @@ namespace {
 
 using ::testing::Contains;
 
-class EndingScreenTest : public ::testing::Test {
+class EndingScreenTest : public test::GameScreenFixture {
  protected:
+  EndingScreenTest() { mount_services = false; }
   void SetUp() override {
-    TV_REQUIRE_SCREEN(h);
-    files::set_res_root(TOLVASH_TEST_RES_DIR);
-    hub = GameDataCenter::new_chapter1();
+    GameScreenFixture::SetUp();
+    if (IsSkipped()) return;
     router = h.mount(std::make_unique<FakeRouter>());
   }
   void TearDown() override {
@@ -40,14 +41,9 @@ class EndingScreenTest : public ::testing::Test {
     if (h.ok()) h.frame();
   }
   void open() {
-    auto s = std::make_unique<EndingScreen>();
-    s->set_game_data_center(hub.get());
-    screen = h.mount(std::move(s));
-    screen->setup(Value{{RoutedScreen::GAME_DATA_CENTER_KEY, RoutedScreen::hub_value(hub.get())}});
+    screen = GameScreenFixture::open<EndingScreen>();
     h.frames(3);
   }
-  ScreenHarness h;
-  std::unique_ptr<GameDataCenter> hub;
   FakeRouter* router = nullptr;
   EndingScreen* screen = nullptr;
 };
@@ -100,18 +96,18 @@ TEST_F(EndingScreenTest, TheLeadActionReadsOnItsRed) {
   EXPECT_GE(contrast(lightest(arrow->global_rect())), 3.0) << "the arrow";
 }
 
-TEST(EndingScreenLayoutTest, AShortLedgerReadsAsOnePageAtEitherWidth) {
+class EndingScreenLayoutTest : public test::GameScreenFixture,
+                               public ::testing::WithParamInterface<gfx::Size2i> {
+ protected:
+  EndingScreenLayoutTest() : GameScreenFixture(Value::object(), GetParam()) { mount_services = false; }
+};
+
+TEST_P(EndingScreenLayoutTest, AShortLedgerReadsAsOnePageAtEitherWidth) {
   // A phase summary with one card: the picture takes the room, no blank between the card and the actions.
-  for (const gfx::Size2i size : {ScreenHarness::PORTRAIT, ScreenHarness::PHONE_SMALL}) {
-    SCOPED_TRACE(size.w);
-    ScreenHarness h(size);
-    TV_REQUIRE_SCREEN(h);
-    files::set_res_root(TOLVASH_TEST_RES_DIR);
-    auto hub = GameDataCenter::new_chapter1();
+  const gfx::Size2i size = GetParam();
+  {
     h.mount(std::make_unique<FakeRouter>());
-    auto* screen = h.mount(std::make_unique<EndingScreen>());
-    screen->set_game_data_center(hub.get());
-    screen->setup(Value{{RoutedScreen::GAME_DATA_CENTER_KEY, RoutedScreen::hub_value(hub.get())}});
+    open<EndingScreen>();
     h.frames(3);
     const gfx::Control* title = h.find_text("第1日 · 账页合上", true);
     const gfx::Control* card = h.find_text("这一轮账页已经合上", true);
@@ -126,6 +122,12 @@ TEST(EndingScreenLayoutTest, AShortLedgerReadsAsOnePageAtEitherWidth) {
     EXPECT_TRUE(h.texts_outside_screen().empty()) << ::testing::PrintToString(h.texts_outside_screen());
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Widths, EndingScreenLayoutTest,
+                         ::testing::Values(ScreenHarness::PORTRAIT, ScreenHarness::PHONE_SMALL),
+                         [](const ::testing::TestParamInfo<gfx::Size2i>& info) {
+                           return std::to_string(info.param.w);
+                         });
 
 TEST_F(EndingScreenTest, OnABadEndingTheRewardedRowOnlyAsksAndTheBackStays) {
   hub->dispatch(Value{{"type", "mainline.consume_story"}});
@@ -176,12 +178,9 @@ TEST_F(EndingScreenTest, ABadEndingWithoutItsFilmShowsADrawnStillAndThenTheEndin
   for (int i = 0; i < 2; ++i)
     hub->dispatch(Value{{"type", "survival.execute_action"}, {"action_id", "rest_conserve"}});
   ASSERT_EQ(hub->run_status(), "ending");
-  auto v = std::make_unique<BadEndingVideoScreen>();
-  v->set_game_data_center(hub.get());
-  auto* video = h.mount(std::move(v));
   int completed = 0;
-  video->playback_completed.connect([&] { ++completed; });
-  video->setup(Value{{RoutedScreen::GAME_DATA_CENTER_KEY, RoutedScreen::hub_value(hub.get())}});
+  auto* video = GameScreenFixture::open<BadEndingVideoScreen>(
+      Value::object(), [&](BadEndingVideoScreen& v) { v.playback_completed.connect([&] { ++completed; }); });
   h.frames(30);
   const std::string shot = h.screenshot("bad_ending_still");
   auto picture = gfx::Image::load(shot);

@@ -80,12 +80,7 @@ class WastelandMapScreenTest : public test::GameScreenFixture {
     if (screen != nullptr) h.viewport().remove_child(screen);
   }
   void open(const Value& params = Value::object()) {
-    auto s = std::make_unique<WastelandMapScreen>();
-    s->set_game_data_center(hub.get());
-    Value p = params;
-    p[RoutedScreen::GAME_DATA_CENTER_KEY] = RoutedScreen::hub_value(hub.get());
-    s->setup(p);
-    screen = h.mount(std::move(s));
+    screen = GameScreenFixture::open<WastelandMapScreen>(params);
     h.frames(4);
   }
   std::vector<std::string> types() const { return sent_types(); }

@@ -58,22 +58,25 @@ const Value& plot_state(const GameDataCenter& hub, int64_t id) {
   return none;
 }
 
-// A harness with the farm screen on a stocked game, recording what it dispatches.
-struct Field {
-  ScreenHarness h;
-  std::unique_ptr<GameDataCenter> hub;
-  FarmScreen* screen = nullptr;
-  test::CommandRecorder recorder;
-
-  explicit Field(gfx::Size2i size = ScreenHarness::PORTRAIT, Value options = Value{{"weather_seed", 17}})
-      : h(size), hub(stocked_game(std::move(options))) {
-    if (!h.ok()) return;
-    h.install_services();
-    recorder.listen(*hub);
-    screen = h.mount(std::make_unique<FarmScreen>());
-    screen->set_game_data_center(hub.get());
-    screen->setup(Value{{RoutedScreen::GAME_DATA_CENTER_KEY, RoutedScreen::hub_value(hub.get())}});
+// The farm screen on a stocked game, recording what it dispatches.
+class FarmScreenTest : public test::GameScreenFixture {
+ protected:
+  explicit FarmScreenTest(gfx::Size2i size = ScreenHarness::PORTRAIT)
+      : GameScreenFixture(Value{{"weather_seed", 17}}, size) {}
+  void TearDown() override { close_field(); }
+  /// Shows the field on a new stocked game of `options`, in place of any shown.
+  void open_field(const Value& options = Value{{"weather_seed", 17}}) { open_field(stocked_game(options)); }
+  void open_field(std::unique_ptr<GameDataCenter> game, const Value& params = Value::object()) {
+    close_field();
+    use_game(std::move(game));
+    screen = open<FarmScreen>(params);
     h.frames(3);
+  }
+  void close_field() {
+    if (screen == nullptr || !h.ok()) return;
+    screen->queue_free();
+    screen = nullptr;
+    h.frame();
   }
   FarmPlotVisual* plot(int id) const { return screen->canvas()->get_plot(id); }
   std::vector<std::string> texts() const { return h.visible_texts(); }
@@ -84,245 +87,234 @@ struct Field {
       EXPECT_TRUE(h.tap_text(FarmResultPopup::CONFIRM_TEXT));
     }
   }
+
+  FarmScreen* screen = nullptr;
 };
 
-TEST(FarmScreenTest, AScriptedSessionTillsSowsWatersAndHarvestsThePlot) {
-  Field f;
-  TV_REQUIRE_SCREEN(f.h);
-  EXPECT_THAT(f.texts(), Contains("1  待开垦"));
-  EXPECT_THAT(f.texts(), Contains("后山一号田"));
+TEST_F(FarmScreenTest, AScriptedSessionTillsSowsWatersAndHarvestsThePlot) {
+  open_field();
+  EXPECT_THAT(texts(), Contains("1  待开垦"));
+  EXPECT_THAT(texts(), Contains("后山一号田"));
 
   // Touching plot 2 selects it; the card follows.
-  ASSERT_TRUE(f.h.tap(f.plot(2)->tap_area()));
-  EXPECT_EQ(get_int(f.hub->state()["farm"], "selected_plot_id"), 2);
-  EXPECT_THAT(f.texts(), Contains("2  待开垦"));
-  ASSERT_TRUE(f.h.tap(f.plot(1)->tap_area()));
-  f.h.advance(0.6);
+  ASSERT_TRUE(h.tap(plot(2)->tap_area()));
+  EXPECT_EQ(get_int(hub->state()["farm"], "selected_plot_id"), 2);
+  EXPECT_THAT(texts(), Contains("2  待开垦"));
+  ASSERT_TRUE(h.tap(plot(1)->tap_area()));
+  h.advance(0.6);
 
   // Till.
-  f.recorder.clear();
-  ASSERT_TRUE(f.h.tap_text("开垦荒地"));
-  EXPECT_EQ(f.recorder.types(), (std::vector<std::string>{"farm.apply_tool"}));
-  EXPECT_EQ(plot_state(*f.hub, 1)["state"], "normal");
-  ASSERT_FALSE(f.recorder.sent.empty());
-  EXPECT_EQ(f.recorder.sent.back()["feedback_mode"], "page_custom")
+  recorder.clear();
+  ASSERT_TRUE(h.tap_text("开垦荒地"));
+  EXPECT_EQ(recorder.types(), (std::vector<std::string>{"farm.apply_tool"}));
+  EXPECT_EQ(plot_state(*hub, 1)["state"], "normal");
+  ASSERT_FALSE(recorder.sent.empty());
+  EXPECT_EQ(recorder.sent.back()["feedback_mode"], "page_custom")
       << "the result card answers, not the app's toasts";
-  EXPECT_THAT(f.texts(), Contains("翻开硬土"));
-  EXPECT_THAT(f.texts(), Contains("农事完成"));
-  EXPECT_THAT(f.texts(), Contains("体力"));
-  EXPECT_THAT(f.texts(), Contains("-5"));
-  EXPECT_NE(f.h.screenshot("farm_field_till_result"), "");
-  f.settle();
-  EXPECT_THAT(f.texts(), Contains("1  新垄待苗"));
-  EXPECT_EQ(f.plot(1)->reveal_progress("tilled"), 1.f) << "the hoe's feedback ends on the tilled ground";
+  EXPECT_THAT(texts(), Contains("翻开硬土"));
+  EXPECT_THAT(texts(), Contains("农事完成"));
+  EXPECT_THAT(texts(), Contains("体力"));
+  EXPECT_THAT(texts(), Contains("-5"));
+  EXPECT_NE(h.screenshot("farm_field_till_result"), "");
+  settle();
+  EXPECT_THAT(texts(), Contains("1  新垄待苗"));
+  EXPECT_EQ(plot(1)->reveal_progress("tilled"), 1.f) << "the hoe's feedback ends on the tilled ground";
 
   // Sow from the seed dialog.
-  ASSERT_TRUE(f.h.tap_text("下种"));
-  EXPECT_TRUE(f.h.is_seen(f.screen->seed_dialog()));
-  EXPECT_THAT(f.texts(), Contains("选定后即把种子下进第1垄。每垄只能选一种。"));
-  EXPECT_NE(f.h.screenshot("farm_field_seed_dialog"), "");
+  ASSERT_TRUE(h.tap_text("下种"));
+  EXPECT_TRUE(h.is_seen(screen->seed_dialog()));
+  EXPECT_THAT(texts(), Contains("选定后即把种子下进第1垄。每垄只能选一种。"));
+  EXPECT_NE(h.screenshot("farm_field_seed_dialog"), "");
   auto* seed =
-      f.h.find("FarmScreen/SeedSelectionDialog/Panel/Column/SeedScroll/SeedList/SeedButton_sweet_potato");
+      h.find("FarmScreen/SeedSelectionDialog/Panel/Column/SeedScroll/SeedList/SeedButton_sweet_potato");
   ASSERT_NE(seed, nullptr);
-  f.recorder.clear();
-  ASSERT_TRUE(f.h.tap(seed));
-  EXPECT_EQ(f.recorder.types(), (std::vector<std::string>{"farm.plant_crop"}));
-  EXPECT_FALSE(f.h.is_seen(f.screen->seed_dialog()));
-  EXPECT_EQ(plot_state(*f.hub, 1)["crop_id"], "sweet_potato");
-  EXPECT_THAT(f.texts(), Contains("红薯苗"));
-  EXPECT_THAT(f.texts(), Contains("-1"));
-  f.settle();
-  EXPECT_TRUE(f.h.is_seen(f.plot(1)->crop())) << "the seedling shows on the plot";
+  recorder.clear();
+  ASSERT_TRUE(h.tap(seed));
+  EXPECT_EQ(recorder.types(), (std::vector<std::string>{"farm.plant_crop"}));
+  EXPECT_FALSE(h.is_seen(screen->seed_dialog()));
+  EXPECT_EQ(plot_state(*hub, 1)["crop_id"], "sweet_potato");
+  EXPECT_THAT(texts(), Contains("红薯苗"));
+  EXPECT_THAT(texts(), Contains("-1"));
+  settle();
+  EXPECT_TRUE(h.is_seen(plot(1)->crop())) << "the seedling shows on the plot";
 
   // Water.
-  f.recorder.clear();
-  ASSERT_TRUE(f.h.tap_text("手动浇水"));
-  EXPECT_EQ(f.recorder.types(), (std::vector<std::string>{"farm.apply_tool"}));
-  EXPECT_EQ(plot_state(*f.hub, 1)["water_state"], "watered");
-  f.settle();
-  EXPECT_THAT(f.texts(), Contains("已浇水"));
+  recorder.clear();
+  ASSERT_TRUE(h.tap_text("手动浇水"));
+  EXPECT_EQ(recorder.types(), (std::vector<std::string>{"farm.apply_tool"}));
+  EXPECT_EQ(plot_state(*hub, 1)["water_state"], "watered");
+  settle();
+  EXPECT_THAT(texts(), Contains("已浇水"));
 
   // The days pass (the field keeps being watered) until the crop is ripe.
-  for (int day = 0; day < 12 && !get_bool(plot_state(*f.hub, 1), "harvest_ready"); ++day) {
-    f.hub->dispatch(Value{{"type", "farm.apply_tool"}, {"tool_id", "water"}});
-    ASSERT_TRUE(f.hub->apply_effects(Value{{"day_advance", 1}}));
+  for (int day = 0; day < 12 && !get_bool(plot_state(*hub, 1), "harvest_ready"); ++day) {
+    hub->dispatch(Value{{"type", "farm.apply_tool"}, {"tool_id", "water"}});
+    ASSERT_TRUE(hub->apply_effects(Value{{"day_advance", 1}}));
   }
-  ASSERT_TRUE(get_bool(plot_state(*f.hub, 1), "harvest_ready"));
-  f.screen->setup(Value{{RoutedScreen::GAME_DATA_CENTER_KEY, RoutedScreen::hub_value(f.hub.get())}});
-  f.h.frames(2);
-  EXPECT_THAT(f.texts(), Contains("收获作物\n今日起薯"));
+  ASSERT_TRUE(get_bool(plot_state(*hub, 1), "harvest_ready"));
+  screen->setup(Value::object());
+  h.frames(2);
+  EXPECT_THAT(texts(), Contains("收获作物\n今日起薯"));
 
   // Harvest from the detail card.
-  const int64_t before = get_int(f.hub->state()["inventory"], "sweet_potato");
-  f.recorder.clear();
-  ASSERT_TRUE(f.h.tap_text("收获作物\n今日起薯"));
-  EXPECT_EQ(f.recorder.types(), (std::vector<std::string>{"farm.harvest_plot"}));
-  EXPECT_EQ(get_int(f.hub->state()["inventory"], "sweet_potato"), before + 200);
-  EXPECT_THAT(f.texts(), Contains("二百斤红薯起垄"));
-  EXPECT_THAT(f.texts(), Contains("+200"));
-  EXPECT_THAT(f.h.texts_outside_screen(), IsEmpty());
-  f.settle();
-  EXPECT_FALSE(f.h.is_seen(f.plot(1)->crop())) << "the lifted crop leaves the plot";
-  EXPECT_THAT(f.texts(), Not(Contains("收获作物\n今日起薯")));
-  EXPECT_THAT(f.h.texts_outside_screen(), IsEmpty());
-  EXPECT_THAT(f.h.overlapping_texts(), IsEmpty());
-  EXPECT_NE(f.h.screenshot("farm_field_after_harvest"), "");
+  const int64_t before = get_int(hub->state()["inventory"], "sweet_potato");
+  recorder.clear();
+  ASSERT_TRUE(h.tap_text("收获作物\n今日起薯"));
+  EXPECT_EQ(recorder.types(), (std::vector<std::string>{"farm.harvest_plot"}));
+  EXPECT_EQ(get_int(hub->state()["inventory"], "sweet_potato"), before + 200);
+  EXPECT_THAT(texts(), Contains("二百斤红薯起垄"));
+  EXPECT_THAT(texts(), Contains("+200"));
+  EXPECT_THAT(h.texts_outside_screen(), IsEmpty());
+  settle();
+  EXPECT_FALSE(h.is_seen(plot(1)->crop())) << "the lifted crop leaves the plot";
+  EXPECT_THAT(texts(), Not(Contains("收获作物\n今日起薯")));
+  EXPECT_THAT(h.texts_outside_screen(), IsEmpty());
+  EXPECT_THAT(h.overlapping_texts(), IsEmpty());
+  EXPECT_NE(h.screenshot("farm_field_after_harvest"), "");
 }
 
-TEST(FarmScreenTest, ADewDropRipensTheSelectedCropByAThird) {
-  Field f;
-  TV_REQUIRE_SCREEN(f.h);
-  EXPECT_FALSE(f.h.is_seen(f.h.find("FarmScreen/MainVBox/SuihuaBottleBar"))) << "no bottle before xinhuo";
-  Value state = f.hub->state();
+TEST_F(FarmScreenTest, ADewDropRipensTheSelectedCropByAThird) {
+  open_field();
+  EXPECT_FALSE(h.is_seen(h.find("FarmScreen/MainVBox/SuihuaBottleBar"))) << "no bottle before xinhuo";
+  Value state = hub->state();
   state["xinhuo"]["activated"] = true;
   state["xinhuo"]["dew_current"] = 3;
   state["inventory"]["suihua_bottle"] = 1;
-  f.hub->replace_state(std::move(state));
+  hub->replace_state(std::move(state));
   for (const char* json : {R"({"type": "farm.apply_tool", "tool_id": "till"})",
                            R"({"type": "farm.plant_crop", "crop_id": "sweet_potato"})",
                            R"({"type": "farm.apply_tool", "tool_id": "water"})"})
-    ASSERT_TRUE(get_bool(f.hub->dispatch(*parse_json(json)), "success")) << json;
-  f.screen->setup(Value{{RoutedScreen::GAME_DATA_CENTER_KEY, RoutedScreen::hub_value(f.hub.get())}});
-  f.h.frames(2);
-  EXPECT_THAT(f.texts(), Contains("岁华露 3/3"));
-  const int64_t grown = get_int(plot_state(*f.hub, 1), "growth_stage");
-  f.recorder.clear();
-  ASSERT_TRUE(f.h.tap_text("滴露催熟"));
-  EXPECT_EQ(f.recorder.types(), (std::vector<std::string>{"farm.use_suihua_dew"}));
-  EXPECT_EQ(get_int(f.hub->state()["xinhuo"], "dew_current"), 2);
-  EXPECT_GT(get_int(plot_state(*f.hub, 1), "growth_stage"), grown);
-  EXPECT_THAT(f.texts(), Contains("农事完成"));
-  f.settle();
-  EXPECT_THAT(f.texts(), Contains("岁华露 2/3"));
-  EXPECT_THAT(f.h.overlapping_texts(), IsEmpty());
-  EXPECT_NE(f.h.screenshot("farm_field_bottle"), "");
+    ASSERT_TRUE(get_bool(hub->dispatch(*parse_json(json)), "success")) << json;
+  screen->setup(Value::object());
+  h.frames(2);
+  EXPECT_THAT(texts(), Contains("岁华露 3/3"));
+  const int64_t grown = get_int(plot_state(*hub, 1), "growth_stage");
+  recorder.clear();
+  ASSERT_TRUE(h.tap_text("滴露催熟"));
+  EXPECT_EQ(recorder.types(), (std::vector<std::string>{"farm.use_suihua_dew"}));
+  EXPECT_EQ(get_int(hub->state()["xinhuo"], "dew_current"), 2);
+  EXPECT_GT(get_int(plot_state(*hub, 1), "growth_stage"), grown);
+  EXPECT_THAT(texts(), Contains("农事完成"));
+  settle();
+  EXPECT_THAT(texts(), Contains("岁华露 2/3"));
+  EXPECT_THAT(h.overlapping_texts(), IsEmpty());
+  EXPECT_NE(h.screenshot("farm_field_bottle"), "");
 }
 
-TEST(FarmScreenTest, OneToolPerPlotPerQuarterSecondAndNoneDuringAnotherFeedback) {
-  Field f;
-  TV_REQUIRE_SCREEN(f.h);
-  f.recorder.clear();
-  ASSERT_TRUE(f.h.tap_text("开垦荒地"));
-  ASSERT_TRUE(f.h.tap_text(FarmResultPopup::CONFIRM_TEXT));
-  ASSERT_TRUE(f.h.tap_text("查看详情"));  // 100 ms later: the hoe is still swinging
-  EXPECT_EQ(f.recorder.types(), (std::vector<std::string>{"farm.apply_tool"}));
-  EXPECT_EQ(f.plot(1)->active_action_id(), "till");
-  f.settle();
+TEST_F(FarmScreenTest, OneToolPerPlotPerQuarterSecondAndNoneDuringAnotherFeedback) {
+  open_field();
+  recorder.clear();
+  ASSERT_TRUE(h.tap_text("开垦荒地"));
+  ASSERT_TRUE(h.tap_text(FarmResultPopup::CONFIRM_TEXT));
+  ASSERT_TRUE(h.tap_text("查看详情"));  // 100 ms later: the hoe is still swinging
+  EXPECT_EQ(recorder.types(), (std::vector<std::string>{"farm.apply_tool"}));
+  EXPECT_EQ(plot(1)->active_action_id(), "till");
+  settle();
   // A close look is cut short for the next tool.
-  ASSERT_TRUE(f.h.tap(f.plot(1)->tap_area()));
-  EXPECT_EQ(f.plot(1)->active_action_id(), "inspect");
-  f.recorder.clear();
-  ASSERT_TRUE(f.h.tap_text("查看详情"));
-  EXPECT_EQ(f.recorder.types(), (std::vector<std::string>{"farm.apply_tool"}));
+  ASSERT_TRUE(h.tap(plot(1)->tap_area()));
+  EXPECT_EQ(plot(1)->active_action_id(), "inspect");
+  recorder.clear();
+  ASSERT_TRUE(h.tap_text("查看详情"));
+  EXPECT_EQ(recorder.types(), (std::vector<std::string>{"farm.apply_tool"}));
 }
 
-TEST(FarmScreenTest, ARefusedToolIsExplainedAndNothingIsSent) {
-  Field f;
-  TV_REQUIRE_SCREEN(f.h);
-  f.recorder.clear();
-  ASSERT_TRUE(f.h.tap_text("施草木灰"));  // one scoop of ash where two are needed
-  EXPECT_THAT(f.recorder.types(), IsEmpty());
-  EXPECT_THAT(f.texts(), Contains("暂不能下手"));
-  const auto body = f.h.find("FarmScreen/FarmResultPopup/Center/Panel/Column/BodyLabel");
+TEST_F(FarmScreenTest, ARefusedToolIsExplainedAndNothingIsSent) {
+  open_field();
+  recorder.clear();
+  ASSERT_TRUE(h.tap_text("施草木灰"));  // one scoop of ash where two are needed
+  EXPECT_THAT(recorder.types(), IsEmpty());
+  EXPECT_THAT(texts(), Contains("暂不能下手"));
+  const auto body = h.find("FarmScreen/FarmResultPopup/Center/Panel/Column/BodyLabel");
   ASSERT_NE(body, nullptr);
   EXPECT_THAT(body->visible_text(), HasSubstr("暂时办不成"));
-  ASSERT_TRUE(f.h.tap_text(FarmResultPopup::CONFIRM_TEXT));
+  ASSERT_TRUE(h.tap_text(FarmResultPopup::CONFIRM_TEXT));
   // No tick was recorded: the next tool goes through at once.
-  ASSERT_TRUE(f.h.tap_text("开垦荒地"));
-  EXPECT_EQ(f.recorder.types(), (std::vector<std::string>{"farm.apply_tool"}));
+  ASSERT_TRUE(h.tap_text("开垦荒地"));
+  EXPECT_EQ(recorder.types(), (std::vector<std::string>{"farm.apply_tool"}));
 }
 
-TEST(FarmScreenTest, ARouteFocusSelectsItsPlotOnce) {
-  Field f;
-  TV_REQUIRE_SCREEN(f.h);
-  const Value params{{RoutedScreen::GAME_DATA_CENTER_KEY, RoutedScreen::hub_value(f.hub.get())},
-                     {"focus_id", "plot_4"}};
-  f.recorder.clear();
-  f.screen->setup(params);
-  EXPECT_EQ(f.recorder.types(), (std::vector<std::string>{"farm.select_plot"}));
-  EXPECT_EQ(get_int(f.hub->state()["farm"], "selected_plot_id"), 4);
-  f.h.frames(1);
-  EXPECT_THAT(f.texts(), Contains("4  待开垦"));
-  f.screen->setup(params);
-  EXPECT_EQ(f.recorder.types().size(), 1u) << "plot 4 is already the selected one";
+TEST_F(FarmScreenTest, ARouteFocusSelectsItsPlotOnce) {
+  open_field();
+  const Value params{{"focus_id", "plot_4"}};
+  recorder.clear();
+  screen->setup(params);
+  EXPECT_EQ(recorder.types(), (std::vector<std::string>{"farm.select_plot"}));
+  EXPECT_EQ(get_int(hub->state()["farm"], "selected_plot_id"), 4);
+  h.frames(1);
+  EXPECT_THAT(texts(), Contains("4  待开垦"));
+  screen->setup(params);
+  EXPECT_EQ(recorder.types().size(), 1u) << "plot 4 is already the selected one";
 }
 
-TEST(FarmScreenTest, TheFirstWaterGateAnswersATouchAndATool) {
-  Field f;
-  TV_REQUIRE_SCREEN(f.h);
-  Value state = f.hub->state();
+TEST_F(FarmScreenTest, TheFirstWaterGateAnswersATouchAndATool) {
+  open_field();
+  Value state = hub->state();
   state["story_flags"]["first_meal_done"] = true;
-  f.hub->replace_state(std::move(state));
-  ASSERT_TRUE(f.h.tap(f.plot(2)->tap_area()));
-  EXPECT_THAT(f.texts(), Contains("先补一口救命水")) << "a touch is sent and its refusal shown";
-  ASSERT_TRUE(f.h.tap_text(FarmResultPopup::CONFIRM_TEXT));
-  f.recorder.clear();
-  ASSERT_TRUE(f.h.tap_text("开垦荒地"));
-  EXPECT_THAT(f.recorder.types(), IsEmpty()) << "a tool is previewed and refused before it is sent";
-  EXPECT_THAT(f.texts(), Contains("暂不能下手"));
+  hub->replace_state(std::move(state));
+  ASSERT_TRUE(h.tap(plot(2)->tap_area()));
+  EXPECT_THAT(texts(), Contains("先补一口救命水")) << "a touch is sent and its refusal shown";
+  ASSERT_TRUE(h.tap_text(FarmResultPopup::CONFIRM_TEXT));
+  recorder.clear();
+  ASSERT_TRUE(h.tap_text("开垦荒地"));
+  EXPECT_THAT(recorder.types(), IsEmpty()) << "a tool is previewed and refused before it is sent";
+  EXPECT_THAT(texts(), Contains("暂不能下手"));
 }
 
-TEST(FarmScreenTest, ATapCountsOnlyOnThePlotsShape) {
-  Field f;
-  TV_REQUIRE_SCREEN(f.h);
-  FarmPlotVisual* two = f.plot(2);
+TEST_F(FarmScreenTest, ATapCountsOnlyOnThePlotsShape) {
+  open_field();
+  FarmPlotVisual* two = plot(2);
   const gfx::Transform2D to_screen = two->global_transform();
-  f.recorder.clear();
-  f.h.tap_at(to_screen.apply({4, 4}));  // the slot's corner, outside the strip
-  EXPECT_THAT(f.recorder.types(), IsEmpty());
-  f.h.tap_at(to_screen.apply(two->size() * 0.5f));
-  EXPECT_EQ(f.recorder.types(), (std::vector<std::string>{"farm.select_plot"}));
-  EXPECT_EQ(get_int(f.hub->state()["farm"], "selected_plot_id"), 2);
+  recorder.clear();
+  h.tap_at(to_screen.apply({4, 4}));  // the slot's corner, outside the strip
+  EXPECT_THAT(recorder.types(), IsEmpty());
+  h.tap_at(to_screen.apply(two->size() * 0.5f));
+  EXPECT_EQ(recorder.types(), (std::vector<std::string>{"farm.select_plot"}));
+  EXPECT_EQ(get_int(hub->state()["farm"], "selected_plot_id"), 2);
 }
 
-TEST(FarmScreenTest, TheLabourEntryAsksFirstAndReportsItsOutcome) {
-  {
-    Field plain;
-    TV_REQUIRE_SCREEN(plain.h);
-    EXPECT_FALSE(plain.h.is_seen(plain.screen->labor_entry())) << "ads are off in the packaged demo";
-  }
+TEST_F(FarmScreenTest, TheLabourEntryAsksFirstAndReportsItsOutcome) {
+  open_field();
+  EXPECT_FALSE(h.is_seen(screen->labor_entry())) << "ads are off in the packaged demo";
   // Ads on, month mode and a sown plot that wants water: the offer stands.
-  Field f(ScreenHarness::PORTRAIT,
-          Value{{"weather_seed", 17},
-                {"ads_config", {{"ads", {{"enabled", true}, {"farm_labor_enabled", true}}}}}});
-  TV_REQUIRE_SCREEN(f.h);
-  Value state = f.hub->state();
+  open_field(Value{{"weather_seed", 17},
+                   {"ads_config", {{"ads", {{"enabled", true}, {"farm_labor_enabled", true}}}}}});
+  Value state = hub->state();
   state["story_flags"]["chapter1_day30_summary_completed"] = true;
-  f.hub->replace_state(std::move(state));
+  hub->replace_state(std::move(state));
   for (const char* json : {R"({"type": "farm.apply_tool", "tool_id": "till"})",
                            R"({"type": "farm.plant_crop", "crop_id": "sweet_potato"})"})
-    ASSERT_TRUE(get_bool(f.hub->dispatch(*parse_json(json)), "success")) << json;
+    ASSERT_TRUE(get_bool(hub->dispatch(*parse_json(json)), "success")) << json;
   std::vector<std::string> exposed;
-  f.screen->ad_entry_exposed.connect([&](const std::string& id) { exposed.push_back(id); });
-  f.screen->setup(Value{{RoutedScreen::GAME_DATA_CENTER_KEY, RoutedScreen::hub_value(f.hub.get())}});
-  f.h.frames(2);
+  screen->ad_entry_exposed.connect([&](const std::string& id) { exposed.push_back(id); });
+  screen->setup(Value::object());
+  h.frames(2);
   const std::string offer = "乡邻帮工·驻场一旬";
-  EXPECT_THAT(f.texts(), Contains(offer));
-  EXPECT_THAT(f.texts(), Not(Contains("乡邻帮工·巡田一轮"))) << "the offer is the ten-day stay";
-  EXPECT_THAT(f.texts(), Not(Contains("广告"))) << "the labour entry goes without the seal";
+  EXPECT_THAT(texts(), Contains(offer));
+  EXPECT_THAT(texts(), Not(Contains("乡邻帮工·巡田一轮"))) << "the offer is the ten-day stay";
+  EXPECT_THAT(texts(), Not(Contains("广告"))) << "the labour entry goes without the seal";
   EXPECT_EQ(std::count(exposed.begin(), exposed.end(), "farm_labor_daily"), 1);
-  f.screen->setup(Value{{RoutedScreen::GAME_DATA_CENTER_KEY, RoutedScreen::hub_value(f.hub.get())}});
+  screen->setup(Value::object());
   EXPECT_EQ(std::count(exposed.begin(), exposed.end(), "farm_labor_daily"), 1)
       << "a refresh of an entry already in view reports nothing";
-  EXPECT_THAT(f.h.overlapping_texts(), IsEmpty());
-  EXPECT_NE(f.h.screenshot("farm_field_labour_offer"), "");
+  EXPECT_THAT(h.overlapping_texts(), IsEmpty());
+  EXPECT_NE(h.screenshot("farm_field_labour_offer"), "");
   int asked = 0;
-  f.screen->rewarded_farm_labor_requested.connect([&](const std::string& kind) {
+  screen->rewarded_farm_labor_requested.connect([&](const std::string& kind) {
     EXPECT_EQ(kind, "farm_labor");
     ++asked;
   });
-  ASSERT_TRUE(f.h.tap_text(offer));
-  f.screen->on_labor_pressed();  // a second press while it is open does nothing
-  f.h.frames(1);
-  EXPECT_THAT(f.texts(), Contains("请帮工驻场"));
-  EXPECT_THAT(f.h.overlapping_texts(), IsEmpty());
-  EXPECT_NE(f.h.screenshot("farm_field_labour_confirm"), "");
-  ASSERT_TRUE(f.h.tap_text("再想想"));
+  ASSERT_TRUE(h.tap_text(offer));
+  screen->on_labor_pressed();  // a second press while it is open does nothing
+  h.frames(1);
+  EXPECT_THAT(texts(), Contains("请帮工驻场"));
+  EXPECT_THAT(h.overlapping_texts(), IsEmpty());
+  EXPECT_NE(h.screenshot("farm_field_labour_confirm"), "");
+  ASSERT_TRUE(h.tap_text("再想想"));
   EXPECT_EQ(asked, 0);
-  ASSERT_TRUE(f.h.tap_text(offer));
-  ASSERT_TRUE(f.h.tap_text("请他驻场"));
+  ASSERT_TRUE(h.tap_text(offer));
+  ASSERT_TRUE(h.tap_text("请他驻场"));
   EXPECT_EQ(asked, 1);
-  EXPECT_THAT(f.texts(), Not(Contains("请帮工驻场")));
+  EXPECT_THAT(texts(), Not(Contains("请帮工驻场")));
 
   struct Case {
     RewardFamily family;
@@ -344,16 +336,16 @@ TEST(FarmScreenTest, TheLabourEntryAsksFirstAndReportsItsOutcome) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.seen);
-    f.screen->on_reward_outcome(c.family, c.outcome, c.result);
-    f.h.frames(2);
-    EXPECT_THAT(f.texts(), Contains(c.seen));
-    f.settle();
-    f.h.frames(8, 0.4);  // a toast runs its course before the next outcome
+    screen->on_reward_outcome(c.family, c.outcome, c.result);
+    h.frames(2);
+    EXPECT_THAT(texts(), Contains(c.seen));
+    settle();
+    h.frames(8, 0.4);  // a toast runs its course before the next outcome
   }
-  EXPECT_NE(GlobalToastLayer::find_in_tree(f.screen), nullptr) << "the toasts are the app's kind";
+  EXPECT_NE(GlobalToastLayer::find_in_tree(screen), nullptr) << "the toasts are the app's kind";
 }
 
-TEST(FarmScreenTest, TheRouterOpensTheFieldFromTheHubAndItsBackButtonLeavesIt) {
+TEST(FarmScreenRouteTest, TheRouterOpensTheFieldFromTheHubAndItsBackButtonLeavesIt) {
   ScreenHarness h;
   TV_REQUIRE_SCREEN(h);
   files::set_res_root(TOLVASH_TEST_RES_DIR);
@@ -387,77 +379,68 @@ TEST(FarmScreenTest, TheRouterOpensTheFieldFromTheHubAndItsBackButtonLeavesIt) {
   if (stand_in) gfx::LayoutRegistry::shared().remove(hub_path);
 }
 
-TEST(FarmScreenTest, TheFieldAtTheDesignSizeAndOnASmallPhone) {
+struct FieldSize {
+  gfx::Size2i size;
   // On a 720 phone's own page the tool bar and cards keep their type size, so the field's window
   // is shorter for its width: the field narrows to keep every plot in view, to no less than this.
-  const struct {
-    gfx::Size2i size;
-    float least_width;
-  } cases[] = {{ScreenHarness::PORTRAIT, 0.85f}, {ScreenHarness::PHONE_SMALL, 0.65f}};
-  for (const auto& [size, least_width] : cases) {
-    SCOPED_TRACE(size.w);
-    Field f(size);
-    TV_REQUIRE_SCREEN(f.h);
-    EXPECT_THAT(f.h.texts_outside_screen(), IsEmpty());
-    EXPECT_THAT(f.h.overlapping_texts(), IsEmpty());
-    EXPECT_NE(f.h.screenshot("farm_field_" + std::to_string(size.w)), "");
-  }
+  float least_width;
+};
+
+class FarmFieldSizeTest : public FarmScreenTest, public ::testing::WithParamInterface<FieldSize> {
+ protected:
+  FarmFieldSizeTest() : FarmScreenTest(GetParam().size) {}
+};
+
+TEST_P(FarmFieldSizeTest, TheFieldAtTheDesignSizeAndOnASmallPhone) {
+  open_field();
+  EXPECT_THAT(h.texts_outside_screen(), IsEmpty());
+  EXPECT_THAT(h.overlapping_texts(), IsEmpty());
+  EXPECT_NE(h.screenshot("farm_field_" + std::to_string(GetParam().size.w)), "");
 }
 
 // The field keeps its width however many rows the page holds below it: at
 // most the sky is cut, never the plots, and no wide bars stand beside a shrunk
 // picture.
-TEST(FarmScreenTest, TheFieldKeepsItsWidthAndEveryPlotInView) {
-  // On a 720 phone's own page the tool bar and cards keep their type size, so the field's window
-  // is shorter for its width: the field narrows to keep every plot in view, to no less than this.
-  const struct {
-    gfx::Size2i size;
-    float least_width;
-  } cases[] = {{ScreenHarness::PORTRAIT, 0.85f}, {ScreenHarness::PHONE_SMALL, 0.65f}};
-  for (const auto& [size, least_width] : cases) {
-    SCOPED_TRACE(size.w);
-    Field f(size);
-    TV_REQUIRE_SCREEN(f.h);
-    // The dew bottle's row shows once the xinhuo system is awake.
-    ASSERT_TRUE(f.hub->apply_effects(Value{{"xinhuo_change", {{"activated", true}, {"dew_current", 1}}}}));
-    f.screen->setup(Value{{RoutedScreen::GAME_DATA_CENTER_KEY, RoutedScreen::hub_value(f.hub.get())}});
-    f.h.frames(3);
-    ASSERT_TRUE(f.h.find_text("岁华瓶", true) != nullptr);
-    auto* window = dynamic_cast<gfx::Control*>(f.screen->find_child("FarmViewport", true));
-    ASSERT_NE(window, nullptr);
-    const gfx::Rect2 shown = window->global_rect();
-    const float drawn_width = f.screen->canvas()->design_scale() * FarmSceneCanvas::DESIGN_WIDTH;
-    EXPECT_GT(drawn_width, least_width * shown.size.x) << "the field is as wide as its window, give or take";
-    for (int id = 1; id <= 6; ++id) {
-      const gfx::Rect2 plot = f.plot(id)->global_transform().apply_rect({{0, 0}, f.plot(id)->size()});
-      EXPECT_GE(plot.pos.y, shown.pos.y) << id;
-      EXPECT_LE(plot.end().y, shown.end().y + 1) << id;
-    }
+TEST_P(FarmFieldSizeTest, TheFieldKeepsItsWidthAndEveryPlotInView) {
+  open_field();
+  // The dew bottle's row shows once the xinhuo system is awake.
+  ASSERT_TRUE(hub->apply_effects(Value{{"xinhuo_change", {{"activated", true}, {"dew_current", 1}}}}));
+  screen->setup(Value::object());
+  h.frames(3);
+  ASSERT_TRUE(h.find_text("岁华瓶", true) != nullptr);
+  auto* window = dynamic_cast<gfx::Control*>(screen->find_child("FarmViewport", true));
+  ASSERT_NE(window, nullptr);
+  const gfx::Rect2 shown = window->global_rect();
+  const float drawn_width = screen->canvas()->design_scale() * FarmSceneCanvas::DESIGN_WIDTH;
+  EXPECT_GT(drawn_width, GetParam().least_width * shown.size.x)
+      << "the field is as wide as its window, give or take";
+  for (int id = 1; id <= 6; ++id) {
+    const gfx::Rect2 plot = this->plot(id)->global_transform().apply_rect({{0, 0}, this->plot(id)->size()});
+    EXPECT_GE(plot.pos.y, shown.pos.y) << id;
+    EXPECT_LE(plot.end().y, shown.end().y + 1) << id;
   }
 }
 
+INSTANTIATE_TEST_SUITE_P(Phones, FarmFieldSizeTest,
+                         ::testing::Values(FieldSize{ScreenHarness::PORTRAIT, 0.85f},
+                                           FieldSize{ScreenHarness::PHONE_SMALL, 0.65f}),
+                         [](const ::testing::TestParamInfo<FieldSize>& info) {
+                           return std::to_string(info.param.size.w);
+                         });
+
 // With the tomato objective open, the page points the guide at one control at
 // a time (bed, seed, dew, harvest) and lets go once the tomato is in.
-TEST(FarmScreenTest, TheGuideFollowsTheTomatoObjectiveAcrossTheFieldAndThenLetsGo) {
+TEST_F(FarmScreenTest, TheGuideFollowsTheTomatoObjectiveAcrossTheFieldAndThenLetsGo) {
   install_guide_widget_hooks();
-  ScreenHarness h;
-  TV_REQUIRE_SCREEN(h);
-  h.install_services();
-  auto hub = stocked_game();
-  Value state = hub->state();
+  auto game = stocked_game();
+  Value state = game->state();
   state["mainline_flow"]["active_beat_id"] = "beat_tomato_table";
   state["inventory"]["tomato_seed"] = 2;
   state["inventory"]["suihua_bottle"] = 1;
   state["xinhuo"]["activated"] = true;
   state["xinhuo"]["dew_current"] = 3;
-  hub->replace_state(std::move(state));
-  test::CommandRecorder recorder;
-  recorder.listen(*hub);
-  auto* screen = h.mount(std::make_unique<FarmScreen>());
-  screen->setup(Value{{RoutedScreen::GAME_DATA_CENTER_KEY, RoutedScreen::hub_value(hub.get())},
-                      {"focus_id", "plant_crop"},
-                      {"crop_id", "tomato"}});
-  h.frames(3);
+  game->replace_state(std::move(state));
+  open_field(std::move(game), Value{{"focus_id", "plant_crop"}, {"crop_id", "tomato"}});
   GuideTargetRegistry& guide = GuideTargetRegistry::widgets();
   const auto seen = [&](const char* id) {
     auto* c = dynamic_cast<gfx::Control*>(guide.get_registered_target(id));
@@ -476,12 +459,12 @@ TEST(FarmScreenTest, TheGuideFollowsTheTomatoObjectiveAcrossTheFieldAndThenLetsG
   }
   EXPECT_EQ(harvested(), 1);
   EXPECT_THAT(recorder.refused, IsEmpty()) << "the guide never points at a refused command";
-  std::vector<std::string> sent;
+  std::vector<std::string> commands;
   for (const Value& command : recorder.sent)
-    sent.push_back(get_string(command, "type") + " " + get_string(command, "crop_id"));
-  EXPECT_THAT(sent, Contains("farm.plant_crop tomato"));
-  EXPECT_THAT(sent, Contains(HasSubstr("farm.use_suihua_dew")));
-  EXPECT_THAT(sent, Not(Contains("farm.plant_crop sweet_potato")));
+    commands.push_back(get_string(command, "type") + " " + get_string(command, "crop_id"));
+  EXPECT_THAT(commands, Contains("farm.plant_crop tomato"));
+  EXPECT_THAT(commands, Contains(HasSubstr("farm.use_suihua_dew")));
+  EXPECT_THAT(commands, Not(Contains("farm.plant_crop sweet_potato")));
   // The dish is the kitchen's: nothing here is the objective's any more.
   h.frames(8, 0.2);
   EXPECT_EQ(seen(guide_ids::MAINLINE_ACTION), nullptr);

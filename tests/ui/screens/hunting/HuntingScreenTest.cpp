@@ -56,10 +56,7 @@ class HuntingScreenTest : public test::GameScreenFixture {
     hub->replace_state(state);
   }
   void open() {
-    auto s = std::make_unique<HuntingScreen>();
-    s->set_game_data_center(hub.get());
-    screen = h.mount(std::move(s));
-    screen->setup(Value{{RoutedScreen::GAME_DATA_CENTER_KEY, RoutedScreen::hub_value(hub.get())}});
+    screen = GameScreenFixture::open<HuntingScreen>();
     h.frames(3);
   }
   gfx::Vec2 dial() const {

@@ -59,13 +59,9 @@ class HouseholdLedgerScreenTest : public test::GameScreenFixture {
     if (toasts != nullptr) h.viewport().remove_child(toasts);
   }
   void open(const Value& params = Value::object(), bool modal = false) {
-    auto s = std::make_unique<HouseholdLedgerScreen>();
-    if (modal) s->configure_modal();
-    s->set_game_data_center(hub.get());
-    screen = h.mount(std::move(s));
-    Value p = params;
-    p[RoutedScreen::GAME_DATA_CENTER_KEY] = RoutedScreen::hub_value(hub.get());
-    screen->setup(p);
+    screen = GameScreenFixture::open<HouseholdLedgerScreen>(params, [&](HouseholdLedgerScreen& s) {
+      if (modal) s.configure_modal();
+    });
     screen->closed.connect([this] { ++closes; });
     screen->route_requested.connect([this](const std::string& r, const Value& p2) {
       requests.push_back(Value{{"route", r}, {"params", p2}});

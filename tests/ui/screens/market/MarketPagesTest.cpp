@@ -56,7 +56,7 @@ class HubProbe : public gfx::Control, public RoutedScreen {
  public:
   HubProbe() : gfx::Control("HubProbe") { set_full_rect(); }
   ~HubProbe() override { end_lifetime(); }
-  void setup(const Value& params) override { last = copy_without(params, {GAME_DATA_CENTER_KEY}); }
+  void setup(const Value& params) override { last = params; }
   Value last;
 };
 

@@ -49,12 +49,9 @@ class QuestJournalScreenTest : public test::GameScreenFixture {
     ASSERT_TRUE(get_bool(hub->load_save(save), "success"));
   }
   QuestJournalScreen* open(Value params = Value::object(), bool modal = false) {
-    auto j = std::make_unique<QuestJournalScreen>();
-    if (modal) j->configure_modal();
-    j->set_game_data_center(hub.get());
-    journal = h.mount(std::move(j));
-    params[RoutedScreen::GAME_DATA_CENTER_KEY] = RoutedScreen::hub_value(hub.get());
-    journal->setup(params);
+    journal = GameScreenFixture::open<QuestJournalScreen>(params, [&](QuestJournalScreen& j) {
+      if (modal) j.configure_modal();
+    });
     h.frames(2);
     return journal;
   }
@@ -207,7 +204,7 @@ TEST_F(QuestJournalScreenTest, AcceptingASideQuestWithAnIntroArcPlaysItsSceneInT
     if (q["id"] == "side_dry_firewood") q["story_intro_id"] = "herbs_for_vuz_arc";
   ASSERT_TRUE(files::write_text(quests.string(), data.dump()));
   files::set_res_root(root.string());
-  hub = GameDataCenter::new_chapter1();
+  start_game(Value::object());
   with_side_quests();
   files::set_res_root(TOLVASH_TEST_RES_DIR);
   fs::remove_all(root);
@@ -232,7 +229,7 @@ TEST_F(QuestJournalScreenTest, InMonthModeTheMainlineIsTheTenDayEmphasisWithoutA
   hub->dispatch(Value{{"type", "mainline.consume_story"}});
   Value save = hub->to_save();
   save["state"]["story_flags"]["chapter1_first_hour_complete"] = true;
-  hub = GameDataCenter::new_chapter1();
+  start_game(Value::object());
   ASSERT_TRUE(get_bool(hub->load_save(save), "success"));
   ASSERT_TRUE(get_bool((*hub->snapshot())["story_flags"], "chapter1_day30_summary_completed"));
   open();

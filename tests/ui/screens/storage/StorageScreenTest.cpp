@@ -42,8 +42,7 @@ class StorageScreenTest : public test::GameScreenFixture {
   }
 
   StorageScreen* open() {
-    screen = h.mount(std::make_unique<StorageScreen>());
-    screen->setup(Value{{RoutedScreen::GAME_DATA_CENTER_KEY, RoutedScreen::hub_value(hub.get())}});
+    screen = GameScreenFixture::open<StorageScreen>();
     h.frames(3);
     return screen;
   }
@@ -82,8 +81,7 @@ TEST_F(StorageScreenTest, ShowsTheStoreAndSwitchesTabs) {
   EXPECT_THAT(h.visible_texts(), Not(Contains(HasSubstr("今日文明实践"))));
 
   // A route that asks for the library opens it on the page.
-  screen->setup(
-      Value{{RoutedScreen::GAME_DATA_CENTER_KEY, RoutedScreen::hub_value(hub.get())}, {"open_xinhuo", true}});
+  screen->setup(Value{{"open_xinhuo", true}});
   h.frames(15);
   EXPECT_THAT(h.visible_texts(), Contains(HasSubstr("今日文明实践")));
   h.screenshot("storage_library");
@@ -159,7 +157,7 @@ TEST_F(StorageScreenTest, DryingIsConfirmedThenAnnouncedByTheBatchName) {
   // Time passes elsewhere; the page notices when it is next set up.
   ASSERT_TRUE(hub->apply_effects(Value{{"time_change", {{"shichen", 4}}}}));
   h.frame();
-  screen->setup(Value{{RoutedScreen::GAME_DATA_CENTER_KEY, RoutedScreen::hub_value(hub.get())}});
+  screen->setup(Value::object());
   h.frames(15);
   const auto texts = h.visible_texts();
   EXPECT_THAT(texts, Contains("晒制落成"));
@@ -203,7 +201,7 @@ TEST_F(StorageScreenTest, AReplacedGameAnnouncesNothingOfTheOldRack) {
   auto fresh = GameDataCenter::new_chapter1(Value{{"weather_seed", 3}});
   screen->set_game_data_center(fresh.get());
   h.frame();
-  screen->setup(Value{{RoutedScreen::GAME_DATA_CENTER_KEY, RoutedScreen::hub_value(fresh.get())}});
+  screen->setup(Value::object());
   h.frames(15);
   EXPECT_THAT(h.visible_texts(), Not(Contains("晒制落成")));
   screen->queue_free();
@@ -230,8 +228,7 @@ TEST_F(StorageScreenTest, TheFirstUnlockPlaysOnceThenOpensTheLibrary) {
   // Closing and reopening before the next refresh marks the voice once.
   ASSERT_TRUE(h.tap_text("稍后再议"));
   h.frame();
-  screen->setup(
-      Value{{RoutedScreen::GAME_DATA_CENTER_KEY, RoutedScreen::hub_value(hub.get())}, {"open_xinhuo", true}});
+  screen->setup(Value{{"open_xinhuo", true}});
   h.frames(3);
   EXPECT_EQ(count("xinhuo.mark_library_vo_played"), 1);
 }
@@ -290,8 +287,7 @@ TEST_F(StorageScreenTest, TheLibrarySendsItsCommandsAndHearsTheAdsOutcome) {
   screen->rewarded_xinhuo_requested.connect([&](const std::string& kind) { asked.push_back(kind); });
   screen->ad_entry_exposed.connect([&](const std::string& p) { exposed.push_back(p); });
   sent.clear();
-  screen->setup(
-      Value{{RoutedScreen::GAME_DATA_CENTER_KEY, RoutedScreen::hub_value(hub.get())}, {"open_xinhuo", true}});
+  screen->setup(Value{{"open_xinhuo", true}});
   h.advance(1.5);
   ASSERT_TRUE(h.find_text("当前薪火：1"));
   ASSERT_TRUE(h.tap_text("放大镜"));

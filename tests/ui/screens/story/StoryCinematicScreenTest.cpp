@@ -40,11 +40,7 @@ class StoryCinematicScreenTest : public test::GameScreenFixture {
       screen->queue_free();
       h.frame();
     }
-    auto s = std::make_unique<StoryCinematicScreen>();
-    s->set_game_data_center(hub.get());
-    screen = h.mount(std::move(s));
-    params[RoutedScreen::GAME_DATA_CENTER_KEY] = RoutedScreen::hub_value(hub.get());
-    screen->setup(params);
+    screen = GameScreenFixture::open<StoryCinematicScreen>(params);
     h.frames(2);
     return screen;
   }

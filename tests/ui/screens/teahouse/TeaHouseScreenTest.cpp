@@ -42,9 +42,7 @@ class TeaHouseScreenTest : public test::GameScreenFixture {
     if (screen != nullptr) h.viewport().remove_child(screen);
   }
   void open() {
-    auto s = std::make_unique<TeaHouseScreen>();
-    s->set_game_data_center(hub.get());
-    screen = h.mount(std::move(s));
+    screen = GameScreenFixture::open<TeaHouseScreen>();
     h.frames(3);
   }
   std::vector<std::string> types() const { return sent_types(); }
@@ -99,15 +97,12 @@ TEST_F(TeaHouseScreenTest, EveryProfessionBadgeReads) {
 }
 
 TEST_F(TeaHouseScreenTest, TheRewardedRefreshGoesToTheRouterAndItsOutcomeIsShown) {
-  hub = GameDataCenter::new_chapter1(
-      Value{{"ads_config", {{"ads", {{"enabled", true}, {"roster_refresh_enabled", true}}}}}});
-  hub->command_dispatched.connect([this](const Value& command, const Value&) { sent.push_back(command); });
-  auto page = std::make_unique<TeaHouseScreen>();
-  page->set_game_data_center(hub.get());
+  start_game(Value{{"ads_config", {{"ads", {{"enabled", true}, {"roster_refresh_enabled", true}}}}}});
   std::vector<std::string> asked, exposed;
-  page->rewarded_roster_requested.connect([&](const std::string& kind) { asked.push_back(kind); });
-  page->ad_entry_exposed.connect([&](const std::string& id) { exposed.push_back(id); });
-  screen = h.mount(std::move(page));
+  screen = GameScreenFixture::open<TeaHouseScreen>(Value::object(), [&](TeaHouseScreen& page) {
+    page.rewarded_roster_requested.connect([&](const std::string& kind) { asked.push_back(kind); });
+    page.ad_entry_exposed.connect([&](const std::string& id) { exposed.push_back(id); });
+  });
   h.frames(3);
   // The first visit fills the book, so no free batch is due: the rewarded page is offered.
   AdRewardEntryButton* entry = screen->ad_refresh_entry();

@@ -39,9 +39,7 @@ class TeaHouseTalkPanelTest : public test::GameScreenFixture {
   }
   void open(Value options) {
     start_game(options);
-    auto s = std::make_unique<TeaHouseScreen>();
-    s->set_game_data_center(hub.get());
-    screen = h.mount(std::move(s));
+    screen = GameScreenFixture::open<TeaHouseScreen>();
     h.frames(3);
     sent.clear();
     ASSERT_TRUE(h.tap_text("茶馆闲话"));

@@ -37,10 +37,7 @@ class TechTreeScreenTest : public test::GameScreenFixture {
     if (h.ok()) h.frames(2);
   }
   TechTreeScreen* open(const Value& extra = Value::object()) {
-    screen = h.mount(std::make_unique<TechTreeScreen>());
-    Value params = extra;
-    params[RoutedScreen::GAME_DATA_CENTER_KEY] = RoutedScreen::hub_value(hub.get());
-    screen->setup(params);
+    screen = GameScreenFixture::open<TechTreeScreen>(extra);
     h.frames(4);
     return screen;
   }
@@ -240,13 +237,14 @@ TEST(TechTreeNodeTest, StateLinesAndFrames) {
 namespace tv::ui {
 namespace {
 
-TEST(TechTreeScreenSizeTest, TheTreeAndItsDrawerOnASmallPhone) {
-  test::ScreenHarness h(test::ScreenHarness::PHONE_SMALL);
-  TV_REQUIRE_SCREEN(h);
-  h.install_services();
-  auto hub = test::new_test_game(Value{{"weather_seed", 17}});
-  auto* screen = h.mount(std::make_unique<TechTreeScreen>());
-  screen->setup(Value{{RoutedScreen::GAME_DATA_CENTER_KEY, RoutedScreen::hub_value(hub.get())}});
+class TechTreeScreenSizeTest : public test::GameScreenFixture {
+ protected:
+  TechTreeScreenSizeTest()
+      : GameScreenFixture(Value{{"weather_seed", 17}}, test::ScreenHarness::PHONE_SMALL) {}
+};
+
+TEST_F(TechTreeScreenSizeTest, TheTreeAndItsDrawerOnASmallPhone) {
+  auto* screen = open<TechTreeScreen>();
   h.frames(4);
   EXPECT_THAT(h.visible_texts(), ::testing::Contains("选种"));
   EXPECT_THAT(h.texts_outside_screen(), ::testing::IsEmpty());

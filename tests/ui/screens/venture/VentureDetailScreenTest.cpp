@@ -49,9 +49,7 @@ class VentureDetailScreenTest : public test::GameScreenFixture {
     if (screen != nullptr) h.viewport().remove_child(screen);
   }
   void open() {
-    auto s = std::make_unique<VentureDetailScreen>();
-    s->set_game_data_center(hub.get());
-    screen = h.mount(std::move(s));
+    screen = GameScreenFixture::open<VentureDetailScreen>();
     h.frames(3);
   }
   // The soap line brought to the prototype stage by the game's own commands.

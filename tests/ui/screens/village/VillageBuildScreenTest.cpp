@@ -69,9 +69,7 @@ class VillageBuildScreenTest : public test::GameScreenFixture {
         Value{{"inventory_change", {{"wood_bundle", 40}, {"stone_chunk", 40}, {"clay_lump", 40}}}}));
   }
   void open() {
-    auto s = std::make_unique<VillageBuildScreen>();
-    s->set_game_data_center(hub.get());
-    screen = h.mount(std::move(s));
+    screen = GameScreenFixture::open<VillageBuildScreen>();
     h.frames(4);
   }
   gfx::Control* hotspot(const std::string& id) const {
@@ -377,14 +375,11 @@ class VillageBuildGuideTest : public VillageBuildScreenTest {
   void SetUp() override {
     VillageBuildScreenTest::SetUp();
     if (IsSkipped()) return;
-    hub = GameDataCenter::new_chapter1(Value{{"weather_seed", 7}});
+    auto game = GameDataCenter::new_chapter1(Value{{"weather_seed", 7}});
     const std::optional<Value> played = parse_json(FIRST_HOUR_TO_THE_SHED);
     ASSERT_TRUE(played.has_value());
-    for (const Value& command : *played) hub->dispatch(command);
-    hub->command_dispatched.connect([this](const Value& command, const Value& result) {
-      sent.push_back(command);
-      if (get_bool(result, "blocked")) refused.push_back(get_string(command, "type"));
-    });
+    for (const Value& command : *played) game->dispatch(command);
+    use_game(std::move(game));  // recorded from here on
     ASSERT_EQ(objective(), "worker_recruited");
   }
   std::string objective() const {

@@ -44,10 +44,7 @@ class WorkshopScreenTest : public test::GameScreenFixture {
     ASSERT_TRUE(hub->apply_effects(Value{{"manor_change", Value{{"building_levels", levels}}}}));
   }
   WorkshopScreen* open(const Value& extra = Value::object()) {
-    screen = h.mount(std::make_unique<WorkshopScreen>());
-    Value params = extra;
-    params[RoutedScreen::GAME_DATA_CENTER_KEY] = RoutedScreen::hub_value(hub.get());
-    screen->setup(params);
+    screen = GameScreenFixture::open<WorkshopScreen>(extra);
     h.frames(3);
     return screen;
   }
@@ -308,18 +305,19 @@ TEST_F(WorkshopScreenTest, TrayAndDetailRules) {
 namespace tv::ui {
 namespace {
 
-TEST(WorkshopScreenSizeTest, TheBatchPageOnASmallPhone) {
-  test::ScreenHarness h(test::ScreenHarness::PHONE_SMALL);
-  TV_REQUIRE_SCREEN(h);
-  h.install_services();
-  auto hub = test::new_test_game(Value{{"weather_seed", 17}});
+class WorkshopScreenSizeTest : public test::GameScreenFixture {
+ protected:
+  WorkshopScreenSizeTest()
+      : GameScreenFixture(Value{{"weather_seed", 17}}, test::ScreenHarness::PHONE_SMALL) {}
+};
+
+TEST_F(WorkshopScreenSizeTest, TheBatchPageOnASmallPhone) {
   Value levels = get_dict(dict_ref(hub->state(), "manor"), "building_levels");
   levels["workshop"] = 1;
   ASSERT_TRUE(hub->apply_effects(Value{{"manor_change", Value{{"building_levels", levels}}}}));
   ASSERT_TRUE(
       get_bool(hub->dispatch(Value{{"type", "workshop.craft"}, {"recipe_id", "water_bag"}}), "success"));
-  auto* screen = h.mount(std::make_unique<WorkshopScreen>());
-  screen->setup(Value{{RoutedScreen::GAME_DATA_CENTER_KEY, RoutedScreen::hub_value(hub.get())}});
+  auto* screen = open<WorkshopScreen>();
   h.frames(4);
   EXPECT_THAT(h.texts_outside_screen(), ::testing::IsEmpty());
   EXPECT_THAT(h.overlapping_texts(), ::testing::IsEmpty());

@@ -26,9 +26,7 @@ class HubRestPopupLockTest : public test::GameScreenFixture {
     if (h.ok()) h.frames(2);
   }
   void open_hub() {
-    screen = h.mount(std::make_unique<WorldHubScreen>());
-    screen->setup(
-        Value{{RoutedScreen::GAME_DATA_CENTER_KEY, RoutedScreen::hub_value(hub.get())}, {"layer", "home"}});
+    screen = open<WorldHubScreen>(Value{{"layer", "home"}});
     h.frames(3);
   }
   gfx::Button* confirm_button() {

@@ -57,12 +57,12 @@ TEST(LocalGatheringPopupTest, EachCardSaysWhatItsButtonDoesOrWhyItCannot) {
   }
 }
 
+// The popup on a real game: the household stocked to work.
+class LocalGatheringPopupGameTest : public test::GameScreenFixture {};
+
 // A real game: the water fetched twice today, its card reads spent for the day.
-TEST(LocalGatheringPopupTest, ALabourSpentForTheDayReadsSoInTheLedger) {
-  test::ScreenHarness h;
-  TV_REQUIRE_SCREEN(h);
-  h.install_services();
-  auto hub = test::stocked_game();
+TEST_F(LocalGatheringPopupGameTest, ALabourSpentForTheDayReadsSoInTheLedger) {
+  use_game(test::stocked_game());
   for (int i = 0; i < 3; ++i)
     hub->dispatch(Value{{"type", "resource.collect"}, {"source_id", "muddy_hollow_water"}});
   auto* popup = h.mount(std::make_unique<LocalGatheringPopup>());
@@ -79,7 +79,7 @@ TEST(LocalGatheringPopupTest, ALabourSpentForTheDayReadsSoInTheLedger) {
 // A real game on the days around an opening: a labour names its opening day
 // only while that day is ahead; past it, still shut by the story, it gives
 // the game's reason instead of a day gone by.
-TEST(LocalGatheringPopupTest, ALabourNamesItsOpeningDayOnlyWhileItIsAhead) {
+TEST_F(LocalGatheringPopupGameTest, ALabourNamesItsOpeningDayOnlyWhileItIsAhead) {
   struct Row {
     int64_t day;
     const char* card;
@@ -92,12 +92,9 @@ TEST(LocalGatheringPopupTest, ALabourNamesItsOpeningDayOnlyWhileItIsAhead) {
       {1, "LaborCard_prepare_household_compost", nullptr, "第2日开放"},
       {11, "LaborCard_prepare_household_compost", "第2日开放", "体力不足"},
   };
-  test::ScreenHarness h;
-  TV_REQUIRE_SCREEN(h);
-  h.install_services();
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.card) + " on day " + std::to_string(row.day));
-    auto hub = test::stocked_game();
+    use_game(test::stocked_game());
     Value state = hub->state();
     state["calendar_clock"]["absolute_day"] = row.day;
     state["day"] = row.day;

@@ -50,7 +50,7 @@ class WorldHubScreenTest : public ::testing::Test {
   /// Reads the waking story, so that the first day's actions open.
   void read_waking_story() {
     game()->dispatch(Value{{"type", "mainline.consume_story"}});
-    screen()->setup(Value{{"game_data_center", RoutedScreen::hub_value(game())}});
+    screen()->setup(Value::object());
     h.frames(2);
   }
   void back_until_home() {
@@ -289,7 +289,7 @@ TEST_F(WorldHubScreenTest, AHouseholdEventInMonthModeIsSettledFromTheHub) {
                          {"suppress_day_transition", true}});
   const Value& event = get_dict(get_dict(*game()->snapshot_home(), "chapter1_phase"), "pending_event");
   ASSERT_FALSE(event.empty());
-  screen()->setup(Value{{"game_data_center", RoutedScreen::hub_value(game())}});
+  screen()->setup(Value::object());
   h.frames(3);
   // The crisis card leads home (the council does not sit yet): the hub shows the event.
   const Value crisis_action = get_dict(get_dict(screen()->hub_view(), "crisis"), "action");
