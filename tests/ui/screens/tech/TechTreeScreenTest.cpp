@@ -259,38 +259,41 @@ TEST_F(TechTreeScreenSizeTest, TheTreeAndItsDrawerOnASmallPhone) {
 }
 
 // On either phone a branch tab holds its seal, name and count: the count never crosses the tab's edge.
-TEST(TechTreeScreenSizeTest, EachBranchTabHoldsItsNameAndCount) {
-  for (const gfx::Size2i phone : {test::ScreenHarness::PORTRAIT, test::ScreenHarness::PHONE_SMALL}) {
-    test::ScreenHarness h(phone);
-    TV_REQUIRE_SCREEN(h);
-    h.install_services();
-    auto hub = test::new_test_game(Value{{"weather_seed", 17}});
-    auto* screen = h.mount(std::make_unique<TechTreeScreen>());
-    screen->setup(Value{{RoutedScreen::GAME_DATA_CENTER_KEY, RoutedScreen::hub_value(hub.get())}});
-    h.frames(4);
-    int tabs = 0;
-    std::vector<const tv::Node*> todo{screen};
-    while (!todo.empty()) {
-      const tv::Node* n = todo.back();
-      todo.pop_back();
-      for (const tv::Node* c : n->get_children()) todo.push_back(c);
-      const auto* tab = dynamic_cast<const gfx::Control*>(n);
-      if (tab == nullptr || tab->name().rfind("CategoryTab_", 0) != 0) continue;
-      ++tabs;
-      const gfx::Rect2 box = tab->global_rect();
-      for (const char* part : {"Label", "Count"}) {
-        const auto* words = dynamic_cast<const gfx::Control*>(tab->get_node(std::string("Column/") + part));
-        ASSERT_NE(words, nullptr) << tab->name() << " " << part;
-        const gfx::Rect2 r = words->global_rect();
-        EXPECT_LE(r.end().y, box.end().y - 3) << phone.w << " " << tab->name() << " " << part;
-        EXPECT_GE(r.pos.y, box.pos.y) << phone.w << " " << tab->name() << " " << part;
-      }
+class TechTreeTabsTest : public test::GameScreenFixture, public ::testing::WithParamInterface<gfx::Size2i> {
+ protected:
+  TechTreeTabsTest() : GameScreenFixture(Value{{"weather_seed", 17}}, GetParam()) {}
+};
+
+TEST_P(TechTreeTabsTest, EachBranchTabHoldsItsNameAndCount) {
+  const gfx::Size2i phone = GetParam();
+  auto* screen = open<TechTreeScreen>();
+  h.frames(4);
+  int tabs = 0;
+  std::vector<const tv::Node*> todo{screen};
+  while (!todo.empty()) {
+    const tv::Node* n = todo.back();
+    todo.pop_back();
+    for (const tv::Node* c : n->get_children()) todo.push_back(c);
+    const auto* tab = dynamic_cast<const gfx::Control*>(n);
+    if (tab == nullptr || tab->name().rfind("CategoryTab_", 0) != 0) continue;
+    ++tabs;
+    const gfx::Rect2 box = tab->global_rect();
+    for (const char* part : {"Label", "Count"}) {
+      const auto* words = dynamic_cast<const gfx::Control*>(tab->get_node(std::string("Column/") + part));
+      ASSERT_NE(words, nullptr) << tab->name() << " " << part;
+      const gfx::Rect2 r = words->global_rect();
+      EXPECT_LE(r.end().y, box.end().y - 3) << phone.w << " " << tab->name() << " " << part;
+      EXPECT_GE(r.pos.y, box.pos.y) << phone.w << " " << tab->name() << " " << part;
     }
-    EXPECT_EQ(tabs, 5) << phone.w;
-    screen->queue_free();
-    h.frames(2);
   }
+  EXPECT_EQ(tabs, 5) << phone.w;
+  screen->queue_free();
+  h.frames(2);
 }
+
+INSTANTIATE_TEST_SUITE_P(Phones, TechTreeTabsTest,
+                         ::testing::Values(test::ScreenHarness::PORTRAIT, test::ScreenHarness::PHONE_SMALL),
+                         [](const auto& info) { return std::to_string(info.param.w); });
 
 // Every node of the branch shows its own emblem: the two "简易" nodes, fertiliser and irrigation, no longer
 // share one character on a disc.
