@@ -15,7 +15,7 @@
 #include "ui/gameplay/core/GameSession.h"
 #include "ui/routing/AppRouter.h"
 #include "ui/routing/AppServices.h"
-#include "ui/routing/RouteScreens.h"
+#include "app/RouteScreens.h"
 #include "ui/routing/RouteTable.h"
 #include "ui/screens/gallery/KitGalleryScreen.h"
 

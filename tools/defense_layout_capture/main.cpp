@@ -24,7 +24,7 @@
 #include "engine/gfx/Image.h"
 #include "engine/gfx/LayoutRegistry.h"
 #include "ui/gameplay/core/GameDataCenter.h"
-#include "ui/routing/RouteScreens.h"
+#include "app/RouteScreens.h"
 #include "ui/screens/defence/DefenseScreen.h"
 
 namespace {

@@ -28,7 +28,7 @@
 #include "ui/guide/GuidedAppTest.h"
 #include "ui/harness/ScreenHarness.h"
 #include "ui/routing/AppRouter.h"
-#include "ui/routing/RouteScreens.h"
+#include "app/RouteScreens.h"
 
 namespace tv::ui::test {
 namespace {

@@ -24,7 +24,7 @@
 #include "ui/harness/ScreenHarness.h"
 #include "ui/routing/AppRouter.h"
 #include "ui/routing/GuideWidgetHooks.h"
-#include "ui/routing/RouteScreens.h"
+#include "app/RouteScreens.h"
 #include "ui/screens/farm/FarmScreen.h"
 
 namespace tv::ui::test {

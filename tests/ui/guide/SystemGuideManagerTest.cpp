@@ -16,7 +16,7 @@
 #include "ui/guide/SystemGuideCoach.h"
 #include "ui/harness/ScreenHarness.h"
 #include "ui/routing/AppRouter.h"
-#include "ui/routing/RouteScreens.h"
+#include "app/RouteScreens.h"
 
 namespace tv::ui::test {
 namespace {

@@ -27,7 +27,7 @@
 #include "ui/routing/AppRouter.h"
 #include "ui/routing/AppServices.h"
 #include "ui/routing/RewardedAdWiring.h"
-#include "ui/routing/RouteScreens.h"
+#include "app/RouteScreens.h"
 #include "ui/routing/RouteTable.h"
 #include "ui/screens/farm/FarmScreen.h"
 #include "ui/screens/teahouse/TeaHouseScreen.h"

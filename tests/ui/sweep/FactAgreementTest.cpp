@@ -26,7 +26,7 @@
 #include "engine/gfx/TextFinder.h"
 #include "engine/gfx/Viewport.h"
 #include "ui/harness/ScreenHarness.h"
-#include "ui/routing/RouteScreens.h"
+#include "app/RouteScreens.h"
 #include "ui/sweep/SweptApp.h"
 
 namespace tv::ui::test {

@@ -57,7 +57,7 @@
 #include "ui/harness/ScreenHarness.h"
 #include "ui/routing/AppRouter.h"
 #include "ui/routing/AppServices.h"
-#include "ui/routing/RouteScreens.h"
+#include "app/RouteScreens.h"
 #include "ui/routing/RouteTable.h"
 #include "ui/sweep/SweepChecks.h"
 #include "ui/sweep/SweptApp.h"

@@ -33,7 +33,7 @@
 #include "ui/harness/ScreenHarness.h"
 #include "ui/routing/AppRouter.h"
 #include "ui/routing/GuideWidgetHooks.h"
-#include "ui/routing/RouteScreens.h"
+#include "app/RouteScreens.h"
 #include "ui/routing/RouteTable.h"
 
 namespace tv::ui {

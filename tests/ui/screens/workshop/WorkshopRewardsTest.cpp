@@ -14,7 +14,7 @@
 #include "ui/harness/ScreenHarness.h"
 #include "ui/routing/AppRouter.h"
 #include "ui/routing/AppServices.h"
-#include "ui/routing/RouteScreens.h"
+#include "app/RouteScreens.h"
 #include "ui/screens/workshop/WorkshopScreen.h"
 
 namespace tv::ui {
