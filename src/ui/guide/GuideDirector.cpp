@@ -13,7 +13,7 @@
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/gameplay/core/GameSession.h"
 #include "ui/guide/GuideOverlay.h"
-#include "ui/guide/GuideTargetRegistry.h"
+#include "ui/guide_targets/GuideTargetRegistry.h"
 #include "ui/routing/RouteTable.h"
 
 namespace tv::ui {

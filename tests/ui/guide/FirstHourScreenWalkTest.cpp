@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/RouteScreens.h"
 #include "engine/core/Files.h"
 #include "engine/core/ProjectSettings.h"
 #include "engine/gfx/Button.h"
@@ -24,11 +25,10 @@
 #include "ui/gameplay/core/GameSession.h"
 #include "ui/guide/GuideDirector.h"
 #include "ui/guide/GuideOverlay.h"
-#include "ui/guide/GuideTargetRegistry.h"
 #include "ui/guide/GuidedAppTest.h"
+#include "ui/guide_targets/GuideTargetRegistry.h"
 #include "ui/harness/ScreenHarness.h"
 #include "ui/routing/AppRouter.h"
-#include "app/RouteScreens.h"
 
 namespace tv::ui::test {
 namespace {

@@ -15,7 +15,7 @@
 #include "ui/components/farm/FarmPlotButton.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/gameplay/core/GameSession.h"
-#include "ui/guide/GuideTargetRegistry.h"
+#include "ui/guide_targets/GuideTargetRegistry.h"
 #include "ui/harness/TempUserDir.h"
 #include "ui/routing/GuideWidgetHooks.h"
 

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "app/RouteScreens.h"
 #include "engine/core/Files.h"
 #include "engine/gfx/Button.h"
 #include "engine/gfx/LayoutRegistry.h"
@@ -27,13 +28,12 @@
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/gameplay/core/GameSession.h"
 #include "ui/gameplay/core/PlayerFacingNames.h"
-#include "ui/guide/GuideTargetIds.h"
-#include "ui/guide/GuideTargetRegistry.h"
+#include "ui/guide_targets/GuideTargetIds.h"
+#include "ui/guide_targets/GuideTargetRegistry.h"
 #include "ui/harness/GameScreenFixture.h"
 #include "ui/harness/ScreenHarness.h"
 #include "ui/routing/AppRouter.h"
 #include "ui/routing/GuideWidgetHooks.h"
-#include "app/RouteScreens.h"
 #include "ui/routing/RouteTable.h"
 
 namespace tv::ui {

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "app/RouteScreens.h"
 #include "engine/gfx/Button.h"
 #include "engine/gfx/HSlider.h"
 #include "engine/gfx/Image.h"
@@ -30,12 +31,11 @@
 #include "ui/components/market/MarketSlider.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/gameplay/core/GameSession.h"
-#include "ui/guide/GuideTargetIds.h"
-#include "ui/guide/GuideTargetRegistry.h"
+#include "ui/guide_targets/GuideTargetIds.h"
+#include "ui/guide_targets/GuideTargetRegistry.h"
 #include "ui/harness/GameScreenFixture.h"
 #include "ui/harness/ScreenHarness.h"
 #include "ui/routing/AppRouter.h"
-#include "app/RouteScreens.h"
 #include "ui/routing/RouteTable.h"
 #include "ui/routing/RoutedScreen.h"
 #include "ui/view_models/market/FirstTradeGame.h"
