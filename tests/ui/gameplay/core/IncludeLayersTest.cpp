@@ -53,7 +53,6 @@ int layer_of(const std::string& path) {
     }
     if (name.size() > 8 && name.compare(name.size() - 8, 8, "Resolver") == 0) return PROTOCOL;
     if (name == "Chapter1Composition") return COMPOSITION;
-    if (name == "GameSession" || starts(name, "ISession")) return OUTER;
     return HUB;
   }
   const Row rows[] = {{"ui/gameplay/time/", PROTOCOL}, {"ui/gameplay/liveops/", PROTOCOL}};
@@ -138,7 +137,8 @@ TEST(IncludeLayersTest, TheLayersAreWhereTheyShouldBe) {
       {"ui/gameplay/core/GameDataCenter.h", HUB},
       {"ui/gameplay/core/HubSnapshotBuilder.cpp", HUB},
       {"ui/gameplay/core/Chapter1Composition.cpp", COMPOSITION},
-      {"ui/gameplay/core/GameSession.cpp", OUTER},
+      {"services/session/GameSession.cpp", OUTER},
+      {"ui/liveops/ReleaseFeatureService.h", OUTER},
       {"tools/cli/CliRunner.cpp", OUTER},
       {"ui/screens/farm/FarmScreen.cpp", OUTER},
   };
