@@ -40,6 +40,7 @@
 #include "ui/guide_targets/GuideTargetRegistry.h"
 #include "ui/platform/PlatformService.h"
 #include "ui/routing/AppShell.h"
+#include "ui/routing/BootErrorCard.h"
 #include "ui/routing/BottomNavBar.h"
 #include "ui/routing/GuideWidgetHooks.h"
 #include "ui/routing/MenuOverlayHost.h"
@@ -49,7 +50,6 @@
 #include "ui/save/ProgressResetDialog.h"
 #include "ui/save/SaveBindingDialog.h"
 #include "ui/save/SaveSlotDialog.h"
-#include "ui/screens/common/BootErrorCard.h"
 #include "ui/settings/FontScaleServiceNode.h"
 #include "ui/tokens/UIStyle.h"
 

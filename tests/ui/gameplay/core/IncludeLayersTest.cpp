@@ -154,6 +154,40 @@ TEST(IncludeLayersTest, TheGameCoreNeverIncludesTheDrawingLayer) {
   }
 }
 
+// Above the core the arrows run down too: the app names the screens, the
+// screens sit on routing, routing on the guide, the guide on the page parts,
+// the parts on the guide's target registry, the kit and the effects. A row is
+// an arrow that once ran back up; includes within the file's own folder pass.
+TEST(IncludeLayersTest, TheAppsArrowsRunDown) {
+  struct Row {
+    const char* from;  // a folder, or a file's path without its extension
+    const char* to;
+    const char* instead;
+  };
+  const Row rows[] = {
+      {"ui/", "app/", "the composition root beside main.cpp is included by nothing"},
+      {"ui/routing/", "ui/screens/", "register the screen in app/RouteScreens"},
+      {"ui/components/", "ui/guide/", "enter targets through ui/guide_targets"},
+      {"ui/guide_targets/", "ui/", "the registry knows the engine only"},
+      {"ui/guide/", "ui/routing/", "ask the router through IAppRouter"},
+      {"ui/animation/", "ui/components/", "build effects from the engine and the tokens"},
+  };
+  const fs::path root = fs::path(TOLVASH_TEST_RES_DIR).parent_path();
+  const std::vector<Include> includes = project_includes(root);
+  for (const Row& row : rows) {
+    size_t seen = 0;
+    for (const Include& inc : includes) {
+      if (!inc.quoted || !starts(inc.from, row.from)) continue;
+      ++seen;
+      const std::string own_folder = fs::path(inc.from).parent_path().generic_string() + "/";
+      if (starts(inc.to, own_folder)) continue;
+      EXPECT_FALSE(starts(inc.to, row.to))
+          << inc.from << ":" << inc.line << " includes " << inc.to << ": " << row.instead;
+    }
+    EXPECT_GT(seen, 0u) << row.from << " includes nothing: the row names a place that has gone";
+  }
+}
+
 // A module class's header: a …System.h of a module's own folder (not its
 // I…System.h interface, not the protocol's time or live-ops helpers).
 bool is_module_class_header(const std::string& path) {
