@@ -32,13 +32,14 @@
 #include "ui/gameplay/core/GameModules.h"
 #include "ui/gameplay/core/HubConfig.h"
 #include "ui/gameplay/core/HubSnapshotBuilder.h"
+#include "ui/gameplay/core/ISaveCodecHub.h"
 #include "ui/gameplay/time/TimeProgressionSystem.h"
 
 namespace tv {
 
 struct EffectApplyContext;
 
-class GameDataCenter {
+class GameDataCenter final : public ISaveCodecHub {
  public:
   static constexpr const char* DEFAULT_BUILD_PROFILE = "android_demo";
   static constexpr int64_t MAX_EFFECT_TIME_VALIDATION_DEPTH = 16;
@@ -310,6 +311,16 @@ class GameDataCenter {
   bool _mirrors_synced = false;     // the current set's rows synced them
   int64_t _days_cut_on = 0;         // the day a multi-day advance stopped on, short of its span; 0: none
   HubSnapshotBuilder _snapshot_builder() const;
+
+  // What the save codec reads and asks (ISaveCodecHub).
+  const Value& game_state() const override { return _state; }
+  const HubConfig& config() const override { return _config; }
+  const GameModules& module_slots() const override { return _m; }
+  const TimeProgressionSystem& clock_rules() const override { return _time; }
+  Value new_game_state() const override { return _initial_chapter1_state(); }
+  int64_t legacy_material_seed(const Value& state) const override { return _legacy_material_seed(state); }
+  void drop_snapshots() override { _invalidate_snapshot_cache(); }
+  void resume_loaded_state(Value state) override;
   class RevisionReader;
   std::unique_ptr<RevisionReader> _revision_reader;  // what the quest module's kept objectives read
 };
