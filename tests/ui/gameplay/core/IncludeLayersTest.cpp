@@ -9,9 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <initializer_list>
+#include <map>
 #include <regex>
 #include <set>
 #include <string>
@@ -186,6 +189,46 @@ TEST(IncludeLayersTest, TheAppsArrowsRunDown) {
     }
     EXPECT_GT(seen, 0u) << row.from << " includes nothing: the row names a place that has gone";
   }
+}
+
+// No two sources of the hub, the services or the app include each other, even
+// through others (the save codec knows the hub through ISaveCodecHub). A file
+// and its header count as one; a module's folder keeps its own files apart.
+TEST(IncludeLayersTest, NoFileCircleAboveTheModules) {
+  const fs::path root = fs::path(TOLVASH_TEST_RES_DIR).parent_path();
+  const auto unit = [](const std::string& path) { return path.substr(0, path.rfind('.')); };
+  const auto watched = [](const std::string& path) {
+    if (starts(path, "engine/") || starts(path, "tools/")) return false;
+    return !starts(path, "ui/gameplay/") || starts(path, "ui/gameplay/core/");
+  };
+  std::map<std::string, std::set<std::string>> edges;
+  for (const Include& inc : project_includes(root)) {
+    if (!inc.quoted || !watched(inc.from) || !watched(inc.to) || unit(inc.from) == unit(inc.to)) continue;
+    edges[unit(inc.from)].insert(unit(inc.to));
+  }
+  ASSERT_GT(edges.size(), 200u);
+  // Depth first; a unit met again while on the path closes a circle.
+  std::map<std::string, int> mark;  // 1: on the path, 2: done
+  std::vector<std::string> path;
+  std::set<std::string> circles;
+  std::function<void(const std::string&)> visit = [&](const std::string& u) {
+    mark[u] = 1;
+    path.push_back(u);
+    for (const std::string& v : edges[u]) {
+      if (mark[v] == 1) {
+        std::string circle;
+        for (auto it = std::find(path.begin(), path.end(), v); it != path.end(); ++it) circle += *it + " -> ";
+        circles.insert(circle + v);
+      } else if (mark[v] == 0) {
+        visit(v);
+      }
+    }
+    path.pop_back();
+    mark[u] = 2;
+  };
+  for (const auto& [u, _] : edges)
+    if (mark[u] == 0) visit(u);
+  for (const std::string& circle : circles) ADD_FAILURE() << "a file circle: " << circle;
 }
 
 // A module class's header: a …System.h of a module's own folder (not its
