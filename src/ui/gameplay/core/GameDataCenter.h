@@ -76,8 +76,6 @@ class GameDataCenter final : public ISaveCodecHub {
   static Value default_chapter1_options();
   /// {build_profile, weather_seed (when the saved state records one)}.
   static Value chapter1_options_from_save(const Value& save_data);
-  /// The new-game state of this hub's data and modules (new games and rebirths).
-  Value _initial_chapter1_state() const;
   /// The five accepted names pass; anything else becomes "android_demo".
   static std::string _sanitize_build_profile(const std::string& profile);
   /// {"ads": {18 fields}} with their defaults.
@@ -114,9 +112,6 @@ class GameDataCenter final : public ISaveCodecHub {
   void _ensure_roll_buffer(int64_t minimum_size = ROLL_BUFFER_MINIMUM);
   /// After a save was loaded: the saved rolls become the roll array, topped up.
   void _restore_roll_state();
-  /// Once xinhuo is awake, tops the starter items up through the inventory road.
-  void _reconcile_starter_items();
-  int64_t _legacy_material_seed(const Value& state) const;
   const Value& roll_array() const { return _rolls; }
 
   // --- Reading -----------------------------------------------------------------
@@ -207,6 +202,12 @@ class GameDataCenter final : public ISaveCodecHub {
                                  TimeStep& step, Value& projected) const;
   bool _time_protocol_is_valid(const Value& effects, const std::string& path, int64_t depth,
                                const Value& clock, TimeStep& step) const;
+
+  /// The new-game state of this hub's data and modules (new games and rebirths).
+  Value _initial_chapter1_state() const;
+  /// Once xinhuo is awake, tops the starter items up through the inventory road.
+  void _reconcile_starter_items();
+  int64_t _legacy_material_seed(const Value& state) const;
 
   // Set-up: the configuration of the start options, and the new-game state
   // and rolls of a hub whose modules are in place.
