@@ -17,14 +17,14 @@
 #include <functional>
 #include <memory>
 
+#include "app/RouteScreens.h"
 #include "engine/gfx/App.h"
+#include "services/session/GameSession.h"
 #include "ui/audio/AudioManagerClass.h"
 #include "ui/audio/AudioOutput.h"
 #include "ui/components/transitions/RestDayTransition.h"
 #include "ui/gameplay/core/GameDataCenter.h"
-#include "ui/gameplay/core/GameSession.h"
 #include "ui/routing/AppRouter.h"
-#include "ui/routing/RouteScreens.h"
 #include "ui/screens/world_hub/HubResultPopup.h"
 #include "ui/screens/world_hub/WorldHubScreen.h"
 #include "ui/settings/FontScaleServiceNode.h"

@@ -7,15 +7,15 @@
 #include <iostream>
 #include <string>
 
+#include "app/RouteScreens.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/gfx/App.h"
 #include "engine/gfx/Gallery.h"
 #include "engine/gfx/TextFinder.h"
-#include "ui/gameplay/core/GameSession.h"
+#include "services/session/GameSession.h"
 #include "ui/routing/AppRouter.h"
 #include "ui/routing/AppServices.h"
-#include "ui/routing/RouteScreens.h"
 #include "ui/routing/RouteTable.h"
 #include "ui/screens/gallery/KitGalleryScreen.h"
 

@@ -29,9 +29,9 @@
 #include "engine/core/Random.h"
 #include "services/save/SaveFileOps.h"
 #include "services/save/SaveRepository.h"
+#include "services/session/GameSession.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/gameplay/core/GameSaveCodec.h"
-#include "ui/gameplay/core/GameSession.h"
 
 namespace tv {
 namespace {

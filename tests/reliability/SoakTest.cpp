@@ -15,10 +15,10 @@
 #include "engine/core/ProjectSettings.h"
 #include "engine/core/Random.h"
 #include "services/save/SaveRepository.h"
+#include "services/session/GameSession.h"
 #include "ui/gameplay/core/FoodEconomyResolver.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/gameplay/core/GameSaveCodec.h"
-#include "ui/gameplay/core/GameSession.h"
 #include "ui/gameplay/milestone/IMilestoneDetector.h"
 
 namespace tv {

@@ -18,10 +18,10 @@
 #include "engine/core/Files.h"
 #include "engine/core/ProjectSettings.h"
 #include "services/save/SaveRepository.h"
+#include "services/session/GameSession.h"
 #include "ui/ads/AdService.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/gameplay/core/GameSaveCodec.h"
-#include "ui/gameplay/core/GameSession.h"
 #include "ui/gameplay/milestone/IMilestoneDetector.h"
 
 // The runner's memory reserve (tools/cli/ThrowingNew.cpp), where it is linked.

@@ -18,13 +18,13 @@
 #include <optional>
 #include <string>
 
+#include "app/RouteScreens.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/gfx/App.h"
 #include "engine/gfx/Image.h"
 #include "engine/gfx/LayoutRegistry.h"
 #include "ui/gameplay/core/GameDataCenter.h"
-#include "ui/routing/RouteScreens.h"
 #include "ui/screens/defence/DefenseScreen.h"
 
 namespace {

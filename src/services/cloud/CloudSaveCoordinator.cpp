@@ -4,8 +4,8 @@
 #include "engine/core/Env.h"
 #include "engine/core/ProjectSettings.h"
 #include "services/save/SaveRepository.h"
+#include "services/session/GameSession.h"
 #include "ui/gameplay/core/GameDataCenter.h"
-#include "ui/gameplay/core/GameSession.h"
 #include "ui/platform/PlatformResult.h"
 #include "ui/platform/PlatformService.h"
 

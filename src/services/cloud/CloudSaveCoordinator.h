@@ -30,7 +30,7 @@
 #include "engine/core/Node.h"
 #include "engine/core/Signal.h"
 #include "engine/core/Value.h"
-#include "ui/gameplay/core/ISessionCloudSync.h"
+#include "services/session/ISessionCloudSync.h"
 
 namespace tv {
 

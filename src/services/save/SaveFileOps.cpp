@@ -1,7 +1,5 @@
 #include "services/save/SaveFileOps.h"
 
-#include "services/save/SaveRepository.h"
-
 namespace tv {
 
 namespace {
@@ -18,7 +16,7 @@ SaveFileOps SaveFileOps::defaults() {
   ops.exists = [](std::string_view p) { return files::exists(files::globalize(p)); };
   ops.kind = [](std::string_view p) { return files::entry_kind(files::globalize(p)); };
   ops.read_text = [](std::string_view p) {
-    return files::read_regular_file(files::globalize(p), SaveRepository::MAX_SAVE_BYTES);
+    return files::read_regular_file(files::globalize(p), MAX_READ_BYTES);
   };
   ops.size = [](std::string_view p) { return files::file_size(files::globalize(p)); };
   ops.lock = [](std::string_view p, double wait_seconds) {

@@ -19,6 +19,10 @@ namespace tv {
 
 class SaveFileOps {
  public:
+  /// The most `read_text` reads: the save file's cap (SaveRepository::MAX_SAVE_BYTES, which the
+  /// repository checks is the same).
+  static constexpr int64_t MAX_READ_BYTES = 16LL << 20;
+
   std::function<bool(std::string_view)> exists;
   /// What stands at the path itself (a symlink is not followed).
   std::function<files::EntryKind(std::string_view)> kind;

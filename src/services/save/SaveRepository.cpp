@@ -26,6 +26,8 @@
 
 namespace tv {
 
+static_assert(SaveFileOps::MAX_READ_BYTES == SaveRepository::MAX_SAVE_BYTES,
+              "the file reads stop at the save cap");
 static_assert(std::char_traits<char>::length(SaveRepository::CHECKSUM_SALT) == 23,
               "the checksum salt is 23 characters");
 

@@ -30,7 +30,7 @@
 #include "engine/core/Node.h"
 #include "engine/core/Signal.h"
 #include "engine/core/Value.h"
-#include "ui/gameplay/core/ISessionRewards.h"
+#include "services/session/ISessionRewards.h"
 
 namespace tv {
 

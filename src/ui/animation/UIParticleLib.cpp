@@ -19,7 +19,6 @@
 #include "ui/animation/ParticleTextures.h"
 #include "ui/animation/UIAnimationLib.h"
 #include "ui/animation/UiRandom.h"
-#include "ui/components/kit/PaperPanel.h"
 #include "ui/tokens/UIStyle.h"
 
 namespace tv::ui {
@@ -214,10 +213,13 @@ void UIParticleLib::create_warning_pulse(Control* parent, Vec2 position, Vec2 si
   if (!usable(parent)) return;
   for (int i = 0; i < 3; ++i) {
     auto* ring = parent->add_child(std::make_unique<gfx::Panel>("WarningRing"));
-    ring->set_style(PaperPanel::board({.fill = {1.0f, 0.3f, 0.3f, 0.0f},
-                                       .border = {1.0f, 0.3f, 0.3f, 0.8f},
-                                       .border_width = 3,
-                                       .radius = 50}));
+    // A plain engine box: the effects sit below the kit.
+    gfx::StyleBoxFlat box;
+    box.bg_color = {1.0f, 0.3f, 0.3f, 0.0f};
+    box.border_color = {1.0f, 0.3f, 0.3f, 0.8f};
+    box.set_border_width_all(3);
+    box.set_corner_radius_all(50);
+    ring->set_style(box);
     ring->set_mouse_filter(gfx::MouseFilter::Ignore);
     ring->set_size(size);
     centre_on(ring, position);

@@ -9,12 +9,11 @@
 #include "engine/gfx/Button.h"
 #include "engine/gfx/Control.h"
 #include "engine/gfx/Viewport.h"
+#include "services/session/GameSession.h"
 #include "ui/components/common/IAppRouter.h"
 #include "ui/gameplay/core/GameDataCenter.h"
-#include "ui/gameplay/core/GameSession.h"
 #include "ui/guide/GuideOverlay.h"
-#include "ui/guide/GuideTargetRegistry.h"
-#include "ui/routing/RouteTable.h"
+#include "ui/guide_targets/GuideTargetRegistry.h"
 
 namespace tv::ui {
 namespace {
@@ -132,7 +131,7 @@ void GuideDirector::on_center_changed(GameDataCenter* hub) {
   skipped_ = get_bool(saved, "skipped");
   current_step_index_ = int(get_int(saved, "current_step", 0));
   if (router_ != nullptr && !router_life_.expired() &&
-      router_->current_screen_name() == RouteTable::GAMEPLAY_ROOT_ROUTE &&
+      router_->current_screen_name() == IAppRouter::GAMEPLAY_ROOT_ROUTE &&
       project_settings::get_bool(AUTO_START_SETTING, false))
     start_guide(false);
 }
@@ -491,7 +490,7 @@ void GuideDirector::on_route_changed(const std::string& route_name) {
       if (running()) show_current_step();
     });
   }
-  if (route_name == RouteTable::GAMEPLAY_ROOT_ROUTE && !started_ &&
+  if (route_name == IAppRouter::GAMEPLAY_ROOT_ROUTE && !started_ &&
       project_settings::get_bool(AUTO_START_SETTING, false)) {
     start_guide(false);
     return;

@@ -36,7 +36,7 @@
 #include "engine/core/Node.h"
 #include "engine/core/Signal.h"
 #include "engine/core/Value.h"
-#include "ui/guide/GuideTargetIds.h"
+#include "ui/guide_targets/GuideTargetIds.h"
 
 namespace tv {
 class GameDataCenter;

@@ -26,7 +26,7 @@
 #include "engine/core/Node.h"
 #include "engine/core/Signal.h"
 #include "engine/core/Value.h"
-#include "ui/gameplay/core/ISessionPlatform.h"
+#include "services/session/ISessionPlatform.h"
 #include "ui/platform/PlatformAdapter.h"
 #include "ui/platform/PlatformConfig.h"
 

@@ -7,7 +7,7 @@
 #include "ui/components/farm/FarmPlotVisual.h"
 #include "ui/components/farm/FarmToolBar.h"
 #include "ui/guide/GuideDirector.h"
-#include "ui/guide/GuideTargetRegistry.h"
+#include "ui/guide_targets/GuideTargetRegistry.h"
 
 namespace tv::ui {
 

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "ui/components/common/IAppRouter.h"
+
 namespace tv::ui {
 
 class RouteTable {
@@ -58,7 +60,7 @@ class RouteTable {
   /// Routes on which the router's own page back button stays away.
   static bool hides_page_back_button(std::string_view route);
 
-  static constexpr const char* GAMEPLAY_ROOT_ROUTE = "world_hub";
+  static constexpr const char* GAMEPLAY_ROOT_ROUTE = IAppRouter::GAMEPLAY_ROOT_ROUTE;
   static constexpr const char* MAIN_MENU = "main_menu";
   static constexpr const char* PAGE_BACKGROUND = "assets/images/transparent/29_v3ui/UI_bg.png";
   static constexpr const char* TECH_PAGE_BACKGROUND =

@@ -14,21 +14,21 @@
 #include <string>
 #include <vector>
 
+#include "app/RouteScreens.h"
 #include "engine/core/Files.h"
 #include "engine/core/ProjectSettings.h"
 #include "engine/gfx/Button.h"
 #include "engine/gfx/Image.h"
+#include "services/session/GameSession.h"
 #include "ui/components/buttons/ActionChoiceButton.h"
 #include "ui/components/buttons/ActionChoiceList.h"
 #include "ui/gameplay/core/GameDataCenter.h"
-#include "ui/gameplay/core/GameSession.h"
 #include "ui/guide/GuideDirector.h"
 #include "ui/guide/GuideOverlay.h"
-#include "ui/guide/GuideTargetRegistry.h"
 #include "ui/guide/GuidedAppTest.h"
+#include "ui/guide_targets/GuideTargetRegistry.h"
 #include "ui/harness/ScreenHarness.h"
 #include "ui/routing/AppRouter.h"
-#include "ui/routing/RouteScreens.h"
 
 namespace tv::ui::test {
 namespace {

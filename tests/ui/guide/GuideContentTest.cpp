@@ -10,7 +10,7 @@
 #include "engine/core/Files.h"
 #include "engine/gfx/Button.h"
 #include "ui/guide/GuideDirector.h"
-#include "ui/guide/GuideTargetRegistry.h"
+#include "ui/guide_targets/GuideTargetRegistry.h"
 #include "ui/harness/GameScreenFixture.h"
 #include "ui/harness/ScreenHarness.h"
 #include "ui/routing/GuideWidgetHooks.h"

@@ -11,11 +11,11 @@
 #include "engine/core/ProjectSettings.h"
 #include "engine/core/SceneTree.h"
 #include "engine/gfx/Button.h"
+#include "services/session/GameSession.h"
 #include "support/PlayedGame.h"
 #include "ui/components/farm/FarmPlotButton.h"
 #include "ui/gameplay/core/GameDataCenter.h"
-#include "ui/gameplay/core/GameSession.h"
-#include "ui/guide/GuideTargetRegistry.h"
+#include "ui/guide_targets/GuideTargetRegistry.h"
 #include "ui/harness/TempUserDir.h"
 #include "ui/routing/GuideWidgetHooks.h"
 

@@ -7,24 +7,24 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "app/RouteScreens.h"
 #include "engine/core/Files.h"
 #include "engine/core/ProjectSettings.h"
 #include "engine/gfx/Button.h"
 #include "engine/gfx/ColorRect.h"
 #include "engine/gfx/PanelContainer.h"
+#include "services/session/GameSession.h"
 #include "ui/components/farm/FarmPlotVisual.h"
 #include "ui/components/farm/FarmSceneCanvas.h"
-#include "ui/gameplay/core/GameSession.h"
 #include "ui/guide/GuideDirector.h"
-#include "ui/guide/GuideTargetIds.h"
-#include "ui/guide/GuideTargetRegistry.h"
 #include "ui/guide/GuidedAppTest.h"
 #include "ui/guide/SystemGuideCoach.h"
+#include "ui/guide_targets/GuideTargetIds.h"
+#include "ui/guide_targets/GuideTargetRegistry.h"
 #include "ui/harness/GameScreenFixture.h"
 #include "ui/harness/ScreenHarness.h"
 #include "ui/routing/AppRouter.h"
 #include "ui/routing/GuideWidgetHooks.h"
-#include "ui/routing/RouteScreens.h"
 #include "ui/screens/farm/FarmScreen.h"
 
 namespace tv::ui::test {

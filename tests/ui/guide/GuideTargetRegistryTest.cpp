@@ -1,6 +1,6 @@
 // The guide's table of targets: who answers for an id, and when an entry goes.
 
-#include "ui/guide/GuideTargetRegistry.h"
+#include "ui/guide_targets/GuideTargetRegistry.h"
 
 #include <gtest/gtest.h>
 

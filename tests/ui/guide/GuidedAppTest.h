@@ -6,13 +6,13 @@
 
 #include <memory>
 
+#include "app/RouteScreens.h"
 #include "engine/core/Files.h"
 #include "engine/core/ProjectSettings.h"
-#include "ui/gameplay/core/GameSession.h"
+#include "services/session/GameSession.h"
 #include "ui/guide/GuideDirector.h"
 #include "ui/harness/ScreenHarness.h"
 #include "ui/routing/AppRouter.h"
-#include "ui/routing/RouteScreens.h"
 
 namespace tv::ui::test {
 

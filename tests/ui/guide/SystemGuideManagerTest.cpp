@@ -7,16 +7,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "app/RouteScreens.h"
 #include "engine/core/Files.h"
 #include "engine/core/ProjectSettings.h"
+#include "services/session/GameSession.h"
 #include "ui/gameplay/core/GameDataCenter.h"
-#include "ui/gameplay/core/GameSession.h"
 #include "ui/guide/GuideDirector.h"
 #include "ui/guide/GuideOverlay.h"
 #include "ui/guide/SystemGuideCoach.h"
 #include "ui/harness/ScreenHarness.h"
 #include "ui/routing/AppRouter.h"
-#include "ui/routing/RouteScreens.h"
 
 namespace tv::ui::test {
 namespace {

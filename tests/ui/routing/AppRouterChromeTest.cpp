@@ -7,10 +7,10 @@
 
 #include "ui/components/atmosphere/AtmosphereOverlay.h"
 #include "ui/components/settings/SettingsPopup.h"
+#include "ui/routing/BootErrorCard.h"
 #include "ui/routing/BottomNavBar.h"
 #include "ui/routing/MenuOverlayHost.h"
 #include "ui/routing/RouterFixture.h"
-#include "ui/screens/common/BootErrorCard.h"
 
 namespace tv::ui::test {
 namespace {

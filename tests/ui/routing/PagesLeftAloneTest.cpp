@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "app/RouteScreens.h"
 #include "engine/core/Files.h"
 #include "engine/core/ProjectSettings.h"
 #include "engine/core/WorkerPool.h"
@@ -25,7 +26,6 @@
 #include "ui/harness/ScreenHarness.h"
 #include "ui/routing/AppRouter.h"
 #include "ui/routing/AppServices.h"
-#include "ui/routing/RouteScreens.h"
 #include "ui/routing/RouteTable.h"
 
 namespace tv::ui::test {

@@ -14,20 +14,20 @@
 #include <tuple>
 #include <vector>
 
+#include "app/RouteScreens.h"
 #include "engine/core/Files.h"
 #include "engine/core/Value.h"
 #include "engine/gfx/LayoutRegistry.h"
 #include "engine/gfx/Tween.h"
+#include "services/session/GameSession.h"
 #include "ui/ads/AdService.h"
 #include "ui/ads/adapters/MockAdAdapter.h"
 #include "ui/components/ads/AdRewardEntryButton.h"
 #include "ui/gameplay/core/GameDataCenter.h"
-#include "ui/gameplay/core/GameSession.h"
 #include "ui/harness/ScreenHarness.h"
 #include "ui/routing/AppRouter.h"
 #include "ui/routing/AppServices.h"
 #include "ui/routing/RewardedAdWiring.h"
-#include "ui/routing/RouteScreens.h"
 #include "ui/routing/RouteTable.h"
 #include "ui/screens/farm/FarmScreen.h"
 #include "ui/screens/teahouse/TeaHouseScreen.h"

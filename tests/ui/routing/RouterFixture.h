@@ -11,16 +11,16 @@
 #include <tuple>
 #include <vector>
 
+#include "app/RouteScreens.h"
 #include "engine/core/SceneTree.h"
 #include "engine/gfx/Label.h"
 #include "engine/gfx/LayoutRegistry.h"
 #include "engine/gfx/Tween.h"
 #include "engine/gfx/Viewport.h"
+#include "services/session/GameSession.h"
 #include "ui/gameplay/core/GameDataCenter.h"
-#include "ui/gameplay/core/GameSession.h"
 #include "ui/harness/ScreenHarness.h"
 #include "ui/routing/AppRouter.h"
-#include "ui/routing/RouteScreens.h"
 #include "ui/routing/RouteTable.h"
 #include "ui/routing/RoutedScreen.h"
 #include "ui/save/ProgressResetDialog.h"

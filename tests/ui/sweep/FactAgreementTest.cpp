@@ -21,12 +21,12 @@
 #include <string>
 #include <vector>
 
+#include "app/RouteScreens.h"
 #include "engine/core/Files.h"
 #include "engine/core/Text.h"
 #include "engine/gfx/TextFinder.h"
 #include "engine/gfx/Viewport.h"
 #include "ui/harness/ScreenHarness.h"
-#include "ui/routing/RouteScreens.h"
 #include "ui/sweep/SweptApp.h"
 
 namespace tv::ui::test {

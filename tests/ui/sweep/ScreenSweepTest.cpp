@@ -39,6 +39,7 @@
 #include <string>
 #include <vector>
 
+#include "app/RouteScreens.h"
 #include "engine/core/Files.h"
 #include "engine/gfx/App.h"
 #include "engine/gfx/Button.h"
@@ -46,10 +47,10 @@
 #include "engine/gfx/TextFinder.h"
 #include "engine/gfx/Tween.h"
 #include "engine/gfx/Viewport.h"
+#include "services/session/GameSession.h"
 #include "support/PlayedGame.h"
 #include "ui/components/system_popup/SystemScanPopup.h"
 #include "ui/gameplay/core/GameDataCenter.h"
-#include "ui/gameplay/core/GameSession.h"
 #include "ui/guide/GuideDirector.h"
 #include "ui/guide/GuideOverlay.h"
 #include "ui/guide/SystemGuideCoach.h"
@@ -57,7 +58,6 @@
 #include "ui/harness/ScreenHarness.h"
 #include "ui/routing/AppRouter.h"
 #include "ui/routing/AppServices.h"
-#include "ui/routing/RouteScreens.h"
 #include "ui/routing/RouteTable.h"
 #include "ui/sweep/SweepChecks.h"
 #include "ui/sweep/SweptApp.h"

@@ -22,6 +22,9 @@ namespace tv::ui {
 class IAppRouter {
  public:
   static constexpr const char* NODE_NAME = "AppRouter";
+  /// The route every game comes home to (the route table's root), named here so that what runs beside the
+  /// router (the guide that starts there) needs nothing of routing.
+  static constexpr const char* GAMEPLAY_ROOT_ROUTE = "world_hub";
 
   /// The router in the tree of `from` (searched by name from the tree's root), or nullptr.
   static IAppRouter* find(const Node* from);

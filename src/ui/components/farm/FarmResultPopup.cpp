@@ -17,7 +17,7 @@
 #include "ui/components/kit/StandInIcons.h"
 #include "ui/components/popups/HomePopupStyle.h"
 #include "ui/components/status/ResourceChip.h"
-#include "ui/guide/GuideTargetIds.h"
+#include "ui/guide_targets/GuideTargetIds.h"
 #include "ui/tokens/UIStyle.h"
 
 namespace tv::ui {

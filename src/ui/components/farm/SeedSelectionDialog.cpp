@@ -13,7 +13,7 @@
 #include "ui/components/kit/PopupShell.h"
 #include "ui/components/popups/HomePopupStyle.h"
 #include "ui/components/popups/PopupScrollDragHelper.h"
-#include "ui/guide/GuideTargetIds.h"
+#include "ui/guide_targets/GuideTargetIds.h"
 #include "ui/tokens/UIStyle.h"
 
 namespace tv::ui {

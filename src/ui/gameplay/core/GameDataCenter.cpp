@@ -1891,4 +1891,22 @@ void GameDataCenter::replace_state(Value state) {
       state.is_object() ? std::move(state) : Value::object();  // same object: the effect context stays bound
 }
 
+void GameDataCenter::resume_loaded_state(Value state) {
+  replace_state(std::move(state));
+  _restore_roll_state();
+  _reconcile_starter_items();
+  reconcile_state();
+  // A commission completed on an earlier day gives way to today's at once.
+  if (const GameModule* tea = _m.tea.get()) {
+    const Value drawn = tea->daily_effects(_state, balance());
+    if (drawn.is_object() && !drawn.empty()) apply_effects(drawn);
+  }
+  EffectApplyContext ctx(_state);
+  ctx.balance = &balance();
+  ctx.item_catalog = &item_catalog();
+  ctx.roster_config = &roster_config();
+  CommonEffectAppliers::refresh_storage_overload_state(ctx);
+  _invalidate_snapshot_cache();
+}
+
 }  // namespace tv

@@ -32,13 +32,14 @@
 #include "ui/gameplay/core/GameModules.h"
 #include "ui/gameplay/core/HubConfig.h"
 #include "ui/gameplay/core/HubSnapshotBuilder.h"
+#include "ui/gameplay/core/ISaveCodecHub.h"
 #include "ui/gameplay/time/TimeProgressionSystem.h"
 
 namespace tv {
 
 struct EffectApplyContext;
 
-class GameDataCenter {
+class GameDataCenter final : public ISaveCodecHub {
  public:
   static constexpr const char* DEFAULT_BUILD_PROFILE = "android_demo";
   static constexpr int64_t MAX_EFFECT_TIME_VALIDATION_DEPTH = 16;
@@ -75,8 +76,6 @@ class GameDataCenter {
   static Value default_chapter1_options();
   /// {build_profile, weather_seed (when the saved state records one)}.
   static Value chapter1_options_from_save(const Value& save_data);
-  /// The new-game state of this hub's data and modules (new games and rebirths).
-  Value _initial_chapter1_state() const;
   /// The five accepted names pass; anything else becomes "android_demo".
   static std::string _sanitize_build_profile(const std::string& profile);
   /// {"ads": {18 fields}} with their defaults.
@@ -113,9 +112,6 @@ class GameDataCenter {
   void _ensure_roll_buffer(int64_t minimum_size = ROLL_BUFFER_MINIMUM);
   /// After a save was loaded: the saved rolls become the roll array, topped up.
   void _restore_roll_state();
-  /// Once xinhuo is awake, tops the starter items up through the inventory road.
-  void _reconcile_starter_items();
-  int64_t _legacy_material_seed(const Value& state) const;
   const Value& roll_array() const { return _rolls; }
 
   // --- Reading -----------------------------------------------------------------
@@ -206,6 +202,12 @@ class GameDataCenter {
                                  TimeStep& step, Value& projected) const;
   bool _time_protocol_is_valid(const Value& effects, const std::string& path, int64_t depth,
                                const Value& clock, TimeStep& step) const;
+
+  /// The new-game state of this hub's data and modules (new games and rebirths).
+  Value _initial_chapter1_state() const;
+  /// Once xinhuo is awake, tops the starter items up through the inventory road.
+  void _reconcile_starter_items();
+  int64_t _legacy_material_seed(const Value& state) const;
 
   // Set-up: the configuration of the start options, and the new-game state
   // and rolls of a hub whose modules are in place.
@@ -310,6 +312,16 @@ class GameDataCenter {
   bool _mirrors_synced = false;     // the current set's rows synced them
   int64_t _days_cut_on = 0;         // the day a multi-day advance stopped on, short of its span; 0: none
   HubSnapshotBuilder _snapshot_builder() const;
+
+  // What the save codec reads and asks (ISaveCodecHub).
+  const Value& game_state() const override { return _state; }
+  const HubConfig& config() const override { return _config; }
+  const GameModules& module_slots() const override { return _m; }
+  const TimeProgressionSystem& clock_rules() const override { return _time; }
+  Value new_game_state() const override { return _initial_chapter1_state(); }
+  int64_t legacy_material_seed(const Value& state) const override { return _legacy_material_seed(state); }
+  void drop_snapshots() override { _invalidate_snapshot_cache(); }
+  void resume_loaded_state(Value state) override;
   class RevisionReader;
   std::unique_ptr<RevisionReader> _revision_reader;  // what the quest module's kept objectives read
 };

@@ -14,7 +14,9 @@
 #include "ui/gameplay/calendar/ICalendarSystem.h"
 #include "ui/gameplay/core/Chapter1InitialState.h"
 #include "ui/gameplay/core/CommonEffectAppliers.h"
-#include "ui/gameplay/core/GameDataCenter.h"
+#include "ui/gameplay/core/GameModules.h"
+#include "ui/gameplay/core/HubConfig.h"
+#include "ui/gameplay/core/ISaveCodecHub.h"
 #include "ui/gameplay/core/ModuleKit.h"
 #include "ui/gameplay/core/PlayerFacingNames.h"
 #include "ui/gameplay/core/StoryLogAppliers.h"
@@ -55,13 +57,6 @@ bool is_list(const Value& state, std::string_view key) {
   const Value* v = find(state, key);
   return v != nullptr && v->is_array();
 }
-
-// The stop-gap for the one hub operation loading needs that the hub does not
-// offer yet: writing its whole state. `state()` hands out the hub's own
-// dictionary, which the hub is not const about, so writing it in place keeps
-// every reference the hub holds to it valid. Replace with the hub's own state
-// replacement once it has one; nothing else here writes the hub.
-Value& writable_state(GameDataCenter& hub) { return const_cast<Value&>(hub.state()); }
 
 bool fits_record(const Value& state, const Value& milestones);
 
@@ -360,10 +355,10 @@ Value run_without_checkpoints(const Value& run) {
 
 }  // namespace
 
-Value GameSaveCodec::to_save(const GameDataCenter& hub, const Value& achieved_milestones) {
+Value GameSaveCodec::to_save(const ISaveCodecHub& hub, const Value& achieved_milestones) {
   // One copy of the live state, key by key: the release keys and the stored
   // checkpoints (a whole game each) are never copied only to be dropped.
-  const Value& live = hub.state();
+  const Value& live = hub.game_state();
   Value state = Value::object();
   Value checkpoints = Value::object();
   if (live.is_object()) {
@@ -600,7 +595,7 @@ namespace {
 
 // The state a record resumes with, from its state and its stored checkpoints
 // (null: none), each already the loader's own.
-Value resumed_state(const GameDataCenter& hub, Value state, Value checkpoints, int64_t version,
+Value resumed_state(const ISaveCodecHub& hub, Value state, Value checkpoints, int64_t version,
                     const GameModules* modules, const GameSaveCodec::UpgradeOptions& options) {
   drop_session_stamps(state);
   if (checkpoints.is_object() && !checkpoints.empty()) {
@@ -624,7 +619,7 @@ Value resumed_state(const GameDataCenter& hub, Value state, Value checkpoints, i
   // Against a whole new game: what the set-up adds after the builder
   // (population, threat, the long-form phase, the interruption stack, ...)
   // has its kinds too.
-  Value fresh = hub._initial_chapter1_state();
+  Value fresh = hub.new_game_state();
   if (modules != nullptr) Chapter1InitialState::complete_new_game(fresh, *modules);
   GameSaveCodec::repair_kinds(state, fresh);
   GameSaveCodec::ensure_loaded_state_defaults(state, hub, modules, version);
@@ -639,24 +634,24 @@ const Value* stored_checkpoints(const Value& save) {
 
 }  // namespace
 
-Value GameSaveCodec::loaded_state(const GameDataCenter& hub, const Value& save, const GameModules* modules,
+Value GameSaveCodec::loaded_state(const ISaveCodecHub& hub, const Value& save, const GameModules* modules,
                                   const UpgradeOptions& options) {
   const Value* checkpoints = stored_checkpoints(save);
   return resumed_state(hub, deep_copy(dict_ref(save, "state")), checkpoints ? *checkpoints : Value(),
                        save_version_of(save), modules, options);
 }
 
-Value GameSaveCodec::load_save(GameDataCenter& hub, const Value& save, Value* achieved_milestones) {
+Value GameSaveCodec::load_save(ISaveCodecHub& hub, const Value& save, Value* achieved_milestones) {
   return load_record(hub, save, nullptr, achieved_milestones);
 }
 
-Value GameSaveCodec::load_save(GameDataCenter& hub, Value&& save, Value* achieved_milestones) {
+Value GameSaveCodec::load_save(ISaveCodecHub& hub, Value&& save, Value* achieved_milestones) {
   return load_record(hub, save, &save, achieved_milestones);
 }
 
-Value GameSaveCodec::load_record(GameDataCenter& hub, const Value& save_in, Value* owned,
+Value GameSaveCodec::load_record(ISaveCodecHub& hub, const Value& save_in, Value* owned,
                                  Value* achieved_milestones) {
-  hub._invalidate_snapshot_cache();
+  hub.drop_snapshots();
   static const Value no_record = Value::object();
   const Value& save = save_in.is_object() ? save_in : no_record;
   const Outcome outcome = judge(save);
@@ -675,36 +670,22 @@ Value GameSaveCodec::load_record(GameDataCenter& hub, const Value& save_in, Valu
   Value state;
   if (owned != nullptr && owned == &save && version >= static_cast<int64_t>(SaveVersion::OwnMemberIds)) {
     Value checkpoints = stored_checkpoints(*owned) ? std::move((*owned)["run_checkpoints"]) : Value();
-    state =
-        resumed_state(hub, std::move((*owned)["state"]), std::move(checkpoints), version, &hub.modules(), {});
+    state = resumed_state(hub, std::move((*owned)["state"]), std::move(checkpoints), version,
+                          &hub.module_slots(), {});
   } else {
-    state = loaded_state(hub, save, &hub.modules());
+    state = loaded_state(hub, save, &hub.module_slots());
   }
   bool names_kept = false;
   if (!fits_record(state, milestones)) {
     if (version < static_cast<int64_t>(SaveVersion::OwnMemberIds)) {
       state = Value();  // one loaded state in memory at a time
-      state = loaded_state(hub, save, &hub.modules(), UpgradeOptions{false});
+      state = loaded_state(hub, save, &hub.module_slots(), UpgradeOptions{false});
       names_kept = true;
     }
     if (!fits_record(state, milestones)) return outcome_result(Outcome::RefusedSize);
   }
   // Still to join as its module arrives: the action director's story fix.
-  hub.replace_state(std::move(state));
-  hub._restore_roll_state();
-  hub._reconcile_starter_items();
-  hub.reconcile_state();
-  // A commission completed on an earlier day gives way to today's at once.
-  if (const GameModule* tea = hub.modules().tea.get()) {
-    const Value drawn = tea->daily_effects(hub.state(), hub.balance());
-    if (drawn.is_object() && !drawn.empty()) hub.apply_effects(drawn);
-  }
-  EffectApplyContext ctx(writable_state(hub));
-  ctx.balance = &hub.balance();
-  ctx.item_catalog = &hub.item_catalog();
-  ctx.roster_config = &hub.roster_config();
-  CommonEffectAppliers::refresh_storage_overload_state(ctx);
-  hub._invalidate_snapshot_cache();
+  hub.resume_loaded_state(std::move(state));
   Value loaded = outcome_result(outcome);
   if (names_kept) loaded["notice"] = NOTICE_NAMES_KEPT;
   return loaded;
@@ -842,7 +823,7 @@ void default_if_absent(Value& state, const char* key, Value def) {
   if (!has(state, key)) state[key] = std::move(def);
 }
 
-void sync_clock_mirrors(Value& state, const GameDataCenter& hub) {
+void sync_clock_mirrors(Value& state, const ISaveCodecHub& hub) {
   Value stored = get_value(state, "calendar_clock");
   if (!stored.is_object()) {
     // A state that lost its clock record still names its day in the mirrors;
@@ -850,18 +831,18 @@ void sync_clock_mirrors(Value& state, const GameDataCenter& hub) {
     stored = Value{{"absolute_day", std::max<int64_t>(1, get_int(state, "day", 1))},
                    {"shichen", get_int(state, "hours_passed", 0)}};
   }
-  const Value clock = hub.time().ensure_clock_defaults(stored);
+  const Value clock = hub.clock_rules().ensure_clock_defaults(stored);
   state["calendar_clock"] = clock;
   state["day"] = get_int(clock, "absolute_day", 1);
   state["hours_passed"] = get_int(clock, "shichen", 0);
-  state["day_phase"] = hub.time().phase_for_shichen(get_int(clock, "shichen", 0));
+  state["day_phase"] = hub.clock_rules().phase_for_shichen(get_int(clock, "shichen", 0));
 }
 
-void ensure_feature_progress(Value& state, const GameDataCenter& hub) {
+void ensure_feature_progress(Value& state, const ISaveCodecHub& hub) {
   Value progress =
       is_dict(state, "feature_progress") ? deep_copy(state["feature_progress"]) : Value::object();
   for (const auto& id : legacy_release_feature_ids()) progress.erase(id);
-  const Value& versions = dict_ref(hub.release_config(), "content_version");
+  const Value& versions = dict_ref(hub.config().release_config, "content_version");
   for (const auto& id : release_feature_ids()) {
     Value record = is_dict(progress, id) ? deep_copy(progress[id]) : Value::object();
     if (!has(record, "intro_claimed")) record["intro_claimed"] = false;
@@ -878,11 +859,11 @@ void ensure_feature_progress(Value& state, const GameDataCenter& hub) {
 // The context the pass applies effects through: the same catalog play uses
 // (without it the food value of every item reads 0 and legacy item aliases are
 // not resolved).
-EffectApplyContext loading_context(Value& state, const GameDataCenter& hub, const GameModules& mods) {
+EffectApplyContext loading_context(Value& state, const ISaveCodecHub& hub, const GameModules& mods) {
   EffectApplyContext ctx(state);
-  ctx.balance = &hub.balance();
-  ctx.item_catalog = &hub.item_catalog();
-  ctx.roster_config = &hub.roster_config();
+  ctx.balance = &hub.config().balance;
+  ctx.item_catalog = &hub.config().item_catalog;
+  ctx.roster_config = &hub.config().roster_config;
   if (mods.storage) {
     const IStorageSystem* storage = mods.storage.get();
     ctx.hooks.storage_overload_snapshot = [storage](const Value& s) {
@@ -921,13 +902,13 @@ void GameSaveCodec::rebuild_story_sections(EffectApplyContext& ctx, const GameMo
   }
 }
 
-void GameSaveCodec::rebuild_story_sections(Value& state, const GameDataCenter& hub) {
-  EffectApplyContext ctx = loading_context(state, hub, hub.modules());
-  rebuild_story_sections(ctx, hub.modules());
+void GameSaveCodec::rebuild_story_sections(Value& state, const ISaveCodecHub& hub) {
+  EffectApplyContext ctx = loading_context(state, hub, hub.module_slots());
+  rebuild_story_sections(ctx, hub.module_slots());
 }
 
-void GameSaveCodec::ensure_loaded_state_defaults(Value& state, const GameDataCenter& hub,
-                                                 const GameModules* m, int64_t loading_version) {
+void GameSaveCodec::ensure_loaded_state_defaults(Value& state, const ISaveCodecHub& hub, const GameModules* m,
+                                                 int64_t loading_version) {
   (void)loading_version;  // read by the roster's upgrade (upgrade_state), not by the rows below
   if (!state.is_object()) state = Value::object();
   const GameModules empty_modules_guard{};
@@ -955,8 +936,8 @@ void GameSaveCodec::ensure_loaded_state_defaults(Value& state, const GameDataCen
   }
 
   // 5-8: profile, labour cap, clock, rolls.
-  default_if_absent(state, "build_profile", hub.build_profile());
-  const int64_t balance_labor_max = get_int(dict_ref(hub.balance(), "initial_state"), "labor_max", 0);
+  default_if_absent(state, "build_profile", hub.config().build_profile);
+  const int64_t balance_labor_max = get_int(dict_ref(hub.config().balance, "initial_state"), "labor_max", 0);
   if (balance_labor_max > 0 && has(state, "labor_max") &&
       get_int(state, "labor_max", 0) < balance_labor_max) {
     state["labor_max"] = balance_labor_max;
@@ -964,7 +945,7 @@ void GameSaveCodec::ensure_loaded_state_defaults(Value& state, const GameDataCen
   sync_clock_mirrors(state, hub);
   const int64_t day = TimeProgressionSystem::absolute_day_from_state(state);
   if (!is_dict(state, "random_state")) {
-    state["random_state"] = Value{{"seed", hub._legacy_material_seed(state)},
+    state["random_state"] = Value{{"seed", hub.legacy_material_seed(state)},
                                   {"generated_cursor", 0},
                                   {"remaining_rolls", Value::array()}};
   }
@@ -973,13 +954,13 @@ void GameSaveCodec::ensure_loaded_state_defaults(Value& state, const GameDataCen
   if (mods.market) {
     if (is_dict(state, "market")) {
       if (!has(state["market"], "material_seed"))
-        state["market"]["material_seed"] = hub._legacy_material_seed(state);
+        state["market"]["material_seed"] = hub.legacy_material_seed(state);
       state["market"] = mods.market->ensure_state_defaults(state["market"], state);
     } else {
       state["market"] = mods.market->initial_state();
     }
   } else if (Value* market = find(state, "market"); market != nullptr && market->is_object()) {
-    if (!has(*market, "material_seed")) (*market)["material_seed"] = hub._legacy_material_seed(state);
+    if (!has(*market, "material_seed")) (*market)["material_seed"] = hub.legacy_material_seed(state);
   }
   module_section(state, "resource_economy", mods.resource_economy.get());
   module_section_if_missing(state, "manor", mods.manor.get());
@@ -1025,7 +1006,8 @@ void GameSaveCodec::ensure_loaded_state_defaults(Value& state, const GameDataCen
                                  : Value("");
     }
   }
-  default_if_absent(state, "satiety", get_int(dict_ref(hub.balance(), "survival"), "satiety_initial", 45));
+  default_if_absent(state, "satiety",
+                    get_int(dict_ref(hub.config().balance, "survival"), "satiety_initial", 45));
   default_if_absent(state, "water", 0);
 
   // 33-35: live water, rebirth records, labour.

@@ -3,6 +3,7 @@
 // save record (`to_save`), takes a record back (`load_save`), judges save
 // versions (load, reset, refuse) and runs the defaults-and-migration pass every
 // loaded state goes through before play resumes.
+// It knows the hub through ISaveCodecHub alone.
 //
 // Invariants:
 //  - `to_save` never changes the live state; the record always carries
@@ -35,7 +36,7 @@
 
 namespace tv {
 
-class GameDataCenter;
+class ISaveCodecHub;
 struct EffectApplyContext;
 struct GameModules;
 
@@ -95,36 +96,36 @@ class GameSaveCodec {
   /// "run_checkpoints"}. The state loses its release keys and its checkpoints,
   /// which move to "run_checkpoints". `achieved_milestones` is the list the
   /// milestone holder keeps (texts; anything else is dropped).
-  static Value to_save(const GameDataCenter& hub, const Value& achieved_milestones = Value::array());
+  static Value to_save(const ISaveCodecHub& hub, const Value& achieved_milestones = Value::array());
 
   /// Loads the record into the hub and answers the load result. On "loaded"
   /// the state is replaced and brought up to date; the other outcomes change no
   /// state. When `achieved_milestones` is given it is replaced by the record's
   /// list on "loaded" and "reset" whenever that list is not empty.
-  static Value load_save(GameDataCenter& hub, const Value& save, Value* achieved_milestones = nullptr);
+  static Value load_save(ISaveCodecHub& hub, const Value& save, Value* achieved_milestones = nullptr);
   /// The same for a record handed over, whose state and checkpoints are moved
   /// into the game instead of copied (the record is left emptied of them).
-  static Value load_save(GameDataCenter& hub, Value&& save, Value* achieved_milestones = nullptr);
+  static Value load_save(ISaveCodecHub& hub, Value&& save, Value* achieved_milestones = nullptr);
 
   /// The state a loadable record resumes with, after the defaults pass (pure:
   /// the hub is only read). `modules` may be null (the hub's modules are not
   /// reachable from outside it); module rows whose module is absent are skipped.
   using UpgradeOptions = SaveUpgradeOptions;
-  static Value loaded_state(const GameDataCenter& hub, const Value& save,
-                            const GameModules* modules = nullptr, const UpgradeOptions& options = {});
+  static Value loaded_state(const ISaveCodecHub& hub, const Value& save, const GameModules* modules = nullptr,
+                            const UpgradeOptions& options = {});
   /// The bytes of the save record a state and milestone list make (the file
   /// text less its checksum and version), as the writer prints it.
   static int64_t record_bytes(const Value& state, const Value& milestones);
 
   /// The defaults pass over a state written by version 11 or 12.
-  static void ensure_loaded_state_defaults(Value& state, const GameDataCenter& hub,
-                                           const GameModules* modules, int64_t loading_version);
+  static void ensure_loaded_state_defaults(Value& state, const ISaveCodecHub& hub, const GameModules* modules,
+                                           int64_t loading_version);
 
   /// The load's rebuild of the quest, mainline and evidence sections from the
   /// whole state (with the completed quests' flags and unlocks). A failed
   /// attempt that changed the state goes through it too, so the unbroken game
   /// holds what a reload of its save would.
-  static void rebuild_story_sections(Value& state, const GameDataCenter& hub);
+  static void rebuild_story_sections(Value& state, const ISaveCodecHub& hub);
   static void rebuild_story_sections(EffectApplyContext& ctx, const GameModules& modules);
 
   /// Upgrades chained by version, from `from_version` up to SAVE_VERSION (the
@@ -182,7 +183,7 @@ class GameSaveCodec {
 
  private:
   /// load_save; `owned` is the record when it was handed over (else null).
-  static Value load_record(GameDataCenter& hub, const Value& save, Value* owned, Value* achieved_milestones);
+  static Value load_record(ISaveCodecHub& hub, const Value& save, Value* owned, Value* achieved_milestones);
 };
 
 }  // namespace tv

@@ -32,7 +32,7 @@
 #include "ui/components/kit/StandInIcons.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/gameplay/story/StoryAssetCatalog.h"
-#include "ui/guide/GuideTargetRegistry.h"
+#include "ui/guide_targets/GuideTargetRegistry.h"
 #include "ui/screens/story/RouteRequest.h"
 #include "ui/screens/story/StoryChoiceBox.h"
 #include "ui/screens/story/StoryChronicleOverlay.h"

@@ -11,8 +11,8 @@
 #include "ui/components/kit/KitText.h"
 #include "ui/components/kit/PopupShell.h"
 #include "ui/components/popups/HomePopupStyle.h"
-#include "ui/guide/GuideTargetIds.h"
-#include "ui/guide/GuideTargetRegistry.h"
+#include "ui/guide_targets/GuideTargetIds.h"
+#include "ui/guide_targets/GuideTargetRegistry.h"
 #include "ui/tokens/UIStyle.h"
 #include "ui/view_models/ViewReads.h"
 

@@ -16,8 +16,8 @@
 #include "ui/components/kit/StandInIcons.h"
 #include "ui/components/popups/HomePopupStyle.h"
 #include "ui/components/world_hub/HubIcon.h"
-#include "ui/guide/GuideTargetIds.h"
-#include "ui/guide/GuideTargetRegistry.h"
+#include "ui/guide_targets/GuideTargetIds.h"
+#include "ui/guide_targets/GuideTargetRegistry.h"
 #include "ui/tokens/UIStyle.h"
 #include "ui/view_models/ViewReads.h"
 

@@ -14,7 +14,7 @@
 #include "engine/gfx/Image.h"
 #include "ui/components/farm/FarmPlotVisual.h"
 #include "ui/components/farm/FarmToolBar.h"
-#include "ui/guide/GuideTargetRegistry.h"
+#include "ui/guide_targets/GuideTargetRegistry.h"
 #include "ui/harness/ScreenHarness.h"
 #include "ui/routing/GuideWidgetHooks.h"
 

@@ -7,15 +7,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "app/RouteScreens.h"
 #include "engine/core/Files.h"
 #include "engine/gfx/Image.h"
+#include "services/session/GameSession.h"
 #include "ui/components/kit/PictureProbe.h"
 #include "ui/components/kit/StandInPicture.h"
 #include "ui/gameplay/core/GameDataCenter.h"
-#include "ui/gameplay/core/GameSession.h"
 #include "ui/harness/ScreenHarness.h"
 #include "ui/routing/AppRouter.h"
-#include "ui/routing/RouteScreens.h"
 #include "ui/routing/RoutedScreen.h"
 #include "ui/screens/ending/BadEndingVideoScreen.h"
 #include "ui/tokens/UIStyle.h"

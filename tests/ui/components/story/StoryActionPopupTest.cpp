@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "ui/guide/GuideTargetIds.h"
-#include "ui/guide/GuideTargetRegistry.h"
+#include "ui/guide_targets/GuideTargetIds.h"
+#include "ui/guide_targets/GuideTargetRegistry.h"
 #include "ui/harness/ScreenHarness.h"
 #include "ui/tokens/UIStyle.h"
 

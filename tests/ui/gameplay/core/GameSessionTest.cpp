@@ -1,4 +1,4 @@
-#include "ui/gameplay/core/GameSession.h"
+#include "services/session/GameSession.h"
 
 #include <gtest/gtest.h>
 
@@ -22,11 +22,11 @@
 #include "engine/core/SceneTree.h"
 #include "engine/core/Timer.h"
 #include "services/save/SaveRepository.h"
+#include "services/session/ISessionCloudSync.h"
+#include "services/session/ISessionPlatform.h"
+#include "services/session/ISessionRewards.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/gameplay/core/GameSaveCodec.h"
-#include "ui/gameplay/core/ISessionCloudSync.h"
-#include "ui/gameplay/core/ISessionPlatform.h"
-#include "ui/gameplay/core/ISessionRewards.h"
 
 namespace tv {
 namespace {

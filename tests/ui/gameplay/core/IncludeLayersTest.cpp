@@ -9,9 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <initializer_list>
+#include <map>
 #include <regex>
 #include <set>
 #include <string>
@@ -53,7 +56,6 @@ int layer_of(const std::string& path) {
     }
     if (name.size() > 8 && name.compare(name.size() - 8, 8, "Resolver") == 0) return PROTOCOL;
     if (name == "Chapter1Composition") return COMPOSITION;
-    if (name == "GameSession" || starts(name, "ISession")) return OUTER;
     return HUB;
   }
   const Row rows[] = {{"ui/gameplay/time/", PROTOCOL}, {"ui/gameplay/liveops/", PROTOCOL}};
@@ -138,7 +140,8 @@ TEST(IncludeLayersTest, TheLayersAreWhereTheyShouldBe) {
       {"ui/gameplay/core/GameDataCenter.h", HUB},
       {"ui/gameplay/core/HubSnapshotBuilder.cpp", HUB},
       {"ui/gameplay/core/Chapter1Composition.cpp", COMPOSITION},
-      {"ui/gameplay/core/GameSession.cpp", OUTER},
+      {"services/session/GameSession.cpp", OUTER},
+      {"ui/liveops/ReleaseFeatureService.h", OUTER},
       {"tools/cli/CliRunner.cpp", OUTER},
       {"ui/screens/farm/FarmScreen.cpp", OUTER},
   };
@@ -152,6 +155,80 @@ TEST(IncludeLayersTest, TheGameCoreNeverIncludesTheDrawingLayer) {
     if (!starts(inc.from, "ui/gameplay/") && !starts(inc.from, "services/")) continue;
     EXPECT_FALSE(starts(inc.to, "engine/gfx/") || starts(inc.to, "SDL")) << inc.from << ":" << inc.line;
   }
+}
+
+// Above the core the arrows run down too: the app names the screens, the
+// screens sit on routing, routing on the guide, the guide on the page parts,
+// the parts on the guide's target registry, the kit and the effects. A row is
+// an arrow that once ran back up; includes within the file's own folder pass.
+TEST(IncludeLayersTest, TheAppsArrowsRunDown) {
+  struct Row {
+    const char* from;  // a folder, or a file's path without its extension
+    const char* to;
+    const char* instead;
+  };
+  const Row rows[] = {
+      {"ui/", "app/", "the composition root beside main.cpp is included by nothing"},
+      {"ui/routing/", "ui/screens/", "register the screen in app/RouteScreens"},
+      {"ui/components/", "ui/guide/", "enter targets through ui/guide_targets"},
+      {"ui/guide_targets/", "ui/", "the registry knows the engine only"},
+      {"ui/guide/", "ui/routing/", "ask the router through IAppRouter"},
+      {"ui/animation/", "ui/components/", "build effects from the engine and the tokens"},
+  };
+  const fs::path root = fs::path(TOLVASH_TEST_RES_DIR).parent_path();
+  const std::vector<Include> includes = project_includes(root);
+  for (const Row& row : rows) {
+    size_t seen = 0;
+    for (const Include& inc : includes) {
+      if (!inc.quoted || !starts(inc.from, row.from)) continue;
+      ++seen;
+      const std::string own_folder = fs::path(inc.from).parent_path().generic_string() + "/";
+      if (starts(inc.to, own_folder)) continue;
+      EXPECT_FALSE(starts(inc.to, row.to))
+          << inc.from << ":" << inc.line << " includes " << inc.to << ": " << row.instead;
+    }
+    EXPECT_GT(seen, 0u) << row.from << " includes nothing: the row names a place that has gone";
+  }
+}
+
+// No two sources of the hub, the services or the app include each other, even
+// through others (the save codec knows the hub through ISaveCodecHub). A file
+// and its header count as one; a module's folder keeps its own files apart.
+TEST(IncludeLayersTest, NoFileCircleAboveTheModules) {
+  const fs::path root = fs::path(TOLVASH_TEST_RES_DIR).parent_path();
+  const auto unit = [](const std::string& path) { return path.substr(0, path.rfind('.')); };
+  const auto watched = [](const std::string& path) {
+    if (starts(path, "engine/") || starts(path, "tools/")) return false;
+    return !starts(path, "ui/gameplay/") || starts(path, "ui/gameplay/core/");
+  };
+  std::map<std::string, std::set<std::string>> edges;
+  for (const Include& inc : project_includes(root)) {
+    if (!inc.quoted || !watched(inc.from) || !watched(inc.to) || unit(inc.from) == unit(inc.to)) continue;
+    edges[unit(inc.from)].insert(unit(inc.to));
+  }
+  ASSERT_GT(edges.size(), 200u);
+  // Depth first; a unit met again while on the path closes a circle.
+  std::map<std::string, int> mark;  // 1: on the path, 2: done
+  std::vector<std::string> path;
+  std::set<std::string> circles;
+  std::function<void(const std::string&)> visit = [&](const std::string& u) {
+    mark[u] = 1;
+    path.push_back(u);
+    for (const std::string& v : edges[u]) {
+      if (mark[v] == 1) {
+        std::string circle;
+        for (auto it = std::find(path.begin(), path.end(), v); it != path.end(); ++it) circle += *it + " -> ";
+        circles.insert(circle + v);
+      } else if (mark[v] == 0) {
+        visit(v);
+      }
+    }
+    path.pop_back();
+    mark[u] = 2;
+  };
+  for (const auto& [u, _] : edges)
+    if (mark[u] == 0) visit(u);
+  for (const std::string& circle : circles) ADD_FAILURE() << "a file circle: " << circle;
 }
 
 // A module class's header: a …System.h of a module's own folder (not its

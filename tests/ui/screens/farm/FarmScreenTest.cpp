@@ -16,9 +16,11 @@
 #include <string>
 #include <vector>
 
+#include "app/RouteScreens.h"
 #include "engine/core/Files.h"
 #include "engine/gfx/Button.h"
 #include "engine/gfx/LayoutRegistry.h"
+#include "services/session/GameSession.h"
 #include "ui/components/ads/AdRewardEntryButton.h"
 #include "ui/components/farm/FarmPlotVisual.h"
 #include "ui/components/farm/FarmResultPopup.h"
@@ -26,15 +28,13 @@
 #include "ui/components/farm/SeedSelectionDialog.h"
 #include "ui/components/feedback/GlobalToastLayer.h"
 #include "ui/gameplay/core/GameDataCenter.h"
-#include "ui/gameplay/core/GameSession.h"
 #include "ui/gameplay/core/PlayerFacingNames.h"
-#include "ui/guide/GuideTargetIds.h"
-#include "ui/guide/GuideTargetRegistry.h"
+#include "ui/guide_targets/GuideTargetIds.h"
+#include "ui/guide_targets/GuideTargetRegistry.h"
 #include "ui/harness/GameScreenFixture.h"
 #include "ui/harness/ScreenHarness.h"
 #include "ui/routing/AppRouter.h"
 #include "ui/routing/GuideWidgetHooks.h"
-#include "ui/routing/RouteScreens.h"
 #include "ui/routing/RouteTable.h"
 
 namespace tv::ui {

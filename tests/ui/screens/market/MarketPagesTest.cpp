@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "app/RouteScreens.h"
 #include "engine/gfx/Button.h"
 #include "engine/gfx/HSlider.h"
 #include "engine/gfx/Image.h"
@@ -26,17 +27,16 @@
 #include "engine/gfx/LayoutRegistry.h"
 #include "engine/gfx/ScrollContainer.h"
 #include "engine/gfx/TextFinder.h"
+#include "services/session/GameSession.h"
 #include "support/PlayedGame.h"
 #include "ui/components/kit/IconProbe.h"
 #include "ui/components/market/MarketSlider.h"
 #include "ui/gameplay/core/GameDataCenter.h"
-#include "ui/gameplay/core/GameSession.h"
-#include "ui/guide/GuideTargetIds.h"
-#include "ui/guide/GuideTargetRegistry.h"
+#include "ui/guide_targets/GuideTargetIds.h"
+#include "ui/guide_targets/GuideTargetRegistry.h"
 #include "ui/harness/GameScreenFixture.h"
 #include "ui/harness/ScreenHarness.h"
 #include "ui/routing/AppRouter.h"
-#include "ui/routing/RouteScreens.h"
 #include "ui/routing/RouteTable.h"
 #include "ui/routing/RoutedScreen.h"
 #include "ui/sweep/SweepChecks.h"

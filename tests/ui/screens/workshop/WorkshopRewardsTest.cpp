@@ -5,16 +5,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "app/RouteScreens.h"
 #include "engine/core/Files.h"
 #include "engine/gfx/Tween.h"
+#include "services/session/GameSession.h"
 #include "ui/ads/AdService.h"
 #include "ui/components/feedback/GlobalToastLayer.h"
 #include "ui/gameplay/core/GameDataCenter.h"
-#include "ui/gameplay/core/GameSession.h"
 #include "ui/harness/ScreenHarness.h"
 #include "ui/routing/AppRouter.h"
 #include "ui/routing/AppServices.h"
-#include "ui/routing/RouteScreens.h"
 #include "ui/screens/workshop/WorkshopScreen.h"
 
 namespace tv::ui {

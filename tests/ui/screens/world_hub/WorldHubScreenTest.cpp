@@ -8,19 +8,19 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/RouteScreens.h"
 #include "engine/core/SceneTree.h"
 #include "engine/gfx/Button.h"
 #include "engine/gfx/LayoutRegistry.h"
 #include "engine/gfx/ScrollContainer.h"
+#include "services/session/GameSession.h"
 #include "ui/components/kit/IconProbe.h"
 #include "ui/gameplay/core/GameDataCenter.h"
-#include "ui/gameplay/core/GameSession.h"
-#include "ui/guide/GuideTargetIds.h"
-#include "ui/guide/GuideTargetRegistry.h"
+#include "ui/guide_targets/GuideTargetIds.h"
+#include "ui/guide_targets/GuideTargetRegistry.h"
 #include "ui/harness/GameScreenFixture.h"
 #include "ui/harness/ScreenHarness.h"
 #include "ui/routing/AppRouter.h"
-#include "ui/routing/RouteScreens.h"
 #include "ui/screens/quest/QuestJournalScreen.h"
 #include "ui/screens/world_hub/HubResultPopup.h"
 #include "ui/screens/world_hub/WorldHubScreen.h"

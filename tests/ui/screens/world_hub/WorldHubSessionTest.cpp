@@ -4,14 +4,14 @@
 
 #include <gmock/gmock.h>
 
+#include "app/RouteScreens.h"
 #include "engine/core/SceneTree.h"
 #include "engine/gfx/Button.h"
 #include "engine/gfx/ScrollContainer.h"
+#include "services/session/GameSession.h"
 #include "ui/gameplay/core/GameDataCenter.h"
-#include "ui/gameplay/core/GameSession.h"
 #include "ui/harness/ScreenHarness.h"
 #include "ui/routing/AppRouter.h"
-#include "ui/routing/RouteScreens.h"
 #include "ui/screens/world_hub/HubResultPopup.h"
 #include "ui/screens/world_hub/WorldHubScreen.h"
 

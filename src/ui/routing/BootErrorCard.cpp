@@ -1,4 +1,4 @@
-#include "ui/screens/common/BootErrorCard.h"
+#include "ui/routing/BootErrorCard.h"
 
 #include "engine/gfx/CenterContainer.h"
 #include "engine/gfx/Label.h"

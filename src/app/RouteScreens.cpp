@@ -1,4 +1,4 @@
-#include "ui/routing/RouteScreens.h"
+#include "app/RouteScreens.h"
 
 #include "engine/gfx/LayoutRegistry.h"
 #include "ui/routing/PlatformBootGate.h"

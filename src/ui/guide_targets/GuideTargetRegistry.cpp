@@ -1,4 +1,4 @@
-#include "ui/guide/GuideTargetRegistry.h"
+#include "ui/guide_targets/GuideTargetRegistry.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // GameSession. Sections: life and start; merged options; save triggers; the
 // save machinery; slots, accounts and binding.
 
-#include "ui/gameplay/core/GameSession.h"
+#include "services/session/GameSession.h"
 
 #include <cmath>
 #include <cstdio>
@@ -15,11 +15,11 @@
 #include "engine/core/Text.h"
 #include "engine/core/Timer.h"
 #include "services/save/SaveRepository.h"
+#include "services/session/ISessionCloudSync.h"
+#include "services/session/ISessionPlatform.h"
+#include "services/session/ISessionRewards.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/gameplay/core/GameSaveCodec.h"
-#include "ui/gameplay/core/ISessionCloudSync.h"
-#include "ui/gameplay/core/ISessionPlatform.h"
-#include "ui/gameplay/core/ISessionRewards.h"
 #include "ui/gameplay/milestone/IMilestoneDetector.h"
 #include "ui/liveops/ReleaseFeatureService.h"
 
