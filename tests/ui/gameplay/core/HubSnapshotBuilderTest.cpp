@@ -1607,10 +1607,12 @@ TEST(HubSnapshotBuilderTest, MonthDraftDeclaresWhatItReads) {
   }
 }
 
-// Every module's overview reads only the sections it declares beside it (and
-// the fields it watches by value): taking any other section out of a state
-// (a new game, the first day, the tech and workshop busy, played days with
-// crops, orders and raids) leaves it as it was.
+// Every module's overview reads only the sections it declares beside it:
+// taking any other section out of a state (a new game, the first day, the tech
+// and workshop busy, played days with crops, orders and raids) leaves it as it
+// was. Of a section it watches by value it reads what its watch reads and what
+// its refresh works out again: taking any member out that the watch does not
+// see leaves the kept overview, refreshed, equal to one built afresh.
 TEST(HubSnapshotBuilderTest, EveryModuleOverviewDeclaresWhatItReads) {
   files::set_res_root(TOLVASH_TEST_RES_DIR);
   auto hub = hub_with_workshop();
@@ -1631,14 +1633,22 @@ TEST(HubSnapshotBuilderTest, EveryModuleOverviewDeclaresWhatItReads) {
         if (std::find(declared.begin(), declared.end(), section) != declared.end()) continue;
         Value without = state;
         without.erase(section);
-        // A watched section keeps its watched fields only.
-        Value kept = Value::object();
-        for (const GameModule::WatchedField& w : module->overview_watched())
-          if (w.section == section && has(dict_ref(state, section), std::string(w.key)))
-            kept[std::string(w.key)] = dict_ref(state, section).at(std::string(w.key));
-        if (!kept.empty()) without[section] = kept;
         EXPECT_TRUE(compact_json(module->build_snapshot(without)) == whole)
             << "the overview reads " << section << " without declaring it";
+      }
+      const Value seen = module->overview_watch(state);
+      for (std::string_view section : module->overview_watched()) {
+        const Value& watched = dict_ref(state, section);
+        if (!watched.is_object()) continue;
+        for (const auto& [member, ignored] : watched.items()) {
+          Value without = state;
+          without[std::string(section)].erase(member);
+          if (!module->overview_watch_holds(seen, without)) continue;
+          Value kept = module->build_snapshot(state);
+          module->refresh_overview(kept, without);
+          EXPECT_TRUE(compact_json(kept) == compact_json(module->build_snapshot(without)))
+              << "the overview reads " << section << "." << member << " beyond its watch and refresh";
+        }
       }
     }
   }
