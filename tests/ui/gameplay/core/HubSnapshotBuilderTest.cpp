@@ -1975,6 +1975,34 @@ TEST(HubSnapshotBuilderTest, HomeQuestOverviewFollowsTheSharedOne) {
   }
 }
 
+// A write made where the state lies, outside the commands (the guide's saved
+// step, as the session stores it), reaches the next full record: the copied
+// section is not taken over from the last record.
+TEST(HubSnapshotBuilderTest, AWriteOutsideTheCommandsReachesTheNextRecord) {
+  files::set_res_root(TOLVASH_TEST_RES_DIR);
+  struct Case {
+    const char* section;
+    Value value;
+  };
+  const std::vector<Case> cases = {
+      {"guide_state", Value{{"guide_id", "chapter1_first_session"}, {"current_step", 3}}},
+      {"system_guide_state", Value{{"farm", {{"completed", true}}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.section);
+    auto hub = GameDataCenter::new_chapter1(play_options());
+    for (const Value& step : first_day()) hub->dispatch(step);
+    (void)hub->snapshot();
+    const_cast<Value&>(hub->state())[c.section] = c.value;
+    hub->_invalidate_snapshot_cache();
+    const auto kept = hub->snapshot();
+    EXPECT_EQ(compact_json(kept->at(c.section)), compact_json(c.value));
+    auto fresh = GameDataCenter::new_chapter1(play_options());
+    fresh->replace_state(hub->state());
+    EXPECT_EQ(differing_keys(*kept, *fresh->snapshot()), "");
+  }
+}
+
 // The full record makes the run's record, the market and the narration log
 // over out of its kept copies, keeping what still reads the same: after each
 // write it shows what a record built afresh shows, also while a caller still
