@@ -88,15 +88,6 @@ Value overview_of(const GameModule* module, const Value& state) {
   return overview;  // moved, not copied
 }
 
-// The values of a group, moved in (a braced list would copy each one out of it).
-template <typename... V>
-std::vector<Value> moved_values(V&&... values) {
-  std::vector<Value> out;
-  out.reserve(sizeof...(values));
-  (out.push_back(std::move(values)), ...);
-  return out;
-}
-
 Value first_non_empty(const Value& quest, std::initializer_list<const char*> keys) {
   for (const char* key : keys) {
     const Value& v = dict_ref(quest, key);
@@ -637,7 +628,8 @@ void HubSnapshotBuilder::Revisions::note_refreshed(const Value& state) {
     const int id = name_id(section);
     if (Seen& last = seen(id); !last.held) {
       const Value* v = section_of(state, section, last);
-      last.value = v != nullptr ? *v : absent;
+      const Value& now = v != nullptr ? *v : absent;
+      if (!identical_values(last.value, now)) last.value = now;  // a load leaves most as they were
       last.held = true;
     } else {
       bump_if_changed(state, section, id);
@@ -800,36 +792,42 @@ class HubSnapshotBuilder::Reuse {
     return v;
   }
 
-  /// Several keys made by one build (in the order of `keys`): taken over
+  /// A key of a group and where its value goes.
+  struct Slot {
+    const char* key;
+    Value* value;
+  };
+  /// Several keys made by one build, which writes every slot: taken over
   /// together, or built together.
   template <typename Build>
-  std::vector<Value> group(std::initializer_list<const char*> keys, const Reads& inputs, Build&& build) {
-    return group_if(
-        keys, inputs, [](const auto&) { return true; }, std::forward<Build>(build));
+  void group(std::initializer_list<Slot> slots, const Reads& inputs, Build&& build) {
+    group_if(
+        slots, inputs, [](const auto&) { return true; }, std::forward<Build>(build));
   }
 
   /// The same, taken over only while `holds(built)` also says the old values,
   /// built at revision `built`, are still what a build would give.
   template <typename Holds, typename Build>
-  std::vector<Value> group_if(std::initializer_list<const char*> keys, const Reads& inputs, Holds&& holds,
-                              Build&& build) {
+  void group_if(std::initializer_list<Slot> slots, const Reads& inputs, Holds&& holds, Build&& build) {
     const Keyset& k = inputs.ids;
     std::vector<int> ids;
     std::vector<Value*> olds;
-    for (const char* key : keys) {
-      ids.push_back(name_id(key));
+    for (const Slot& slot : slots) {
+      ids.push_back(name_id(slot.key));
       read_by(ids.back(), &k);
       olds.push_back(valid(ids.back(), k));
     }
-    std::vector<Value> out;
     if (std::find(olds.begin(), olds.end(), nullptr) == olds.end() &&
         holds(_kept->built[static_cast<size_t>(ids.front())])) {
-      for (size_t i = 0; i < ids.size(); ++i) out.push_back(take(ids[i], olds[i]));
-      return out;
+      size_t i = 0;
+      for (const Slot& slot : slots) {
+        *slot.value = take(ids[i], olds[i]);
+        ++i;
+      }
+      return;
     }
-    out = build();
+    build();
     for (int id : ids) built(id);
-    return out;
   }
 
   /// The new record becomes the cache's, with the revision of each of its parts.
@@ -1257,11 +1255,10 @@ Value HubSnapshotBuilder::source_rows(Reuse& r) const {
   }
   Cache::SourceGates& kept = _s.cache->source_gates;
   const GameModule* economy = _s.modules.resource_economy.get();
-  const Value stock = economy != nullptr ? economy->overview_watch(_s.state) : Value();
   auto build = [&] {
     Value v =
         ResourceSourceOverview::build_each(overview_of(economy, _s.state), _s.state, each, &kept.answers);
-    kept.stock = stock;
+    kept.stock = economy != nullptr ? economy->overview_watch(_s.state) : Value();
     return v;
   };
   return r.part_by_value(
@@ -1269,7 +1266,7 @@ Value HubSnapshotBuilder::source_rows(Reuse& r) const {
       [&](Value&) { return build(); },
       [&](Value& rows) {
         std::vector<std::string> moved;
-        if (identical_values(kept.stock, stock)) {
+        if (economy == nullptr || economy->overview_watch_holds(kept.stock, _s.state)) {
           ResourceSourceOverview::refresh_gates(rows, _s.state, each, kept.answers, moved);
           return;
         }
@@ -1428,13 +1425,15 @@ bool HubSnapshotBuilder::quest_kept_since(uint64_t revision) const {
 // The shared quest overview is what a record's quest part copies: kept while
 // that one was not built again (it follows the log itself while it reads it).
 Value HubSnapshotBuilder::quest_part(Reuse& r) const {
-  return std::move(r.group_if(
-      {"quest_state"}, _s.reads.quest_own,
+  Value quest;
+  r.group_if(
+      {{"quest_state", &quest}}, _s.reads.quest_own,
       [&](uint64_t built) {
         kept_quest_overview();
         return quest_kept_since(built);
       },
-      [&] { return moved_values(quest_overview()); })[0]);
+      [&] { quest = quest_overview(); });
+  return quest;
 }
 
 // The home reads, kept while the quest overview they read was not built
@@ -1443,23 +1442,17 @@ Value HubSnapshotBuilder::quest_part(Reuse& r) const {
 HubSnapshotBuilder::HomeReads HubSnapshotBuilder::home_reads_part(Reuse& r, const Value& survival,
                                                                   const Value& mainline,
                                                                   const Value& quest) const {
-  std::vector<Value> kept = r.group_if(
-      {"action_context", "active_objective", "tracked_side_objective", "actions", "objective_action_ids",
-       "active_home_objective", "active_village_objective"},
-      _s.reads.home_reads_own, [&](uint64_t built) { return quest_kept_since(built); },
-      [&] {
-        HomeReads h = resolve_home_reads(survival, mainline, quest);
-        return moved_values(h.action_context, h.active_objective, h.tracked_side_objective, h.actions,
-                            h.objective_action_ids, h.active_home_objective, h.active_village_objective);
-      });
   HomeReads h;
-  h.action_context = std::move(kept[0]);
-  h.active_objective = std::move(kept[1]);
-  h.tracked_side_objective = std::move(kept[2]);
-  h.actions = std::move(kept[3]);
-  h.objective_action_ids = std::move(kept[4]);
-  h.active_home_objective = std::move(kept[5]);
-  h.active_village_objective = std::move(kept[6]);
+  r.group_if(
+      {{"action_context", &h.action_context},
+       {"active_objective", &h.active_objective},
+       {"tracked_side_objective", &h.tracked_side_objective},
+       {"actions", &h.actions},
+       {"objective_action_ids", &h.objective_action_ids},
+       {"active_home_objective", &h.active_home_objective},
+       {"active_village_objective", &h.active_village_objective}},
+      _s.reads.home_reads_own, [&](uint64_t built) { return quest_kept_since(built); },
+      [&] { h = resolve_home_reads(survival, mainline, quest); });
   return h;
 }
 
@@ -1623,18 +1616,15 @@ Value HubSnapshotBuilder::full_from(Reuse& r) const {
   };
   Value survival = overview("survival_overview", m.survival.get());
   // The story overview holds the replay summary (step 5): one part.
-  std::vector<Value> story_pair = r.group({"story", "chapter1_replay_summary"}, in("story"), [&] {
-    Value story = overview_of(m.story.get(), state);
-    Value replay = ChapterReplaySummary::build(state);
+  Value story, replay;
+  r.group({{"story", &story}, {"chapter1_replay_summary", &replay}}, in("story"), [&] {
+    story = overview_of(m.story.get(), state);
+    replay = ChapterReplaySummary::build(state);
     story["chapter1_replay_summary"] = replay;
-    return moved_values(story, replay);
   });
-  std::vector<Value> reputation_reads_of =
-      r.group({"reputation", "gossip", "prestige"}, in("reputation"), [&] {
-        Value gossip, prestige;
-        Value reputation = reputation_reads(gossip, prestige);
-        return moved_values(reputation, gossip, prestige);
-      });
+  Value reputation, gossip, prestige;
+  r.group({{"reputation", &reputation}, {"gossip", &gossip}, {"prestige", &prestige}}, in("reputation"),
+          [&] { reputation = reputation_reads(gossip, prestige); });
   Value farm = overview("farm_overview", m.farm.get());
   Value weather = overview("weather_overview", m.weather.get());
   Value market = watching_overview("market_overview", _s.reads.market_own, m.market.get());
@@ -1719,11 +1709,11 @@ Value HubSnapshotBuilder::full_from(Reuse& r) const {
   snap["quest_state"] = std::move(quest);
   snap["active_home_objective"] = std::move(home.active_home_objective);
   snap["active_village_objective"] = std::move(home.active_village_objective);
-  snap["story"] = std::move(story_pair[0]);
-  snap["chapter1_replay_summary"] = std::move(story_pair[1]);
-  snap["reputation"] = std::move(reputation_reads_of[0]);
-  snap["gossip"] = std::move(reputation_reads_of[1]);
-  snap["prestige"] = std::move(reputation_reads_of[2]);
+  snap["story"] = std::move(story);
+  snap["chapter1_replay_summary"] = std::move(replay);
+  snap["reputation"] = std::move(reputation);
+  snap["gossip"] = std::move(gossip);
+  snap["prestige"] = std::move(prestige);
   snap["farm_overview"] = std::move(farm);
   snap["weather_overview"] = std::move(weather);
   snap["market_overview"] = std::move(market);
@@ -1886,26 +1876,24 @@ Value HubSnapshotBuilder::home_from(Reuse& r) const {
       "household_health_overview", in("household_health_overview"),
       [&] { return m.household_health ? m.household_health->build_snapshot(state) : Value::object(); });
 
-  std::vector<Value> story =
-      r.group({"story", "story_overview", "chapter1_replay_summary"}, in("story"), [&] {
-        Value overview_record = overview_of(m.story.get(), state);
-        Value replay = ChapterReplaySummary::build(state);
-        overview_record["chapter1_replay_summary"] = replay;
-        Value copy = overview_record;
-        return moved_values(copy, overview_record, replay);
-      });
-  snap["story"] = std::move(story[0]);
-  snap["story_overview"] = std::move(story[1]);
-  snap["chapter1_replay_summary"] = std::move(story[2]);
+  Value story, story_overview, replay;
+  r.group({{"story", &story}, {"story_overview", &story_overview}, {"chapter1_replay_summary", &replay}},
+          in("story"), [&] {
+            story_overview = overview_of(m.story.get(), state);
+            replay = ChapterReplaySummary::build(state);
+            story_overview["chapter1_replay_summary"] = replay;
+            story = story_overview;
+          });
+  snap["story"] = std::move(story);
+  snap["story_overview"] = std::move(story_overview);
+  snap["chapter1_replay_summary"] = std::move(replay);
 
-  std::vector<Value> reputation = r.group({"reputation", "gossip", "prestige"}, in("reputation"), [&] {
-    Value gossip, prestige;
-    Value record = reputation_reads(gossip, prestige);
-    return moved_values(record, gossip, prestige);
-  });
-  snap["reputation"] = std::move(reputation[0]);
-  snap["gossip"] = std::move(reputation[1]);
-  snap["prestige"] = std::move(reputation[2]);
+  Value reputation, gossip, prestige;
+  r.group({{"reputation", &reputation}, {"gossip", &gossip}, {"prestige", &prestige}}, in("reputation"),
+          [&] { reputation = reputation_reads(gossip, prestige); });
+  snap["reputation"] = std::move(reputation);
+  snap["gossip"] = std::move(gossip);
+  snap["prestige"] = std::move(prestige);
   snap["weather_overview"] = overview("weather_overview", m.weather.get());
   Value clock =
       r.part("clock_overview", in("clock_overview"), [&] { return ClockOverview::build(state, _s.time); });

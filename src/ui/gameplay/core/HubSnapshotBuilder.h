@@ -170,8 +170,9 @@ class HubSnapshotBuilder {
     }
 
    private:
-    /// What bump_if_changed saw of a section, dropped by any other bump; and
-    /// where the section stood among the state's members, kept across bumps.
+    /// What bump_if_changed saw of a section, no longer held after any other
+    /// bump (the value stays to spare a copy of the same again); and where the
+    /// section stood among the state's members, kept across bumps.
     struct Seen {
       Value value;
       bool held = false;
@@ -179,10 +180,7 @@ class HubSnapshotBuilder {
     };
     void bump_if_changed(const Value& state, std::string_view section, int id);
     Seen& seen(int id);
-    static void forget(Seen& seen) {
-      seen.value = Value();
-      seen.held = false;
-    }
+    static void forget(Seen& seen) { seen.held = false; }
     static const Value* section_of(const Value& state, std::string_view section, Seen& seen);
     uint64_t _now = 1;              // a part is built at a revision of at least 1
     uint64_t _all = 0;              // the last whole-state write

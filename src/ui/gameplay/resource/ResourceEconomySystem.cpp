@@ -469,6 +469,10 @@ Value ResourceEconomySystem::overview_watch(const Value& state) const {
   return value_ref(dict_ref(state, "market"), "material_stock");
 }
 
+bool ResourceEconomySystem::overview_watch_holds(const Value& seen, const Value& state) const {
+  return identical_values(seen, value_ref(dict_ref(state, "market"), "material_stock"));
+}
+
 Value ResourceEconomySystem::build_snapshot(const Value& state) const {
   return _resolver.build_snapshot(state, profession_bonus_map(state));
 }

@@ -59,6 +59,7 @@ class ResourceEconomySystem : public TableModule<ResourceEconomySystem, IResourc
   /// Of the market the rows read the stall's stock alone.
   const SectionReads& overview_watched() const override;
   Value overview_watch(const Value& state) const override;
+  bool overview_watch_holds(const Value& seen, const Value& state) const override;
   /// The same view holding only the near-home gathering rows (the home's collection panel).
   Value collection_snapshot(const Value& state) const override;
 
