@@ -299,8 +299,7 @@ HubConfig GameDataCenter::_chapter1_config(const Value& options) {
 }
 
 void GameDataCenter::_start_new_game(const Value& options) {
-  _invalidate_snapshot_cache();
-  _read_cache.revisions.bump_all();
+  _wrote_all();
   _state = _initial_chapter1_state();
   Chapter1InitialState::complete_new_game(_state, _m);
   if (_m.tea) {
@@ -321,7 +320,6 @@ void GameDataCenter::_start_new_game(const Value& options) {
   random_state["remaining_rolls"] = _rolls;
   _state["random_state"] = std::move(random_state);
   _ensure_roll_buffer(ROLL_BUFFER_MINIMUM);
-  _invalidate_snapshot_cache();
 }
 
 // ============================================================================
@@ -352,7 +350,6 @@ Value GameDataCenter::dispatch(const Value& command_in) {
     return _finish_refusal(command, refusal(UNKNOWN_TITLE, UNKNOWN_BODY, kit::words({UNKNOWN_TITLE}), false));
   }
 
-  _invalidate_snapshot_cache();
   // Room for the keys a command may add: the state growing would copy every section.
   reserve_members(_state, _state.size() + 8);
   const Value before = ResultChanges::build_before_state_subset(_state);
@@ -361,7 +358,7 @@ Value GameDataCenter::dispatch(const Value& command_in) {
   Value settled = module->settle(_state, command, _rolls);
   // The saved rolls follow the roll array, so a save right after sees what was taken.
   ensure_dict(_state, "random_state")["remaining_rolls"] = _rolls;
-  _read_cache.revisions.bump("random_state");
+  _wrote("random_state");
   Value effects = take_dict(settled, "effects");
   Value result = take_dict(settled, "result");
   const bool had_effects = !effects.empty();
@@ -401,11 +398,11 @@ Value GameDataCenter::dispatch(const Value& command_in) {
   if (failed_attempt) {
     GameSaveCodec::rebuild_story_sections(_state, *this);
     for (const char* key : {"quest_state", "mainline_flow", "gameplay_evidence", "story_flags", "unlocks"})
-      _read_cache.revisions.bump(key);
+      _wrote(key);
     reconcile_state();
   }
   StoryLogAppliers::record_action(*_ctx, command, result);
-  _read_cache.revisions.bump("action_log");
+  _wrote("action_log");
   _check_milestones(result);
   ResultChanges::attach_changes(result, ResultChanges::build_result_changes(before, _state));
 
@@ -429,8 +426,7 @@ Value GameDataCenter::dispatch(const Value& command_in) {
     // The squad is rewritten only when a slot opens, and then its locked slots differ.
     const Value locked = get_value(dict_ref(_state, "squad"), "locked_slots");
     _m.squad->refresh_slots_by_prestige(_state);
-    if (!identical_values(get_value(dict_ref(_state, "squad"), "locked_slots"), locked))
-      _read_cache.revisions.bump("squad");
+    if (!identical_values(get_value(dict_ref(_state, "squad"), "locked_slots"), locked)) _wrote("squad");
   }
   // A command that swapped the whole state (a rebirth, a rewind) carried the
   // roll array over: the roll state is written into the state as it stands
@@ -447,13 +443,12 @@ Value GameDataCenter::dispatch(const Value& command_in) {
 Value GameDataCenter::_finish_refusal(const Value& command, Value result) {
   ResultSchema::normalize(result, command);
   StoryLogAppliers::record_action(*_ctx, command, result);
-  _read_cache.revisions.bump("action_log");
+  _wrote_refusal_log();
   _emit_dispatched(command, result);
   return result;
 }
 
 Value GameDataCenter::_dispatch_internal_metadata(const Value& command) {
-  _invalidate_snapshot_cache();
   const Value old_state = get_dict(_state, "cinematic_state");
   Value new_state = Value::object();
   Value result = Value::object();
@@ -466,7 +461,7 @@ Value GameDataCenter::_dispatch_internal_metadata(const Value& command) {
     result["checkpoint"] = new_state;
   }
   _state["cinematic_state"] = new_state;
-  _read_cache.revisions.bump("cinematic_state");
+  _wrote("cinematic_state");
   result["changes"] = Value{{"cinematic_state", Value{{"before", old_state}, {"after", new_state}}}};
   ResultSchema::normalize(result, command);
   _emit_dispatched(command, result);
@@ -507,7 +502,7 @@ void GameDataCenter::_run_observers(const Value& before, const Value& command, V
       if (non_empty_dict(followup)) apply_effects(followup);
     }
     ResultChanges::sync_mainline_interruption_stack(_state, stack_sync);
-    _read_cache.revisions.bump_if_changed(_state, "mainline_interruption_stack");
+    _wrote_if_changed("mainline_interruption_stack");
   }
   // 3. Quests: observe, then reconcile.
   if (ok() && _m.quest) {
@@ -554,7 +549,7 @@ void GameDataCenter::_run_observers(const Value& before, const Value& command, V
     }
     ResultChanges::complete_mainline_interruption(_state, kit::text_of(get_value(command, "event_id")),
                                                   complete);
-    _read_cache.revisions.bump("mainline_interruption_stack");
+    _wrote("mainline_interruption_stack");
   }
   // 9. Xinhuo milestones and practice.
   if (ok() && _m.xinhuo) {
@@ -571,7 +566,7 @@ void GameDataCenter::_check_milestones(Value& result) {
   if (!_m.milestone_detector) return;
   const Value reached = _m.milestone_detector->check_milestones(_state);
   if (!reached.is_array() || reached.empty()) return;
-  _read_cache.revisions.bump("recent_milestone_gossip");
+  _wrote("recent_milestone_gossip");
   result["triggered_milestones"] = reached;
   const int64_t today = TimeProgressionSystem::absolute_day_from_state(_state);
   for (const Value& milestone : reached) {
@@ -1030,9 +1025,8 @@ bool GameDataCenter::apply_effects(Value&& effects, const Value& fate_context) {
 // values into the state; otherwise nothing of them is written.
 bool GameDataCenter::_apply_effects(Value& effects, bool owned, const Value& fate_context) {
   if (!effects.is_object() || effects.empty()) return true;
-  _invalidate_snapshot_cache();
   const uint64_t set_start = _read_cache.revisions.now();
-  _read_cache.revisions.bump_effects(effects);
+  _wrote_effects(effects);
   // The whole dictionary is judged before anything is applied, and the clock
   // then takes exactly the step read here: it cannot refuse half-way.
   TimeStep step;
@@ -1056,31 +1050,30 @@ bool GameDataCenter::_apply_effects(Value& effects, bool owned, const Value& fat
       (_stack_synced_at == 0 || revisions.changed_since(stack_inputs, _stack_synced_at))) {
     ResultChanges::sync_mainline_interruption_stack(
         _state, [this](const Value& s) { return _m.interruption_stack->sync_pending_event(s); });
-    revisions.bump_if_changed(_state, "mainline_interruption_stack");
+    _wrote_if_changed("mainline_interruption_stack");
     _stack_synced_at = revisions.now();
   }
   static const HubSnapshotBuilder::Keyset roster_effects =
       HubSnapshotBuilder::keyset(roster_effects_inputs());
   if (_roster_effects_at == 0 || revisions.changed_since(roster_effects, _roster_effects_at)) {
     StoryLogAppliers::refresh_roster_runtime_effects(*_ctx);
-    revisions.bump_if_changed(_state, "roster");
+    _wrote_if_changed("roster");
     _roster_effects_at = revisions.now();
   }
   static const HubSnapshotBuilder::Keyset storage_load = HubSnapshotBuilder::keyset(storage_load_inputs());
   if (_storage_load_at == 0 || revisions.changed_since(storage_load, _storage_load_at)) {
     CommonEffectAppliers::refresh_storage_overload_state(*_ctx);
-    revisions.bump_if_changed(_state, "storage_overload");
+    _wrote_if_changed("storage_overload");
     _storage_load_at = revisions.now();
   }
   if (trace) {
     // The ledger takes an entry only when a fate metric moved.
-    if (_m.run_lifecycle->record_fate_trace(_state, metrics_before, fate_context))
-      revisions.bump("run_state");
+    if (_m.run_lifecycle->record_fate_trace(_state, metrics_before, fate_context)) _wrote("run_state");
   }
   if (mirrors_synced) {
     // The mirrors' own writes are found by value. A long-form row after the
     // sync may have written what they are made from: the next set syncs again.
-    revisions.bump_household(_state);
+    _wrote_household();
     _mirrors_synced_at = longform_feeds_mirrors ? set_start : revisions.now();
   }
 
@@ -1490,7 +1483,7 @@ Value GameDataCenter::_clock() const {
 void GameDataCenter::_set_clock(int64_t absolute_day, int64_t shichen) {
   _write_clock(std::max<int64_t>(1, absolute_day),
                std::clamp<int64_t>(shichen, 0, TimeProgressionSystem::SHICHEN_PER_DAY - 1));
-  _invalidate_snapshot_cache();
+  for (std::string_view section : clock_reads()) _wrote(section);
 }
 
 void GameDataCenter::_sync_clock_mirror() {
@@ -1677,7 +1670,7 @@ void erase_from_back(Value& dict, std::string_view key) {
 }  // namespace
 
 bool GameDataCenter::_settle_next_day(int64_t processing_minutes) {
-  _read_cache.revisions.bump_all();  // a day touches nearly every section
+  _wrote_all();  // a day touches nearly every section
   const Value& balance = _config.balance;
   const int64_t today = TimeProgressionSystem::absolute_day_from_state(_state);
   reserve_members(_state, _state.size() + 4);  // the day's transients go in without copying the state
@@ -1775,7 +1768,7 @@ bool GameDataCenter::_settle_next_day(int64_t processing_minutes) {
 // ============================================================================
 
 void GameDataCenter::_ensure_roll_buffer(int64_t minimum_size) {
-  _read_cache.revisions.bump("random_state");
+  _wrote("random_state");
   const Value& section = dict_ref(_state, "random_state");
   const int64_t fallback = has(section, "seed") ? 0 : _legacy_material_seed(_state);
   RollBuffer::ensure(_state, _rolls, minimum_size, fallback);
@@ -1829,16 +1822,48 @@ Value GameDataCenter::snapshot_story() const { return _snapshot_builder().story_
 
 Value GameDataCenter::atmosphere_context() const { return _snapshot_builder().atmosphere_context(); }
 
-void GameDataCenter::_invalidate_snapshot_cache() {
+// Every write of the state says here what it wrote: the sections' revisions
+// move, and the records handed out go (a holder keeps its copy).
+void GameDataCenter::_wrote(std::string_view section) {
+  _read_cache.revisions.bump(section);
+  _drop_records();
+}
+
+void GameDataCenter::_wrote_all() {
+  _read_cache.revisions.bump_all();
+  _drop_records();
+}
+
+void GameDataCenter::_wrote_effects(const Value& effects) {
+  _read_cache.revisions.bump_effects(effects);
+  _drop_records();
+}
+
+void GameDataCenter::_wrote_if_changed(std::string_view section) {
+  _read_cache.revisions.bump_if_changed(_state, section);
+  _drop_records();
+}
+
+void GameDataCenter::_wrote_household() {
+  _read_cache.revisions.bump_household(_state);
+  _drop_records();
+}
+
+// A refusal's log entry: the records handed out keep their earlier log, which
+// no screen reads off them.
+void GameDataCenter::_wrote_refusal_log() { _read_cache.revisions.bump("action_log"); }
+
+void GameDataCenter::_drop_records() {
   _snapshot_cache.reset();
   _home_snapshot_cache.reset();
   _screen_snapshot_cache.clear();
 }
 
+void GameDataCenter::_invalidate_snapshot_cache() { _wrote_all(); }
+
 void GameDataCenter::set_read_services(HubSnapshotBuilder::Services services) {
   _read_services = std::move(services);
-  _invalidate_snapshot_cache();
-  _read_cache.revisions.bump_all();
+  _wrote_all();
 }
 
 Value GameDataCenter::story_script_for_id(const std::string& script_id) const {
@@ -1857,8 +1882,7 @@ void GameDataCenter::mark_monthly_story_read(const std::string& script_id) {
   if (!script_id.empty()) {
     StoryLogAppliers::apply_set_flag(*_ctx, Value(HubSnapshotBuilder::MONTHLY_READ_FLAG_PREFIX + script_id));
   }
-  _invalidate_snapshot_cache();
-  _read_cache.revisions.bump("story_flags");
+  _wrote("story_flags");
 }
 
 Value GameDataCenter::to_save() const {
@@ -1884,8 +1908,7 @@ Value GameDataCenter::load_save(const Value& save) {
 }
 
 void GameDataCenter::replace_state(Value state) {
-  _invalidate_snapshot_cache();
-  _read_cache.revisions.bump_all();
+  _wrote_all();
   _read_cache.drop_stale();
   _state =
       state.is_object() ? std::move(state) : Value::object();  // same object: the effect context stays bound

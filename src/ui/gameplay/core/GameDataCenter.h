@@ -154,7 +154,9 @@ class GameDataCenter final : public ISaveCodecHub {
   /// thirst days and their older names), which the hub syncs in every set.
   static const HubSnapshotBuilder::Inputs& household_mirror_inputs();
   bool home_snapshot_cached() const { return _home_snapshot_cache != nullptr; }
-  /// Drops the full, home and per-screen caches.
+  /// For a write of the state made where it lies, outside the hub's own
+  /// writes (the session's guide records, a load's repairs): every section
+  /// moves and the full, home and per-screen records go.
   void _invalidate_snapshot_cache();
   /// Read services of helpers whose interfaces do not offer them yet; drops the caches.
   void set_read_services(HubSnapshotBuilder::Services services);
@@ -187,6 +189,19 @@ class GameDataCenter final : public ISaveCodecHub {
   Signal<> state_changed;
 
  private:
+  // Every write of the state names what it wrote through one of these: the
+  // sections' revisions move and the records handed out go.
+  void _wrote(std::string_view section);
+  void _wrote_all();
+  /// The sections an effects set writes.
+  void _wrote_effects(const Value& effects);
+  /// A section the hub rewrites, mostly to what it held: moved only when it differs.
+  void _wrote_if_changed(std::string_view section);
+  /// The household numbers the health rules mirror, each moved only when it differs.
+  void _wrote_household();
+  /// A refusal's log entry, which leaves the records handed out as they are.
+  void _wrote_refusal_log();
+  void _drop_records();
   /// One time step as the time protocol read it from "time_change" or "day_advance".
   struct TimeStep {
     enum Mode { NONE, ELAPSED, AGGREGATE, DAILY };

@@ -121,18 +121,25 @@ class GameModule {
   /// What `build_snapshot` reads, declared beside it (a read added to the
   /// overview is added here). Any section unless the module says.
   virtual const SectionReads& overview_reads() const { return any_reads(); }
-  /// A value the overview reads of a section most writes move ({section, key}).
-  struct WatchedField {
-    std::string_view section;
-    std::string_view key;
-  };
-  /// The values the overview reads of such sections, compared by value rather
-  /// than by their section's revision (the section is left out of
-  /// overview_reads()).
-  virtual const std::vector<WatchedField>& overview_watched() const {
-    static const std::vector<WatchedField> none;
+  /// Sections the overview reads a few values of, which most writes move (the
+  /// purse in the market, the food days in the economy). They are named in
+  /// overview_reads() too, but the hub keeps the overview across their writes
+  /// while `overview_watch` reads the same of them, and has `refresh_overview`
+  /// work out again the pieces that read the rest of them.
+  virtual const SectionReads& overview_watched() const {
+    static const SectionReads none;
     return none;
   }
+  /// What the overview reads of the watched sections, as one value, but what
+  /// `refresh_overview` works out again.
+  virtual Value overview_watch(const Value& /*state*/) const { return Value(); }
+  /// Whether `overview_watch(state)` would give `seen`.
+  virtual bool overview_watch_holds(const Value& seen, const Value& state) const {
+    return identical_values(seen, overview_watch(state));
+  }
+  /// The pieces of `overview` (this module's overview of a state that reads
+  /// the same as `state` but in those pieces) worked out again for `state`.
+  virtual void refresh_overview(Value& /*overview*/, const Value& /*state*/) const {}
 };
 
 /// Work that advances with elapsed shichen (workshop crafts, research).

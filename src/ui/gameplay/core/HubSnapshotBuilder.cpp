@@ -4,6 +4,7 @@
 #include <cmath>
 #include <mutex>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -20,11 +21,11 @@
 #include "ui/gameplay/core/GameModules.h"
 #include "ui/gameplay/core/HubConfig.h"
 #include "ui/gameplay/core/LocalCollectionOverview.h"
+#include "ui/gameplay/core/ModuleKit.h"
 #include "ui/gameplay/core/ResourceSourceOverview.h"
 #include "ui/gameplay/core/WaterEconomyResolver.h"
 #include "ui/gameplay/longform/IChapter1LongformSystem.h"
 #include "ui/gameplay/mainline/IMainlineInterruptionStack.h"
-#include "ui/gameplay/market/IPurseReadingOverview.h"
 #include "ui/gameplay/quest/IChapter1QuestSystem.h"
 #include "ui/gameplay/resource/IResourceEconomySystem.h"
 #include "ui/gameplay/roster/IRosterSystem.h"
@@ -85,15 +86,6 @@ Value overview_of(const GameModule* module, const Value& state) {
   Value overview = module->build_snapshot(state);
   if (!overview.is_object()) return Value::object();
   return overview;  // moved, not copied
-}
-
-// The values of a group, moved in (a braced list would copy each one out of it).
-template <typename... V>
-std::vector<Value> moved_values(V&&... values) {
-  std::vector<Value> out;
-  out.reserve(sizeof...(values));
-  (out.push_back(std::move(values)), ...);
-  return out;
 }
 
 Value first_non_empty(const Value& quest, std::initializer_list<const char*> keys) {
@@ -251,6 +243,14 @@ const Inputs& overview_reads_of(const GameModule* module) {
   return module != nullptr ? module->overview_reads() : NONE;
 }
 
+// The same but the sections it watches by value (GameModule::overview_watched).
+Inputs own_reads_of(const GameModule* module) {
+  return module != nullptr ? without(module->overview_reads(), {&module->overview_watched()}) : NONE;
+}
+
+// For a part whose kept value only needs pieces worked out again when the rest of its inputs moved.
+bool holds_always(const Value&) { return true; }
+
 // As the hub's gate reads it: every command but the rewinds is refused once the run has ended.
 Value run_ended(const Value& state) {
   return text_ref(dict_ref(state, "run_state"), "status", "playing") == "ending";
@@ -262,6 +262,7 @@ HubSnapshotBuilder::Reads::Reads(Inputs n) : names(std::move(n)), ids(keyset(nam
 
 HubSnapshotBuilder::PartReads::PartReads(const GameModules& m) {
   static const Inputs MARKET = {"market"}, LOG = {"action_log"};
+  auto own = [](const GameModule* g) { return own_reads_of(g); };
   auto module = [](const GameModule* g) -> const Inputs& { return overview_reads_of(g); };
   const Inputs& survival_r = module(m.survival.get());
   const Inputs& mainline_r = module(m.mainline.get());
@@ -280,24 +281,23 @@ HubSnapshotBuilder::PartReads::PartReads(const GameModules& m) {
   reputation = Reads(reputation_r);
   farm = Reads(module(m.farm.get()));
   weather = Reads(weather_r);
-  // The overviews that read the purse in a few pieces (IPurseReadingOverview)
-  // are kept against their other reads while the rest of the market holds.
+  // The overviews that watch a section by value are kept against their other
+  // reads while what they read of it holds (`*_own`).
   market = Reads(module(m.market.get()));
-  market_own = Reads(without(market.names, {&MARKET}));
+  market_own = Reads(own(m.market.get()));
   manor = Reads(module(m.manor.get()));
-  manor_own = Reads(without(manor.names, {&MARKET}));
+  manor_own = Reads(own(m.manor.get()));
   // The spoilage forecast added to the store's overview.
   storage =
       Reads(section_reads({}, {&module(m.storage.get()),
                                m.longform ? &IChapter1LongformSystem::spoilage_forecast_reads() : &NONE}));
-  storage_own = Reads(without(storage.names, {&MARKET}));
+  storage_own = Reads(m.storage ? without(storage.names, {&m.storage->overview_watched()}) : NONE);
   cooking = Reads(module(m.cooking.get()));
   squad = Reads(module(m.squad.get()));
-  // Of the market the trade board reads the prices' inputs, compared by value without the purse.
   trade = Reads(module(m.trade.get()));
-  trade_own = Reads(without(trade.names, {&MARKET}));
+  trade_own = Reads(own(m.trade.get()));
   roster = Reads(module(m.roster.get()));
-  roster_own = Reads(without(roster.names, {&MARKET}));
+  roster_own = Reads(own(m.roster.get()));
   pawn = Reads(module(m.pawn.get()));
   run = Reads(module(m.run_lifecycle.get()));
   month = Reads(module(m.period.get()));
@@ -330,14 +330,14 @@ HubSnapshotBuilder::PartReads::PartReads(const GameModules& m) {
   hunting = Reads(hunting_r);
   venture = Reads(module(m.venture.get()));
   tech = Reads(module(m.tech.get()));
-  workshop = Reads(module(m.workshop.get()));
-  if (m.workshop) workshop_watched = m.workshop->overview_watched();
+  // Kept by value against their own reads (their source rows may read anything).
+  workshop = Reads(own(m.workshop.get()));
   buffs = Reads({"xinhuo_buffs"});
   collection_own =
       Reads(section_reads({}, {&LocalCollectionOverview::sections_read(), &clock.names, &hunting_r}));
   collection = Reads(section_reads({"run_state"}, {&collection_own.names}));
-  source_rows_own =
-      Reads(section_reads({}, {&module(m.resource_economy.get()), &ResourceSourceOverview::sections_read()}));
+  const Inputs source_r = own(m.resource_economy.get());
+  source_rows_own = Reads(section_reads({}, {&source_r, &ResourceSourceOverview::sections_read()}));
   market_section = Reads(MARKET);
   run_section = Reads({"run_state"});
   action_log = Reads(LOG);
@@ -474,13 +474,6 @@ const PartTable& model_parts(std::string_view model) {
   if (model == "full") return full_parts();
   if (model == "home") return home_parts();
   return screen_parts(model);
-}
-
-Value watched_values(const Value& state, const std::vector<GameModule::WatchedField>& fields) {
-  Value out = Value::array();
-  for (const GameModule::WatchedField& f : fields)
-    out.push_back(value_ref(dict_ref(state, f.section), f.key));
-  return out;
 }
 
 }  // namespace
@@ -635,7 +628,8 @@ void HubSnapshotBuilder::Revisions::note_refreshed(const Value& state) {
     const int id = name_id(section);
     if (Seen& last = seen(id); !last.held) {
       const Value* v = section_of(state, section, last);
-      last.value = v != nullptr ? *v : absent;
+      const Value& now = v != nullptr ? *v : absent;
+      if (!identical_values(last.value, now)) last.value = now;  // a load leaves most as they were
       last.held = true;
     } else {
       bump_if_changed(state, section, id);
@@ -702,6 +696,11 @@ bool HubSnapshotBuilder::Revisions::changed_since(int section, uint64_t revision
 // reference to it (no caller kept it), copied otherwise.
 class HubSnapshotBuilder::Reuse {
  public:
+  /// A part whose kept value needs nothing worked out again.
+  struct NoRefresh {
+    void operator()(Value&) const {}
+  };
+
   explicit Reuse(const PartReads& reads) : _reads(&reads) {}  // a fresh build
   Reuse(const PartReads& reads, Cache::Kept& kept, const Revisions& revisions)
       : _reads(&reads), _kept(&kept), _revisions(&revisions) {
@@ -721,80 +720,35 @@ class HubSnapshotBuilder::Reuse {
     return v;
   }
 
-  /// The same for a part that also reads values most writes move (a few
-  /// fields of a section, the rows it looked up): `watch(seen)` gives what it
-  /// reads of them now, in the form of `seen`, what `build(seen)` read. Taken
-  /// over while `inputs` did not move and, unless `watched_in` did not move
-  /// either, `watch` gives what it gave.
-  template <typename Watch, typename Build>
-  Value part_by_value(std::string_view key, const Reads& inputs, const Reads& watched_in, Watch&& watch,
-                      Build&& build) {
+  /// The same for a part that also reads values of sections most writes
+  /// move (`watched_in`): `holds(seen)` says whether what it reads of them
+  /// now is `seen`, what `build(seen)` read. Taken over while `inputs` did not
+  /// move and `watched_in` did not either or `holds` says so; then `refresh`
+  /// works out again in it the pieces that read the rest of them.
+  template <typename Holds, typename Build, typename Refresh = NoRefresh>
+  Value part_by_value(std::string_view key, const Reads& inputs, const Keyset& watched_in, Holds&& holds,
+                      Build&& build, Refresh&& refresh = {}) {
     const int id = name_id(key);
-    read_by(id, &inputs.ids);
+    read_by(id, &inputs.ids);  // a write of the watched sections alone does not make it stale
     if (Value* old = valid(id, inputs.ids); old != nullptr && id < static_cast<int>(_kept->watched.size())) {
       Value& seen = _kept->watched[static_cast<size_t>(id)];
-      if (!_revisions->changed_since(watched_in.ids, _kept->built[static_cast<size_t>(id)]) ||
-          identical_values(watch(static_cast<const Value&>(seen)), seen)) {
+      const bool moved = _revisions->changed_since(watched_in, _kept->built[static_cast<size_t>(id)]);
+      if (!moved || holds(static_cast<const Value&>(seen))) {
         watched(id, std::move(seen));
-        return take(id, old);
+        Value v = take(id, old);
+        if constexpr (!std::is_same_v<std::decay_t<Refresh>, NoRefresh>) {
+          if (moved) {
+            refresh(v);
+            built(id);
+          }
+        }
+        return v;
       }
     }
     Value seen;
     Value v = build(seen);
     built(id);
     watched(id, std::move(seen));
-    return v;
-  }
-
-  /// The same for an overview that reads the purse in a few pieces: taken
-  /// over while its inputs but the market (`own`) did not move and what it
-  /// reads of the market besides the purse holds, with the purse's pieces
-  /// worked out again when the market moved.
-  template <typename Build>
-  Value part_purse(std::string_view key, const Reads& own, const IPurseReadingOverview& module,
-                   const Value& state, Build&& build) {
-    const Keyset& market = _reads->market_section.ids;
-    const int id = name_id(key);
-    const Keyset& k = own.ids;
-    read_by(id, &k);
-    if (Value* old = valid(id, k); old != nullptr && id < static_cast<int>(_kept->watched.size())) {
-      Value& seen = _kept->watched[static_cast<size_t>(id)];
-      if (!_revisions->changed_since(market, _kept->built[static_cast<size_t>(id)])) {
-        watched(id, std::move(seen));
-        return take(id, old);
-      }
-      if (module.market_reads_hold(seen, state)) {
-        watched(id, std::move(seen));
-        Value v = take(id, old);
-        module.refresh_purse(v, state);
-        built(id);
-        return v;
-      }
-    }
-    Value v = build();
-    built(id);
-    if (_kept != nullptr) watched(id, module.market_reads(state));
-    return v;
-  }
-
-  /// The same for a part of which one piece reads more than the rest: taken
-  /// over while `inputs` did not move; while only the piece's inputs moved
-  /// (`inputs` without them: `own`), taken over with `refresh` applied to it.
-  template <typename Refresh, typename Build>
-  Value part_refreshed(std::string_view key, const Reads& own, const Reads& inputs, Refresh&& refresh,
-                       Build&& build) {
-    const int id = name_id(key);
-    const Keyset& k = own.ids;
-    read_by(id, &k);  // a write of the piece's inputs alone does not make it stale
-    if (Value* old = valid(id, inputs.ids)) return take(id, old);
-    if (Value* old = valid(id, k)) {
-      Value v = take(id, old);
-      refresh(v);
-      built(id);
-      return v;
-    }
-    Value v = build();
-    built(id);
     return v;
   }
 
@@ -838,36 +792,42 @@ class HubSnapshotBuilder::Reuse {
     return v;
   }
 
-  /// Several keys made by one build (in the order of `keys`): taken over
+  /// A key of a group and where its value goes.
+  struct Slot {
+    const char* key;
+    Value* value;
+  };
+  /// Several keys made by one build, which writes every slot: taken over
   /// together, or built together.
   template <typename Build>
-  std::vector<Value> group(std::initializer_list<const char*> keys, const Reads& inputs, Build&& build) {
-    return group_if(
-        keys, inputs, [](const auto&) { return true; }, std::forward<Build>(build));
+  void group(std::initializer_list<Slot> slots, const Reads& inputs, Build&& build) {
+    group_if(
+        slots, inputs, [](const auto&) { return true; }, std::forward<Build>(build));
   }
 
   /// The same, taken over only while `holds(built)` also says the old values,
   /// built at revision `built`, are still what a build would give.
   template <typename Holds, typename Build>
-  std::vector<Value> group_if(std::initializer_list<const char*> keys, const Reads& inputs, Holds&& holds,
-                              Build&& build) {
+  void group_if(std::initializer_list<Slot> slots, const Reads& inputs, Holds&& holds, Build&& build) {
     const Keyset& k = inputs.ids;
     std::vector<int> ids;
     std::vector<Value*> olds;
-    for (const char* key : keys) {
-      ids.push_back(name_id(key));
+    for (const Slot& slot : slots) {
+      ids.push_back(name_id(slot.key));
       read_by(ids.back(), &k);
       olds.push_back(valid(ids.back(), k));
     }
-    std::vector<Value> out;
     if (std::find(olds.begin(), olds.end(), nullptr) == olds.end() &&
         holds(_kept->built[static_cast<size_t>(ids.front())])) {
-      for (size_t i = 0; i < ids.size(); ++i) out.push_back(take(ids[i], olds[i]));
-      return out;
+      size_t i = 0;
+      for (const Slot& slot : slots) {
+        *slot.value = take(ids[i], olds[i]);
+        ++i;
+      }
+      return;
     }
-    out = build();
+    build();
     for (int id : ids) built(id);
-    return out;
   }
 
   /// The new record becomes the cache's, with the revision of each of its parts.
@@ -967,8 +927,8 @@ bool HubSnapshotBuilder::is_light_screen(const std::string& screen_name) {
 template <typename Build>
 Value HubSnapshotBuilder::collection_part(Reuse& r, Build&& build) const {
   return r.part_by_value(
-      "local_collection_overview", _s.reads.collection_own, _s.reads.run_section,
-      [&](const Value&) { return run_ended(_s.state); },
+      "local_collection_overview", _s.reads.collection_own, _s.reads.run_section.ids,
+      [&](const Value& seen) { return identical_values(run_ended(_s.state), seen); },
       [&](Value& seen) {
         seen = run_ended(_s.state);
         return build();
@@ -1198,10 +1158,10 @@ Value HubSnapshotBuilder::water_settlement_preview() const {
 }
 
 Value HubSnapshotBuilder::economy_part(Reuse& r, const Reads& inputs, const Value& food) const {
-  return r.part_refreshed(
-      "economy", _s.reads.economy_own, inputs,
-      [&](Value& kept) { kept["water_settlement_preview"] = water_settlement_preview(); },
-      [&] { return live_economy(dict_ref(_s.state, "economy"), food); });
+  return r.part_by_value(
+      "economy", _s.reads.economy_own, inputs.ids, holds_always,
+      [&](Value&) { return live_economy(dict_ref(_s.state, "economy"), food); },
+      [&](Value& kept) { kept["water_settlement_preview"] = water_settlement_preview(); });
 }
 
 Value HubSnapshotBuilder::live_economy(const Value& economy, const Value& food_overview) const {
@@ -1294,24 +1254,24 @@ Value HubSnapshotBuilder::source_rows(Reuse& r) const {
     };
   }
   Cache::SourceGates& kept = _s.cache->source_gates;
-  const Value& stock = dict_ref(dict_ref(_s.state, "market"), "material_stock");
+  const GameModule* economy = _s.modules.resource_economy.get();
   auto build = [&] {
-    Value v = ResourceSourceOverview::build_each(overview_of(_s.modules.resource_economy.get(), _s.state),
-                                                 _s.state, each, &kept.answers);
-    kept.stock = stock;
+    Value v =
+        ResourceSourceOverview::build_each(overview_of(economy, _s.state), _s.state, each, &kept.answers);
+    kept.stock = economy != nullptr ? economy->overview_watch(_s.state) : Value();
     return v;
   };
-  return r.part_refreshed(
-      "resource_source_overview", _s.reads.source_rows_own, inputs,
+  return r.part_by_value(
+      "resource_source_overview", _s.reads.source_rows_own, inputs.ids, holds_always,
+      [&](Value&) { return build(); },
       [&](Value& rows) {
         std::vector<std::string> moved;
-        if (identical_values(kept.stock, stock)) {
+        if (economy == nullptr || economy->overview_watch_holds(kept.stock, _s.state)) {
           ResourceSourceOverview::refresh_gates(rows, _s.state, each, kept.answers, moved);
           return;
         }
         rows = build();  // a purchase moved the stock the raw rows read
-      },
-      build);
+      });
 }
 
 Value HubSnapshotBuilder::collection_source_overview() const {
@@ -1334,11 +1294,25 @@ Value HubSnapshotBuilder::storage_overview() const {
 
 // The storage overview, kept across a write of the purse alone (its money chip worked out again).
 Value HubSnapshotBuilder::storage_part(Reuse& r) const {
-  const auto* purse = dynamic_cast<const IPurseReadingOverview*>(_s.modules.storage.get());
-  if (purse == nullptr)
-    return r.part("storage_overview", _s.reads.storage, [&] { return storage_overview(); });
-  return r.part_purse("storage_overview", _s.reads.storage_own, *purse, _s.state,
-                      [&] { return storage_overview(); });
+  return module_part(r, "storage_overview", _s.modules.storage.get(), _s.reads.storage_own, _s.reads.storage,
+                     [&] { return storage_overview(); });
+}
+
+// A module's overview, kept while its own reads did not move and across a
+// write of the sections it watches while what it reads of them holds (the
+// pieces that read the rest worked out again by the module).
+template <typename Build>
+Value HubSnapshotBuilder::module_part(Reuse& r, const char* key, const GameModule* module, const Reads& own,
+                                      const Reads& inputs, Build&& build) const {
+  if (module == nullptr || module->overview_watched().empty()) return r.part(key, inputs, build);
+  return r.part_by_value(
+      key, own, compiled(module->overview_watched()),
+      [&](const Value& seen) { return module->overview_watch_holds(seen, _s.state); },
+      [&](Value& seen) {
+        seen = module->overview_watch(_s.state);
+        return build();
+      },
+      [&](Value& kept) { module->refresh_overview(kept, _s.state); });
 }
 
 Value HubSnapshotBuilder::interruption_stack() const {
@@ -1367,10 +1341,10 @@ IPeriodSettlementSystem::MonthForecast HubSnapshotBuilder::month_forecast() cons
   const Revisions& revisions = _s.cache->revisions;
   bool holds = kept.built > 0 && !revisions.changed_since(draft_inputs, kept.built);
   if (holds && revisions.changed_since(market, kept.built))
-    holds = IPurseReadingOverview::market_but_purse_holds(kept.market, _s.state);
+    holds = kit::section_but_holds(kept.market, _s.state, "market", "silver_wen");
   if (!holds) {
     kept.draft = period->month_draft(_s.state);
-    kept.market = IPurseReadingOverview::market_but_purse(_s.state);
+    kept.market = kit::section_but(_s.state, "market", "silver_wen");
   }
   // Nothing the draft reads moved since: it holds as of now.
   kept.built = revisions.now();
@@ -1383,8 +1357,6 @@ IPeriodSettlementSystem::MonthForecast HubSnapshotBuilder::month_forecast() cons
 // workshop's temporary slot is shown).
 Value HubSnapshotBuilder::enriched_part(Reuse& r, const char* key, const GameModule* module,
                                         const Reads& inputs, const Value& source_items) const {
-  static const std::vector<GameModule::WatchedField> no_fields;
-  const auto& fields = module != nullptr ? module->overview_watched() : no_fields;
   auto rows_of = [&source_items](const Value& ids) {
     Value rows = Value::array();
     for (const Value& id : ids) rows.push_back(value_ref(source_items, id.get_ref<const std::string&>()));
@@ -1393,15 +1365,17 @@ Value HubSnapshotBuilder::enriched_part(Reuse& r, const char* key, const GameMod
   auto second = [] { return Value(static_cast<int64_t>(std::floor(Clock::unix_time()))); };
   auto read = [&](const Value& ids, bool clocked) {
     Value out = Value::object();
-    out["fields"] = watched_values(_s.state, fields);
+    out["fields"] = module != nullptr ? module->overview_watch(_s.state) : Value();
     out["rows"] = rows_of(ids);
     out["clock"] = clocked ? second() : Value();
     out["ids"] = ids;
     return out;
   };
   return r.part_by_value(
-      key, inputs, _s.reads.any,
-      [&](const Value& seen) { return read(array_ref(seen, "ids"), !dict_ref(seen, "clock").is_null()); },
+      key, inputs, _s.reads.any.ids,
+      [&](const Value& seen) {
+        return identical_values(read(array_ref(seen, "ids"), !dict_ref(seen, "clock").is_null()), seen);
+      },
       [&](Value& seen) {
         Value raw = overview_of(module, _s.state);
         const bool clocked = get_bool(dict_ref(raw, "ad_queue_slot"), "present");
@@ -1451,13 +1425,15 @@ bool HubSnapshotBuilder::quest_kept_since(uint64_t revision) const {
 // The shared quest overview is what a record's quest part copies: kept while
 // that one was not built again (it follows the log itself while it reads it).
 Value HubSnapshotBuilder::quest_part(Reuse& r) const {
-  return std::move(r.group_if(
-      {"quest_state"}, _s.reads.quest_own,
+  Value quest;
+  r.group_if(
+      {{"quest_state", &quest}}, _s.reads.quest_own,
       [&](uint64_t built) {
         kept_quest_overview();
         return quest_kept_since(built);
       },
-      [&] { return moved_values(quest_overview()); })[0]);
+      [&] { quest = quest_overview(); });
+  return quest;
 }
 
 // The home reads, kept while the quest overview they read was not built
@@ -1466,23 +1442,17 @@ Value HubSnapshotBuilder::quest_part(Reuse& r) const {
 HubSnapshotBuilder::HomeReads HubSnapshotBuilder::home_reads_part(Reuse& r, const Value& survival,
                                                                   const Value& mainline,
                                                                   const Value& quest) const {
-  std::vector<Value> kept = r.group_if(
-      {"action_context", "active_objective", "tracked_side_objective", "actions", "objective_action_ids",
-       "active_home_objective", "active_village_objective"},
-      _s.reads.home_reads_own, [&](uint64_t built) { return quest_kept_since(built); },
-      [&] {
-        HomeReads h = resolve_home_reads(survival, mainline, quest);
-        return moved_values(h.action_context, h.active_objective, h.tracked_side_objective, h.actions,
-                            h.objective_action_ids, h.active_home_objective, h.active_village_objective);
-      });
   HomeReads h;
-  h.action_context = std::move(kept[0]);
-  h.active_objective = std::move(kept[1]);
-  h.tracked_side_objective = std::move(kept[2]);
-  h.actions = std::move(kept[3]);
-  h.objective_action_ids = std::move(kept[4]);
-  h.active_home_objective = std::move(kept[5]);
-  h.active_village_objective = std::move(kept[6]);
+  r.group_if(
+      {{"action_context", &h.action_context},
+       {"active_objective", &h.active_objective},
+       {"tracked_side_objective", &h.tracked_side_objective},
+       {"actions", &h.actions},
+       {"objective_action_ids", &h.objective_action_ids},
+       {"active_home_objective", &h.active_home_objective},
+       {"active_village_objective", &h.active_village_objective}},
+      _s.reads.home_reads_own, [&](uint64_t built) { return quest_kept_since(built); },
+      [&] { h = resolve_home_reads(survival, mainline, quest); });
   return h;
 }
 
@@ -1495,13 +1465,12 @@ Value HubSnapshotBuilder::run_overview_part(Reuse& r, const Reads& inputs) const
   const IRunLifecycleSystem* run = _s.modules.run_lifecycle.get();
   auto build = [&] { return overview_of(run, _s.state); };
   if (!r.moves_parts()) return r.part("run_overview", inputs, build);
-  return r.part_refreshed(
-      "run_overview", _s.reads.none, inputs,
+  return r.part_by_value(
+      "run_overview", _s.reads.none, inputs.ids, holds_always, [&](Value&) { return build(); },
       [&](Value& kept) {
         if (run != nullptr) run->refresh_snapshot(kept, _s.state);
         if (!kept.is_object()) kept = Value::object();
-      },
-      build);
+      });
 }
 
 HubSnapshotBuilder::HomeReads HubSnapshotBuilder::resolve_home_reads(const Value& survival_overview,
@@ -1638,31 +1607,27 @@ Value HubSnapshotBuilder::full_from(Reuse& r) const {
   auto overview = [&](const char* key, const GameModule* module) {
     return r.part(key, in(key), [&] { return overview_of(module, state); });
   };
-  // An overview that reads the purse in a few pieces, kept across a write of the purse alone.
-  auto purse_part = [&](const char* key, const Reads& own, const GameModule* module, auto&& build) {
-    const auto* purse = dynamic_cast<const IPurseReadingOverview*>(module);
-    return purse != nullptr ? r.part_purse(key, own, *purse, state, build) : r.part(key, in(key), build);
+  // An overview that watches a section by value (the purse), kept across its writes while that holds.
+  auto watching_part = [&](const char* key, const Reads& own, const GameModule* module, auto&& build) {
+    return module_part(r, key, module, own, in(key), build);
   };
-  auto purse_overview = [&](const char* key, const Reads& own, const GameModule* module) {
-    return purse_part(key, own, module, [&] { return overview_of(module, state); });
+  auto watching_overview = [&](const char* key, const Reads& own, const GameModule* module) {
+    return watching_part(key, own, module, [&] { return overview_of(module, state); });
   };
   Value survival = overview("survival_overview", m.survival.get());
   // The story overview holds the replay summary (step 5): one part.
-  std::vector<Value> story_pair = r.group({"story", "chapter1_replay_summary"}, in("story"), [&] {
-    Value story = overview_of(m.story.get(), state);
-    Value replay = ChapterReplaySummary::build(state);
+  Value story, replay;
+  r.group({{"story", &story}, {"chapter1_replay_summary", &replay}}, in("story"), [&] {
+    story = overview_of(m.story.get(), state);
+    replay = ChapterReplaySummary::build(state);
     story["chapter1_replay_summary"] = replay;
-    return moved_values(story, replay);
   });
-  std::vector<Value> reputation_reads_of =
-      r.group({"reputation", "gossip", "prestige"}, in("reputation"), [&] {
-        Value gossip, prestige;
-        Value reputation = reputation_reads(gossip, prestige);
-        return moved_values(reputation, gossip, prestige);
-      });
+  Value reputation, gossip, prestige;
+  r.group({{"reputation", &reputation}, {"gossip", &gossip}, {"prestige", &prestige}}, in("reputation"),
+          [&] { reputation = reputation_reads(gossip, prestige); });
   Value farm = overview("farm_overview", m.farm.get());
   Value weather = overview("weather_overview", m.weather.get());
-  Value market = purse_overview("market_overview", _s.reads.market_own, m.market.get());
+  Value market = watching_overview("market_overview", _s.reads.market_own, m.market.get());
   // The source rows ask the hub's previews again after every write.
   Value sources = source_rows(r);
   // The tech tree's and the workshop's materials carry those rows.
@@ -1674,22 +1639,15 @@ Value HubSnapshotBuilder::full_from(Reuse& r) const {
     attach_level_effect_rows(v);
     return v;
   };
-  Value manor = purse_part("manor_overview", _s.reads.manor_own, m.manor.get(), build_manor);
+  Value manor = watching_part("manor_overview", _s.reads.manor_own, m.manor.get(), build_manor);
   Value explore = overview("explore_overview", m.explore.get());
   Value storage = storage_part(r);
   Value cooking = overview("cooking_overview", m.cooking.get());
   Value hunting = overview("hunting_overview", m.hunting.get());
   Value xinhuo = overview("xinhuo_overview", m.xinhuo.get());
   Value squad = overview("squad_overview", m.squad.get());
-  // Of the market the trade board reads the prices' inputs: compared by value without the purse.
-  Value trade = r.part_by_value(
-      "trade_overview", _s.reads.trade_own, _s.reads.market_section,
-      [&](const Value&) { return IPurseReadingOverview::market_but_purse(state); },
-      [&](Value& seen) {
-        seen = IPurseReadingOverview::market_but_purse(state);
-        return overview_of(m.trade.get(), state);
-      });
-  Value roster = purse_overview("roster_overview", _s.reads.roster_own, m.roster.get());
+  Value trade = watching_overview("trade_overview", _s.reads.trade_own, m.trade.get());
+  Value roster = watching_overview("roster_overview", _s.reads.roster_own, m.roster.get());
   Value pawn = overview("pawn_overview", m.pawn.get());
   Value run = run_overview_part(r, in("run_overview"));
   Value venture = overview("venture_overview", m.venture.get());
@@ -1701,16 +1659,16 @@ Value HubSnapshotBuilder::full_from(Reuse& r) const {
     if (!forecast) forecast = month_forecast();
     return *forecast;
   };
-  Value calendar = r.part_refreshed(
-      "calendar_overview", _s.reads.calendar_own, in("calendar_overview"),
-      [&](Value& kept) {
-        if (m.calendar != nullptr) m.calendar->refresh_forecast(kept, state, month_now());
-        if (!kept.is_object()) kept = Value::object();
-      },
-      [&] {
+  Value calendar = r.part_by_value(
+      "calendar_overview", _s.reads.calendar_own, in("calendar_overview").ids, holds_always,
+      [&](Value&) {
         if (m.calendar == nullptr) return Value::object();
         Value v = m.calendar->build_snapshot_with(state, month_now());
         return v.is_object() ? v : Value::object();
+      },
+      [&](Value& kept) {
+        if (m.calendar != nullptr) m.calendar->refresh_forecast(kept, state, month_now());
+        if (!kept.is_object()) kept = Value::object();
       });
   Value period = r.part("period_overview", in("period_overview"), [&] {
     if (m.period == nullptr) return Value::object();
@@ -1751,11 +1709,11 @@ Value HubSnapshotBuilder::full_from(Reuse& r) const {
   snap["quest_state"] = std::move(quest);
   snap["active_home_objective"] = std::move(home.active_home_objective);
   snap["active_village_objective"] = std::move(home.active_village_objective);
-  snap["story"] = std::move(story_pair[0]);
-  snap["chapter1_replay_summary"] = std::move(story_pair[1]);
-  snap["reputation"] = std::move(reputation_reads_of[0]);
-  snap["gossip"] = std::move(reputation_reads_of[1]);
-  snap["prestige"] = std::move(reputation_reads_of[2]);
+  snap["story"] = std::move(story);
+  snap["chapter1_replay_summary"] = std::move(replay);
+  snap["reputation"] = std::move(reputation);
+  snap["gossip"] = std::move(gossip);
+  snap["prestige"] = std::move(prestige);
   snap["farm_overview"] = std::move(farm);
   snap["weather_overview"] = std::move(weather);
   snap["market_overview"] = std::move(market);
@@ -1918,40 +1876,38 @@ Value HubSnapshotBuilder::home_from(Reuse& r) const {
       "household_health_overview", in("household_health_overview"),
       [&] { return m.household_health ? m.household_health->build_snapshot(state) : Value::object(); });
 
-  std::vector<Value> story =
-      r.group({"story", "story_overview", "chapter1_replay_summary"}, in("story"), [&] {
-        Value overview_record = overview_of(m.story.get(), state);
-        Value replay = ChapterReplaySummary::build(state);
-        overview_record["chapter1_replay_summary"] = replay;
-        Value copy = overview_record;
-        return moved_values(copy, overview_record, replay);
-      });
-  snap["story"] = std::move(story[0]);
-  snap["story_overview"] = std::move(story[1]);
-  snap["chapter1_replay_summary"] = std::move(story[2]);
+  Value story, story_overview, replay;
+  r.group({{"story", &story}, {"story_overview", &story_overview}, {"chapter1_replay_summary", &replay}},
+          in("story"), [&] {
+            story_overview = overview_of(m.story.get(), state);
+            replay = ChapterReplaySummary::build(state);
+            story_overview["chapter1_replay_summary"] = replay;
+            story = story_overview;
+          });
+  snap["story"] = std::move(story);
+  snap["story_overview"] = std::move(story_overview);
+  snap["chapter1_replay_summary"] = std::move(replay);
 
-  std::vector<Value> reputation = r.group({"reputation", "gossip", "prestige"}, in("reputation"), [&] {
-    Value gossip, prestige;
-    Value record = reputation_reads(gossip, prestige);
-    return moved_values(record, gossip, prestige);
-  });
-  snap["reputation"] = std::move(reputation[0]);
-  snap["gossip"] = std::move(reputation[1]);
-  snap["prestige"] = std::move(reputation[2]);
+  Value reputation, gossip, prestige;
+  r.group({{"reputation", &reputation}, {"gossip", &gossip}, {"prestige", &prestige}}, in("reputation"),
+          [&] { reputation = reputation_reads(gossip, prestige); });
+  snap["reputation"] = std::move(reputation);
+  snap["gossip"] = std::move(gossip);
+  snap["prestige"] = std::move(prestige);
   snap["weather_overview"] = overview("weather_overview", m.weather.get());
   Value clock =
       r.part("clock_overview", in("clock_overview"), [&] { return ClockOverview::build(state, _s.time); });
   snap["clock_overview"] = Value();  // filled once the collection panel has read it
-  snap["calendar_overview"] = r.part_refreshed(
-      "calendar_overview", _s.reads.calendar_own, in("calendar_overview"),
-      [&](Value& kept) {
-        if (m.calendar != nullptr) m.calendar->refresh_forecast(kept, state, month_forecast());
-        if (!kept.is_object()) kept = Value::object();
-      },
-      [&] {
+  snap["calendar_overview"] = r.part_by_value(
+      "calendar_overview", _s.reads.calendar_own, in("calendar_overview").ids, holds_always,
+      [&](Value&) {
         if (m.calendar == nullptr) return Value::object();
         Value calendar = m.calendar->build_snapshot_with(state, month_forecast());
         return calendar.is_object() ? calendar : Value::object();
+      },
+      [&](Value& kept) {
+        if (m.calendar != nullptr) m.calendar->refresh_forecast(kept, state, month_forecast());
+        if (!kept.is_object()) kept = Value::object();
       });
   snap["run_overview"] = run_overview_part(r, in("run_overview"));
 

@@ -115,8 +115,8 @@ class HubSnapshotBuilder {
     const Reads& in(std::string_view model, std::string_view key) const;
 
     Reads none, any, food, longform, survival, story, reputation, farm, weather;
-    // The overviews that read the purse in a few pieces, and the trade board,
-    // also without the market (`*_own`).
+    // The overviews that watch a section by value (GameModule::overview_watched),
+    // also without it (`*_own`).
     Reads market, market_own, manor, manor_own, storage, storage_own, trade, trade_own, roster, roster_own;
     Reads cooking, squad, pawn, run, mainline, evidence, stack, health, clock, water, character;
     /// The month's forecast (period), the calendar with it and without it, the forecast's draft.
@@ -132,7 +132,6 @@ class HubSnapshotBuilder {
     Reads collection, collection_own;
     /// The full record's source rows but their gates (the market's stock compared by value).
     Reads source_rows_own;
-    std::vector<GameModule::WatchedField> workshop_watched;
     Reads market_section, run_section, action_log, clock_only;
     Reads farm_section, storage_section, xinhuo_section, hunting_section, flow_section, population_section;
   };
@@ -171,8 +170,9 @@ class HubSnapshotBuilder {
     }
 
    private:
-    /// What bump_if_changed saw of a section, dropped by any other bump; and
-    /// where the section stood among the state's members, kept across bumps.
+    /// What bump_if_changed saw of a section, no longer held after any other
+    /// bump (the value stays to spare a copy of the same again); and where the
+    /// section stood among the state's members, kept across bumps.
     struct Seen {
       Value value;
       bool held = false;
@@ -180,10 +180,7 @@ class HubSnapshotBuilder {
     };
     void bump_if_changed(const Value& state, std::string_view section, int id);
     Seen& seen(int id);
-    static void forget(Seen& seen) {
-      seen.value = Value();
-      seen.held = false;
-    }
+    static void forget(Seen& seen) { seen.held = false; }
     static const Value* section_of(const Value& state, std::string_view section, Seen& seen);
     uint64_t _now = 1;              // a part is built at a revision of at least 1
     uint64_t _all = 0;              // the last whole-state write
@@ -325,6 +322,11 @@ class HubSnapshotBuilder {
                    std::initializer_list<std::string_view> placeholders, Reuse& reuse) const;
   Value storage_overview() const;
   Value storage_part(Reuse& r) const;
+  /// A module's overview through the cache: `inputs` are all it reads, `own`
+  /// the same but the sections it watches by value.
+  template <typename Build>
+  Value module_part(Reuse& reuse, const char* key, const GameModule* module, const Reads& own,
+                    const Reads& inputs, Build&& build) const;
   /// The resource economy's source view with every row's gate, asked in one batch.
   Value source_overview() const;
   /// The same through the cache: the kept rows, their gates asked again, while

@@ -15,6 +15,30 @@ std::string member_text_or(const Value& dict, std::string_view key, const std::s
   return text.empty() ? def : text;
 }
 
+Value section_but(const Value& state, std::string_view section, std::string_view member) {
+  const Value& whole = dict_ref(state, section);
+  Value out = Value::object();
+  if (!whole.is_object()) return out;
+  reserve_members(out, whole.size());
+  for (const auto& [key, value] : whole.items())
+    if (key != member) add_member(out, key, value);
+  return out;
+}
+
+bool section_but_holds(const Value& seen, const Value& state, std::string_view section,
+                       std::string_view member) {
+  const Value& whole = dict_ref(state, section);
+  if (!whole.is_object() || !seen.is_object()) return !whole.is_object() && seen.empty();
+  const auto& was = seen.get_ref<const Value::object_t&>();
+  auto at = was.begin();
+  for (const auto& [key, value] : whole.get_ref<const Value::object_t&>()) {
+    if (key == member) continue;
+    if (at == was.end() || at->first != key || !identical_values(at->second, value)) return false;
+    ++at;
+  }
+  return at == was.end();
+}
+
 std::string id_text(const Value& v) {
   if (v.is_string()) return v.get_ref<const std::string&>();
   return is_number(v) ? number_text(v) : std::string();

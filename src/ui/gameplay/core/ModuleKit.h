@@ -32,6 +32,15 @@ std::string member_text(const Value& dict, std::string_view key);
 /// text_of(dict[key]), or `def` when the key is missing or its text is empty.
 std::string member_text_or(const Value& dict, std::string_view key, const std::string& def);
 
+/// A section of the state but one member (an object; empty for a missing
+/// section): for a read of the rest of a section one member of which most
+/// writes move.
+Value section_but(const Value& state, std::string_view section, std::string_view member);
+/// Whether `section_but(state, section, member)` would give `seen`, compared
+/// where the section lies.
+bool section_but_holds(const Value& seen, const Value& state, std::string_view section,
+                       std::string_view member);
+
 /// The text of a value handed where an id belongs: strings as they are,
 /// numbers in their text form; a bool, null or container names no id and
 /// reads "", so a flag or a record in an id's place is refused as a missing id

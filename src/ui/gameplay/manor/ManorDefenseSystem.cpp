@@ -797,7 +797,12 @@ const Value& ManorDefenseSystem::_readable_state(const Value& state_in, Value& p
   return patched;
 }
 
-void ManorDefenseSystem::refresh_purse(Value& overview, const Value& state_in) const {
+const SectionReads& ManorDefenseSystem::overview_watched() const {
+  static const SectionReads watched = {"market"};
+  return watched;
+}
+
+void ManorDefenseSystem::refresh_overview(Value& overview, const Value& state_in) const {
   Value patched;
   const Value& state = _readable_state(state_in, patched);
   const Value& manor = dict_ref(state, "manor");

@@ -19,13 +19,10 @@
 #include "ui/gameplay/core/TableModule.h"
 #include "ui/gameplay/manor/ManorBuildingCatalog.h"
 #include "ui/gameplay/manor/ManorNightRaid.h"
-#include "ui/gameplay/market/IPurseReadingOverview.h"
 
 namespace tv {
 
-class ManorDefenseSystem : public TableModule<ManorDefenseSystem>,
-                           public SectionChangeApplier,
-                           public IPurseReadingOverview {
+class ManorDefenseSystem : public TableModule<ManorDefenseSystem>, public SectionChangeApplier {
  public:
   using WeatherTextFn = std::function<std::string(const std::string& weather_key)>;
 
@@ -53,8 +50,10 @@ class ManorDefenseSystem : public TableModule<ManorDefenseSystem>,
   /// `manor_overview`.
   Value build_snapshot(const Value& state) const override;
   const SectionReads& overview_reads() const override;
-  /// Of the market the overview reads the purse alone, in the upgrade card's gate.
-  void refresh_purse(Value& overview, const Value& state) const override;
+  /// Of the market the overview reads the purse alone, in the upgrade card's
+  /// gate (worked out again by refresh_overview).
+  const SectionReads& overview_watched() const override;
+  void refresh_overview(Value& overview, const Value& state) const override;
   /// Applies "manor_change": every key written over the section.
   void apply_section_change(Value& state, const Value& change) const override;
 

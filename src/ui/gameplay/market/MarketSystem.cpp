@@ -1998,15 +1998,22 @@ Value MarketSystem::_silver_chip(int64_t silver) const {
   return chip;
 }
 
-Value MarketSystem::market_reads(const Value& state) const { return market_but_purse(state); }
-bool MarketSystem::market_reads_hold(const Value& seen, const Value& state) const {
-  return market_but_purse_holds(seen, state);
+const SectionReads& MarketSystem::overview_watched() const {
+  static const SectionReads watched = {"market"};
+  return watched;
+}
+
+Value MarketSystem::overview_watch(const Value& state) const {
+  return kit::section_but(state, "market", "silver_wen");
+}
+bool MarketSystem::overview_watch_holds(const Value& seen, const Value& state) const {
+  return kit::section_but_holds(seen, state, "market", "silver_wen");
 }
 
 // The pieces that read the purse: the silver chip, the spot grains, the
 // stalls and the action cards (their limits and gates), built again over the
 // kept chart's wheat price.
-void MarketSystem::refresh_purse(Value& overview, const Value& state) const {
+void MarketSystem::refresh_overview(Value& overview, const Value& state) const {
   const int64_t day = TimeProgressionSystem::absolute_day_from_state(state);
   Value scratch;
   const Value& stored = _market_state_ref(state, scratch);

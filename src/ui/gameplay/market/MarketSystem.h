@@ -32,11 +32,10 @@
 #include <vector>
 
 #include "ui/gameplay/core/TableModule.h"
-#include "ui/gameplay/market/IPurseReadingOverview.h"
 
 namespace tv {
 
-class MarketSystem : public TableModule<MarketSystem>, public IPurseReadingOverview {
+class MarketSystem : public TableModule<MarketSystem> {
  public:
   static constexpr int64_t MATERIAL_STOCK_POLICY_REVISION = 3;
   static constexpr int64_t DEFAULT_INITIAL_SILVER_WEN = 4500;
@@ -72,10 +71,12 @@ class MarketSystem : public TableModule<MarketSystem>, public IPurseReadingOverv
   Value build_snapshot(const Value& state) const override;
   const SectionReads& overview_reads() const override;
   /// The overview reads the whole market; the purse only in the silver chip,
-  /// the spot grains, the stalls and the action cards.
-  Value market_reads(const Value& state) const override;
-  bool market_reads_hold(const Value& seen, const Value& state) const override;
-  void refresh_purse(Value& overview, const Value& state) const override;
+  /// the spot grains, the stalls and the action cards (worked out again by
+  /// refresh_overview).
+  const SectionReads& overview_watched() const override;
+  Value overview_watch(const Value& state) const override;
+  bool overview_watch_holds(const Value& seen, const Value& state) const override;
+  void refresh_overview(Value& overview, const Value& state) const override;
 
   // --- Prices ---------------------------------------------------------------------
   int64_t current_wheat_price(const Value& state) const;

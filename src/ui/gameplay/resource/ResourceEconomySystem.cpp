@@ -455,14 +455,22 @@ const SectionReads& ResourceEconomySystem::overview_reads() const {
   // The raw rows: the day, the flags, the goods, the gathering record and the
   // party (the professions' bonus).
   static const SectionReads reads =
-      section_reads({"story_flags", "inventory", "resource_economy", "squad"}, {&clock_reads()});
+      section_reads({"story_flags", "inventory", "market", "resource_economy", "squad"}, {&clock_reads()});
   return reads;
 }
 
-const std::vector<GameModule::WatchedField>& ResourceEconomySystem::overview_watched() const {
+const SectionReads& ResourceEconomySystem::overview_watched() const {
   // Of the market the store's rows read the stock alone; most taps move the purse.
-  static const std::vector<WatchedField> watched = {{"market", "material_stock"}};
+  static const SectionReads watched = {"market"};
   return watched;
+}
+
+Value ResourceEconomySystem::overview_watch(const Value& state) const {
+  return value_ref(dict_ref(state, "market"), "material_stock");
+}
+
+bool ResourceEconomySystem::overview_watch_holds(const Value& seen, const Value& state) const {
+  return identical_values(seen, value_ref(dict_ref(state, "market"), "material_stock"));
 }
 
 Value ResourceEconomySystem::build_snapshot(const Value& state) const {

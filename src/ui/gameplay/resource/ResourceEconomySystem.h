@@ -56,7 +56,10 @@ class ResourceEconomySystem : public TableModule<ResourceEconomySystem, IResourc
   /// The resolver's raw source view with today's profession bonuses.
   Value build_snapshot(const Value& state) const override;
   const SectionReads& overview_reads() const override;
-  const std::vector<WatchedField>& overview_watched() const override;
+  /// Of the market the rows read the stall's stock alone.
+  const SectionReads& overview_watched() const override;
+  Value overview_watch(const Value& state) const override;
+  bool overview_watch_holds(const Value& seen, const Value& state) const override;
   /// The same view holding only the near-home gathering rows (the home's collection panel).
   Value collection_snapshot(const Value& state) const override;
 

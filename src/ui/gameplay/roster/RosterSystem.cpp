@@ -1121,7 +1121,12 @@ void RosterSystem::_gate_hire(Value& view, const Value& state, const Value& rost
   view["disabled_reason"] = hire_block ? hire_block->body : std::string();
 }
 
-void RosterSystem::refresh_purse(Value& overview, const Value& state) const {
+const SectionReads& RosterSystem::overview_watched() const {
+  static const SectionReads watched = {"market"};
+  return watched;
+}
+
+void RosterSystem::refresh_overview(Value& overview, const Value& state) const {
   const Value roster = _normalized(state);
   for (const char* list : {"owned_members", "discoverable_members", "candidates"}) {
     Value* views = find(overview, list);

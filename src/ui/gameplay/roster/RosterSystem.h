@@ -27,12 +27,11 @@
 #include <vector>
 
 #include "ui/gameplay/core/TableModule.h"
-#include "ui/gameplay/market/IPurseReadingOverview.h"
 #include "ui/gameplay/roster/IRosterSystem.h"
 
 namespace tv {
 
-class RosterSystem : public TableModule<RosterSystem, IRosterSystem>, public IPurseReadingOverview {
+class RosterSystem : public TableModule<RosterSystem, IRosterSystem> {
  public:
   static constexpr int64_t MAX_PROCESSED_TRANSACTIONS = 20;
 
@@ -59,8 +58,10 @@ class RosterSystem : public TableModule<RosterSystem, IRosterSystem>, public IPu
   /// `roster_overview`.
   Value build_snapshot(const Value& state) const override;
   const SectionReads& overview_reads() const override;
-  /// Of the market the overview reads the purse alone, in each member's hire gate.
-  void refresh_purse(Value& overview, const Value& state) const override;
+  /// Of the market the overview reads the purse alone, in each member's hire
+  /// gate (worked out again by refresh_overview).
+  const SectionReads& overview_watched() const override;
+  void refresh_overview(Value& overview, const Value& state) const override;
   /// "roster_change": whole-field replacement, then normalised with the squad folded in.
   void apply_section_change(Value& state, const Value& change) const override;
   void refresh_runtime_effects(Value& state) const override;

@@ -342,8 +342,14 @@ const SectionReads& StorageSystem::overview_reads() const {
 }
 
 Value StorageSystem::build_snapshot(const Value& state) const { return StorageReadModel(*this).build(state); }
-Value StorageSystem::market_reads(const Value& state) const { return StorageReadModel::market_reads(state); }
-void StorageSystem::refresh_purse(Value& overview, const Value& state) const {
+const SectionReads& StorageSystem::overview_watched() const {
+  static const SectionReads watched = {"market"};
+  return watched;
+}
+Value StorageSystem::overview_watch(const Value& state) const {
+  return StorageReadModel::market_reads(state);
+}
+void StorageSystem::refresh_overview(Value& overview, const Value& state) const {
   StorageReadModel::refresh_purse(overview, state);
 }
 

@@ -24,12 +24,11 @@
 
 #include "engine/core/KeyFinder.h"
 #include "ui/gameplay/core/TableModule.h"
-#include "ui/gameplay/market/IPurseReadingOverview.h"
 #include "ui/gameplay/storage/IStorageSystem.h"
 
 namespace tv {
 
-class StorageSystem : public TableModule<StorageSystem, IStorageSystem>, public IPurseReadingOverview {
+class StorageSystem : public TableModule<StorageSystem, IStorageSystem> {
  public:
   static constexpr int64_t DEFAULT_CAPACITY_SLOTS = 8;
   static constexpr int64_t DEFAULT_WAREHOUSE_LOAD_PER_LEVEL = 4;
@@ -64,9 +63,10 @@ class StorageSystem : public TableModule<StorageSystem, IStorageSystem>, public 
   Value build_snapshot(const Value& state) const override;
   const SectionReads& overview_reads() const override;
   /// Of the market the overview reads the counting house, the contracts and,
-  /// in the money chip alone, the purse.
-  Value market_reads(const Value& state) const override;
-  void refresh_purse(Value& overview, const Value& state) const override;
+  /// in the money chip alone, the purse (worked out again by refresh_overview).
+  const SectionReads& overview_watched() const override;
+  Value overview_watch(const Value& state) const override;
+  void refresh_overview(Value& overview, const Value& state) const override;
   /// One "storage_change" effect, in the fixed key order.
   void apply_section_change(Value& state, const Value& change) const override;
   /// The same, the change's values moved into the section.

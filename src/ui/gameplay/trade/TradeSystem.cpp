@@ -1175,6 +1175,19 @@ const SectionReads& TradeSystem::overview_reads() const {
   return reads;
 }
 
+const SectionReads& TradeSystem::overview_watched() const {
+  static const SectionReads watched = {"market"};
+  return watched;
+}
+
+Value TradeSystem::overview_watch(const Value& state) const {
+  return kit::section_but(state, "market", "silver_wen");
+}
+
+bool TradeSystem::overview_watch_holds(const Value& seen, const Value& state) const {
+  return kit::section_but_holds(seen, state, "market", "silver_wen");
+}
+
 Value TradeSystem::build_snapshot(const Value& state) const {
   Value section = ensure_state_defaults(value_ref(state, "trade"));
   const int64_t today = today_of(state);

@@ -80,6 +80,10 @@ class TradeSystem : public TableModule<TradeSystem>, public SectionChangeApplier
   /// `trade_overview`: offers, accepted orders, history, goods rows, summary.
   Value build_snapshot(const Value& state) const override;
   const SectionReads& overview_reads() const override;
+  /// Of the market the board reads all but the purse (compared by value).
+  const SectionReads& overview_watched() const override;
+  Value overview_watch(const Value& state) const override;
+  bool overview_watch_holds(const Value& seen, const Value& state) const override;
   /// `trade_change`: each key replaces the section's key of that name.
   void apply_section_change(Value& state, const Value& change) const override;
   void take_section_change(Value& state, Value&& change) const override;

@@ -654,18 +654,21 @@ const WorkshopRows& WorkshopSystem::read_model_rows() const {
 }
 
 const SectionReads& WorkshopSystem::overview_reads() const {
-  // Of the economy it reads the food days alone, watched by value (overview_watched).
   static const SectionReads reads = section_reads(
-      {"workshop", "manor", "inventory", "squad", "trade", "roster", "energy", "labor", "labor_max",
-       "resource_economy", "story_flags", "tech_tree", "unlocks", "ventures", "xinhuo_buffs"},
+      {"workshop", "economy", "manor", "inventory", "squad", "trade", "roster", "energy", "labor",
+       "labor_max", "resource_economy", "story_flags", "tech_tree", "unlocks", "ventures", "xinhuo_buffs"},
       {&clock_reads(), &InventoryReservationResolver::sections_read()});
   return reads;
 }
 
-const std::vector<GameModule::WatchedField>& WorkshopSystem::overview_watched() const {
+const SectionReads& WorkshopSystem::overview_watched() const {
   // Nearly every change of goods rewrites the economy; the recipes wait on its food days alone.
-  static const std::vector<WatchedField> watched = {{"economy", "food_days"}};
+  static const SectionReads watched = {"economy"};
   return watched;
+}
+
+Value WorkshopSystem::overview_watch(const Value& state) const {
+  return value_ref(dict_ref(state, "economy"), "food_days");
 }
 
 Value WorkshopSystem::build_snapshot(const Value& state) const {

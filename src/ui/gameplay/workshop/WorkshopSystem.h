@@ -63,7 +63,9 @@ class WorkshopSystem : public TableModule<WorkshopSystem>, public TimeAdvancingM
   /// `workshop_overview`.
   Value build_snapshot(const Value& state) const override;
   const SectionReads& overview_reads() const override;
-  const std::vector<WatchedField>& overview_watched() const override;
+  /// Of the economy the overview reads the food days alone.
+  const SectionReads& overview_watched() const override;
+  Value overview_watch(const Value& state) const override;
 
   /// Work minutes as a duration text, at `per_shichen` minutes a shichen.
   static std::string format_work_duration(int64_t minutes,

@@ -1607,10 +1607,12 @@ TEST(HubSnapshotBuilderTest, MonthDraftDeclaresWhatItReads) {
   }
 }
 
-// Every module's overview reads only the sections it declares beside it (and
-// the fields it watches by value): taking any other section out of a state
-// (a new game, the first day, the tech and workshop busy, played days with
-// crops, orders and raids) leaves it as it was.
+// Every module's overview reads only the sections it declares beside it:
+// taking any other section out of a state (a new game, the first day, the tech
+// and workshop busy, played days with crops, orders and raids) leaves it as it
+// was. Of a section it watches by value it reads what its watch reads and what
+// its refresh works out again: taking any member out that the watch does not
+// see leaves the kept overview, refreshed, equal to one built afresh.
 TEST(HubSnapshotBuilderTest, EveryModuleOverviewDeclaresWhatItReads) {
   files::set_res_root(TOLVASH_TEST_RES_DIR);
   auto hub = hub_with_workshop();
@@ -1631,14 +1633,22 @@ TEST(HubSnapshotBuilderTest, EveryModuleOverviewDeclaresWhatItReads) {
         if (std::find(declared.begin(), declared.end(), section) != declared.end()) continue;
         Value without = state;
         without.erase(section);
-        // A watched section keeps its watched fields only.
-        Value kept = Value::object();
-        for (const GameModule::WatchedField& w : module->overview_watched())
-          if (w.section == section && has(dict_ref(state, section), std::string(w.key)))
-            kept[std::string(w.key)] = dict_ref(state, section).at(std::string(w.key));
-        if (!kept.empty()) without[section] = kept;
         EXPECT_TRUE(compact_json(module->build_snapshot(without)) == whole)
             << "the overview reads " << section << " without declaring it";
+      }
+      const Value seen = module->overview_watch(state);
+      for (std::string_view section : module->overview_watched()) {
+        const Value& watched = dict_ref(state, section);
+        if (!watched.is_object()) continue;
+        for (const auto& [member, ignored] : watched.items()) {
+          Value without = state;
+          without[std::string(section)].erase(member);
+          if (!module->overview_watch_holds(seen, without)) continue;
+          Value kept = module->build_snapshot(state);
+          module->refresh_overview(kept, without);
+          EXPECT_TRUE(compact_json(kept) == compact_json(module->build_snapshot(without)))
+              << "the overview reads " << section << "." << member << " beyond its watch and refresh";
+        }
       }
     }
   }
@@ -1962,6 +1972,34 @@ TEST(HubSnapshotBuilderTest, HomeQuestOverviewFollowsTheSharedOne) {
     const auto full = h.hub->snapshot();
     EXPECT_EQ(get_int((*full)["quest_state"], "log"), c.log);
     EXPECT_EQ(compact_json((*home)["quest_state"]), compact_json((*full)["quest_state"]));
+  }
+}
+
+// A write made where the state lies, outside the commands (the guide's saved
+// step, as the session stores it), reaches the next full record: the copied
+// section is not taken over from the last record.
+TEST(HubSnapshotBuilderTest, AWriteOutsideTheCommandsReachesTheNextRecord) {
+  files::set_res_root(TOLVASH_TEST_RES_DIR);
+  struct Case {
+    const char* section;
+    Value value;
+  };
+  const std::vector<Case> cases = {
+      {"guide_state", Value{{"guide_id", "chapter1_first_session"}, {"current_step", 3}}},
+      {"system_guide_state", Value{{"farm", {{"completed", true}}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.section);
+    auto hub = GameDataCenter::new_chapter1(play_options());
+    for (const Value& step : first_day()) hub->dispatch(step);
+    (void)hub->snapshot();
+    const_cast<Value&>(hub->state())[c.section] = c.value;
+    hub->_invalidate_snapshot_cache();
+    const auto kept = hub->snapshot();
+    EXPECT_EQ(compact_json(kept->at(c.section)), compact_json(c.value));
+    auto fresh = GameDataCenter::new_chapter1(play_options());
+    fresh->replace_state(hub->state());
+    EXPECT_EQ(differing_keys(*kept, *fresh->snapshot()), "");
   }
 }
 
