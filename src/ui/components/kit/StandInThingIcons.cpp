@@ -285,6 +285,35 @@ void padlock(P& p) {
                    hex(0x140C08));
 }
 
+void mallet(P& p) {
+  F f{p};
+  // A carpenter's wooden mallet: a thick hardwood head on a long handle, worn pale where it strikes.
+  p.ground_shadow(f.at(0.5f, 0.92f), f.u(0.36f));
+  p.turned(f.at(0.5f, 0.5f), -0.6f, [&] {
+    p.rounded_rect(f.r(0.46f, 0.34f, 0.08f, 0.6f), f.u(0.03f), hex(0xA87848), S::ink(),
+                   S::ink_width(p) * 0.8f);
+    p.rounded_rect(f.r(0.24f, 0.1f, 0.52f, 0.26f), f.u(0.04f), PLANK, S::ink(), S::ink_width(p));
+    p.rect(f.r(0.27f, 0.13f, 0.07f, 0.2f), light(PLANK, 0.2f));
+    p.rect(f.r(0.66f, 0.13f, 0.07f, 0.2f), light(PLANK, 0.2f));
+  });
+}
+
+void scaffold(P& p) {
+  F f{p};
+  // Three poles lashed with cross-bars and a brace: a building going up.
+  p.ground_shadow(f.at(0.5f, 0.93f), f.u(0.44f));
+  for (float x : {0.2f, 0.5f, 0.8f})
+    p.rounded_rect(f.r(x - 0.03f, 0.1f, 0.06f, 0.8f), f.u(0.02f), PLANK, S::ink(), S::ink_width(p) * 0.8f);
+  for (float y : {0.32f, 0.6f}) {
+    p.line(f.at(0.1f, y), f.at(0.9f, y), S::ink(), f.u(0.05f));
+    p.line(f.at(0.1f, y), f.at(0.9f, y), light(PLANK, 0.12f), f.u(0.03f));
+  }
+  p.line(f.at(0.2f, 0.88f), f.at(0.8f, 0.32f), S::ink(), f.u(0.045f));
+  p.line(f.at(0.2f, 0.88f), f.at(0.8f, 0.32f), WOOD, f.u(0.025f));
+  for (float x : {0.2f, 0.5f, 0.8f})
+    for (float y : {0.32f, 0.6f}) p.circle(f.at(x, y), f.u(0.03f), hex(0xC8A870));
+}
+
 void field_plot(P& p) {
   F f{p};
   // A plot seen from above the bank: ridged furrows of earth and a row of green shoots on each.
@@ -514,6 +543,8 @@ const StandInTable<Thing>& table() {
       {"ledger_scroll", "契卷", [](P& p, const Value&) { scroll(p); }},
       {"lock", "锁", [](P& p, const Value&) { padlock(p); }},
       {"field", "田垄", [](P& p, const Value&) { field_plot(p); }},
+      {"mallet", "木槌", [](P& p, const Value&) { mallet(p); }},
+      {"scaffold", "脚手架", [](P& p, const Value&) { scaffold(p); }},
       {"kiln", "窑", [](P& p, const Value&) { kiln(p); }},
       {"banner", "战旗", [](P& p, const Value&) { banner(p); }},
       {"raiders", "来敌", [](P& p, const Value&) { sabre(p); }},

@@ -6,7 +6,7 @@
 #include "engine/gfx/Canvas.h"
 #include "engine/gfx/Label.h"
 #include "ui/audio/AudioManagerClass.h"
-#include "ui/components/common/GlyphDisc.h"
+#include "ui/components/kit/StandInIcons.h"
 #include "ui/tokens/UIStyle.h"
 
 namespace tv::ui {
@@ -41,18 +41,17 @@ void ConstructionActionFX::build_parts() {
   if (built_) return;
   built_ = true;
   // Dust, sparks and the ring are drawn by the overlay itself.
-  auto part = [this](const char* name, const char* glyph, Vec2 size, Color disc) {
-    auto* d = add_child(std::make_unique<GlyphDisc>(glyph, name));
+  // The carpenter, his mallet and the scaffold emblem are drawn things, not characters.
+  auto part = [this](const char* name, const char* key, Vec2 size) {
+    auto* d = add_child(std::make_unique<StandInIcon>(key, name));
     d->set_size(size);
     d->set_custom_minimum_size(size);
-    d->set_font(UIStyle::brush_title_font(), UIStyle::FONT_MIN_READABLE + 6);
-    d->set_disc_color(disc);
     return d;
   };
-  worker_ = part("WorkerTexture", "匠", {70, 107}, UIStyle::COLOR_MUD_WALL);
-  mallet_ = part("MalletTexture", "锤", {64, 62}, UIStyle::COLOR_OLD_WOOD);
+  worker_ = part("WorkerTexture", "portrait/carpenter", {70, 107});
+  mallet_ = part("MalletTexture", "thing/mallet", {64, 62});
   mallet_->set_pivot_offset({52, 52});
-  emblem_ = part("EmblemTexture", "工", {78, 78}, UIStyle::COLOR_STAMP_RED);
+  emblem_ = part("EmblemTexture", "thing/scaffold", {78, 78});
   emblem_->set_pivot_offset({39, 39});
   label_ = add_child(std::make_unique<gfx::Label>("", "FloatingLabel"));
   label_->set_font(UIStyle::serif_bold_font(), UIStyle::FONT_MIN_READABLE + 4);

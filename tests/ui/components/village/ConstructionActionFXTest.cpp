@@ -11,14 +11,18 @@
 #include <string>
 #include <vector>
 
+#include "engine/gfx/TextFinder.h"
+#include "ui/components/kit/StandInIcons.h"
 #include "ui/harness/ScreenHarness.h"
 
 namespace tv::ui {
 namespace {
 
 using test::ScreenHarness;
+using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using ::testing::Not;
 
 class ConstructionActionFXTest : public ::testing::Test {
  protected:
@@ -89,6 +93,36 @@ TEST(ConstructionActionFXOutside, APlayOutsideTheTreeReportsAtOnce) {
   fx.play("completion", {0, 0});
   EXPECT_THAT(reported, ElementsAre("start", "completion"));
   EXPECT_FALSE(fx.is_playing());
+}
+
+}  // namespace
+}  // namespace tv::ui
+
+namespace tv::ui {
+namespace {
+
+// While a start plays, the carpenter, his mallet and the scaffold emblem are drawn things: no
+// character stands in for them.
+TEST_F(ConstructionActionFXTest, ItsCarpenterMalletAndEmblemAreDrawnThings) {
+  fx->play("start", {300, 400});
+  h.advance(1.0);
+  for (const char* glyph : {"匠", "锤", "工"}) EXPECT_THAT(h.visible_texts(), Not(Contains(glyph))) << glyph;
+  const struct {
+    const char* part;
+    const char* key;
+  } rows[] = {{"WorkerTexture", "portrait/carpenter"},
+              {"MalletTexture", "thing/mallet"},
+              {"EmblemTexture", "thing/scaffold"}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.part);
+    const auto* icon = dynamic_cast<const StandInIcon*>(fx->get_node(r.part));
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->key(), r.key);
+    EXPECT_TRUE(icon->shows_something());
+  }
+  // The mallet and the scaffold are drawn as themselves, not as the family's plain crate.
+  EXPECT_TRUE(StandInIcons::knows("thing/mallet"));
+  EXPECT_TRUE(StandInIcons::knows("thing/scaffold"));
 }
 
 }  // namespace
