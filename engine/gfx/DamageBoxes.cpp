@@ -6,6 +6,11 @@
 
 namespace tv::gfx {
 
+namespace {
+// Past this many boxes they first snap to tiles, to keep the merge cheap.
+constexpr size_t kTileAbove = 256;
+}  // namespace
+
 std::vector<PixelRect> damaged_pixels(const std::vector<Rect2>& boxes, const Transform2D& view, Size2i fb,
                                       size_t max_rects) {
   std::vector<PixelRect> rects;
@@ -40,9 +45,9 @@ std::vector<PixelRect> damaged_pixels(const std::vector<Rect2>& boxes, const Tra
         }
     }
   };
-  if (rects.size() > 64) {
+  if (rects.size() > kTileAbove) {
     // Many: each to the tiles it touches, then rows of tiles run together.
-    constexpr int kTile = 32;
+    constexpr int kTile = 16;
     const int tw = (fb.w + kTile - 1) / kTile, th = (fb.h + kTile - 1) / kTile;
     std::vector<char> tiles(size_t(tw) * size_t(th), 0);
     for (const PixelRect& r : rects)
@@ -76,20 +81,61 @@ std::vector<PixelRect> damaged_pixels(const std::vector<Rect2>& boxes, const Tra
     rects = std::move(stacked);
   }
   merge_overlapping();
-  while (rects.size() > max_rects) {
-    // The two whose rectangle round them adds the fewest pixels become one.
-    size_t bi = 0, bj = 1;
-    int64_t best = INT64_MAX;
-    for (size_t i = 0; i < rects.size(); ++i)
-      for (size_t j = i + 1; j < rects.size(); ++j) {
-        const int64_t added = merged(rects[i], rects[j]).area() - rects[i].area() - rects[j].area();
-        if (added < best) best = added, bi = i, bj = j;
+  // While there are more than allowed, the pair whose union adds the fewest
+  // pixels becomes one. Each keeps its cheapest partner, so a merge looks
+  // again only at the ones it touched; a union that reaches others swallows
+  // them, so the rectangles never overlap.
+  const size_t n = rects.size();
+  std::vector<char> alive(n, 1);
+  std::vector<int64_t> best_cost(n, INT64_MAX);
+  std::vector<size_t> best_with(n, n);
+  auto added = [&](size_t i, size_t j) {
+    return merged(rects[i], rects[j]).area() - rects[i].area() - rects[j].area();
+  };
+  auto find_best = [&](size_t i) {
+    best_cost[i] = INT64_MAX;
+    best_with[i] = n;
+    for (size_t j = 0; j < n; ++j)
+      if (j != i && alive[j]) {
+        const int64_t c = added(i, j);
+        if (c < best_cost[i]) best_cost[i] = c, best_with[i] = j;
       }
-    rects[bi] = merged(rects[bi], rects[bj]);
-    rects[bj] = rects.back();
-    rects.pop_back();
-    merge_overlapping();
+  };
+  for (size_t i = 0; i < n; ++i) find_best(i);
+  for (size_t count = n; count > max_rects;) {
+    size_t bi = n;
+    for (size_t i = 0; i < n; ++i)
+      if (alive[i] && best_with[i] < n && (bi == n || best_cost[i] < best_cost[bi])) bi = i;
+    if (bi == n) break;
+    std::vector<size_t> gone{best_with[bi]};
+    rects[bi] = merged(rects[bi], rects[best_with[bi]]);
+    alive[best_with[bi]] = 0;
+    --count;
+    for (bool again = true; again;) {
+      again = false;
+      for (size_t k = 0; k < n; ++k)
+        if (k != bi && alive[k] && overlap(rects[bi], rects[k])) {
+          rects[bi] = merged(rects[bi], rects[k]);
+          alive[k] = 0;
+          --count;
+          gone.push_back(k);
+          again = true;
+        }
+    }
+    find_best(bi);
+    for (size_t k = 0; k < n; ++k) {
+      if (!alive[k] || k == bi) continue;
+      if (best_with[k] == bi || std::find(gone.begin(), gone.end(), best_with[k]) != gone.end()) {
+        find_best(k);
+      } else if (const int64_t c = added(k, bi); c < best_cost[k]) {
+        best_cost[k] = c, best_with[k] = bi;
+      }
+    }
   }
+  std::vector<PixelRect> kept;
+  for (size_t i = 0; i < n; ++i)
+    if (alive[i]) kept.push_back(rects[i]);
+  rects = std::move(kept);
   int64_t area = 0;
   for (const PixelRect& r : rects) area += r.area();
   if (rects.empty() || area * 3 > int64_t(fb.w) * fb.h) return {};

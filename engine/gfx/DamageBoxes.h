@@ -14,8 +14,8 @@ namespace tv::gfx {
 
 /// Damaged design boxes -> whole pixels of the framebuffer, rounded out with a
 /// pixel to spare; overlapping ones merged, and when there are more than
-/// `max_rects`, the pairs whose union adds the least merged (a scatter of
-/// sparks first snaps to tiles). Empty when the boxes, together, cover so much
+/// `max_rects`, the pairs whose union adds the least merged (hundreds of
+/// boxes first snap to small tiles). Empty when the boxes, together, cover so much
 /// that drawing everything is as cheap and surely right.
 std::vector<PixelRect> damaged_pixels(const std::vector<Rect2>& boxes, const Transform2D& view, Size2i fb,
                                       size_t max_rects);

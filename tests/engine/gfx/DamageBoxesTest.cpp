@@ -24,6 +24,8 @@ struct BoxCase {
   std::optional<std::vector<PixelRect>> mended;
   size_t max_rects = 16;
   Transform2D view{};
+  // At most this many pixels mended in all (0: no bound).
+  int64_t most_pixels = 0;
 };
 
 std::vector<PixelRect> sorted(std::vector<PixelRect> v) {
@@ -83,13 +85,34 @@ TEST(DamageBoxesTest, EveryDamagedPixelIsMendedOnceInFewRectangles) {
       {"a third of the screen or more is drawn whole", {{0, 0, 600, 600}}, std::vector<PixelRect>{}},
       {"more boxes than allowed merge down to the limit", scatter(20), std::nullopt, 4},
       {"thirty sparks merge down to the limit", scatter(30), std::nullopt, 16},
-      {"a hundred sparks snap to tiles",
+      {"a hundred sparks crowded in a corner merge down to the limit",
        [] {
          std::vector<Rect2> v;
          for (int i = 0; i < 100; ++i) v.push_back({float(37 * i % 400), float(53 * i % 400), 6, 6});
          return v;
        }(),
        std::nullopt, 16},
+      {"hundreds of sparks snap to tiles first",
+       [] {
+         std::vector<Rect2> v;
+         for (int i = 0; i < 600; ++i) v.push_back({float(37 * i % 500), float(53 * i % 500), 5, 5});
+         return v;
+       }(),
+       std::nullopt, 32},
+      // Each spark is 10 x 10 once rounded out, 10 000 pixels in all: grouping
+      // them by tiles, or by unions that swallow their neighbours, mends
+      // twenty times that.
+      {"a hundred sparks over the screen mend under ten times their pixels",
+       [] {
+         std::vector<Rect2> v;
+         for (int i = 0; i < 100; ++i)
+           v.push_back({100.f + float(71 * i % 800), 200.f + float(67 * i % 600), 8, 8});
+         return v;
+       }(),
+       std::nullopt,
+       32,
+       {},
+       100000},
   };
   for (const BoxCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -101,6 +124,11 @@ TEST(DamageBoxesTest, EveryDamagedPixelIsMendedOnceInFewRectangles) {
       ASSERT_FALSE(got.empty()) << "drawn whole";
     }
     EXPECT_LE(got.size(), c.max_rects);
+    if (c.most_pixels > 0) {
+      int64_t pixels = 0;
+      for (const PixelRect& r : got) pixels += r.area();
+      EXPECT_LE(pixels, c.most_pixels) << str(got);
+    }
     // Each pixel a box touches is mended, and by one rectangle only.
     std::vector<int> hits(size_t(kFb.w) * kFb.h, 0);
     for (const PixelRect& r : got)
