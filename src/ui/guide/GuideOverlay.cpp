@@ -23,6 +23,27 @@ namespace {
 
 constexpr gfx::Color GLOW{0.98f, 0.76f, 0.22f, 0.1f};
 
+gfx::Rect2 bounding(const gfx::Rect2& a, const gfx::Rect2& b) {
+  const gfx::Vec2 lo{std::min(a.pos.x, b.pos.x), std::min(a.pos.y, b.pos.y)};
+  const gfx::Vec2 hi{std::max(a.end().x, b.end().x), std::max(a.end().y, b.end().y)};
+  return {lo, hi - lo};
+}
+
+// The card a target sits on (the mainline card round its button): the step
+// talks about what that card says, so the guide's card keeps off it too. A
+// board as large as half the screen is the page's, not the target's.
+const gfx::Control* holding_card(const gfx::Control& target, gfx::Vec2 screen) {
+  for (const gfx::Control* p = target.parent_control(); p != nullptr; p = p->parent_control()) {
+    if (dynamic_cast<const gfx::PanelContainer*>(p) == nullptr &&
+        dynamic_cast<const gfx::Panel*>(p) == nullptr)
+      continue;
+    const gfx::Rect2 box = on_screen_box(*p);
+    if (box.size.y * 2.f > screen.y || box.size.x > screen.x + 1.f) return nullptr;
+    return p;
+  }
+  return nullptr;
+}
+
 void style_button(gfx::Button* b, const char* kind) {
   b->set_custom_minimum_size({0, float(UIStyle::SMALL_BUTTON_HEIGHT)});
   b->set_font(UIStyle::sans_bold_font(), UIStyle::FONT_BUTTON);
@@ -141,6 +162,7 @@ void GuideOverlay::refresh_target_rect(bool force) {
   if (target_ != nullptr && target_life_.expired()) target_ = nullptr;
   bool has = false;
   gfx::Rect2 rect{};
+  gfx::Rect2 context{};
   if (auto* c = dynamic_cast<gfx::Control*>(target_);
       c != nullptr && c->is_inside_tree() && c->is_visible_in_tree()) {
     const gfx::Rect2 g = on_screen_box(*c);
@@ -148,10 +170,17 @@ void GuideOverlay::refresh_target_rect(bool force) {
     rect = {g.pos - origin - gfx::Vec2{TARGET_PADDING, TARGET_PADDING},
             g.size + gfx::Vec2{TARGET_PADDING * 2, TARGET_PADDING * 2}};
     has = true;
+    if (const gfx::Control* holder = holding_card(*c, screen_size())) {
+      const gfx::Rect2 h = on_screen_box(*holder);
+      context = bounding(rect, {h.pos - origin, h.size});
+    } else {
+      context = rect;
+    }
   }
-  if (!force && has == has_target_ && rect == target_rect_) return;
+  if (!force && has == has_target_ && rect == target_rect_ && context == context_rect_) return;
   has_target_ = has;
   target_rect_ = has ? rect : gfx::Rect2{};
+  context_rect_ = has ? context : gfx::Rect2{};
   layout();
   queue_redraw();
 }
@@ -214,13 +243,20 @@ void GuideOverlay::layout() {
   // The card goes beside the cut-out, never over it: just under a target in
   // the upper half, just above one in the lower half, so neither the status
   // bar at the top nor a tool row at the foot lies under the card for long.
-  const float room_above = cut.pos.y - CARD_GAP - CARD_EDGE;
-  const float room_below = screen.y - cut.end().y - CARD_GAP - CARD_EDGE;
+  // Beside the card the target sits on when there is room for it on one side,
+  // else beside the target alone.
+  auto room = [&](const gfx::Rect2& keep) {
+    return std::pair{keep.pos.y - CARD_GAP - CARD_EDGE, screen.y - keep.end().y - CARD_GAP - CARD_EDGE};
+  };
+  gfx::Rect2 keep = context_rect_.intersection({{0, 0}, screen});
+  if (keep.empty()) keep = cut;
+  if (const auto [above, under] = room(keep); above < card_h && under < card_h) keep = cut;
+  const auto [room_above, room_below] = room(keep);
   const float centre_y = target_rect_.pos.y + target_rect_.size.y * 0.5f;
   bool below = centre_y < screen.y * 0.5f;
   if (below && room_below < card_h && room_above > room_below) below = false;
   if (!below && room_above < card_h && room_below > room_above) below = true;
-  float y = below ? cut.end().y + CARD_GAP : cut.pos.y - CARD_GAP - card_h;
+  float y = below ? keep.end().y + CARD_GAP : keep.pos.y - CARD_GAP - card_h;
   y = std::clamp(y, CARD_EDGE, std::max(CARD_EDGE, screen.y - card_h - CARD_EDGE));
   card_->set_position({card_x, y});
 }

@@ -11,7 +11,8 @@
 //  - It knows nothing of progress: it shows what it is given and reports the
 //    two buttons. "我知道了" shows only for a step without a wait; for a
 //    waiting step "跳过引导" works from the frame after the step was set.
-//  - The card lies beside the cut-out, never over it; over a card that opened
+//  - The card lies beside the cut-out, never over it, and beside the card the
+//    target sits on when there is room; over a card that opened
 //    on the page (frame only) there is neither card nor scrim.
 //  - The target is not owned; a freed, hidden or departed target reads as no
 //    target (the whole screen dimmed, no frame).
@@ -107,6 +108,8 @@ class GuideOverlay : public gfx::Control {
   Node* target_ = nullptr;
   std::weak_ptr<void> target_life_;
   gfx::Rect2 target_rect_{};
+  /// The target with the card it sits on, which the guide's card keeps off too.
+  gfx::Rect2 context_rect_{};
   bool frame_only_ = false;
   bool has_target_ = false;
   int64_t skip_token_ = 0;

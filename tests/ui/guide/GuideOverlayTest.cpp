@@ -12,6 +12,7 @@
 #include "engine/core/ProjectSettings.h"
 #include "engine/gfx/Button.h"
 #include "engine/gfx/ColorRect.h"
+#include "engine/gfx/Label.h"
 #include "engine/gfx/PanelContainer.h"
 #include "services/session/GameSession.h"
 #include "ui/components/farm/FarmPlotVisual.h"
@@ -173,6 +174,58 @@ TEST_F(GuideOverlayTest, NeitherCardEverLiesOverItsTarget) {
       if (row.target.pos.y >= 600) {
         EXPECT_GE(r.pos.y, 300) << card->name();
       }
+    }
+  }
+}
+
+// A step about a card's button talks about what that card says (the hub's
+// mainline card: its goal over its button): the guide's card keeps off the
+// whole card and off the status bar; on a board as large as the page it keeps
+// off the button alone.
+TEST_F(GuideOverlayTest, TheCardKeepsOffTheCardItsTargetSitsOn) {
+  struct Row {
+    const char* what;
+    gfx::Rect2 holder;  // the card the button sits on
+    gfx::Vec2 button;   // the button's corner inside it
+    bool room;          // whether the guide's card fits beside the whole holder
+  };
+  const Row rows[] = {
+      {"the mainline card above the home bar", {66, 1262, 948, 300}, {550, 220}, true},
+      {"a card in the upper half", {66, 320, 948, 300}, {550, 220}, true},
+      {"a board taller than half the screen", {0, 620, 1080, 1300}, {620, 1000}, false},
+  };
+  const gfx::Rect2 status_bar{66, 42, 948, 244};
+  auto* page = h.mount(std::make_unique<gfx::Control>("Page"));
+  page->set_full_rect();
+  auto* bar = page->make_child<gfx::PanelContainer>("StatusBar");
+  bar->set_position(status_bar.pos);
+  bar->set_size(status_bar.size);
+  auto* holder = page->make_child<gfx::PanelContainer>("MainlineCard");
+  auto* body = holder->make_child<gfx::Control>("Body");
+  auto* goal = body->make_child<gfx::Label>("集上换来的番茄籽种出了果，让一盘番茄端上自家饭桌。", "Goal");
+  auto* button = body->make_child<gfx::Button>("去田里种番茄", "Action");
+  auto* o = h.mount(std::make_unique<GuideOverlay>());
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    holder->set_position(row.holder.pos);
+    holder->set_size(row.holder.size);
+    goal->set_position({40, 40});
+    button->set_position(row.button);
+    button->set_size({360, 64});
+    o->setup_step(
+        Value{{"title", "番茄上桌"},
+              {"body", "集上换来的番茄籽下了地。种出番茄，再到灶房做一道番茄菜；苗在长的时候就先歇下。"},
+              {"target_hint", "照主线卡一件件做"},
+              {"wait", Value{{"type", "target_click"}}}},
+        button);
+    h.frames(3);
+    ASSERT_TRUE(h.is_seen(o->card()));
+    ASSERT_TRUE(h.is_seen(button));
+    const gfx::Rect2 card = o->card()->global_rect();
+    EXPECT_TRUE(card.intersection(button->global_rect()).empty()) << "over the button";
+    EXPECT_TRUE(card.intersection(status_bar).empty()) << "over the status bar";
+    if (row.room) {
+      EXPECT_TRUE(card.intersection(holder->global_rect()).empty()) << "over the card it explains";
     }
   }
 }

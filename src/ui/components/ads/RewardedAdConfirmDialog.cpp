@@ -8,10 +8,10 @@
 #include "engine/gfx/MarginContainer.h"
 #include "engine/gfx/PanelContainer.h"
 #include "engine/gfx/VBoxContainer.h"
+#include "ui/components/kit/HomePopupStyle.h"
 #include "ui/components/kit/KitText.h"
 #include "ui/components/kit/PaperPanel.h"
 #include "ui/components/kit/PopupShell.h"
-#include "ui/components/popups/HomePopupStyle.h"
 #include "ui/tokens/UIStyle.h"
 
 namespace tv::ui {

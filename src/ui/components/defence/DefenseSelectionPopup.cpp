@@ -16,8 +16,8 @@
 #include "ui/components/kit/ButtonLook.h"
 #include "ui/components/kit/KitText.h"
 #include "ui/components/kit/PaperPanel.h"
+#include "ui/components/kit/PopupScrollDragHelper.h"
 #include "ui/components/kit/PopupShell.h"
-#include "ui/components/popups/PopupScrollDragHelper.h"
 #include "ui/tokens/UIStyle.h"
 #include "ui/view_models/ViewReads.h"
 

@@ -9,10 +9,10 @@
 #include "ui/components/buttons/ActionChoiceButton.h"
 #include "ui/components/farm/FarmToolBar.h"
 #include "ui/components/kit/ButtonLook.h"
+#include "ui/components/kit/HomePopupStyle.h"
 #include "ui/components/kit/KitText.h"
+#include "ui/components/kit/PopupScrollDragHelper.h"
 #include "ui/components/kit/PopupShell.h"
-#include "ui/components/popups/HomePopupStyle.h"
-#include "ui/components/popups/PopupScrollDragHelper.h"
 #include "ui/guide_targets/GuideTargetIds.h"
 #include "ui/tokens/UIStyle.h"
 

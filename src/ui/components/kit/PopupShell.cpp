@@ -6,8 +6,8 @@
 #include "engine/gfx/ColorRect.h"
 #include "engine/gfx/InputEvent.h"
 #include "engine/gfx/ScrollContainer.h"
-#include "ui/components/popups/HomePopupStyle.h"
-#include "ui/components/popups/PopupScrollDragHelper.h"
+#include "ui/components/kit/HomePopupStyle.h"
+#include "ui/components/kit/PopupScrollDragHelper.h"
 
 namespace tv::ui {
 

@@ -16,11 +16,11 @@
 #include "engine/gfx/TextureRect.h"
 #include "engine/gfx/VBoxContainer.h"
 #include "engine/gfx/Viewport.h"
+#include "ui/components/kit/HomePopupStyle.h"
 #include "ui/components/kit/KitText.h"
 #include "ui/components/kit/KitWidget.h"
 #include "ui/components/kit/PaperPanel.h"
 #include "ui/components/kit/StandInIcons.h"
-#include "ui/components/popups/HomePopupStyle.h"
 #include "ui/tokens/UIStyle.h"
 
 namespace tv::ui {

@@ -7,7 +7,7 @@
 
 #include "engine/gfx/Button.h"
 #include "ui/components/PackagedPictures.h"
-#include "ui/components/popups/HomePopupStyle.h"
+#include "ui/components/kit/HomePopupStyle.h"
 #include "ui/sweep/SweepChecks.h"
 
 namespace tv::ui {

@@ -7,7 +7,7 @@
 #include "engine/gfx/ScrollContainer.h"
 #include "engine/gfx/VBoxContainer.h"
 #include "engine/gfx/Viewport.h"
-#include "ui/components/popups/PopupScrollDragHelper.h"
+#include "ui/components/kit/PopupScrollDragHelper.h"
 #include "ui/harness/ScreenHarness.h"
 
 namespace tv::ui {

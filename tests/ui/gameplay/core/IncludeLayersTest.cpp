@@ -174,6 +174,8 @@ TEST(IncludeLayersTest, TheAppsArrowsRunDown) {
       {"ui/guide_targets/", "ui/", "the registry knows the engine only"},
       {"ui/guide/", "ui/routing/", "ask the router through IAppRouter"},
       {"ui/animation/", "ui/components/", "build effects from the engine and the tokens"},
+      {"ui/components/kit/", "ui/components/popups/",
+       "what the kit's popup shell stands on lives in the kit"},
   };
   const fs::path root = fs::path(TOLVASH_TEST_RES_DIR).parent_path();
   const std::vector<Include> includes = project_includes(root);

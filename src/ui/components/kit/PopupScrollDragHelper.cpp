@@ -1,4 +1,4 @@
-#include "ui/components/popups/PopupScrollDragHelper.h"
+#include "ui/components/kit/PopupScrollDragHelper.h"
 
 #include <algorithm>
 #include <cmath>

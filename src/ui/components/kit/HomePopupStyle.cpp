@@ -1,4 +1,4 @@
-#include "ui/components/popups/HomePopupStyle.h"
+#include "ui/components/kit/HomePopupStyle.h"
 
 #include "engine/gfx/Button.h"
 #include "ui/components/kit/ButtonLook.h"
