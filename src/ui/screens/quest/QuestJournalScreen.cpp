@@ -85,20 +85,6 @@ int QuestJournalScreen::fs(int base) const {
   return std::max(int(std::lround(float(base) * scale_)), UIStyle::FONT_MIN_READABLE);
 }
 
-QuestJournalScreen::CarouselWidths QuestJournalScreen::carousel_widths() const {
-  const float page = std::min(941.f, 0.88f * window_size().x);
-  const float room = page - 2.f * std::round(54 * scale_) - 2.f * (10 * scale_) - 250 * scale_;
-  const float bare_arrow = 42 * scale_;
-  // A side card holds its five-character caption on one line; what is left pads the arrows.
-  const float side_floor = float(fs(21)) * 5.f + 16.f;
-  const float pad = std::clamp((room - 2.f * bare_arrow - 2.f * side_floor) / 2.f, 0.f, 20.f);
-  CarouselWidths w;
-  w.arrow = bare_arrow + pad;
-  const float wanted = std::max(SIDE_CARD_WIDTH * scale_, float(fs(22)) * 7.f + 12.f);
-  w.side_card = std::max(side_floor, std::min(wanted, (room - 2.f * w.arrow) / 2.f));
-  return w;
-}
-
 // ============================================================================
 // Construction
 // ============================================================================
@@ -239,7 +225,7 @@ void QuestJournalScreen::build() {
   auto arrow = [&](const char* text, const char* name, int step) {
     auto* b = section->make_child<gfx::Button>(text, name);
     b->set_font(UIStyle::brush_title_font(), std::lround(52 * scale_));
-    b->set_custom_minimum_size({carousel_widths().arrow, 72 * scale_});
+    b->set_custom_minimum_size({42 * scale_ + 20, 72 * scale_});
     ButtonLook::bare()
         .text(UIStyle::COLOR_OLD_WOOD)
         .hover_text(UIStyle::COLOR_STAMP_RED)
@@ -430,8 +416,8 @@ void QuestJournalScreen::build_card(const Value& view) {
   const bool selected = get_bool(view, "selected");
   auto* card =
       carousel_->make_child<gfx::Button>("", ("QuestCard" + std::to_string(relative_index + 1)).c_str());
-  // Fonts stop at the readable floor while cards scale: a side card takes what the row leaves it.
-  const float side_width = carousel_widths().side_card;
+  // Fonts stop at the readable floor while cards scale: a side card keeps room for six characters.
+  const float side_width = std::max(SIDE_CARD_WIDTH * scale_, float(fs(22)) * 7.f + 12.f);
   card->set_custom_minimum_size(selected ? gfx::Vec2{250 * scale_, 310 * scale_}
                                          : gfx::Vec2{side_width, 292 * scale_});
   const gfx::StyleBox paper =

@@ -97,12 +97,6 @@ class QuestJournalScreen : public gfx::Control, public RoutedScreen {
   void request_route(const std::string& target, const Value& params);
   void play(const char* key) const;
   int fs(int base) const;
-  /// The arrows' and the side cards' widths, so the carousel row fits inside the page.
-  struct CarouselWidths {
-    float arrow = 0;
-    float side_card = 0;
-  };
-  CarouselWidths carousel_widths() const;
 
   GameDataCenter* hub_ = nullptr;
   bool modal_ = false;

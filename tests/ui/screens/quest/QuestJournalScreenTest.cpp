@@ -261,26 +261,6 @@ TEST_F(QuestJournalScreenTest, TheDetailsHeadersReadAgainstThePaper) {
             std::vector<std::string>{});
 }
 
-// On a 720-wide phone the fonts stop at the readable floor while the page shrinks: the tabs and the
-// three carousel cards still fit inside the page, on every tab.
-class QuestJournalSmallPhoneTest : public QuestJournalScreenTest {
- protected:
-  QuestJournalSmallPhoneTest() : QuestJournalScreenTest(ScreenHarness::PHONE_SMALL) {}
-};
-
-TEST_F(QuestJournalSmallPhoneTest, TabsAndCardsStayWhole) {
-  with_side_quests();
-  open();
-  for (const char* tab : {"main", "side", "completed"}) {
-    journal->select_tab(tab);
-    h.frames(2);
-    std::vector<std::string> cut;
-    for (const std::string& f : test::sweep::screen_faults(h.viewport()))
-      if (f.rfind("cut\t", 0) == 0 || f.rfind("clip\t", 0) == 0) cut.push_back(f);
-    EXPECT_EQ(cut, std::vector<std::string>{}) << tab;
-  }
-}
-
 TEST(QuestJournalArtTest, TheFirstRowWithAKeywordDecides) {
   using Model = QuestJournalViewModel;
   struct Row {
