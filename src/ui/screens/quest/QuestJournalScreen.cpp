@@ -282,16 +282,17 @@ void QuestJournalScreen::build() {
                            {"feedback_mode", "page_custom"}});
     refresh();
   });
+  // The headers take the deep red: stamp red on this paper is too faint to read.
   objective_section_ = detail_->make_child<gfx::VBoxContainer>("ObjectiveSection");
   KitText::add(objective_section_, TextRole::Subtitle, "任务目标", "Header")
       ->sized(fs(34))
-      ->tinted(UIStyle::COLOR_STAMP_RED);
+      ->tinted(UIStyle::COLOR_FAMINE_RED);
   objective_list_ = objective_section_->make_child<gfx::VBoxContainer>("ObjectiveList");
   objective_list_->set_separation(8);
   reward_section_ = detail_->make_child<gfx::VBoxContainer>("RewardSection");
   KitText::add(reward_section_, TextRole::Subtitle, "任务奖励", "Header")
       ->sized(fs(34))
-      ->tinted(UIStyle::COLOR_STAMP_RED);
+      ->tinted(UIStyle::COLOR_FAMINE_RED);
   reward_cards_ = reward_section_->make_child<gfx::HBoxContainer>("RewardCards");
   reward_cards_->set_alignment(gfx::BoxAlignment::Center);
   actions_ = detail_->make_child<gfx::HBoxContainer>("JournalActions");

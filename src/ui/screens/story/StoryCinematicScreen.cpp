@@ -257,6 +257,8 @@ void StoryCinematicScreen::build_layout() {
   // Dialogue card; a tap on it turns the page.
   dialogue_card_ = column->make_child<gfx::PanelContainer>("DialogueCard");
   dialogue_card_->set_style(UIStyle::story_panel_style());
+  // The card takes the height the picture leaves, so a tall phone shows no bare band under the buttons.
+  dialogue_card_->set_v_size_flags(gfx::SIZE_EXPAND_FILL);
   auto* card_row = dialogue_card_->make_child<gfx::HBoxContainer>("Row");
   card_row->set_separation(20);
   avatar_ = card_row->make_child<StandInIcon>("", "Avatar");

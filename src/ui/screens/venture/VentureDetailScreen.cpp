@@ -2,6 +2,8 @@
 
 // Sections: helpers · building · the page · presses and side stories.
 
+#include <algorithm>
+
 #include "engine/gfx/BoxContainer.h"
 #include "engine/gfx/Button.h"
 #include "engine/gfx/ColorRect.h"
@@ -115,6 +117,17 @@ void VentureDetailScreen::build() {
   content_ = sides->add_child(std::make_unique<gfx::VBoxContainer>("ContentVBox"));
   content_->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   content_->set_separation(UIStyle::CARD_GAP);
+  // A side scene and the actions sit under the scroll: on a short phone they stay in view however
+  // long the page runs.
+  dialogue_margin_ = main->add_child(std::make_unique<gfx::MarginContainer>("DialogueMargin"));
+  dialogue_margin_->set_margin(gfx::Side::Left, 24);
+  dialogue_margin_->set_margin(gfx::Side::Right, 24);
+  auto* action_margin = main->add_child(std::make_unique<gfx::MarginContainer>("ActionMargin"));
+  action_margin->set_margin(gfx::Side::Left, 24);
+  action_margin->set_margin(gfx::Side::Right, 24);
+  action_margin->set_margin(gfx::Side::Bottom, 24);
+  actions_ = action_margin->add_child(std::make_unique<gfx::HBoxContainer>("ActionRow"));
+  actions_->set_separation(16);
 
   // The side story's card, over the page; it closes itself.
   popup_ = add_child(std::make_unique<StoryActionPopup>());
@@ -143,9 +156,12 @@ bool VentureDetailScreen::show_notice(const std::string& text) {
 // The page
 // ============================================================================
 
+gfx::Vec2 VentureDetailScreen::page_size() const {
+  return size().x > 0 ? size() : (viewport() != nullptr ? viewport()->viewport_size() : gfx::Vec2{});
+}
+
 bool VentureDetailScreen::is_narrow() const {
-  const gfx::Vec2 page =
-      size().x > 0 ? size() : (viewport() != nullptr ? viewport()->viewport_size() : gfx::Vec2{});
+  const gfx::Vec2 page = page_size();
   return page.x > 0 && page.x < NARROW_PAGE;
 }
 
@@ -190,14 +206,16 @@ void VentureDetailScreen::rebuild() {
   // Hero card: a shaded band stands in for the picture, the poem over its right half.
   gfx::PanelContainer* hero =
       PaperPanel::add(right, PaperKind::Parchment, "HeroCard")->padded(18)->filled(UIStyle::COLOR_OLD_WOOD);
-  hero->set_custom_minimum_size({0, 240});
+  // A long phone gives most of its extra height to the picture, not to a bare strip under the buttons.
+  const float extra = narrow ? 0.f : std::max(0.f, page_size().y - 1920.f) * 0.75f;
+  hero->set_custom_minimum_size({0, 240 + extra});
   auto* hero_row = hero->add_child(std::make_unique<gfx::HBoxContainer>("HeroRow"));
   hero_row->set_separation(16);
   const std::string venture = R::text(view_, "venture_id", R::text(params_, "venture_id", "soap"));
   auto* picture = hero_row->add_child(std::make_unique<StandInPicture>(
       hero_scene(venture), Value{{"place", "manor"}, {"time", "day"}}, "HeroPicture"));
   picture->set_image_path(R::text(view_, "hero_image"));
-  picture->set_custom_minimum_size(narrow ? gfx::Vec2{240, 153} : gfx::Vec2{320, 204});
+  picture->set_custom_minimum_size(narrow ? gfx::Vec2{240, 153} : gfx::Vec2{320 + extra * 0.5f, 204 + extra});
   picture->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
   gfx::Label* poem = KitText::add(hero_row, TextRole::Heading, R::text(view_, "hero_poem"))
                          ->sized(UIStyle::FONT_BODY)
@@ -281,12 +299,13 @@ void VentureDetailScreen::rebuild() {
   story_->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
 
   // A new dialogue panel each time: a scene in progress ends with the page it was on.
-  dialogue_ = content_->add_child(std::make_unique<SideStoryDialoguePanel>());
+  clear(dialogue_margin_);
+  dialogue_ = dialogue_margin_->add_child(std::make_unique<SideStoryDialoguePanel>());
   dialogue_->choice_requested.connect(this, [this](const Value& payload) { on_side_choice(payload); });
   dialogue_->scene_finished.connect(this, [this](const Value& payload) { on_side_scene_finished(payload); });
 
-  auto* actions = content_->add_child(std::make_unique<gfx::HBoxContainer>("ActionRow"));
-  actions->set_separation(16);
+  clear(actions_);
+  auto* actions = actions_;
   for (const Value& a : R::list(view_, "actions")) {
     auto* button = actions->add_child(std::make_unique<gfx::Button>(R::text(a, "title"), "Action"));
     button->set_h_size_flags(gfx::SIZE_EXPAND_FILL);

@@ -16,8 +16,10 @@
 //  - A disabled card dispatches nothing.
 // Parts by name (under AppShell/SafeAreaMargin/MainVBox): BackHeader,
 // Scroll/SideMargin/ContentVBox/{MainPanel/{StageRail, RightColumn/{HeroCard,
-// ObjectivesCard, MaterialsCard, BenefitsCard}}, StoryPanel/StoryText,
-// SideStoryDialoguePanel, ActionRow}; over them StoryActionPopup.
+// ObjectivesCard, MaterialsCard, BenefitsCard}}, StoryPanel/StoryText},
+// DialogueMargin/SideStoryDialoguePanel, ActionMargin/ActionRow (both under
+// the scroll, so a side scene and the actions stay in view on a short phone);
+// over them StoryActionPopup.
 // Side stories: a "journal_dialogue" scene plays in the dialogue panel (made
 // anew at each rebuild), a "cinematic" one with a script in the story reader,
 // anything else in the story action popup.
@@ -32,8 +34,10 @@ namespace tv {
 class GameDataCenter;
 }
 namespace tv::gfx {
+class HBoxContainer;
 class Label;
 class PanelContainer;
+class MarginContainer;
 class VBoxContainer;
 }  // namespace tv::gfx
 
@@ -68,6 +72,7 @@ class VentureDetailScreen : public gfx::Control, public RoutedScreen {
  private:
   void build();
   void rebuild();
+  gfx::Vec2 page_size() const;
   bool is_narrow() const;
   void on_action(const Value& card);
   void present_side_story(const Value& result);
@@ -82,6 +87,8 @@ class VentureDetailScreen : public gfx::Control, public RoutedScreen {
 
   LocalBackHeader* header_ = nullptr;
   gfx::VBoxContainer* content_ = nullptr;
+  gfx::HBoxContainer* actions_ = nullptr;
+  gfx::MarginContainer* dialogue_margin_ = nullptr;
   gfx::Label* story_ = nullptr;
   StoryActionPopup* popup_ = nullptr;
   SideStoryDialoguePanel* dialogue_ = nullptr;

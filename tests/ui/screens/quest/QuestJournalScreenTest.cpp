@@ -12,6 +12,8 @@
 
 #include "engine/core/Files.h"
 #include "engine/gfx/Button.h"
+#include "engine/gfx/Image.h"
+#include "engine/gfx/TextFinder.h"
 #include "ui/components/FakeRouter.h"
 #include "ui/components/common/GlyphDisc.h"
 #include "ui/components/kit/IconProbe.h"
@@ -20,6 +22,7 @@
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/harness/GameScreenFixture.h"
 #include "ui/harness/ScreenHarness.h"
+#include "ui/sweep/SweepChecks.h"
 #include "ui/view_models/quest/QuestJournalViewModel.h"
 
 namespace tv::ui::test {
@@ -30,6 +33,8 @@ using ::testing::Not;
 
 class QuestJournalScreenTest : public test::GameScreenFixture {
  protected:
+  explicit QuestJournalScreenTest(gfx::Size2i size = ScreenHarness::PORTRAIT)
+      : GameScreenFixture(Value::object(), size) {}
   void SetUp() override {
     GameScreenFixture::SetUp();
     if (IsSkipped()) return;
@@ -240,6 +245,20 @@ TEST_F(QuestJournalScreenTest, InMonthModeTheMainlineIsTheTenDayEmphasisWithoutA
   EXPECT_EQ(journal->selected_id(), "monthly_ten_day");
   EXPECT_THAT(h.visible_texts(), Contains(last["title"].get<std::string>()));
   EXPECT_THAT(h.visible_texts(), Not(Contains("前往处理")));
+}
+
+// The detail's section headers read against the paper, on a quest with objectives and rewards.
+TEST_F(QuestJournalScreenTest, TheDetailsHeadersReadAgainstThePaper) {
+  with_side_quests();
+  open();
+  journal->select_tab("side");
+  h.frames(2);
+  ASSERT_THAT(h.visible_texts(), Contains("任务目标"));
+  ASSERT_THAT(h.visible_texts(), Contains("任务奖励"));
+  const auto picture = gfx::Image::load(h.screenshot("quest_journal_headers"));
+  ASSERT_TRUE(picture.has_value());
+  EXPECT_EQ(test::sweep::contrast_faults(gfx::TextFinder::seen_texts(&h.viewport()), *picture),
+            std::vector<std::string>{});
 }
 
 TEST(QuestJournalArtTest, TheFirstRowWithAKeywordDecides) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Files.h"
+#include "engine/gfx/Image.h"
 #include "ui/components/FakeRouter.h"
 #include "ui/components/feedback/GlobalToastLayer.h"
 #include "ui/gameplay/core/GameDataCenter.h"
@@ -15,6 +16,7 @@
 #include "ui/harness/ScreenHarness.h"
 #include "ui/harness/TempResDir.h"
 #include "ui/routing/RoutedScreen.h"
+#include "ui/sweep/SweepChecks.h"
 
 namespace tv::ui::test {
 namespace {
@@ -24,6 +26,8 @@ using ::testing::Not;
 
 class StoryCinematicScreenTest : public test::GameScreenFixture {
  protected:
+  explicit StoryCinematicScreenTest(gfx::Size2i size = ScreenHarness::PORTRAIT)
+      : GameScreenFixture(Value::object(), size) {}
   void SetUp() override {
     GameScreenFixture::SetUp();
     if (IsSkipped()) return;
@@ -48,6 +52,20 @@ class StoryCinematicScreenTest : public test::GameScreenFixture {
   FakeRouter* router = nullptr;
   StoryCinematicScreen* screen = nullptr;
 };
+
+// The reading page fills the phone it is on: no bare band under the buttons, whatever its length.
+class StoryCinematicLongPhoneTest : public StoryCinematicScreenTest {
+ protected:
+  StoryCinematicLongPhoneTest() : StoryCinematicScreenTest(ScreenHarness::PHONE_LONG) {}
+};
+
+TEST_F(StoryCinematicLongPhoneTest, TheReadingPageLeavesNoBareBand) {
+  open();
+  ASSERT_THAT(h.visible_texts(), Contains("1 / 5"));
+  const auto picture = gfx::Image::load(h.screenshot("story_reader_2400"));
+  ASSERT_TRUE(picture.has_value());
+  EXPECT_EQ(test::sweep::empty_page_faults(h.viewport(), *picture), std::vector<std::string>{});
+}
 
 TEST_F(StoryCinematicScreenTest, ReadingTheWakingStoryToItsEndMarksItReadAndReturnsHome) {
   open(Value{{"return_route", "world_hub"}, {"return_params", Value{{"layer", "home"}}}});

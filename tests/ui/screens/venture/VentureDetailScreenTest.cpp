@@ -235,6 +235,39 @@ TEST_F(VentureDetailSmallPhoneTest, EveryTextAndCardStaysOnTheScreen) {
   }
 }
 
+// The page's actions are in view without scrolling on a short phone, and a long phone's extra height
+// goes to the page, not to a bare band under it.
+class VentureDetailShortPhoneTest : public test::GameScreenFixture {
+ protected:
+  VentureDetailShortPhoneTest() : GameScreenFixture(Value::object(), ScreenHarness::PHONE_SMALL) {}
+};
+class VentureDetailLongPhoneTest : public test::GameScreenFixture {
+ protected:
+  VentureDetailLongPhoneTest() : GameScreenFixture(Value::object(), ScreenHarness::PHONE_LONG) {}
+};
+
+TEST_F(VentureDetailShortPhoneTest, ItsActionsAreInViewWithoutScrolling) {
+  for (const char* venture : {"soap", "salt", "wine"}) {
+    VentureDetailScreen* screen =
+        GameScreenFixture::open<VentureDetailScreen>(Value{{"venture_id", venture}});
+    h.frames(3);
+    const gfx::Control* side = h.find_text("查看支线");
+    ASSERT_NE(side, nullptr) << venture;
+    EXPECT_LE(side->global_rect().end().y, 1280.5f) << venture;
+    EXPECT_GE(side->global_rect().pos.y, 0.f) << venture;
+    h.viewport().remove_child(screen);
+  }
+}
+
+TEST_F(VentureDetailLongPhoneTest, LeavesNoBareBandUnderThePage) {
+  VentureDetailScreen* screen = GameScreenFixture::open<VentureDetailScreen>(Value{{"venture_id", "soap"}});
+  h.frames(3);
+  const auto picture = gfx::Image::load(h.screenshot("venture_detail_2400"));
+  ASSERT_TRUE(picture.has_value());
+  EXPECT_EQ(test::sweep::empty_page_faults(h.viewport(), *picture), std::vector<std::string>{});
+  h.viewport().remove_child(screen);
+}
+
 class VentureDetailRouteTest : public test::RouterFixture {};
 
 TEST_F(VentureDetailRouteTest, ReachedByNameAndLeftByItsBackButton) {
