@@ -50,6 +50,7 @@ using gfx::Vec2;
 using R = ViewReads;
 
 constexpr const char* PANEL_LARGE = "assets/images/transparent/01_defense/028_panel_large.png";
+constexpr float NARROW_WIDTH = 800;
 constexpr const char* FEEDBACK_TEXT = "点守位点将、选工事、备物资；每一次安排后，守备预判都会立刻重算。";
 
 // ============================================================================
@@ -68,10 +69,12 @@ gfx::PanelContainer* large_panel(gfx::Control* parent, const char* name) {
   return p;
 }
 
-// A two-line figure ("守备\n42") in its own small parchment frame.
+// A two-line figure ("守备\n42") in its own small parchment frame. The paper is the light one: the
+// outlook's green and red read on it, on the dark paper they do not.
 gfx::Label* figure(gfx::HBoxContainer* row, const char* name) {
   PaperPanel* frame = PaperPanel::add(row, PaperKind::Parchment, std::string(name) + "Frame")
-                          ->filled(UIStyle::COLOR_CARD_PAPER_DARK)
+                          ->filled(UIStyle::COLOR_CARD_PAPER)
+                          ->framed(UIStyle::COLOR_MUD_WALL)
                           ->padded(10);
   frame->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   // Centred labels wrap, so their width never holds the row wider than the screen.
@@ -389,9 +392,15 @@ void DefenseScreen::apply_view() {
   else
     header["title_text"] = "庄园防务";
   header_->setup(header);
+  // A small phone takes the four chips two by two and the weather under the day, so their words
+  // read whole instead of cut short.
+  const float page_w = viewport() != nullptr ? viewport()->viewport_size().x : float(UIStyle::PAGE_WIDTH);
+  const bool narrow = page_w > 1 && page_w <= NARROW_WIDTH;
   status_bar_->setup(Value{{"day_text", R::text(view_, "day_text")},
                            {"weather_text", R::text(view_, "weather_text")},
                            {"show_header", true},
+                           {"weather_below", narrow},
+                           {"max_columns", narrow ? 2 : 0},
                            {"chips", R::list(view_, "chips")}});
   apply_battle_event();
   apply_workspace();

@@ -14,6 +14,7 @@
 #include "engine/gfx/PanelContainer.h"
 #include "engine/gfx/ScrollContainer.h"
 #include "engine/gfx/VBoxContainer.h"
+#include "engine/gfx/Viewport.h"
 #include "ui/components/ads/AdRewardEntryButton.h"
 #include "ui/components/common/GlyphDisc.h"
 #include "ui/components/kit/KitText.h"
@@ -158,6 +159,7 @@ void TeaHouseScreen::build() {
   auto* margin = scroll->add_child(std::make_unique<gfx::MarginContainer>("ContentMargin"));
   margin->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   margin->set_margin_all(28);
+  content_margin_ = margin;
   gfx::VBoxContainer* page = column(margin, "PageVBox", 18);
 
   auto* header = page->add_child(std::make_unique<gfx::HBoxContainer>("Header"));
@@ -215,6 +217,7 @@ void TeaHouseScreen::build() {
   gfx::VBoxContainer* recruit = column(page, "RecruitPage", 0);
   recruit_ = recruit;
   gfx::PanelContainer* panel = PaperPanel::add(recruit, PaperKind::Parchment, "GuestBookPanel")->padded(18);
+  guest_panel_ = panel;
   gfx::VBoxContainer* pc = column(panel, "Column", 12);
   book_title_ = KitText::add(pc, TextRole::Heading, "", "GuestBookTitle")->tinted(UIStyle::COLOR_INK);
   book_summary_ = KitText::add(pc, TextRole::Body, "", "GuestBookSummary")->wrapping();
@@ -288,6 +291,41 @@ void TeaHouseScreen::_enter_tree() {
   rebuild();
 }
 
+namespace {
+// The screen's width: the viewport's, else the page's own; a small phone (up to 800) takes narrower
+// margins and gaps so that three visitor cards still stand side by side within it.
+constexpr float NARROW_WIDTH = 800;
+constexpr float GUEST_PANEL_PADDING = 18;
+float side_margin(float width) { return width <= NARROW_WIDTH ? 16.f : 28.f; }
+float card_gap(float width) { return width <= NARROW_WIDTH ? 10.f : 14.f; }
+}  // namespace
+
+float TeaHouseScreen::card_width() const {
+  const gfx::Viewport* vp = viewport();
+  float width = vp != nullptr ? vp->viewport_size().x : 0.f;
+  if (width <= 1) width = size().x;
+  if (width <= 1) width = float(UIStyle::PAGE_WIDTH);
+  const float usable = std::max(320.f, std::min(width, float(UIStyle::PAGE_WIDTH)) - 2 * side_margin(width));
+  // The row stands inside the guest book's paper, whose padding it leaves free.
+  return std::max(180.f, (usable - 2 * GUEST_PANEL_PADDING - 2 * card_gap(width)) / 3.f);
+}
+
+void TeaHouseScreen::place() {
+  if (content_margin_ == nullptr) return;
+  const gfx::Viewport* vp = viewport();
+  float width = vp != nullptr ? vp->viewport_size().x : 0.f;
+  if (width <= 1) width = size().x;
+  if (width <= 1) return;
+  for (auto side : {gfx::Side::Left, gfx::Side::Right}) content_margin_->set_margin(side, side_margin(width));
+  cards_->set_separation(card_gap(width));
+  const float card_w = card_width();
+  for (tv::Node* child : cards_->get_children()) {
+    auto* card = dynamic_cast<gfx::Control*>(child);
+    if (card == nullptr || child->name().rfind("GuestCandidate_", 0) != 0) continue;
+    card->set_custom_minimum_size({card_w, card->custom_minimum_size().y});
+  }
+}
+
 // ============================================================================
 // The view
 // ============================================================================
@@ -345,6 +383,7 @@ void TeaHouseScreen::apply_guest_book() {
     child->set_name("Leaving" + child->name());
     child->queue_free();
   }
+  place();
   const Value& candidates = R::list(book, "candidates");
   if (candidates.empty()) {
     gfx::PanelContainer* empty = PaperPanel::add(cards_, PaperKind::Parchment, "GuestCandidateEmpty")
@@ -358,7 +397,7 @@ void TeaHouseScreen::apply_guest_book() {
     l->set_v_align(gfx::VAlign::Center);
     return;
   }
-  const float card_w = std::max(180.f, (float(UIStyle::PAGE_WIDTH) - 2 * 28 - 2 * 18 - 2 * 14) / 3.f);
+  const float card_w = card_width();
   for (size_t i = 0; i < candidates.size() && i < 3; ++i) {
     const Value& c = candidates[i];
     const std::string id = R::text(c, "id");

@@ -41,6 +41,7 @@ class GameDataCenter;
 namespace tv::gfx {
 class Button;
 class HBoxContainer;
+class MarginContainer;
 class Label;
 }  // namespace tv::gfx
 
@@ -87,9 +88,13 @@ class TeaHouseScreen : public gfx::Control, public RoutedScreen {
 
  protected:
   void _enter_tree() override;
+  void _resized() override { place(); }
 
  private:
   void build();
+  /// Margins, gaps and card widths for the screen's own width (a small phone gets narrower margins).
+  void place();
+  float card_width() const;
   void on_rewarded_roster_completed(const Value& result);
   void on_rewarded_roster_failed(const Value& result);
   void on_rewarded_roster_closed();
@@ -124,6 +129,8 @@ class TeaHouseScreen : public gfx::Control, public RoutedScreen {
   gfx::Label* refresh_status_ = nullptr;
   gfx::Label* beds_ = nullptr;
   gfx::HBoxContainer* cards_ = nullptr;
+  gfx::MarginContainer* content_margin_ = nullptr;
+  gfx::Control* guest_panel_ = nullptr;
   gfx::Button* refresh_ = nullptr;
   AdRewardEntryButton* ad_refresh_ = nullptr;
   PopupShell* result_popup_ = nullptr;

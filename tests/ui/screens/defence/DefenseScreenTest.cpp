@@ -15,7 +15,9 @@
 #include <vector>
 
 #include "engine/core/Files.h"
+#include "engine/gfx/Image.h"
 #include "engine/gfx/ScrollContainer.h"
+#include "engine/gfx/TextFinder.h"
 #include "ui/components/defence/BattleAnimationLayer.h"
 #include "ui/components/feedback/GlobalToastLayer.h"
 #include "ui/gameplay/core/GameDataCenter.h"
@@ -23,6 +25,7 @@
 #include "ui/harness/GameScreenFixture.h"
 #include "ui/harness/ScreenHarness.h"
 #include "ui/routing/RouterFixture.h"
+#include "ui/sweep/SweepChecks.h"
 
 namespace tv::ui {
 namespace {
@@ -232,6 +235,66 @@ TEST_F(DefenseRouteTest, ReachedByNameAndLeftByItsBackButton) {
   h.frames(4);
   EXPECT_EQ(route(), "world_hub");
 }
+
+}  // namespace
+}  // namespace tv::ui
+
+namespace tv::ui {
+namespace {
+
+// The defence page on a phone of each shape, laid out at its own width: the day, the weather and the
+// four status chips read whole, none cut short with an ellipsis.
+class DefensePhoneTest : public test::GameScreenFixture, public ::testing::WithParamInterface<gfx::Size2i> {
+ protected:
+  DefensePhoneTest() : GameScreenFixture(Value::object(), GetParam()) {}
+  void TearDown() override {
+    if (screen != nullptr) h.viewport().remove_child(screen);
+  }
+  DefenseScreen* screen = nullptr;
+};
+
+TEST_P(DefensePhoneTest, TheStatusBarReadsWhole) {
+  hub->dispatch(Value{{"type", "manor.prepare_defense"}});
+  screen = GameScreenFixture::open<DefenseScreen>();
+  h.frames(3);
+  const gfx::Control* bar = dynamic_cast<const gfx::Control*>(screen->find_child("TopStatusBar", true));
+  ASSERT_NE(bar, nullptr);
+  ASSERT_FALSE(screen->view_data()["chips"].empty());
+  std::vector<std::string> cut;
+  for (const std::string& f : test::sweep::screen_faults(h.viewport()))
+    if (f.rfind("ellipsis\t", 0) == 0) cut.push_back(f);
+  EXPECT_THAT(cut, IsEmpty());
+  for (const Value& chip : screen->view_data()["chips"]) {
+    EXPECT_TRUE(sees(h, get_string(chip, "title"))) << get_string(chip, "title");
+    EXPECT_TRUE(sees(h, get_string(chip, "value"))) << get_string(chip, "value");
+  }
+}
+
+// The dock's figures read on their paper in every tone the outlook takes (its green and red too).
+TEST_P(DefensePhoneTest, TheDocksFiguresRead) {
+  screen = GameScreenFixture::open<DefenseScreen>();
+  h.frames(3);
+  auto* outlook = dynamic_cast<gfx::Control*>(screen->find_child("OutlookPreview", true));
+  ASSERT_NE(outlook, nullptr);
+  static_cast<gfx::ScrollContainer*>(h.find(SCROLL))->ensure_control_visible(outlook);
+  h.frames(2);
+  ASSERT_TRUE(h.is_seen(outlook));
+  auto picture = gfx::Image::load(h.screenshot("defence_dock_figures"));
+  ASSERT_TRUE(picture.has_value());
+  std::vector<std::string> unread;
+  for (const std::string& f :
+       test::sweep::contrast_faults(gfx::TextFinder::seen_texts(&h.viewport()), *picture))
+    for (const char* figure : {"守备", "敌压", "预判", "下一股"})
+      if (f.rfind(std::string("contrast\t") + figure, 0) == 0) unread.push_back(f);
+  EXPECT_THAT(unread, IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Phones, DefensePhoneTest,
+                         ::testing::Values(ScreenHarness::PHONE_SMALL, ScreenHarness::PORTRAIT,
+                                           ScreenHarness::PHONE_LONG),
+                         [](const auto& info) {
+                           return std::to_string(info.param.w) + "x" + std::to_string(info.param.h);
+                         });
 
 }  // namespace
 }  // namespace tv::ui

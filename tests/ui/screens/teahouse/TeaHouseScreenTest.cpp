@@ -253,3 +253,58 @@ TEST_F(TeaHouseRouteTest, ReachedByNameAndLeftByItsBackButton) {
 
 }  // namespace
 }  // namespace tv::ui
+
+namespace tv::ui {
+namespace {
+
+// The tea house on a phone of each shape, laid out at its own width: the header, the tabs, the three
+// visitor cards and the refresh stay within the screen and inside their boxes.
+class TeaHousePhoneTest : public test::GameScreenFixture, public ::testing::WithParamInterface<gfx::Size2i> {
+ protected:
+  TeaHousePhoneTest() : GameScreenFixture(Value::object(), GetParam()) {}
+  void TearDown() override {
+    if (screen != nullptr) h.viewport().remove_child(screen);
+  }
+  TeaHouseScreen* screen = nullptr;
+};
+
+TEST_P(TeaHousePhoneTest, TheGuestBookKeepsToTheScreen) {
+  // With rewarded ads on, the footer holds the rewarded entry beside the free refresh.
+  start_game(Value{{"ads_config", {{"ads", {{"enabled", true}, {"roster_refresh_enabled", true}}}}}});
+  screen = GameScreenFixture::open<TeaHouseScreen>();
+  h.frames(3);
+  const float width = float(GetParam().w);
+  std::vector<const gfx::Control*> parts;
+  if (const tv::Node* row = screen->find_child("GuestCandidateList", true))
+    for (const tv::Node* child : row->get_children())
+      if (child->name().rfind("GuestCandidate_", 0) == 0)
+        parts.push_back(dynamic_cast<const gfx::Control*>(child));
+  ASSERT_FALSE(parts.empty()) << "the first visit fills the book";
+  for (const char* name : {"BackButton", "HelpButton", "TabTea_guest_book", "TabTea_gossip", "RefreshButton",
+                           "GuestBookAdRefresh"}) {
+    const auto* c = dynamic_cast<const gfx::Control*>(screen->find_child(name, true));
+    ASSERT_NE(c, nullptr) << name;
+    parts.push_back(c);
+  }
+  for (const gfx::Control* c : parts) {
+    const gfx::Rect2 r = c->global_rect();
+    EXPECT_GE(r.pos.x, -0.5f) << c->name() << " runs past the screen's left side";
+    EXPECT_LE(r.end().x, width + 0.5f) << c->name() << " runs past the screen's right side";
+  }
+  // No text is clipped, and the header and the tabs stand whole (the cards' foot lies below the fold,
+  // where the page's own scroll brings it up).
+  std::vector<std::string> cut;
+  for (const std::string& f : test::sweep::screen_faults(h.viewport()))
+    if (f.rfind("clip\t", 0) == 0) cut.push_back(f);
+  for (const char* text : {"茶", "茶馆之道", "来客簿", "茶馆闲话", "← 返回"})
+    for (const std::string& f : test::sweep::screen_faults(h.viewport()))
+      if (f == std::string("cut\t") + text) cut.push_back(f);
+  EXPECT_TRUE(cut.empty()) << testing::PrintToString(cut);
+}
+
+INSTANTIATE_TEST_SUITE_P(Phones, TeaHousePhoneTest,
+                         ::testing::Values(ScreenHarness::PHONE_SMALL, ScreenHarness::PORTRAIT),
+                         [](const auto& info) { return std::to_string(info.param.w); });
+
+}  // namespace
+}  // namespace tv::ui
