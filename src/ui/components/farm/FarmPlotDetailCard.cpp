@@ -5,6 +5,7 @@
 
 #include "engine/core/Text.h"
 #include "engine/gfx/Button.h"
+#include "engine/gfx/GridContainer.h"
 #include "engine/gfx/HBoxContainer.h"
 #include "engine/gfx/Label.h"
 #include "engine/gfx/ProgressBar.h"
@@ -68,8 +69,10 @@ void FarmPlotDetailCard::_on_ready() {
   manager_->hide();
   note_ = KitText::add(texts, TextRole::Body, "", "NoteLabel")->tinted(UIStyle::COLOR_MUD_WALL);
   note_->set_autowrap(true);
-  auto* chips = texts->add_child(std::make_unique<gfx::HBoxContainer>("Chips"));
-  chips->set_separation(10);
+  auto* chips = texts->add_child(std::make_unique<gfx::GridContainer>("Chips"));
+  chips_ = chips;
+  chips->set_h_separation(10);
+  chips->set_v_separation(4);
   water_ = chips->add_child(ResourceChip::instantiate());
   water_->set_name("WaterChip");
   ash_ = chips->add_child(ResourceChip::instantiate());
@@ -95,8 +98,11 @@ void FarmPlotDetailCard::set_compact(bool compact) {
   compact_ = compact;
   if (row_ == nullptr) return;  // applied once the card is built
   row_->set_separation(compact ? 10 : 18);
-  art_->set_custom_minimum_size(compact ? gfx::Vec2{84, 84} : gfx::Vec2{112, 112});
-  harvest_->set_custom_minimum_size(compact ? gfx::Vec2{160, 100} : gfx::Vec2{210, 110});
+  art_->set_custom_minimum_size(compact ? gfx::Vec2{64, 64} : gfx::Vec2{112, 112});
+  harvest_->set_custom_minimum_size(compact ? gfx::Vec2{128, 100} : gfx::Vec2{210, 110});
+  bar_->set_custom_minimum_size({compact ? 60.f : 120.f, 18});
+  // Side by side the two chips would shorten their words on a narrow card.
+  chips_->set_columns(compact ? 1 : 2);
 }
 
 void FarmPlotDetailCard::apply_view(const Value& data) {

@@ -20,6 +20,7 @@
 namespace tv::gfx {
 class Button;
 class Control;
+class GridContainer;
 class HBoxContainer;
 class Label;
 class ProgressBar;
@@ -68,6 +69,7 @@ class FarmPlotDetailCard : public KitWidget<BaseParchmentCard> {
   gfx::Button* harvest_ = nullptr;
   gfx::Control* art_ = nullptr;
   gfx::HBoxContainer* row_ = nullptr;
+  gfx::GridContainer* chips_ = nullptr;
   bool compact_ = false;
 };
 

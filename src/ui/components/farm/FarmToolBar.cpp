@@ -89,7 +89,7 @@ void FarmToolBar::add_button() {
   slot.button = add_child(std::make_unique<gfx::TextureButton>(nullptr, fmt("ToolBtn%d", index + 1)));
   slot.button->set_unique_name_in_scene(true);
   slot.button->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
-  slot.button->set_custom_minimum_size({compact_ ? 120.f : 150.f, 168});
+  slot.button->set_custom_minimum_size({compact_ ? COMPACT_WIDTH : 150.f, 168});
   auto* visual = slot.button->add_child(std::make_unique<gfx::PanelContainer>("ButtonVisual"));
   visual->set_full_rect();
   visual->set_mouse_filter(gfx::MouseFilter::Ignore);
@@ -120,7 +120,7 @@ void FarmToolBar::add_button() {
 void FarmToolBar::set_compact(bool compact) {
   compact_ = compact;
   set_separation(compact ? 6 : 12);
-  for (Slot& slot : buttons_) slot.button->set_custom_minimum_size({compact ? 120.f : 150.f, 168});
+  for (Slot& slot : buttons_) slot.button->set_custom_minimum_size({compact ? COMPACT_WIDTH : 150.f, 168});
 }
 
 gfx::TextureButton* FarmToolBar::button(int index) const {

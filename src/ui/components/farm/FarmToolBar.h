@@ -32,6 +32,8 @@ class ItemIconBox;
 class FarmToolBar : public gfx::HBoxContainer {
  public:
   static constexpr int BUTTON_COUNT = 4;
+  // A narrow page's tools share its width: six of them still fit a 720 phone.
+  static constexpr float COMPACT_WIDTH = 96;
   static constexpr const char* FRAME_ART =
       "res://assets/images/transparent/15_farmpack/05_badges/tool_frame.png";
 

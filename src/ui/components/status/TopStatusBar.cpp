@@ -188,7 +188,9 @@ void TopStatusBar::configure_for_width(float available_width) {
   natural.font_size = weather_->font_size();
   natural.wrap = false;
   const float words = weather_->text().empty() ? 0.f : gfx::TextLayout(natural).size().x;
-  weather_->set_custom_minimum_size({std::min(words, 0.38f * width_), 0});
+  // Under the date it takes the date's column as it is: a floor there would widen the whole page.
+  const bool below = weather_section_->get_parent() == day_column_;
+  weather_->set_custom_minimum_size({below ? 0.f : std::min(words, 0.38f * width_), 0});
 }
 
 void TopStatusBar::place_weather(bool below) {

@@ -55,6 +55,13 @@ StorageItemCard::StorageItemCard() : gfx::PanelContainer("StorageItemCard") {
   support_->hide();
 }
 
+void StorageItemCard::set_compact(bool compact) {
+  if (compact == compact_) return;
+  compact_ = compact;
+  buttons_->set_columns(compact ? 1 : 2);
+  for (gfx::Button* b : button_widgets_) b->set_custom_minimum_size({compact ? 0.f : 232.f, 52});
+}
+
 bool StorageItemCard::support_shown() const { return support_->is_visible(); }
 
 void StorageItemCard::setup(const Value& data) {
@@ -93,7 +100,7 @@ gfx::Button* StorageItemCard::button_at(size_t index) {
     const size_t at = button_widgets_.size();
     auto* b = buttons_->make_child<gfx::Button>("", fmt("ActionButton%d", int64_t(at)));
     b->set_font(UIStyle::sans_bold_font(), 21);
-    b->set_custom_minimum_size({232, 52});
+    b->set_custom_minimum_size({compact_ ? 0.f : 232.f, 52});
     b->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
     b->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
     b->set_focus_mode(gfx::FocusMode::None);

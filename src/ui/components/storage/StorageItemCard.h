@@ -42,6 +42,8 @@ class StorageItemCard : public gfx::PanelContainer {
   StorageItemCard();
 
   void setup(const Value& data);
+  /// On a narrow page the buttons stack, one to a row, and may narrow to the card.
+  void set_compact(bool compact);
   const std::string& item_name() const { return name_; }
   const std::string& item_id() const { return id_; }
   bool support_shown() const;
@@ -72,6 +74,7 @@ class StorageItemCard : public gfx::PanelContainer {
   std::vector<Slot> slots_;
   std::string name_, id_;
   bool pressed_ = false, drag_ = false;
+  bool compact_ = false;
   gfx::Vec2 press_pos_{};
   uint64_t press_ms_ = 0;
 };

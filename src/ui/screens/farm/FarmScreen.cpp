@@ -13,6 +13,7 @@
 #include "engine/gfx/ColorRect.h"
 #include "engine/gfx/Label.h"
 #include "engine/gfx/PanelContainer.h"
+#include "engine/gfx/ScrollContainer.h"
 #include "engine/gfx/VBoxContainer.h"
 #include "engine/gfx/Viewport.h"
 #include "ui/animation/UIAnimationLib.h"
@@ -120,7 +121,16 @@ FarmScreen::FarmScreen() : Control("FarmScreen") {
   header_ = main->add_child(std::make_unique<TopStatusBar>());
   // The band holds the router's floating back button (208 x 92, 16 px down) whole.
   if (auto* band = header_->get_node_as<gfx::Control>("HeaderPanel")) band->set_custom_minimum_size({0, 116});
-  viewport_ = main->add_child(std::make_unique<gfx::PanelContainer>("FarmViewport"));
+  // The rows under the header: on a short page they scroll rather than run past its foot.
+  rows_scroll_ = main->add_child(std::make_unique<gfx::ScrollContainer>("RowsScroll"));
+  rows_scroll_->set_horizontal_enabled(false);
+  rows_scroll_->set_vertical_enabled(false);
+  rows_scroll_->set_v_size_flags(gfx::SIZE_EXPAND_FILL);
+  auto* rows = rows_scroll_->add_child(std::make_unique<gfx::VBoxContainer>("Rows"));
+  rows->set_separation(10);
+  rows->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+  rows->set_v_size_flags(gfx::SIZE_EXPAND_FILL);
+  viewport_ = rows->add_child(std::make_unique<gfx::PanelContainer>("FarmViewport"));
   viewport_->set_style(PaperPanel::reshaped(UIStyle::asset_v2_card_style(false, 6), {.radius = 12}));
   viewport_->set_v_size_flags(gfx::SIZE_EXPAND_FILL);
   viewport_->set_custom_minimum_size({0, 480});
@@ -129,10 +139,10 @@ FarmScreen::FarmScreen() : Control("FarmScreen") {
   auto* window = viewport_->add_child(std::make_unique<FieldWindow>(canvas_));
   window->add_child(std::move(canvas));
   canvas_->plot_clicked.connect(this, [this](int id) { on_plot_clicked(id); });
-  detail_ = main->add_child(std::make_unique<FarmPlotDetailCard>());
+  detail_ = rows->add_child(std::make_unique<FarmPlotDetailCard>());
   detail_->harvest_requested.connect(this, [this](int id) { on_harvest_requested(id); });
   // Created hidden: it reports itself shown when a refresh first brings it into view.
-  labor_ = main->add_child(AdRewardEntryButton::create(Value{{"placement_id", LABOR_PLACEMENT},
+  labor_ = rows->add_child(AdRewardEntryButton::create(Value{{"placement_id", LABOR_PLACEMENT},
                                                              {"title", LABOR_BUILT_TITLE},
                                                              {"claimed_text", LABOR_BUILT_CLAIMED},
                                                              {"compact", true},
@@ -141,17 +151,17 @@ FarmScreen::FarmScreen() : Control("FarmScreen") {
   labor_->hide();
   labor_->pressed.connect(this, [this] { on_labor_pressed(); });
   labor_->exposure_reported.connect(this, [this](const std::string& id) { ad_entry_exposed.emit(id); });
-  bottle_ = main->add_child(std::make_unique<SuihuaBottleBar>());
+  bottle_ = rows->add_child(std::make_unique<SuihuaBottleBar>());
   bottle_->accelerate_requested.connect(this, [this](const Value& c) { on_accelerate_requested(c); });
   bottle_->rewarded_refill_requested.connect(this,
                                              [this] { rewarded_xinhuo_requested.emit("suihua_refill"); });
   bottle_->ad_entry_exposed.connect(this, [this](const std::string& id) { ad_entry_exposed.emit(id); });
   bottle_->blocked_feedback_requested.connect(
       this, [this](const std::string& title, const std::string& body) { show_failure(title, body); });
-  tools_ = main->add_child(std::make_unique<FarmToolBar>());
+  tools_ = rows->add_child(std::make_unique<FarmToolBar>());
   tools_->tool_clicked.connect(this, [this](const std::string& id) { on_tool_clicked(id); });
-  task_log_ = main->add_child(std::make_unique<FarmCollapsibleLogRow>("TaskLogRow"));
-  harvest_log_ = main->add_child(std::make_unique<FarmCollapsibleLogRow>("HarvestLogRow"));
+  task_log_ = rows->add_child(std::make_unique<FarmCollapsibleLogRow>("TaskLogRow"));
+  harvest_log_ = rows->add_child(std::make_unique<FarmCollapsibleLogRow>("HarvestLogRow"));
 
   popup_ = add_child(std::make_unique<FarmResultPopup>());
   popup_->set_z_index(100);
@@ -233,8 +243,8 @@ void FarmScreen::apply_view(const Value& view, int deferred_plot_id, bool select
   tools_->set_compact(narrow);
   detail_->set_compact(narrow);
   bottle_->set_compact(narrow);
-  task_log_->set_one_line(narrow);
-  harvest_log_->set_one_line(narrow);
+  // A narrow page keeps each log line whole and scrolls when the rows outgrow it.
+  rows_scroll_->set_vertical_enabled(narrow);
   viewport_->set_custom_minimum_size(
       {0, std::round(480.f * std::min(1.f, page.y / float(UIStyle::PAGE_HEIGHT)))});
   // The router's back button floats over the band's left end on this route.
@@ -243,7 +253,8 @@ void FarmScreen::apply_view(const Value& view, int deferred_plot_id, bool select
   // The date, the weather and the four chips' words each need their whole line:
   // the weather goes under the date, the chips two to a row.
   top["weather_below"] = true;
-  top["max_columns"] = 2;
+  // A narrow page gives each chip its own row.
+  top["max_columns"] = narrow ? 1 : 2;
   header_->setup(top);
   const int selected = static_cast<int>(R::whole(view, "selected_plot_id", 1));
   if (selection_only) {

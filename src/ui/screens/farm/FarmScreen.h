@@ -16,7 +16,7 @@
 //  - After a command the worked plot keeps its old look while its feedback
 //    plays and ends on the new state.
 //  - Without a hub every handler does nothing.
-// Parts by name: MainVBox (TopStatusBar, FarmViewport/FarmSceneCanvas,
+// Parts by name: MainVBox (TopStatusBar, RowsScroll/Rows: FarmViewport/FarmSceneCanvas,
 // FarmPlotDetailCard, LaborEntry, SuihuaBottleBar, FarmToolBar, TaskLogRow,
 // HarvestLogRow), FarmResultPopup, SeedSelectionDialog; toasts through the app's GlobalToastLayer.
 
@@ -36,6 +36,7 @@ namespace tv::gfx {
 class Button;
 class Label;
 class PanelContainer;
+class ScrollContainer;
 }  // namespace tv::gfx
 
 namespace tv::ui {
@@ -131,6 +132,7 @@ class FarmScreen : public gfx::Control, public RoutedScreen, public BlockedFallb
   std::map<int, uint64_t> ticks_;
   TopStatusBar* header_ = nullptr;
   gfx::PanelContainer* viewport_ = nullptr;
+  gfx::ScrollContainer* rows_scroll_ = nullptr;
   FarmSceneCanvas* canvas_ = nullptr;
   FarmPlotDetailCard* detail_ = nullptr;
   AdRewardEntryButton* labor_ = nullptr;

@@ -14,6 +14,7 @@
 #include "engine/gfx/ProgressBar.h"
 #include "engine/gfx/ScrollContainer.h"
 #include "engine/gfx/VBoxContainer.h"
+#include "engine/gfx/Viewport.h"
 #include "ui/components/buttons/ActionChoiceButton.h"
 #include "ui/components/common/GlyphDisc.h"
 #include "ui/components/feedback/GlobalToastLayer.h"
@@ -123,7 +124,9 @@ void StorageScreen::build() {
   house->set_image_path(StorageReadModel::ICON_WAREHOUSE);
   house->set_custom_minimum_size({104, 104});
   house->set_v_size_flags(gfx::SIZE_SHRINK_BEGIN);
+  house_ = house;
   auto* left = srow->make_child<gfx::VBoxContainer>("CapacityColumn");
+  capacity_column_ = left;
   // Wide enough for "100/100｜尚有空" on one line under its label.
   left->set_custom_minimum_size({300, 0});
   left->set_separation(10);
@@ -159,8 +162,10 @@ void StorageScreen::build() {
   spoilage_->hide();
 
   auto* tabs = margin->make_child<gfx::GridContainer>("Tabs");
+  tabs_grid_ = tabs;
   tabs->set_columns(7);
   tabs->set_h_separation(6);
+  tabs->set_v_separation(6);
   for (size_t i = 0; i < VM::tab_names().size(); ++i) {
     auto* tab = tabs->add_child(std::make_unique<ParchmentTabButton>());
     tab->set_name(TAB_NODE_NAMES[i]);
@@ -189,8 +194,10 @@ void StorageScreen::build() {
 
   // The list ends above a toast that finds no free place over it.
   column->add_child(std::make_unique<ToastBand>());
-  bottom_row_ = column->make_child<gfx::HBoxContainer>("BottomActionRow");
-  bottom_row_->set_separation(10);
+  bottom_row_ = column->make_child<gfx::GridContainer>("BottomActionRow");
+  bottom_row_->set_columns(BOTTOM_COLUMNS);
+  bottom_row_->set_h_separation(10);
+  bottom_row_->set_v_separation(10);
   bottom_row_->set_custom_minimum_size({0, 96});
 
   confirm_ = add_child(std::make_unique<StorageDialog>("ConfirmPopup", "ConfirmCard", "ConfirmActionList"));
@@ -250,7 +257,21 @@ void StorageScreen::refresh() {
 // Applying the view
 // ============================================================================
 
+void StorageScreen::fit_to_page() {
+  // A phone narrower than the design page: the tabs, the actions and each card's buttons take
+  // two rows rather than running past the right edge.
+  const gfx::Viewport* vp = viewport();
+  const float page_w = vp != nullptr ? vp->viewport_size().x : float(UIStyle::PAGE_WIDTH);
+  narrow_ = page_w > 1 && page_w < NARROW_WIDTH;
+  tabs_grid_->set_columns(narrow_ ? 4 : 7);
+  bottom_row_->set_columns(narrow_ ? 2 : BOTTOM_COLUMNS);
+  // The summary's lines keep room for a dozen characters: the warehouse picture gives way.
+  house_->set_visible(!narrow_);
+  capacity_column_->set_custom_minimum_size({narrow_ ? 220.f : 300.f, 0});
+}
+
 void StorageScreen::apply_view() {
+  fit_to_page();
   Value top = get_dict(view_, "top");
   // The router floats its back button over this page's header: keep the date clear of it.
   if (AppRouter::find(this) != nullptr && !RouteTable::hides_page_back_button("inventory"))
@@ -258,7 +279,8 @@ void StorageScreen::apply_view() {
   // The title and the day's weather each need their whole line: the weather goes under the
   // title. Each chip's value is a number and its word: two chips to a row keep both whole.
   top["weather_below"] = true;
-  top["max_columns"] = 2;
+  // A narrow page gives each chip its own row.
+  top["max_columns"] = narrow_ ? 1 : 2;
   top_->setup(top);
   const Value lines = VM::summary_lines(view_);
   capacity_->set_text(get_string(lines, "capacity"));
@@ -313,6 +335,7 @@ void StorageScreen::render_items() {
       cards_.push_back(widget);
     }
     cards_[i]->show();
+    cards_[i]->set_compact(narrow_);
     cards_[i]->setup(card);
     ++i;
   }

@@ -37,6 +37,7 @@ namespace tv {
 class GameDataCenter;
 }
 namespace tv::gfx {
+class GridContainer;
 class HBoxContainer;
 class Label;
 class ProgressBar;
@@ -94,6 +95,9 @@ class StorageScreen : public gfx::Control,
   void _process(double delta) override;
 
  private:
+  // Under this page width the tabs and actions wrap onto a second row.
+  static constexpr float NARROW_WIDTH = 900.f;
+  static constexpr int BOTTOM_COLUMNS = 4;
   /// The app's milestone drawer when it is showing one (the announcement waits for it).
   bool milestone_drawer_showing() const;
   void build();
@@ -102,6 +106,7 @@ class StorageScreen : public gfx::Control,
   void render_items();
   void render_queue();
   void render_bottom_actions();
+  void fit_to_page();
   void render_tabs();
   void handle_action(const Value& action);
   void dispatch_and_toast(const Value& command, const char* fallback);
@@ -146,7 +151,11 @@ class StorageScreen : public gfx::Control,
   gfx::Control* queue_section_ = nullptr;
   gfx::HBoxContainer* queue_list_ = nullptr;
   std::vector<StorageQueueItem*> queue_items_;
-  gfx::HBoxContainer* bottom_row_ = nullptr;
+  gfx::GridContainer* bottom_row_ = nullptr;
+  gfx::GridContainer* tabs_grid_ = nullptr;
+  gfx::Control* house_ = nullptr;
+  gfx::Control* capacity_column_ = nullptr;
+  bool narrow_ = false;
   std::vector<ActionChoiceButton*> bottom_buttons_;
   StorageDialog* confirm_ = nullptr;
   StorageDialog* harvest_ = nullptr;

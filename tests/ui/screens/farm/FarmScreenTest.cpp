@@ -175,7 +175,8 @@ TEST_F(FarmScreenTest, AScriptedSessionTillsSowsWatersAndHarvestsThePlot) {
 
 TEST_F(FarmScreenTest, ADewDropRipensTheSelectedCropByAThird) {
   open_field();
-  EXPECT_FALSE(h.is_seen(h.find("FarmScreen/MainVBox/SuihuaBottleBar"))) << "no bottle before xinhuo";
+  EXPECT_FALSE(h.is_seen(h.find("FarmScreen/MainVBox/RowsScroll/Rows/SuihuaBottleBar")))
+      << "no bottle before xinhuo";
   Value state = hub->state();
   state["xinhuo"]["activated"] = true;
   state["xinhuo"]["dew_current"] = 3;
