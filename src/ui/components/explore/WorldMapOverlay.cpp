@@ -182,9 +182,9 @@ void WorldMapOverlay::build_header() {
   back_->pressed.connect(this, [this] { back_requested.emit(); });
   auto* title_art = top->add_child(std::make_unique<gfx::TextureRect>(nullptr, "TitleTexture"));
   title_art->hide();
-  gfx::Label* title = KitText::add(top, TextRole::Title, "", "TitleLabel")->sized(48);
-  title->set_text("烬原行图");
-  title->set_v_align(gfx::VAlign::Center);
+  title_ = KitText::add(top, TextRole::Title, "", "TitleLabel")->sized(48);
+  title_->set_text("烬原行图");
+  title_->set_v_align(gfx::VAlign::Center);
   auto* status = top->add_child(std::make_unique<gfx::VBoxContainer>("HeaderStatus"));
   status->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   status->set_separation(2);
@@ -209,7 +209,6 @@ void WorldMapOverlay::build_map() {
   map_region_ = add_child(std::make_unique<gfx::Control>("MapRegion"));
   map_region_->set_mouse_filter(gfx::MouseFilter::Ignore);
   card_ = map_region_->add_child(std::make_unique<WastelandMapCard>());
-  card_->set_full_rect();
   card_->node_selected.connect(this, [this](const std::string& id) { node_selected.emit(id); });
   card_->map_background_clicked.connect(this, [this] {
     if (!drawer_visible_ || drawer_hiding_) return;
@@ -217,16 +216,16 @@ void WorldMapOverlay::build_map() {
     hide_destination_drawer();
     card_->restore_default_view(current_node_id());
   });
-  filter_rail_ = map_region_->add_child(std::make_unique<gfx::VBoxContainer>("FilterRail"));
-  filter_rail_->set_separation(8);
+  // Placed by hand (place_rails): a column over the map on a wide page, a row above it on a narrow one.
+  filter_rail_ = map_region_->add_child(std::make_unique<gfx::Control>("FilterRail"));
+  filter_rail_->set_mouse_filter(gfx::MouseFilter::Ignore);
   filter_rail_->set_z_index(FILTER_Z);
-  tools_ = map_region_->add_child(std::make_unique<gfx::VBoxContainer>("MapTools"));
-  tools_->set_separation(8);
+  tools_ = map_region_->add_child(std::make_unique<gfx::Control>("MapTools"));
+  tools_->set_mouse_filter(gfx::MouseFilter::Ignore);
   tools_->set_z_index(FILTER_Z);
   auto tool = [this](const char* text, const char* name) {
     auto* b = tools_->add_child(std::make_unique<gfx::Button>(text, name));
     b->set_font(UIStyle::serif_bold_font(), UIStyle::FONT_MIN_READABLE);
-    b->set_custom_minimum_size({96, 48});
     b->set_meta("ui_sound", "silent");
     b->set_focus_mode(gfx::FocusMode::None);
     tool_look(b);
@@ -253,7 +252,6 @@ void WorldMapOverlay::rebuild_filters() {
   }
   for (const Filter& f : FILTERS()) {
     auto* b = filter_rail_->add_child(std::make_unique<gfx::Button>("", std::string("Filter_") + f.id));
-    b->set_custom_minimum_size({216, 70});
     b->set_focus_mode(gfx::FocusMode::None);
     b->set_meta("ui_sound", "silent");
     const bool active = active_filter_ == f.id;
@@ -276,6 +274,7 @@ void WorldMapOverlay::rebuild_filters() {
     const std::string id = f.id;
     b->pressed.connect(this, [this, id] { select_filter(id); });
   }
+  place_rails();
 }
 
 void WorldMapOverlay::build_drawer() {
@@ -307,7 +306,7 @@ void WorldMapOverlay::build_drawer() {
   auto* body = column->add_child(std::make_unique<gfx::HBoxContainer>("DetailBody"));
   body->set_separation(14);
   thumbnail_ = body->add_child(std::make_unique<StandInIcon>("", "SceneThumbnail"));
-  thumbnail_->set_custom_minimum_size({176, 176});
+  thumbnail_->set_custom_minimum_size(narrow_ ? Vec2{120, 120} : Vec2{176, 176});
   auto* info = body->add_child(std::make_unique<gfx::VBoxContainer>("InfoVBox"));
   info->set_separation(4);
   info->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
@@ -404,6 +403,8 @@ void WorldMapOverlay::apply_header() {
     icon->set_font(UIStyle::serif_bold_font(), UIStyle::FONT_MIN_READABLE);
     icon->set_disc_color(UIStyle::COLOR_MUD_WALL);
     icon->set_color(UIStyle::COLOR_CARD_PAPER);
+    // A narrow chip gives its value the icon's room: the title already names it.
+    icon->set_visible(!narrow_);
     auto* texts = row->add_child(std::make_unique<gfx::VBoxContainer>("ChipTexts"));
     texts->set_separation(0);
     texts->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
@@ -479,6 +480,8 @@ void WorldMapOverlay::apply_drawer() {
   enter_location_->set_visible(R::flag(info, "is_current") && !R::text(info, "node_id").empty());
   apply_station_line();
   apply_slots();
+  // A narrow drawer is as tall as this place's lines.
+  if (narrow_) relayout();
 }
 
 void WorldMapOverlay::apply_station_line() {
@@ -698,31 +701,86 @@ void WorldMapOverlay::set_embedded_mode(bool enabled) {
 
 void WorldMapOverlay::_resized() { relayout(); }
 
+void WorldMapOverlay::fit_to_width() {
+  // The back button and title give the date its room beside them.
+  back_->set_custom_minimum_size(narrow_ ? Vec2{100, 60} : Vec2{150, 72});
+  title_->sized(narrow_ ? 30 : 48);
+  if (auto* top = dynamic_cast<gfx::BoxContainer*>(title_->get_parent()))
+    top->set_separation(narrow_ ? 8 : 14);
+  // The date may take two lines beside the title; the header grows to hold them.
+  day_->set_autowrap(narrow_);
+  day_->set_max_lines(narrow_ ? 2 : 1);
+  day_->set_clip_text(!narrow_);
+  description_->set_max_lines(narrow_ ? 3 : 2);
+  description_->set_custom_minimum_size({0, narrow_ ? 144.f : 96.f});
+  thumbnail_->set_custom_minimum_size(narrow_ ? Vec2{120, 120} : Vec2{176, 176});
+  for (tv::Node* chip : status_row_->get_children())
+    if (auto* icon = dynamic_cast<gfx::Control*>(chip->find_child("ChipIcon", true)))
+      icon->set_visible(!narrow_);
+}
+
+void WorldMapOverlay::place_rails() {
+  auto place = [](gfx::Control* rail, bool across, Vec2 size, float gap) {
+    float at = 0;
+    for (tv::Node* child : rail->get_children()) {
+      auto* b = dynamic_cast<gfx::Control*>(child);
+      if (b == nullptr || !b->is_visible()) continue;
+      b->set_custom_minimum_size(size);
+      b->set_rect({across ? Vec2{at, 0} : Vec2{0, at}, size});
+      at += (across ? size.x : size.y) + gap;
+    }
+  };
+  // A narrow filter is its icon alone; the active one is marked gold as on a wide page.
+  for (tv::Node* child : filter_rail_->get_children())
+    if (auto* label = dynamic_cast<gfx::Control*>(child->find_child("FilterLabel", true)))
+      label->set_visible(!narrow_);
+  place(filter_rail_, narrow_, narrow_ ? Vec2{STRIP_H + 4, STRIP_H} : Vec2{216, 70}, narrow_ ? 6.f : 8.f);
+  place(tools_, narrow_, narrow_ ? Vec2{84, STRIP_H} : Vec2{96, 48}, narrow_ ? 6.f : 8.f);
+}
+
 void WorldMapOverlay::relayout() {
   const float w = size().x, h = size().y;
   if (w <= 1 || h <= 1) return;
-  const bool narrow = w < 900;
+  const bool narrow = w < NARROW_WIDTH;
+  if (narrow != narrow_) {
+    narrow_ = narrow;
+    fit_to_width();
+  }
   const float c = embedded_ ? (narrow ? 171.f : 182.f) : 0.f;
   const float side = narrow ? 6.f : 8.f;
   const float header_top = narrow ? 12.f : 18.f;
-  const float header_bottom = std::clamp(0.13f * h, 200.f, 250.f);
+  // A narrow header is as tall as its rows, so nothing below starts under its chips.
+  const float header_bottom = std::max(std::clamp(0.13f * h, 200.f, 250.f),
+                                       narrow ? header_top + header_->get_combined_minimum_size().y : 0.f);
   header_->set_rect({{side, header_top}, {w - 2 * side, header_bottom - header_top}});
   const float d = embedded_ ? std::clamp(h * (narrow ? 0.285f : 0.27f), 430.f, 560.f)
                             : std::clamp(h * (narrow ? 0.31f : 0.295f), 500.f, 620.f);
-  const float drawer_w = std::clamp(std::clamp(0.68f * w, narrow ? 360.f : 560.f, 760.f), 0.f, w - 36.f);
+  // A narrow drawer takes the page's width: at the readable text size its lines need it.
+  const float drawer_w = narrow ? w - 36.f : std::clamp(std::clamp(0.68f * w, 560.f, 760.f), 0.f, w - 36.f);
   const float drawer_bottom = h - (embedded_ ? c : 12.f);
-  const float drawer_top = h - (c + d + 6);
+  const float drawer_top =
+      h - (c + (narrow ? std::max(d, drawer_->get_combined_minimum_size().y - 6.f) : d) + 6);
   drawer_rest_ = {{(w - drawer_w) / 2, drawer_top}, {drawer_w, drawer_bottom - drawer_top}};
   if (!drawer_tween_ || !drawer_tween_->is_valid()) place_drawer(0, drawer_->modulate().a);
   const float map_top = header_bottom + 8;
   const float map_bottom = embedded_ ? h - (c + d + 14) : h - 12;
   map_region_->set_rect({{side, map_top}, {w - 2 * side, map_bottom - map_top}});
   if (drawer_visible_) card_->set_bottom_cover(map_bottom - drawer_top);
-  const float tools_h = narrow ? 138.f : 168.f;
-  const float tools_bottom = (map_bottom - map_top) - (embedded_ ? 14.f : d + 68.f);
-  // On the left, under the filters: the map's eastern places (the ruins, the marsh) lie along the right edge.
-  tools_->set_rect({{10, tools_bottom - tools_h}, {96, tools_h}});
-  filter_rail_->set_rect({{10, 12}, {216, 6 * 70 + 5 * 8}});
+  const float region_w = w - 2 * side, region_h = map_bottom - map_top;
+  if (narrow) {
+    // The strip above the map: filters from the left, tools from the right; nothing lies on the places.
+    card_->set_rect({{0, STRIP_H + 8}, {region_w, region_h - STRIP_H - 8}});
+    filter_rail_->set_rect({{0, 0}, {6 * (STRIP_H + 4) + 5 * 6, STRIP_H}});
+    tools_->set_rect({{region_w - (3 * 84 + 2 * 6), 0}, {3 * 84 + 2 * 6, STRIP_H}});
+  } else {
+    card_->set_rect({{0, 0}, {region_w, region_h}});
+    const float tools_bottom = region_h - (embedded_ ? 14.f : d + 68.f);
+    // On the left, under the filters: the map's eastern places (the ruins, the marsh) lie along the right
+    // edge.
+    tools_->set_rect({{10, tools_bottom - 168.f}, {96, 168.f}});
+    filter_rail_->set_rect({{10, 12}, {216, 6 * 70 + 5 * 8}});
+  }
+  place_rails();
   feedback_->set_rect({{40, drawer_top - 110}, {w - 80, 96}});
 }
 

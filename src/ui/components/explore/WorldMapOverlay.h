@@ -15,6 +15,7 @@
 //  - The slots are go (or, standing at a place, the return home), scout (or the
 //    camp) and station; a locked action makes a disabled slot that emits nothing.
 //  - `journey_finished` follows every play_action_transition exactly once.
+//  - Under NARROW_WIDTH the filters and tools sit in a strip above the map, never on it.
 // Parts by name: ParchmentBackdrop; HeaderPanel/HeaderMargin/HeaderVBox/{HeaderTop/{BackButton,
 // TitleTexture, TitleLabel, HeaderStatus/{WeatherRow/{WeatherIcon, WeatherLabel}, DayLabel}},
 // StatusRow}; MapRegion/{WastelandMapCard, FilterRail/Filter_<id>, MapTools/{ZoomInButton,
@@ -41,6 +42,8 @@ class VBoxContainer;
 }  // namespace tv::gfx
 
 namespace tv::ui {
+
+class KitText;
 
 class ActionChoiceButton;
 class GlyphDisc;
@@ -112,6 +115,15 @@ class WorldMapOverlay : public gfx::Control {
   void apply_slots();
   void press_slot(int slot);
   void relayout();
+  /// Sizes what a narrow page draws smaller (the header's back button and title, the chips' icons,
+  /// the drawer's picture) and places the filter and tool buttons for the page's width.
+  void fit_to_width();
+  void place_rails();
+  /// A page narrower than this (a 720 phone) sets its filters and tools in a strip over the map, not on it.
+  static constexpr float NARROW_WIDTH = 900.f;
+  static constexpr float STRIP_H = 54.f;
+  bool narrow_ = false;
+  KitText* title_ = nullptr;
   void place_drawer(float slide, float alpha);
   void play(const char* key);
 
@@ -133,8 +145,8 @@ class WorldMapOverlay : public gfx::Control {
   gfx::HBoxContainer* status_row_ = nullptr;
   gfx::Control* map_region_ = nullptr;
   WastelandMapCard* card_ = nullptr;
-  gfx::VBoxContainer* filter_rail_ = nullptr;
-  gfx::VBoxContainer* tools_ = nullptr;
+  gfx::Control* filter_rail_ = nullptr;
+  gfx::Control* tools_ = nullptr;
   gfx::PanelContainer* drawer_ = nullptr;
   gfx::Label* location_title_ = nullptr;
   gfx::Button* enter_location_ = nullptr;

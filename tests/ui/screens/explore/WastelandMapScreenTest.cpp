@@ -292,6 +292,56 @@ TEST_F(WastelandMapScreenTest, DragPansZoomToolsStepAndTheBackgroundClosesTheDra
   EXPECT_TRUE(sent.empty());
 }
 
+// The map on a 720 phone, laid out at its own size.
+class WastelandMapNarrowTest : public test::GameScreenFixture {
+ protected:
+  WastelandMapNarrowTest() : GameScreenFixture(Value::object(), ScreenHarness::PHONE_SMALL) {}
+  void TearDown() override {
+    if (screen != nullptr) h.viewport().remove_child(screen);
+  }
+  // The sweep's findings of these kinds, each "kind\ttext".
+  std::vector<std::string> faults_of(std::initializer_list<std::string_view> kinds) {
+    std::vector<std::string> out;
+    for (const std::string& f : test::sweep::screen_faults(h.viewport()))
+      for (std::string_view k : kinds)
+        if (f.rfind(std::string(k) + "\t", 0) == 0) out.push_back(f);
+    return out;
+  }
+  WastelandMapScreen* screen = nullptr;
+};
+
+// The figures and the date read whole, and no filter or tool lies on a place's name.
+TEST_F(WastelandMapNarrowTest, TheHeadersFiguresReadWholeAndNoButtonLiesOnThePlaces) {
+  screen = open<WastelandMapScreen>();
+  h.frames(4);
+  ASSERT_TRUE(sees(h, "干涸河床"));
+  EXPECT_THAT(faults_of({"ellipsis", "clip"}), ::testing::IsEmpty());
+  for (const std::string& f : faults_of({"covered"})) {
+    EXPECT_EQ(f.find("FilterRail"), std::string::npos) << f;
+    EXPECT_EQ(f.find("MapTools"), std::string::npos) << f;
+  }
+  // The filters still filter from their strip.
+  ASSERT_TRUE(h.tap(h.find("WastelandMapScreen/WastelandMapLayout/MapRegion/FilterRail/Filter_trade")));
+  h.frames(4);
+  EXPECT_FALSE(sees(h, "干涸河床")) << "the trade filter leaves the riverbed off the map";
+}
+
+// The drawer of a chosen place stands on the screen with its lines whole.
+TEST_F(WastelandMapNarrowTest, APlacesDrawerStandsOnTheScreenWithItsLinesWhole) {
+  screen = open<WastelandMapScreen>(Value{{"focus_id", "post"}});
+  h.frames(12, 0.05);
+  ASSERT_TRUE(screen->overlay()->drawer_visible());
+  const gfx::Control* drawer = h.find("WastelandMapScreen/WastelandMapLayout/DetailPanel");
+  ASSERT_NE(drawer, nullptr);
+  const gfx::Rect2 r = drawer->global_rect();
+  EXPECT_GE(r.pos.x, 0.f);
+  EXPECT_LE(r.end().x, 720.5f);
+  EXPECT_LE(r.end().y, 1280.5f) << "the drawer runs off the screen's foot";
+  // The map's own frame cuts the names of places scrolled to its edge; the drawer's lines are whole.
+  for (const std::string& f : faults_of({"ellipsis", "clip", "cut"}))
+    EXPECT_EQ(f.find("NodeLayer/"), 4u) << f;
+}
+
 class WastelandMapRouteTest : public test::RouterFixture {};
 
 TEST_F(WastelandMapRouteTest, ReachedFromTheWorldLayerAndLeftByItsBackButton) {
