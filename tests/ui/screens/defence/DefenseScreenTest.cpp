@@ -279,7 +279,8 @@ TEST_P(DefensePhoneTest, TheDocksFiguresRead) {
   static_cast<gfx::ScrollContainer*>(h.find(SCROLL))->ensure_control_visible(outlook);
   h.frames(2);
   ASSERT_TRUE(h.is_seen(outlook));
-  auto picture = gfx::Image::load(h.screenshot("defence_dock_figures"));
+  // One picture per phone: the cases run side by side.
+  auto picture = gfx::Image::load(h.screenshot("defence_dock_figures_" + std::to_string(GetParam().w)));
   ASSERT_TRUE(picture.has_value());
   std::vector<std::string> unread;
   for (const std::string& f :
