@@ -38,6 +38,12 @@ bool wide(char32_t c) { return is_cjk(c) || (c >= 0x3000 && c <= 0x30FF) || (c >
 
 bool digit(char32_t c) { return c >= U'0' && c <= U'9'; }
 
+// Marks and spaces: a line holding one character and these says one character.
+bool mark(char32_t c) {
+  static const std::u32string s = U"～％·\"'";
+  return no_line_start(c) || is_space(c) || s.find(c) != std::u32string::npos;
+}
+
 // May a line break fall between a and b? A number keeps the unit after it (41文) and a rate stays whole
 // round its slash (文/斤).
 bool break_between(char32_t a, char32_t b) {
@@ -108,12 +114,42 @@ void TextLayout::build() {
     size_t begin, end;
   };
   std::vector<Range> lines;
+  auto range_width = [&](size_t b, size_t e) {
+    float w = 0;
+    for (size_t k = b; k < e; ++k) w += chars[k].advance;
+    return w;
+  };
+  auto words = [&](size_t b, size_t e) {
+    int n = 0;
+    for (size_t k = b; k < e; ++k) n += mark(chars[k].cp) ? 0 : 1;
+    return n;
+  };
+  // A wrapped paragraph should not end on one character and its closing marks ("进。"): the last break
+  // moves earlier while the new last line still fits, so the paragraph keeps its line count.
+  auto mend_last_line = [&](size_t first_line) {
+    if (lines.size() - first_line < 2) return;
+    Range& prev = lines[lines.size() - 2];
+    Range& last = lines.back();
+    if (words(last.begin, last.end) > 1) return;
+    for (size_t b = prev.end; b-- > prev.begin + 1;) {
+      if (!break_between(chars[b - 1].cp, chars[b].cp)) continue;
+      size_t s = b;
+      while (s < last.end && is_space(chars[s].cp)) ++s;
+      if (range_width(s, last.end) > p.max_width) return;
+      if (words(s, last.end) > 1) {
+        prev.end = b;
+        last.begin = s;
+        return;
+      }
+    }
+  };
   bool wrap = p.wrap && p.max_width > 0;
   size_t pstart = 0;
   for (size_t i = 0; i <= chars.size(); ++i) {
     if (i < chars.size() && chars[i].cp != U'\n') continue;
     size_t pend = i;
     size_t ls = pstart;
+    const size_t first_line = lines.size();
     while (true) {
       float w = 0;
       size_t j = ls, last_break = SIZE_MAX;
@@ -136,6 +172,7 @@ void TextLayout::build() {
       }
       if (ls >= pend) break;
     }
+    if (wrap) mend_last_line(first_line);
     pstart = i + 1;
   }
   if (chars.empty()) lines.clear();
@@ -147,11 +184,6 @@ void TextLayout::build() {
     lines.resize(size_t(p.max_lines));
     truncated_ = true;
   }
-  auto range_width = [&](size_t b, size_t e) {
-    float w = 0;
-    for (size_t k = b; k < e; ++k) w += chars[k].advance;
-    return w;
-  };
   std::vector<int> ellipsis_on(lines.size(), 0);
   for (size_t li = 0; li < lines.size(); ++li) {
     bool last = li + 1 == lines.size();

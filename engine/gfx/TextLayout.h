@@ -4,6 +4,8 @@
 // Wrapping: between any two CJK characters, at spaces for Latin words (a word
 // longer than the width is broken between letters); line-start punctuation
 // such as "，。、！？" is kept with the character before it. '\n' always breaks.
+// A wrapped paragraph never ends on a line of one character and its closing
+// marks when an earlier break lets the last line fit two or more.
 // With `max_lines` the lines past the limit are dropped and, with `ellipsis`,
 // the last kept line ends in "…" (fitting the width). Without wrapping, a line
 // wider than `max_width` is cut with "…" when `ellipsis` is on.

@@ -82,7 +82,7 @@ TEST_F(TextTest, WrapsBetweenChineseCharactersAndAtLatinSpaces) {
        "一二三四五六七八九十",
        cjk * 4 + 1,
        {"一二三四", "五六七八", "九十"}},
-      {"closing punctuation stays on its line", "一二三，四五", cjk * 3 + 1, {"一二", "三，四", "五"}},
+      {"closing punctuation stays on its line", "一二三，四五六", cjk * 3 + 1, {"一二", "三，四", "五六"}},
       {"newline always breaks", "一二\n三", 0, {"一二", "三"}},
       {"latin breaks at spaces", "back to tolvash", f->measure("back to").x + 1, {"back to ", "tolvash"}},
       {"a number keeps its unit", "一二三四41文", cjk * 4 + f->measure("41").x + 1, {"一二三四", "41文"}},
@@ -99,6 +99,52 @@ TEST_F(TextTest, WrapsBetweenChineseCharactersAndAtLatinSpaces) {
       EXPECT_LE(t.content_width(), c.width) << c.name;
     }
   }
+}
+
+TEST_F(TextTest, WrappedTextNeverEndsOnOneCharacterAndItsMarks) {
+  FontRef f = FontLibrary::shared().get(FontRole::SansRegular, 32);
+  float cjk = f->advance(U'字');
+  float four = cjk * 4 + 1;
+  struct Case {
+    const char* name;
+    std::string text;
+    float width;
+    std::vector<std::string> lines;
+  };
+  const std::vector<Case> cases = {
+      {"one character and its full stop take one more", "一二三四进。", four, {"一二三", "四进。"}},
+      {"one character alone takes one more", "一二三四五", four, {"一二三", "四五"}},
+      {"several closing marks travel with it", "一二三四五？！", four, {"一二三", "四五？！"}},
+      {"only the last line of a paragraph moves",
+       "一二三四五六七八九。\n十",
+       four,
+       {"一二三四", "五六七", "八九。", "十"}},
+      {"a number and its unit move together",
+       "一二41文进。",
+       cjk * 3 + f->measure("41").x + 1,
+       {"一二", "41文进。"}},
+      {"a space at the old break vanishes", "一二三四 x。", four, {"一二三", "四 x。"}},
+      {"no earlier break that fits: the lines stay", "一二三四五。", cjk * 2 + 1, {"一二", "三四", "五。"}},
+  };
+  for (const auto& c : cases) {
+    TextParams p = params(c.text);
+    p.max_width = c.width;
+    TextLayout t(p);
+    ASSERT_EQ(t.line_count(), int(c.lines.size())) << c.name;
+    for (size_t i = 0; i < c.lines.size(); ++i)
+      EXPECT_EQ(line_text(t, int(i)), c.lines[i]) << c.name << " line " << i;
+    EXPECT_LE(t.content_width(), c.width) << c.name;
+  }
+
+  // In a box of fixed lines the earlier break keeps the count, so nothing more is cut.
+  TextParams boxed = params("一二三四五六七八九。");
+  boxed.max_width = four;
+  boxed.max_lines = 3;
+  boxed.ellipsis = true;
+  TextLayout t(boxed);
+  ASSERT_EQ(t.line_count(), 3);
+  EXPECT_FALSE(t.truncated());
+  EXPECT_EQ(line_text(t, 2), "八九。");
 }
 
 TEST_F(TextTest, MaxLinesCutsWithEllipsisThatFits) {
