@@ -176,14 +176,15 @@ TEST_F(SweepChecksTest, EachFaultIsNamedWithItsText) {
   label("Under", "半遮的字条", {40, 460, 300, 50});
   panel("Badge", {120, 440, 300, 90});
   label("Name", "vuz", {600, 360, 100, 50});
-  label("Orphan", "上一页已封存", {600, 460, 150, 100})->set_autowrap(true);
+  // A box too narrow for two characters: the breaker cannot give the last line a second one.
+  label("Orphan", "封存", {600, 460, 40, 100})->set_autowrap(true);
   // However long the line, a cut hides what it says.
   label("Summary", "连日大旱，村口的老井见了底，挑水的人天不亮就排起了长队，谁也不敢多说一句话。",
         {40, 600, 500, 50})
       ->set_ellipsis(true);
   label("Written", "干粮…｜粮1", {600, 600, 300, 50});
   // The last line one character and its full stop.
-  label("Stop", "上一页已封进。", {40, 700, 150, 100})->set_autowrap(true);
+  label("Stop", "封进。", {40, 700, 40, 100})->set_autowrap(true);
   // Drawn at three quarters of its size: 21 units high.
   label("Plot", "薯田三号", {600, 700, 300, 50})->set_scale({0.75f, 0.75f});
   // A trend across the border line of the card it stands on.
@@ -211,10 +212,10 @@ TEST_F(SweepChecksTest, EachFaultIsNamedWithItsText) {
                   "overlap\t粮食 / 饮水",
                   "covered\tViewport/Page/Badge over 半遮的字条",
                   "id\tvuz",
-                  "orphan\t上一页已封存",
+                  "orphan\t封存",
                   "ellipsis\t连日大旱，村口的老井见了底，挑水的人天不亮就排起了长队，谁也不敢多说一句话。",
                   "ellipsis\t干粮…｜粮1",
-                  "orphan\t上一页已封进。",
+                  "orphan\t封进。",
                   "small\t薯田三号",
                   "border\t持平",
                   "cut\tViewport/Page/ChipFive",
