@@ -39,10 +39,12 @@ if ! (cd "$root/build/asan" && ctest --output-on-failure -j "$jobs"); then
   fi
 fi
 
-cd "$root/build/release"
-ctest --output-on-failure -j "$jobs"
-
+# The whole runs write their pictures where the release cases write theirs
+# (one build folder): they end before those cases start.
 status=0
 wait "$whole" || status=$?
 cat "$root/build/release/whole-runs.log"
+
+cd "$root/build/release"
+ctest --output-on-failure -j "$jobs"
 exit $status

@@ -280,7 +280,8 @@ TEST_P(DefensePhoneTest, TheDocksFiguresRead) {
   h.frames(2);
   ASSERT_TRUE(h.is_seen(outlook));
   // One picture per phone: the cases run side by side.
-  auto picture = gfx::Image::load(h.screenshot("defence_dock_figures_" + std::to_string(GetParam().w)));
+  auto picture = gfx::Image::load(h.screenshot("defence_dock_figures_" + std::to_string(GetParam().w) + "x" +
+                                               std::to_string(GetParam().h)));
   ASSERT_TRUE(picture.has_value());
   std::vector<std::string> unread;
   for (const std::string& f :
