@@ -40,6 +40,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Value.h"
@@ -136,6 +137,13 @@ class CommonEffectAppliers {
   /// Writes and returns the overload record; empty (and nothing written)
   /// without the storage module.
   static Value refresh_storage_overload_state(EffectApplyContext& ctx);
+  /// What the storage load reads: the goods held against the storage's
+  /// capacity, the warehouse's level and month mode (a story flag).
+  static const std::vector<std::string_view>& storage_load_reads() {
+    static const std::vector<std::string_view> reads = {"inventory", "grain_sheng", "storage", "manor",
+                                                        "story_flags"};
+    return reads;
+  }
   /// 999.0 without a daily need, else total / need to one decimal.
   static double water_days_from_total(int64_t total, int64_t daily_need);
   static double round_water_days(double value);
@@ -161,6 +169,23 @@ class CommonEffectAppliers {
   static int64_t energy_cap(const EffectApplyContext& ctx);
   /// Household health re-derives its mirrors (nothing without the module).
   static void sync_legacy_mirrors(EffectApplyContext& ctx);
+  /// The household numbers sync_legacy_mirrors rewrites from the others
+  /// (every other one is written only by keys that name it).
+  /// What the mirrors are made from and the mirrors themselves, and the
+  /// water held (thirst days end while there is any).
+  static const std::vector<std::string_view>& mirror_reads() {
+    static const std::vector<std::string_view> reads = {
+        "household_satiety",         "satiety",          "child_satiety", "child_hunger",
+        "household_starvation_days", "dehydration_days", "critical_days", "inventory",
+        "child_starvation_days"};
+    return reads;
+  }
+  static const std::vector<std::string_view>& mirrored_sections() {
+    static const std::vector<std::string_view> sections = {
+        "household_satiety",         "satiety",          "child_satiety",         "child_hunger",
+        "household_starvation_days", "dehydration_days", "child_starvation_days", "critical_days"};
+    return sections;
+  }
 
   // --- Money, relations and ledgers ------------------------------------------
   static void apply_currency_change(EffectApplyContext& ctx, const Value& change);

@@ -980,39 +980,6 @@ bool GameDataCenter::_time_protocol_is_valid(const Value& effects, const std::st
                                  TimeProgressionSystem::normalize_clock(projected), nested);
 }
 
-const HubSnapshotBuilder::Inputs& GameDataCenter::storage_load_inputs() {
-  // The load of the goods held against the storage's capacity, the warehouse's
-  // level and month mode (a story flag).
-  static const HubSnapshotBuilder::Inputs inputs = {"inventory", "grain_sheng", "storage", "manor",
-                                                    "story_flags"};
-  return inputs;
-}
-
-const HubSnapshotBuilder::Inputs& GameDataCenter::interruption_stack_inputs() {
-  // The stack itself, the household's pending event, where the mainline
-  // stands (and whether the first hour is over), and the day an entry is made.
-  static const HubSnapshotBuilder::Inputs inputs = {"mainline_interruption_stack", "chapter1_phase",
-                                                    "mainline_flow", "story_flags", "calendar_clock"};
-  return inputs;
-}
-
-const HubSnapshotBuilder::Inputs& GameDataCenter::household_mirror_inputs() {
-  // The numbers the mirrors are made from and the mirrors themselves, and the
-  // water held (thirst days end while there is any).
-  static const HubSnapshotBuilder::Inputs inputs = {
-      "household_satiety",         "satiety",          "child_satiety", "child_hunger",
-      "household_starvation_days", "dehydration_days", "critical_days", "inventory",
-      "child_starvation_days"};
-  return inputs;
-}
-
-const HubSnapshotBuilder::Inputs& GameDataCenter::roster_effects_inputs() {
-  // Who works which job, and who is away: on an expedition, holding a
-  // station, defending a raid or hurt by one.
-  static const HubSnapshotBuilder::Inputs inputs = {"roster", "squad", "explore", "manor"};
-  return inputs;
-}
-
 bool GameDataCenter::apply_effects(const Value& effects, const Value& fate_context) {
   return _apply_effects(const_cast<Value&>(effects), false, fate_context);
 }
@@ -1045,7 +1012,7 @@ bool GameDataCenter::_apply_effects(Value& effects, bool owned, const Value& fat
   // rewrites compared with what was seen of it only after it ran.
   HubSnapshotBuilder::Revisions& revisions = _read_cache.revisions;
   static const HubSnapshotBuilder::Keyset stack_inputs =
-      HubSnapshotBuilder::keyset(interruption_stack_inputs());
+      HubSnapshotBuilder::keyset(IMainlineInterruptionStack::sync_reads());
   if (_m.interruption_stack &&
       (_stack_synced_at == 0 || revisions.changed_since(stack_inputs, _stack_synced_at))) {
     ResultChanges::sync_mainline_interruption_stack(
@@ -1054,13 +1021,14 @@ bool GameDataCenter::_apply_effects(Value& effects, bool owned, const Value& fat
     _stack_synced_at = revisions.now();
   }
   static const HubSnapshotBuilder::Keyset roster_effects =
-      HubSnapshotBuilder::keyset(roster_effects_inputs());
+      HubSnapshotBuilder::keyset(StoryLogAppliers::roster_effects_reads());
   if (_roster_effects_at == 0 || revisions.changed_since(roster_effects, _roster_effects_at)) {
     StoryLogAppliers::refresh_roster_runtime_effects(*_ctx);
     _wrote_if_changed("roster");
     _roster_effects_at = revisions.now();
   }
-  static const HubSnapshotBuilder::Keyset storage_load = HubSnapshotBuilder::keyset(storage_load_inputs());
+  static const HubSnapshotBuilder::Keyset storage_load =
+      HubSnapshotBuilder::keyset(CommonEffectAppliers::storage_load_reads());
   if (_storage_load_at == 0 || revisions.changed_since(storage_load, _storage_load_at)) {
     CommonEffectAppliers::refresh_storage_overload_state(*_ctx);
     _wrote_if_changed("storage_overload");
@@ -1073,7 +1041,7 @@ bool GameDataCenter::_apply_effects(Value& effects, bool owned, const Value& fat
   if (mirrors_synced) {
     // The mirrors' own writes are found by value. A long-form row after the
     // sync may have written what they are made from: the next set syncs again.
-    _wrote_household();
+    _wrote_if_changed(CommonEffectAppliers::mirrored_sections());
     _mirrors_synced_at = longform_feeds_mirrors ? set_start : revisions.now();
   }
 
@@ -1214,7 +1182,7 @@ GameDataCenter::ApplyOutcome GameDataCenter::_apply_effect_rows(Value& effects, 
       {nullptr, Accepts::Always,
        [](H& h, const Value&) {
          // Only when what they are made from moved since they were last synced.
-         static const HubSnapshotBuilder::Keyset inputs = HubSnapshotBuilder::keyset(household_mirror_inputs());
+         static const HubSnapshotBuilder::Keyset inputs = HubSnapshotBuilder::keyset(CommonEffectAppliers::mirror_reads());
          if (h._mirrors_synced_at != 0 && !h._read_cache.revisions.changed_since(inputs, h._mirrors_synced_at))
            return;
          CommonEffectAppliers::sync_legacy_mirrors(*h._ctx);
@@ -1387,7 +1355,7 @@ bool GameDataCenter::_longform_writes_mirror_inputs(const Value& effects) {
   for (const char* key : {"chapter1_longform_change", "chapter1_longform_delta"}) {
     const Value* change = find(effects, key);
     if (change == nullptr || !change->is_object()) continue;
-    for (std::string_view section : household_mirror_inputs())
+    for (std::string_view section : CommonEffectAppliers::mirror_reads())
       if (has(*change, section)) return true;
   }
   return false;
@@ -1844,8 +1812,8 @@ void GameDataCenter::_wrote_if_changed(std::string_view section) {
   _drop_records();
 }
 
-void GameDataCenter::_wrote_household() {
-  _read_cache.revisions.bump_household(_state);
+void GameDataCenter::_wrote_if_changed(const HubSnapshotBuilder::Inputs& sections) {
+  _read_cache.revisions.bump_if_changed(_state, sections);
   _drop_records();
 }
 

@@ -142,17 +142,6 @@ class GameDataCenter final : public ISaveCodecHub {
   const HubSnapshotBuilder::Revisions& section_revisions() const { return _read_cache.revisions; }
   /// What each part of each read model reads, made of the modules' declarations.
   const HubSnapshotBuilder::PartReads& part_reads() const;
-  /// The sections the storage load (`storage_overload`) is worked out from:
-  /// an effects set that wrote none of them leaves it as it was.
-  static const HubSnapshotBuilder::Inputs& storage_load_inputs();
-  /// The same for the roster's running effects (its job effects) the hub
-  /// refreshes after every effects set.
-  static const HubSnapshotBuilder::Inputs& roster_effects_inputs();
-  /// The same for the interruption stack kept in step with the household's pending event.
-  static const HubSnapshotBuilder::Inputs& interruption_stack_inputs();
-  /// The same for the household's mirrored numbers (satiety, starvation and
-  /// thirst days and their older names), which the hub syncs in every set.
-  static const HubSnapshotBuilder::Inputs& household_mirror_inputs();
   bool home_snapshot_cached() const { return _home_snapshot_cache != nullptr; }
   /// For a write of the state made where it lies, outside the hub's own
   /// writes (the session's guide records, a load's repairs): every section
@@ -197,8 +186,8 @@ class GameDataCenter final : public ISaveCodecHub {
   void _wrote_effects(const Value& effects);
   /// A section the hub rewrites, mostly to what it held: moved only when it differs.
   void _wrote_if_changed(std::string_view section);
-  /// The household numbers the health rules mirror, each moved only when it differs.
-  void _wrote_household();
+  /// The same for each of `sections`.
+  void _wrote_if_changed(const HubSnapshotBuilder::Inputs& sections);
   /// A refusal's log entry, which leaves the records handed out as they are.
   void _wrote_refusal_log();
   void _drop_records();

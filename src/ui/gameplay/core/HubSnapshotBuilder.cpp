@@ -120,11 +120,6 @@ using Inputs = HubSnapshotBuilder::Inputs;
 const Inputs& CLOCK = clock_reads();
 // The household numbers the health rules keep and mirror.
 const Inputs& HOUSEHOLD = household_reads();
-// Of those, the ones the health rules rewrite from the others after a set
-// (every other one is written only by keys that name it).
-const Inputs HOUSEHOLD_MIRRORS = {
-    "household_satiety",         "satiety",          "child_satiety",         "child_hunger",
-    "household_starvation_days", "dehydration_days", "child_starvation_days", "critical_days"};
 // A change of goods refreshes the live food and water days.
 const Inputs GOODS = {"inventory", "economy", "water", "narration_log"};
 
@@ -309,13 +304,14 @@ HubSnapshotBuilder::PartReads::PartReads(const GameModules& m) {
   stack = Reads({"mainline_interruption_stack"});
   quest = Reads(quest_r);
   quest_own = Reads(quest_own_r);
+  quest_watched = Reads(section_reads({"action_log"}, {&clock_reads()}));
   health = Reads(m.household_health ? m.household_health->overview_reads() : NONE);
   clock = Reads(ClockOverview::sections_read());
   // The live economy: the stored one, the food days, the water, and the water
   // settlement preview (the long-form day's reads and the weather's).
   economy_own = Reads(section_reads({"water"}, {&food.names}));
   economy = Reads(section_reads({"water"}, {&food.names, &longform_r, &weather_r}));
-  water = Reads({"inventory", "water"});
+  water = Reads(WaterEconomyResolver::total_water_reads());
   // The home reads: the action director and the objective resolver over the
   // survival, mainline and quest overviews and the mainline's story gate; the
   // same but the action log, which they read only through the quest overview.
@@ -540,6 +536,13 @@ const HubSnapshotBuilder::Keyset& compiled(const Inputs& inputs) {
   return t.keysets.emplace(&inputs, std::move(k)).first->second;
 }
 
+// Room for every name id given so far and a few more.
+size_t names_known() {
+  NameTable& t = names();
+  std::lock_guard<std::mutex> hold(t.lock);
+  return t.ids.size() + 64;
+}
+
 }  // namespace
 
 int HubSnapshotBuilder::name_id(std::string_view name) {
@@ -578,10 +581,9 @@ void HubSnapshotBuilder::Revisions::bump_if_changed(const Value& state, std::str
   bump_if_changed(state, section, name_id(section));
 }
 
-void HubSnapshotBuilder::Revisions::bump_household(const Value& state) {
-  static const Keyset& ids = compiled(HOUSEHOLD_MIRRORS);
-  for (size_t i = 0; i < HOUSEHOLD_MIRRORS.size(); ++i)
-    bump_if_changed(state, HOUSEHOLD_MIRRORS[i], ids.ids[i]);
+void HubSnapshotBuilder::Revisions::bump_if_changed(const Value& state, const Inputs& sections) {
+  const Keyset& ids = compiled(sections);
+  for (size_t i = 0; i < sections.size(); ++i) bump_if_changed(state, sections[i], ids.ids[i]);
 }
 
 HubSnapshotBuilder::Revisions::Seen& HubSnapshotBuilder::Revisions::seen(int id) {
@@ -610,14 +612,12 @@ void HubSnapshotBuilder::Revisions::bump_if_changed(const Value& state, std::str
   Seen& last = seen(id);
   const Value* v = section_of(state, section, last);
   const Value& now = v != nullptr ? *v : absent;
-  if (last.held && identical_values(last.value, now)) return;
+  // The value stays after another bump: the same again is compared, not copied.
+  const bool same = identical_values(last.value, now);
+  if (last.held && same) return;
   bump(id);
-  last.value = now;
+  if (!same) last.value = now;
   last.held = true;
-}
-
-void HubSnapshotBuilder::Revisions::bump_refreshed(const Value& state) {
-  for (std::string_view section : refreshed_after_every_set()) bump_if_changed(state, section);
 }
 
 void HubSnapshotBuilder::Revisions::note_refreshed(const Value& state) {
@@ -690,6 +690,40 @@ bool HubSnapshotBuilder::Revisions::changed_since(int section, uint64_t revision
 // Taking parts over
 // ============================================================================
 
+namespace {
+
+// The one rule of a value kept by value: it still holds at `at` while none of
+// `inputs` moved since and either none of `watched_in` did either or
+// `holds(seen)` says what it read of them is still `seen` (what it read when
+// built). `moved` says whether the watched sections moved.
+template <typename Holds>
+bool still_holds(const HubSnapshotBuilder::Revisions& revisions, uint64_t at,
+                 const HubSnapshotBuilder::Keyset& inputs, const HubSnapshotBuilder::Keyset& watched_in,
+                 const Value& seen, Holds&& holds, bool& moved) {
+  if (at == 0 || revisions.changed_since(inputs, at)) return false;
+  moved = revisions.changed_since(watched_in, at);
+  return !moved || holds(seen);
+}
+
+// A value the builds share, by the same rule: kept while it holds, else
+// built again by `build(seen)`, which notes in `seen` what it read by value.
+template <typename Holds, typename Build>
+const Value& hold(HubSnapshotBuilder::Cache::Held& held, const HubSnapshotBuilder::Revisions& revisions,
+                  const HubSnapshotBuilder::Keyset& inputs, const HubSnapshotBuilder::Keyset& watched_in,
+                  Holds&& holds, Build&& build) {
+  bool moved = false;
+  if (held.built > 0 && still_holds(revisions, held.checked, inputs, watched_in, held.seen, holds, moved)) {
+    held.checked = revisions.now();
+    return held.value;
+  }
+  held.seen = Value();
+  held.value = build(held.seen);
+  held.built = held.checked = revisions.now();
+  return held.value;
+}
+
+}  // namespace
+
 // One build of a read model with the record it replaces: a part is taken
 // over when its key was built after the last write of every section it reads.
 // Taken over means moved out of the old record when the cache holds the only
@@ -698,14 +732,19 @@ class HubSnapshotBuilder::Reuse {
  public:
   /// A part whose kept value needs nothing worked out again.
   struct NoRefresh {
-    void operator()(Value&) const {}
+    void operator()(Value&, Value&) const {}
   };
 
   explicit Reuse(const PartReads& reads) : _reads(&reads) {}  // a fresh build
   Reuse(const PartReads& reads, Cache::Kept& kept, const Revisions& revisions)
       : _reads(&reads), _kept(&kept), _revisions(&revisions) {
     _alone = kept.record != nullptr && kept.record.use_count() == 1;
-    _built.assign(kept.built.size(), 0);
+    // Sized once for every name known: growing them part by part makes the
+    // allocator consolidate its free blocks again and again.
+    const size_t ids = std::max(kept.built.size(), names_known());
+    _built.assign(ids, 0);
+    _watched.resize(ids);
+    _inputs.assign(ids, nullptr);
   }
 
   /// The value of `key` for the new record: taken over when valid, else built.
@@ -722,26 +761,28 @@ class HubSnapshotBuilder::Reuse {
 
   /// The same for a part that also reads values of sections most writes
   /// move (`watched_in`): `holds(seen)` says whether what it reads of them
-  /// now is `seen`, what `build(seen)` read. Taken over while `inputs` did not
-  /// move and `watched_in` did not either or `holds` says so; then `refresh`
-  /// works out again in it the pieces that read the rest of them.
+  /// now is `seen`, what `build(seen)` read (`still_holds`). Taken over while
+  /// `inputs` did not move and `watched_in` did not either or `holds` says so;
+  /// then `refresh(kept, seen)` works out again in it the pieces that read the
+  /// rest of them (and may note in `seen` what it read).
   template <typename Holds, typename Build, typename Refresh = NoRefresh>
   Value part_by_value(std::string_view key, const Reads& inputs, const Keyset& watched_in, Holds&& holds,
                       Build&& build, Refresh&& refresh = {}) {
     const int id = name_id(key);
     read_by(id, &inputs.ids);  // a write of the watched sections alone does not make it stale
-    if (Value* old = valid(id, inputs.ids); old != nullptr && id < static_cast<int>(_kept->watched.size())) {
+    if (Value* old = old_part(id); old != nullptr && id < static_cast<int>(_kept->watched.size())) {
       Value& seen = _kept->watched[static_cast<size_t>(id)];
-      const bool moved = _revisions->changed_since(watched_in, _kept->built[static_cast<size_t>(id)]);
-      if (!moved || holds(static_cast<const Value&>(seen))) {
-        watched(id, std::move(seen));
+      bool moved = false;
+      if (still_holds(*_revisions, _kept->built[static_cast<size_t>(id)], inputs.ids, watched_in,
+                      static_cast<const Value&>(seen), holds, moved)) {
         Value v = take(id, old);
         if constexpr (!std::is_same_v<std::decay_t<Refresh>, NoRefresh>) {
           if (moved) {
-            refresh(v);
+            refresh(v, seen);
             built(id);
           }
         }
+        watched(id, std::move(seen));
         return v;
       }
     }
@@ -909,9 +950,10 @@ void HubSnapshotBuilder::Cache::drop_stale() {
   drop(home);
   for (auto& [name, kept] : screens) drop(kept);
   // A moved clock leaves the quest overview to its next read, which compares the day.
-  if (quest.built > 0 && (revisions.changed_since(reads->quest_own.ids, quest.built) ||
-                          (quest.reads_log && revisions.changed_since(reads->action_log.ids, quest.built))))
-    quest = Shared{};
+  if (quest.built > 0 &&
+      (revisions.changed_since(reads->quest_own.ids, quest.checked) ||
+       (get_bool(quest.seen, "reads_log") && revisions.changed_since(reads->action_log.ids, quest.checked))))
+    quest = Held{};
 }
 
 HubSnapshotBuilder::HubSnapshotBuilder(Sources sources) : _s(std::move(sources)) {
@@ -1161,7 +1203,7 @@ Value HubSnapshotBuilder::economy_part(Reuse& r, const Reads& inputs, const Valu
   return r.part_by_value(
       "economy", _s.reads.economy_own, inputs.ids, holds_always,
       [&](Value&) { return live_economy(dict_ref(_s.state, "economy"), food); },
-      [&](Value& kept) { kept["water_settlement_preview"] = water_settlement_preview(); });
+      [&](Value& kept, Value&) { kept["water_settlement_preview"] = water_settlement_preview(); });
 }
 
 Value HubSnapshotBuilder::live_economy(const Value& economy, const Value& food_overview) const {
@@ -1253,25 +1295,26 @@ Value HubSnapshotBuilder::source_rows(Reuse& r) const {
       return out;
     };
   }
-  Cache::SourceGates& kept = _s.cache->source_gates;
+  // Beside the rows: the market's stock their raw rows read and their gates' last answers.
   const GameModule* economy = _s.modules.resource_economy.get();
-  auto build = [&] {
-    Value v =
-        ResourceSourceOverview::build_each(overview_of(economy, _s.state), _s.state, each, &kept.answers);
-    kept.stock = economy != nullptr ? economy->overview_watch(_s.state) : Value();
-    return v;
+  auto answers = [](Value& seen) -> std::vector<Value>& {
+    return seen["answers"].get_ref<Value::array_t&>();
   };
-  return r.part_by_value(
-      "resource_source_overview", _s.reads.source_rows_own, inputs.ids, holds_always,
-      [&](Value&) { return build(); },
-      [&](Value& rows) {
-        std::vector<std::string> moved;
-        if (economy == nullptr || economy->overview_watch_holds(kept.stock, _s.state)) {
-          ResourceSourceOverview::refresh_gates(rows, _s.state, each, kept.answers, moved);
-          return;
-        }
-        rows = build();  // a purchase moved the stock the raw rows read
-      });
+  auto build = [&](Value& seen) {
+    seen = Value{{"stock", economy != nullptr ? economy->overview_watch(_s.state) : Value()},
+                 {"answers", Value::array()}};
+    return ResourceSourceOverview::build_each(overview_of(economy, _s.state), _s.state, each, &answers(seen));
+  };
+  return r.part_by_value("resource_source_overview", _s.reads.source_rows_own, inputs.ids, holds_always,
+                         build, [&](Value& rows, Value& seen) {
+                           std::vector<std::string> moved;
+                           if (economy == nullptr || economy->overview_watch_holds(seen["stock"], _s.state)) {
+                             ResourceSourceOverview::refresh_gates(rows, _s.state, each, answers(seen),
+                                                                   moved);
+                             return;
+                           }
+                           rows = build(seen);  // a purchase moved the stock the raw rows read
+                         });
 }
 
 Value HubSnapshotBuilder::collection_source_overview() const {
@@ -1312,7 +1355,7 @@ Value HubSnapshotBuilder::module_part(Reuse& r, const char* key, const GameModul
         seen = module->overview_watch(_s.state);
         return build();
       },
-      [&](Value& kept) { module->refresh_overview(kept, _s.state); });
+      [&](Value& kept, Value&) { module->refresh_overview(kept, _s.state); });
 }
 
 Value HubSnapshotBuilder::interruption_stack() const {
@@ -1335,20 +1378,14 @@ IPeriodSettlementSystem::MonthForecast HubSnapshotBuilder::month_forecast() cons
   const IPeriodSettlementSystem* period = _s.modules.period.get();
   if (period == nullptr) return {};
   if (_s.cache == nullptr) return period->month_forecast(_s.state);
-  const Keyset& draft_inputs = _s.reads.month_draft.ids;
-  const Keyset& market = _s.reads.market_section.ids;
-  Cache::MonthDraft& kept = _s.cache->month;
-  const Revisions& revisions = _s.cache->revisions;
-  bool holds = kept.built > 0 && !revisions.changed_since(draft_inputs, kept.built);
-  if (holds && revisions.changed_since(market, kept.built))
-    holds = kit::section_but_holds(kept.market, _s.state, "market", "silver_wen");
-  if (!holds) {
-    kept.draft = period->month_draft(_s.state);
-    kept.market = kit::section_but(_s.state, "market", "silver_wen");
-  }
-  // Nothing the draft reads moved since: it holds as of now.
-  kept.built = revisions.now();
-  return period->month_forecast_from(_s.state, kept.draft);
+  const Value& draft = hold(
+      _s.cache->month_draft, _s.cache->revisions, _s.reads.month_draft.ids, _s.reads.market_section.ids,
+      [&](const Value& seen) { return kit::section_but_holds(seen, _s.state, "market", "silver_wen"); },
+      [&](Value& seen) {
+        seen = kit::section_but(_s.state, "market", "silver_wen");
+        return period->month_draft(_s.state);
+      });
+  return period->month_forecast_from(_s.state, draft);
 }
 
 // A module overview with the source rows attached to its materials: kept
@@ -1400,22 +1437,25 @@ Value HubSnapshotBuilder::quest_overview() const {
 const Value* HubSnapshotBuilder::kept_quest_overview() const {
   const GameModule* quest = _s.modules.quest.get();
   if (_s.cache == nullptr) return nullptr;
-  const Keyset& own = _s.reads.quest_own.ids;
-  const Keyset& action_log = _s.reads.action_log.ids;
-  const Keyset& clock = _s.reads.clock_only.ids;
-  Cache::Shared& kept = _s.cache->quest;
+  const Cache::Held& kept = _s.cache->quest;
   const Revisions& revisions = _s.cache->revisions;
   const int64_t day = TimeProgressionSystem::absolute_day_from_state(_s.state);
-  if (kept.built == 0 || revisions.changed_since(own, kept.built) ||
-      (kept.reads_log && revisions.changed_since(action_log, kept.built)) ||
-      (kept.day != day && revisions.changed_since(clock, kept.built))) {
-    const auto* quests = dynamic_cast<const IChapter1QuestSystem*>(quest);
-    kept.value = overview_of(quest, _s.state);
-    kept.built = revisions.now();
-    kept.day = day;
-    kept.reads_log = quests == nullptr || quests->overview_reads_action_log(_s.state);
-  }
-  return &kept.value;
+  // Of the log and the clock it reads the log while a quest it replays it for
+  // is open, and the day alone.
+  return &hold(
+      _s.cache->quest, revisions, _s.reads.quest_own.ids, _s.reads.quest_watched.ids,
+      [&](const Value& seen) {
+        return !(get_bool(seen, "reads_log") &&
+                 revisions.changed_since(_s.reads.action_log.ids, kept.checked)) &&
+               (get_int(seen, "day", 0) == day ||
+                !revisions.changed_since(_s.reads.clock_only.ids, kept.checked));
+      },
+      [&](Value& seen) {
+        const auto* quests = dynamic_cast<const IChapter1QuestSystem*>(quest);
+        seen = Value{{"day", day},
+                     {"reads_log", quests == nullptr || quests->overview_reads_action_log(_s.state)}};
+        return overview_of(quest, _s.state);
+      });
 }
 
 bool HubSnapshotBuilder::quest_kept_since(uint64_t revision) const {
@@ -1467,7 +1507,7 @@ Value HubSnapshotBuilder::run_overview_part(Reuse& r, const Reads& inputs) const
   if (!r.moves_parts()) return r.part("run_overview", inputs, build);
   return r.part_by_value(
       "run_overview", _s.reads.none, inputs.ids, holds_always, [&](Value&) { return build(); },
-      [&](Value& kept) {
+      [&](Value& kept, Value&) {
         if (run != nullptr) run->refresh_snapshot(kept, _s.state);
         if (!kept.is_object()) kept = Value::object();
       });
@@ -1666,7 +1706,7 @@ Value HubSnapshotBuilder::full_from(Reuse& r) const {
         Value v = m.calendar->build_snapshot_with(state, month_now());
         return v.is_object() ? v : Value::object();
       },
-      [&](Value& kept) {
+      [&](Value& kept, Value&) {
         if (m.calendar != nullptr) m.calendar->refresh_forecast(kept, state, month_now());
         if (!kept.is_object()) kept = Value::object();
       });
@@ -1905,7 +1945,7 @@ Value HubSnapshotBuilder::home_from(Reuse& r) const {
         Value calendar = m.calendar->build_snapshot_with(state, month_forecast());
         return calendar.is_object() ? calendar : Value::object();
       },
-      [&](Value& kept) {
+      [&](Value& kept, Value&) {
         if (m.calendar != nullptr) m.calendar->refresh_forecast(kept, state, month_forecast());
         if (!kept.is_object()) kept = Value::object();
       });

@@ -121,8 +121,8 @@ class HubSnapshotBuilder {
     Reads cooking, squad, pawn, run, mainline, evidence, stack, health, clock, water, character;
     /// The month's forecast (period), the calendar with it and without it, the forecast's draft.
     Reads month, calendar, calendar_own, month_draft;
-    /// The quest overview, and the same but the action log and the clock.
-    Reads quest, quest_own;
+    /// The quest overview, the same but the action log and the clock, and those two.
+    Reads quest, quest_own, quest_watched;
     /// The live economy, and the same but its water settlement preview.
     Reads economy, economy_own;
     /// The home reads, and the same but the action log.
@@ -149,16 +149,14 @@ class HubSnapshotBuilder {
     /// names (all of them for a key it does not know) and the clock for a
     /// time change.
     void bump_effects(const Value& effects);
-    /// For the small sections the hub rewrites after every effects set,
-    /// mostly to what they held (the health mirrors, the roster's running
-    /// effects, the storage load, the interruption stack): bumps each whose
-    /// value differs from the one this saw last.
-    void bump_refreshed(const Value& state);
+    /// For a section the hub rewrites mostly to what it held (the health
+    /// mirrors, the roster's running effects, the storage load, the
+    /// interruption stack): bumped only when its value differs from the one
+    /// this saw last.
     void bump_if_changed(const Value& state, std::string_view section);
-    /// bump_if_changed for the household numbers the health rules mirror
-    /// (satiety, starvation and thirst days and their older names), which the
-    /// hub syncs in an effects set that moved what they are made from.
-    void bump_household(const Value& state);
+    /// The same for each of `sections`, a list that lives as long as the
+    /// process (its ids are made once).
+    void bump_if_changed(const Value& state, const Inputs& sections);
     /// After a build: what those sections hold now is what its parts read.
     void note_refreshed(const Value& state);
     uint64_t now() const { return _now; }
@@ -202,31 +200,23 @@ class HubSnapshotBuilder {
     const PartReads* reads = nullptr;  // the hub's, set by every builder
     Kept full, home;
     std::map<std::string, Kept> screens;
-    /// The quest overview, which the full and the home record both hold and
-    /// the home reads take their quest objective from: built once per write
-    /// of what it reads, whichever record asks first.
-    struct Shared {
+    /// A value the builds share between records, kept by the rule of a
+    /// record's part kept by value (`Reuse::part_by_value`), with what it read
+    /// by value beside it (`seen`).
+    struct Held {
       Value value;
-      uint64_t built = 0;     // 0: none
-      int64_t day = 0;        // the day it was built on
-      bool reads_log = true;  // a quest it replays the action log for was open
-    } quest;
+      Value seen;
+      uint64_t built = 0;    // the revision it was built at (0: none): a record's copy from before is stale
+      uint64_t checked = 0;  // the revision as of which it is what a build would give
+    };
+    /// The quest overview, which the full and the home record both hold and
+    /// the home reads take their quest objective from: built once per write of
+    /// what it reads, whichever record asks first. It watches the action log
+    /// while a quest it replays the log for is open, and the clock for its day.
+    Held quest;
     /// The month forecast's draft (all the forecast reads but the purse and
-    /// the threat, which most taps move), kept against the month's other
-    /// inputs and the market without its purse, as of `built`.
-    struct MonthDraft {
-      Value draft;
-      Value market;        // the market without its purse at `built`
-      uint64_t built = 0;  // 0: none
-    } month;
-    /// The source rows' gates as the full record's rows last asked them, and
-    /// the market's stock their raw rows read: while the rows' other inputs
-    /// hold and the stock is the same, a write has the gates asked again and
-    /// only the rows whose answer moved refined again.
-    struct SourceGates {
-      std::vector<Value> answers;
-      Value stock;
-    } source_gates;
+    /// the threat, which most taps move), watching the market but its purse.
+    Held month_draft;
     /// Frees the parts of the last records that writes have made stale, in
     /// records no caller holds any more: the write pays for them, not the
     /// next read.

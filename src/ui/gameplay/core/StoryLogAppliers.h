@@ -23,6 +23,8 @@
 // recent_milestone_gossip 10; the side-story arc_log 12 is newest first.
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/core/Value.h"
 #include "ui/gameplay/core/CommonEffectAppliers.h"
@@ -59,6 +61,12 @@ class StoryLogAppliers {
   /// One departure record {member_id, reason} or a list of them.
   static void apply_member_departure(EffectApplyContext& ctx, const Value& value);
   static void refresh_roster_runtime_effects(EffectApplyContext& ctx);
+  /// What the running effects read: who works which job, and who is away (on
+  /// an expedition, holding a station, defending a raid or hurt by one).
+  static const std::vector<std::string_view>& roster_effects_reads() {
+    static const std::vector<std::string_view> reads = {"roster", "squad", "explore", "manor"};
+    return reads;
+  }
 
   static void apply_story_script_change(EffectApplyContext& ctx, const Value& change);
   /// Replaces the first chronicle record of the same (script_id, node_id) pair

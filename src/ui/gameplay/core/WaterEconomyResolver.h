@@ -5,6 +5,8 @@
 // `reset_water_pool`, which rewrites that mirror in the state it is given.
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/core/Value.h"
 
@@ -21,6 +23,11 @@ class WaterEconomyResolver {
   static int64_t well_daily_supply(const Value& water_config, int64_t well_level);
   /// dirty_water + clean_water, each at least 0.
   static int64_t total_water(const Value& state);
+  /// What total_water reads, and the stored total it is mirrored into.
+  static const std::vector<std::string_view>& total_water_reads() {
+    static const std::vector<std::string_view> reads = {"inventory", "water"};
+    return reads;
+  }
   /// Which single water pays an irrigation of `cost` (at least 1): muddy water
   /// when it covers the cost, else clean water; the two are never combined.
   static Value irrigation_supply(const Value& state, int64_t cost);

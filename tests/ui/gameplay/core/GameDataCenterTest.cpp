@@ -16,6 +16,7 @@
 #include "ui/gameplay/calendar/ICalendarSystem.h"
 #include "ui/gameplay/calendar/IPeriodSettlementSystem.h"
 #include "ui/gameplay/core/Chapter1ContentLoader.h"
+#include "ui/gameplay/core/CommonEffectAppliers.h"
 #include "ui/gameplay/longform/IChapter1LongformSystem.h"
 #include "ui/gameplay/milestone/IMilestoneDetector.h"
 #include "ui/gameplay/roster/IRosterSystem.h"
@@ -968,7 +969,7 @@ TEST(GameDataCenterTest, HouseholdMirrorsFollowEverySetThatMovesWhatTheyRead) {
     Value synced = hub->state();
     hub->modules().household_health->sync_legacy_mirrors(synced);
     if (set.synced) {
-      for (std::string_view section : tv::GameDataCenter::household_mirror_inputs())
+      for (std::string_view section : tv::CommonEffectAppliers::mirror_reads())
         EXPECT_EQ(tv::compact_json(tv::get_value(hub->state(), section)),
                   tv::compact_json(tv::get_value(synced, section)))
             << section;

@@ -20,9 +20,11 @@
 #include "ui/gameplay/action/Chapter1ActionDirector.h"
 #include "ui/gameplay/action/IChapter1ActionDirector.h"
 #include "ui/gameplay/calendar/IPeriodSettlementSystem.h"
+#include "ui/gameplay/core/CommonEffectAppliers.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/gameplay/core/PlayerFacingNames.h"
 #include "ui/gameplay/core/ResourceSourceOverview.h"
+#include "ui/gameplay/core/StoryLogAppliers.h"
 #include "ui/gameplay/longform/IChapter1LongformSystem.h"
 #include "ui/gameplay/mainline/IMainlineInterruptionStack.h"
 #include "ui/gameplay/objective/ActiveObjectiveResolver.h"
@@ -865,6 +867,8 @@ TEST(HubSnapshotBuilderTest, RevisionsMoveOnlyTheSectionsWritten) {
     std::vector<std::string_view> moved, kept;
   };
   const Value state = Value{{"roster", {{"members", Value::array()}}}, {"gut_risk", 3}};
+  // Two of the sections the hub rewrites after every set, mostly to what they held.
+  static const HubSnapshotBuilder::Inputs refreshed = {"roster", "gut_risk"};
   const std::vector<Case> cases = {
       {"one section", [](Revisions& r) { r.bump("farm"); }, {"farm", "*"}, {"market", "inventory"}},
       {"the whole state", [](Revisions& r) { r.bump_all(); }, {"farm", "market", "anything"}, {}},
@@ -915,7 +919,7 @@ TEST(HubSnapshotBuilderTest, RevisionsMoveOnlyTheSectionsWritten) {
       {"a refresh to the same value",
        [&state](Revisions& r) {
          r.note_refreshed(state);
-         r.bump_refreshed(state);
+         r.bump_if_changed(state, refreshed);
        },
        {},
        {"roster", "gut_risk", "*"}},
@@ -924,7 +928,7 @@ TEST(HubSnapshotBuilderTest, RevisionsMoveOnlyTheSectionsWritten) {
          r.note_refreshed(state);
          Value changed = state;
          changed["gut_risk"] = 4;
-         r.bump_refreshed(changed);
+         r.bump_if_changed(changed, refreshed);
        },
        {"gut_risk"},
        {"roster"}},
@@ -932,23 +936,24 @@ TEST(HubSnapshotBuilderTest, RevisionsMoveOnlyTheSectionsWritten) {
       {"a refresh with the sections in another order",
        [&state](Revisions& r) {
          r.note_refreshed(state);
-         r.bump_refreshed(Value{{"gut_risk", 3}, {"roster", {{"members", Value::array()}}}});
+         r.bump_if_changed(Value{{"gut_risk", 3}, {"roster", {{"members", Value::array()}}}}, refreshed);
        },
        {},
        {"roster", "gut_risk"}},
       {"another order and another value",
        [&state](Revisions& r) {
          r.note_refreshed(state);
-         r.bump_refreshed(Value{{"gut_risk", 4}, {"roster", {{"members", Value::array()}}}});
+         r.bump_if_changed(Value{{"gut_risk", 4}, {"roster", {{"members", Value::array()}}}}, refreshed);
        },
        {"gut_risk"},
        {"roster"}},
       {"a section gone, then back in another place",
        [&state](Revisions& r) {
          r.note_refreshed(state);
-         r.bump_refreshed(Value{{"roster", {{"members", Value::array()}}}});
+         r.bump_if_changed(Value{{"roster", {{"members", Value::array()}}}}, refreshed);
          const uint64_t gone = r.now();
-         r.bump_refreshed(Value{{"gut_risk", 3}, {"energy", 1}, {"roster", {{"members", Value::array()}}}});
+         r.bump_if_changed(Value{{"gut_risk", 3}, {"energy", 1}, {"roster", {{"members", Value::array()}}}},
+                           refreshed);
          EXPECT_TRUE(r.changed_since(HubSnapshotBuilder::Inputs{"gut_risk"}, gone));
        },
        {"gut_risk"},
@@ -959,7 +964,7 @@ TEST(HubSnapshotBuilderTest, RevisionsMoveOnlyTheSectionsWritten) {
          r.note_refreshed(state);
          r.bump("roster");
          const uint64_t after = r.now();
-         r.bump_refreshed(state);
+         r.bump_if_changed(state, refreshed);
          EXPECT_TRUE(r.changed_since(HubSnapshotBuilder::Inputs{"roster"}, after));
        },
        {"roster"},
@@ -1696,7 +1701,7 @@ TEST(HubSnapshotBuilderTest, RosterEffectsDeclareWhatTheyRead) {
   };
   EXPECT_NE(effects_of(hurt), effects_of(at_work));  // the table reaches what each reads
   EXPECT_NE(effects_of(stationed), effects_of(at_work));
-  const auto& declared = GameDataCenter::roster_effects_inputs();
+  const auto& declared = StoryLogAppliers::roster_effects_reads();
   for (const Value* state : {&at_work, &hurt, &injured, &stationed}) {
     const std::string effects = effects_of(*state);
     for (const auto& [section, ignored] : state->items()) {
@@ -1744,7 +1749,7 @@ TEST(HubSnapshotBuilderTest, InterruptionStackDeclaresWhatItReads) {
   const std::vector<const Value*> states = {&pending, &kept, &later, &quiet};
   EXPECT_NE(synced(pending), synced(quiet));  // the table reaches an entry made and one refreshed
   EXPECT_NE(synced(kept), synced(pending));
-  const auto& declared = GameDataCenter::interruption_stack_inputs();
+  const auto& declared = IMainlineInterruptionStack::sync_reads();
   for (const Value* state : states) {
     const std::string whole = synced(*state);
     for (const auto& [section, ignored] : state->items()) {
@@ -1855,7 +1860,7 @@ TEST(HubSnapshotBuilderTest, DeclaredInputsCoverWhatEachKeyReads) {
     }
     const IStorageSystem& storage = *hub->modules().storage;
     const Value load = storage.storage_overload_snapshot(state);
-    const auto& load_inputs = GameDataCenter::storage_load_inputs();
+    const auto& load_inputs = CommonEffectAppliers::storage_load_reads();
 
     for (const auto& [section, ignored] : state.items()) {
       Value without = state;
