@@ -1911,26 +1911,46 @@ class LogReadingQuest : public Overviewed<test::FakeModuleT<IChapter1QuestSystem
   bool reads = true;
 };
 
-// The kept quest overview is built again after a command that writes the log
-// and nothing else it reads (one that changes nothing) while its quest system
-// says it reads the log, and is kept when it says it does not.
+// The kept quest overview is built again after a write of the log and nothing
+// else it reads while its quest system says it reads the log, and is kept
+// when it says it does not: a command that changes nothing (the command's end
+// frees what it made stale), and a refusal before any module followed by an
+// effects set that touches nothing the quests read (no command's end between).
 TEST(HubSnapshotBuilderTest, KeptQuestOverviewFollowsTheLogWhileItReadsIt) {
-  for (const bool reads : {true, false}) {
-    SCOPED_TRACE(reads ? "reads the log" : "leaves the log unread");
-    LogReadingQuest* quest = nullptr;
-    Hub h(base_state(), [&](GameModules& m, CallLog& log) {
-      auto q = std::make_unique<LogReadingQuest>("quest", &log);
-      q->reads = reads;
-      quest = q.get();
-      m.quest = std::move(q);
-    });
-    (void)h.hub->snapshot_home();
-    const int built = quest->built;
-    ASSERT_GT(built, 0);
-    const Value result = h.hub->dispatch(Value{{"type", "farm.fail"}});
-    ASSERT_FALSE(get_bool(result, "success"));
-    (void)h.hub->snapshot_home();
-    EXPECT_EQ(quest->built, built + (reads ? 1 : 0));
+  struct Case {
+    const char* name;
+    std::function<void(GameDataCenter&)> write;
+  };
+  const std::vector<Case> cases = {
+      {"a command its module refuses",
+       [](GameDataCenter& hub) {
+         const Value result = hub.dispatch(Value{{"type", "farm.fail"}});
+         ASSERT_FALSE(get_bool(result, "success"));
+       }},
+      {"a refusal before any module, then an effects set",
+       [](GameDataCenter& hub) {
+         const Value result = hub.dispatch(Value{{"type", "nobody.handles_this"}});
+         ASSERT_FALSE(get_bool(result, "success"));
+         ASSERT_TRUE(hub.apply_effects(Value{{"energy_gain", 1}}));
+       }},
+  };
+  for (const Case& c : cases) {
+    for (const bool reads : {true, false}) {
+      SCOPED_TRACE(std::string(c.name) + (reads ? ", reads the log" : ", leaves the log unread"));
+      LogReadingQuest* quest = nullptr;
+      Hub h(base_state(), [&](GameModules& m, CallLog& log) {
+        auto q = std::make_unique<LogReadingQuest>("quest", &log);
+        q->reads = reads;
+        quest = q.get();
+        m.quest = std::move(q);
+      });
+      (void)h.hub->snapshot_home();
+      const int built = quest->built;
+      ASSERT_GT(built, 0);
+      c.write(*h.hub);
+      (void)h.hub->snapshot_home();
+      EXPECT_EQ(quest->built, built + (reads ? 1 : 0));
+    }
   }
 }
 
