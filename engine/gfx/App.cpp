@@ -243,8 +243,16 @@ bool App::draw_frame(bool force) {
         p.target = kept_frame_.get();
         renderer_.render(list_, p);
         if (window_.can_present_rects()) {
-          renderer_.present(kept_frame_.get(), p.framebuffer, mend);
-          shown = window_.present_rects(mend);
+          // Each rectangle shown costs the driver a flush and the display a
+          // copy, while a few more pixels copied cost next to nothing: the
+          // boxes are merged coarser to be shown than to be drawn.
+          const std::vector<PixelRect> show =
+              mend.size() <= kMaxShownRects ? mend
+                                            : damaged_pixels(*damage, p.view, p.framebuffer, kMaxShownRects);
+          if (!show.empty()) {
+            renderer_.present(kept_frame_.get(), p.framebuffer, show);
+            shown = window_.present_rects(show);
+          }
         }
         if (!shown) renderer_.present(kept_frame_.get(), p.framebuffer);
         kept_valid_ = true;

@@ -161,8 +161,11 @@ class App {
   /// scissored draws cost more than they save). On by default.
   void set_partial_redraw(bool on) { partial_redraw_ = on; }
   /// More separate damaged rectangles than this are merged, the pairs that
-  /// add the fewest pixels first.
-  static constexpr size_t kMaxDamageRects = 16;
+  /// add the fewest pixels first: scattered sparks are mended each in its
+  /// own box rather than in unions that span the page between them.
+  static constexpr size_t kMaxDamageRects = 64;
+  /// The mended rectangles are merged to at most this many to be shown.
+  static constexpr size_t kMaxShownRects = 16;
   /// The picture last drawn for the window (RGBA8, top row first): the kept
   /// picture after a mended frame, else the window's. Empty before the first
   /// drawn frame.

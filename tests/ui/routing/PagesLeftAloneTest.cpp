@@ -35,18 +35,22 @@ using IdleRun = ScreenHarness::IdleRun;
 
 // How a page rests.
 enum class Rest {
-  Still,      // nothing moves: no frame drawn, frames run for its timers alone
-  Mends,      // a small effect moves: every frame mended in small boxes, at the effect's own rate
-  MovesWhole  // its pictures move all over: frames drawn whole are right
+  Still,  // nothing moves: no frame drawn, frames run for its timers alone
+  Mends,  // a small effect moves: every frame mended in small boxes, at the effect's own rate
 };
 
 constexpr double kSettle = 8.0;  // the opening, an intro's start, a hint that moves on
 constexpr double kWatch = 10.0;
-// A mended frame redraws no more of the window than this.
-constexpr double kSmallShare = 0.25;
+// A mended frame redraws no more of the window than this: an intro card's
+// embers are scattered over its 700 x 860 px, each mended in its own box.
+constexpr double kSmallShare = 0.10;
 // Embers and motes drift at this rate at most: a player cannot tell it from
 // the display's, and it costs a third of it.
 constexpr double kDriftRate = 20;
+// The menu's motes burst three times as fast through each cross-fade, at
+// this rate, and all 120 of them show, over the whole page.
+constexpr double kBurstRate = 30;
+constexpr double kBurstShare = 0.15;
 
 std::string told(const IdleRun& r) {
   return std::to_string(r.frames_run) + " run, " + std::to_string(r.frames_drawn) + " drawn (" +
@@ -54,7 +58,8 @@ std::string told(const IdleRun& r) {
          " of the window)";
 }
 
-void expect_rest(Rest rest, const IdleRun& r, double seconds) {
+void expect_rest(Rest rest, const IdleRun& r, double seconds, double rate = kDriftRate,
+                 double share = kSmallShare) {
   switch (rest) {
     case Rest::Still:
       EXPECT_EQ(r.frames_drawn, 0u) << told(r);
@@ -64,12 +69,9 @@ void expect_rest(Rest rest, const IdleRun& r, double seconds) {
     case Rest::Mends:
       EXPECT_GT(r.frames_drawn, 0u) << "its effect moves";
       EXPECT_EQ(r.drawn_whole, 0u) << told(r);
-      EXPECT_LE(r.largest_share, kSmallShare) << told(r);
-      EXPECT_LE(double(r.frames_run), seconds * kDriftRate + 2)
+      EXPECT_LE(r.largest_share, share) << told(r);
+      EXPECT_LE(double(r.frames_run), seconds * rate + 2)
           << "embers ask for their own rate, not the display's; " << told(r);
-      break;
-    case Rest::MovesWhole:
-      EXPECT_LE(double(r.frames_run), seconds * 60 + 2) << "never faster than the display";
       break;
   }
 }
@@ -123,16 +125,22 @@ class PagesLeftAloneTest : public ::testing::Test {
 
 TEST_F(PagesLeftAloneTest, EveryRouteOfANewGameRestsAsWhatMovesOnItAsks) {
   // The routes whose page moves at rest, and why; every other page is still.
-  const std::map<std::string, Rest> moving = {
-      // The slideshow's pictures zoom and cross-fade without end.
-      {"main_menu", Rest::MovesWhole},
+  struct Moves {
+    Rest rest;
+    double rate = kDriftRate;
+    double share = kSmallShare;
+  };
+  const std::map<std::string, Moves> moving = {
+      // The slideshow cross-fades without end, but its pictures are not
+      // packaged: what moves is its motes, through the cross-fade's burst too.
+      {"main_menu", {Rest::Mends, kBurstRate, kBurstShare}},
       // The first visit's intro: the scan card's embers rise and its button pulses.
-      {"farm_field", Rest::Mends},
-      {"grain_market", Rest::Mends},
-      {"role_book", Rest::Mends},
-      {"inventory", Rest::Mends},
-      {"cooking", Rest::Mends},
-      {"defense_event", Rest::Mends},
+      {"farm_field", {Rest::Mends}},
+      {"grain_market", {Rest::Mends}},
+      {"role_book", {Rest::Mends}},
+      {"inventory", {Rest::Mends}},
+      {"cooking", {Rest::Mends}},
+      {"defense_event", {Rest::Mends}},
   };
   std::vector<std::string> routes = RouteTable::route_names();
   routes.push_back("village_home");
@@ -141,7 +149,8 @@ TEST_F(PagesLeftAloneTest, EveryRouteOfANewGameRestsAsWhatMovesOnItAsks) {
     open(route);
     settle();
     const auto it = moving.find(route);
-    expect_rest(it == moving.end() ? Rest::Still : it->second, h.idle(kWatch), kWatch);
+    const Moves m = it == moving.end() ? Moves{Rest::Still} : it->second;
+    expect_rest(m.rest, h.idle(kWatch), kWatch, m.rate, m.share);
   }
 }
 
@@ -173,17 +182,20 @@ TEST_F(PagesLeftAloneTest, TheHubRestsUntilItsIntroOpensOnItsTimerAboveTheGuide)
   expect_rest(Rest::Still, h.idle(kWatch), kWatch);
 }
 
-TEST_F(PagesLeftAloneTest, TheMenuRunsAtTheDisplaysRateOnlyWhileItsPicturesChange) {
+TEST_F(PagesLeftAloneTest, TheMenuMendsItsMotesAtTheirOwnPaceThroughACycle) {
   // A cycle of the slideshow: 5 s on one picture, 3 s of cross-fade. While a
-  // picture rests its slow zoom and its motes ask for no more than the drift
-  // rate; the cross-fade speeds the motes up, at the display's rate.
+  // picture rests its slow zoom and its motes ask for the drift rate; the
+  // cross-fade and the motes' burst for the burst rate, not the display's.
+  // Every frame is mended in the motes' boxes, the burst's too.
   open("main_menu");
   settle();
   ASSERT_EQ(router_->current_screen_name(), "main_menu");
   const IdleRun r = h.idle(8.0);
   constexpr double kFade = 3.0, kRest = 5.0;
-  EXPECT_LE(double(r.frames_run), kFade * 60 + kRest * kDriftRate + 4) << told(r);
-  EXPECT_GE(double(r.frames_run), kFade * 60) << "the cross-fade keeps the display's rate; " << told(r);
+  EXPECT_LE(double(r.frames_run), kFade * kBurstRate + kRest * kDriftRate + 4) << told(r);
+  EXPECT_GE(double(r.frames_run), kFade * kBurstRate) << "the cross-fade is drawn through; " << told(r);
+  EXPECT_EQ(r.drawn_whole, 0u) << told(r);
+  EXPECT_LE(r.largest_share, kBurstShare) << told(r);
 }
 
 }  // namespace
