@@ -1,5 +1,8 @@
 #include "ui/components/explore/WastelandMapNode.h"
 
+#include <algorithm>
+#include <initializer_list>
+
 #include "engine/core/Text.h"
 #include "engine/gfx/Canvas.h"
 #include "engine/gfx/Label.h"
@@ -109,6 +112,18 @@ void WastelandMapNode::setup(const Value& data, const std::string& current_node_
   scale_tween_ = create_tween();
   if (scale_tween_)
     scale_tween_->tween_property(this, gfx::ControlProperty::Scale, Vec2{target, target}, 0.1);
+}
+
+gfx::Rect2 WastelandMapNode::footprint() const {
+  gfx::Rect2 r{ICON_CENTRE - Vec2{RING_RADIUS, RING_RADIUS}, {2 * RING_RADIUS, 2 * RING_RADIUS}};
+  Vec2 lo = r.pos, hi = r.end();
+  for (const gfx::Control* part : std::initializer_list<const gfx::Control*>{plate_, team_, station_}) {
+    if (!part->is_visible()) continue;
+    const gfx::Rect2 p = part->rect();
+    lo = {std::min(lo.x, p.pos.x), std::min(lo.y, p.pos.y)};
+    hi = {std::max(hi.x, p.end().x), std::max(hi.y, p.end().y)};
+  }
+  return {lo, hi - lo};
 }
 
 void WastelandMapNode::draw(gfx::Canvas& canvas) {

@@ -734,7 +734,7 @@ void WorldMapOverlay::place_rails() {
   for (tv::Node* child : filter_rail_->get_children())
     if (auto* label = dynamic_cast<gfx::Control*>(child->find_child("FilterLabel", true)))
       label->set_visible(!narrow_);
-  place(filter_rail_, narrow_, narrow_ ? Vec2{STRIP_H + 4, STRIP_H} : Vec2{216, 70}, narrow_ ? 6.f : 8.f);
+  place(filter_rail_, narrow_, narrow_ ? Vec2{FILTER_W, STRIP_H} : Vec2{216, 70}, narrow_ ? 6.f : 8.f);
   place(tools_, narrow_, narrow_ ? Vec2{84, STRIP_H} : Vec2{96, 48}, narrow_ ? 6.f : 8.f);
 }
 
@@ -770,7 +770,7 @@ void WorldMapOverlay::relayout() {
   if (narrow) {
     // The strip above the map: filters from the left, tools from the right; nothing lies on the places.
     card_->set_rect({{0, STRIP_H + 8}, {region_w, region_h - STRIP_H - 8}});
-    filter_rail_->set_rect({{0, 0}, {6 * (STRIP_H + 4) + 5 * 6, STRIP_H}});
+    filter_rail_->set_rect({{0, 0}, {6 * FILTER_W + 5 * 6, STRIP_H}});
     tools_->set_rect({{region_w - (3 * 84 + 2 * 6), 0}, {3 * 84 + 2 * 6, STRIP_H}});
   } else {
     card_->set_rect({{0, 0}, {region_w, region_h}});
