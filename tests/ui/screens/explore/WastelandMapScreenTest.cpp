@@ -369,6 +369,16 @@ TEST_P(WastelandMapPhoneTest, NoRoadRunsThroughAWordAndEveryGlyphKeepsToItsButto
   EXPECT_THAT(crossing, ::testing::IsEmpty());
 }
 
+// The post's drawer: its tagline and description, the longest of the map's, read whole.
+TEST_P(WastelandMapPhoneTest, APlacesDescriptionReadsWholeInItsDrawer) {
+  screen = open<WastelandMapScreen>(Value{{"focus_id", "post"}});
+  h.frames(12, 0.05);
+  ASSERT_TRUE(screen->overlay()->drawer_visible());
+  ASSERT_TRUE(sees(h, "官道上的旧驿站"));
+  for (const std::string& f : test::sweep::screen_faults(h.viewport()))
+    EXPECT_NE(f.rfind("ellipsis\t", 0), 0u) << f;
+}
+
 INSTANTIATE_TEST_SUITE_P(Phones, WastelandMapPhoneTest,
                          ::testing::Values(ScreenHarness::PORTRAIT, ScreenHarness::PHONE_LONG,
                                            ScreenHarness::PHONE_SMALL),
