@@ -279,7 +279,7 @@ void WorldMapOverlay::rebuild_filters() {
 
 void WorldMapOverlay::build_drawer() {
   drawer_ = add_child(std::make_unique<gfx::PanelContainer>("DetailPanel"));
-  drawer_->set_style(dark_gold(18, UIStyle::COLOR_GRAIN_GOLD, Color{0.13f, 0.1f, 0.07f, 1.f}));
+  drawer_->set_style(dark_gold(18, UIStyle::COLOR_GRAIN_GOLD, UIStyle::COLOR_MAP_DRAWER_FILL));
   drawer_->set_z_index(130);
   auto* margin = drawer_->add_child(std::make_unique<gfx::MarginContainer>("DetailMargin"));
   margin->set_margin_all(18);
