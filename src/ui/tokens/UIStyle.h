@@ -117,6 +117,19 @@ class UIStyle {
   static constexpr Color COLOR_TEA_GUARD = Color::hex(0xB0806E);
   static constexpr Color COLOR_TEA_OTHER = Color::hex(0xB89A70);
 
+  // --- wasteland map, its places and the place page ---
+  /// The drawer's near-black wood under the chosen place's lines.
+  static constexpr Color COLOR_MAP_DRAWER_FILL{0.13f, 0.1f, 0.07f, 1.f};
+  /// The paper slip under a place's name, and the wash inside its drawn ring.
+  static constexpr Color COLOR_MAP_NAME_SLIP{0.91f, 0.82f, 0.62f, 0.95f};
+  static constexpr Color COLOR_MAP_RING_WASH{0.9f, 0.8f, 0.6f, 0.55f};
+  /// The grey a place not yet reached is drawn in.
+  static constexpr Color COLOR_MAP_LOCKED_TINT{0.6f, 0.6f, 0.6f, 0.7f};
+  /// The dimmer behind the station's card.
+  static constexpr Color COLOR_MAP_MODAL_DIM{0, 0, 0, 0.55f};
+  /// The campfire's glow on the journey.
+  static constexpr Color COLOR_MAP_CAMPFIRE{1.0f, 0.78f, 0.32f, 1};
+
   // --- sizes (pixels of the 1080 x 1920 page) --------------------------------------
   static constexpr int PAGE_WIDTH = 1080;
   static constexpr int PAGE_HEIGHT = 1920;

@@ -1,6 +1,8 @@
 #include "ui/harness/ScreenHarness.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -223,6 +225,67 @@ bool ScreenHarness::tap(const Control* c) {
   if (!is_seen(c)) return false;
   tap_at(gfx::TextFinder::tap_point(c));
   return true;
+}
+
+bool ScreenHarness::reveal_text(std::string_view text, bool contains) {
+  if (Control* c = find_text(text, contains)) return scroll_into_view(c);
+  const std::string wanted = trim(text);
+  if (wanted.empty()) return false;
+  const Control* found = nullptr;
+  walk(&app_->viewport(), [&](const Control* c) {
+    if (found != nullptr || !c->is_visible_in_tree()) return;
+    const std::string shown = text_of(c);
+    if (contains ? shown.find(wanted) != std::string::npos : trim(shown) == wanted) found = c;
+  });
+  return found != nullptr && scroll_into_view(found);
+}
+
+bool ScreenHarness::scroll_into_view(const Control* c) {
+  if (c == nullptr || !c->is_visible_in_tree()) return false;
+  gfx::Viewport& vp = app_->viewport();
+  auto whole = [&] { return c->global_transform().apply_rect({{}, c->size()}); };
+  auto centre = [](const Rect2& r) { return r.pos + r.size * 0.5f; };
+  auto inside = [](const Rect2& a, const Rect2& b) {
+    return a.pos.x >= b.pos.x - 0.5f && a.pos.y >= b.pos.y - 0.5f && a.end().x <= b.end().x + 0.5f &&
+           a.end().y <= b.end().y + 0.5f;
+  };
+  for (int attempt = 0; attempt < 12; ++attempt) {
+    bool moved = false;
+    // The nearest box that cuts it first: a card row inside a page that scrolls down.
+    for (const Control* a = c->parent_control(); a != nullptr && !moved; a = a->parent_control()) {
+      if (!(a->clip_contents() || a->draws_subtree_as_picture())) continue;
+      const Rect2 view = gfx::TextFinder::visible_rect(a);
+      const Rect2 before = whole();
+      if (view.empty() || inside(before, view)) continue;
+      // The finger moves the content: from one side of the box's middle towards the other, no
+      // farther than stays inside what is seen of the box.
+      Vec2 want = centre(view) - centre(before);
+      want.x = std::clamp(want.x, -(view.size.x * 0.5f - 8.f), view.size.x * 0.5f - 8.f);
+      want.y = std::clamp(want.y, -(view.size.y * 0.5f - 8.f), view.size.y * 0.5f - 8.f);
+      if (std::abs(want.x) < 1.f && std::abs(want.y) < 1.f) continue;
+      const Vec2 from = centre(view) - want * 0.5f, to = from + want;
+      vp.push_input(gfx::InputEvent::touch(from, true, 0, clock_.ticks_usec() / 1000));
+      frame();
+      constexpr int kSteps = 10;
+      Vec2 last = from;
+      for (int i = 1; i <= kSteps; ++i) {
+        const Vec2 p = from + want * (float(i) / float(kSteps));
+        vp.push_input(gfx::InputEvent::touch_move(p, p - last, 0, clock_.ticks_usec() / 1000));
+        last = p;
+        frame();
+      }
+      for (int i = 0; i < 6; ++i) {
+        vp.push_input(gfx::InputEvent::touch_move(to, {}, 0, clock_.ticks_usec() / 1000));
+        frame();
+      }
+      vp.push_input(gfx::InputEvent::touch(to, false, 0, clock_.ticks_usec() / 1000));
+      frames(3);
+      const Rect2 after = whole();
+      moved = std::abs(after.pos.x - before.pos.x) >= 1.f || std::abs(after.pos.y - before.pos.y) >= 1.f;
+    }
+    if (!moved) break;
+  }
+  return is_seen(c);
 }
 
 void ScreenHarness::drag(Vec2 from, Vec2 to, int steps) {

@@ -130,6 +130,13 @@ class ScreenHarness {
   bool tap(const gfx::Control* c);
   bool tap_path(std::string_view path) { return tap(find(path)); }
   bool tap_text(std::string_view text, bool contains = false) { return tap(find_text(text, contains)); }
+  /// Brings the first shown control with `text` (or containing it) into view as a player would,
+  /// when a list or a map it lies on has scrolled it away: drags the box that clips it (the
+  /// finger held still before it lifts, so nothing flings) until it is seen whole or nothing
+  /// moves it. True when it is seen.
+  bool reveal_text(std::string_view text, bool contains = false);
+  /// The same for a control.
+  bool scroll_into_view(const gfx::Control* c);
   /// A tap at a point, then one frame.
   void tap_at(gfx::Vec2 at);
   /// A touch drag in `steps` moves (one frame each), then release and a frame.

@@ -297,8 +297,9 @@ TEST_P(ScreenSweepTest, EveryPageReadsAsAPlayerShouldMeetIt) {
       if (!page_faults.count(popup.route))
         page_faults[popup.route] = check(tag + "_" + popup.route + "_under", false);
       const std::string page = std::string(popup.route) + ">" + popup.opener;
-      if (!h.tap_text(popup.opener, popup.contains)) {
-        // A button cut, shortened to "…" or pushed off a narrow phone: the page's fault, a row.
+      // A button a list or the map has scrolled away is first dragged into view, as a player
+      // would; one cut, shortened to "…" or pushed off a narrow phone is the page's fault, a row.
+      if (!h.reveal_text(popup.opener, popup.contains) || !h.tap_text(popup.opener, popup.contains)) {
         found.insert(page + "\tlost\tits button is not in view");
         continue;
       }

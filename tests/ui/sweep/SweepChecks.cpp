@@ -339,12 +339,20 @@ Rect2 unscrolled_view(const Control* c, Vec2 screen) {
   for (const Control* a = c->parent_control(); a; a = a->parent_control()) {
     if (!(a->clip_contents() || a->draws_subtree_as_picture())) continue;
     // What a scroll view or the screen cuts along an axis the view scrolls comes into view with a
-    // drag; so does all inside it. Across an axis it does not scroll, the screen's edge still cuts.
-    if (const auto* scroll = dynamic_cast<const gfx::ScrollContainer*>(a)) {
+    // drag; so does all inside it, and so does what any scroll view further out scrolls (a sideways
+    // row of cards on a page that scrolls down). Across an axis none of them scrolls, the screen's
+    // edge still cuts.
+    if (dynamic_cast<const gfx::ScrollContainer*>(a) != nullptr) {
+      bool across = false, along = false;
+      for (const Control* s = a; s; s = s->parent_control())
+        if (const auto* scroll = dynamic_cast<const gfx::ScrollContainer*>(s)) {
+          across = across || scroll->horizontal_enabled();
+          along = along || scroll->vertical_enabled();
+        }
       const Rect2 whole = rect_of(c);
       float x0 = whole.pos.x, x1 = whole.end().x, y0 = whole.pos.y, y1 = whole.end().y;
-      if (!scroll->horizontal_enabled()) x0 = std::max(x0, 0.f), x1 = std::min(x1, screen.x);
-      if (!scroll->vertical_enabled()) y0 = std::max(y0, 0.f), y1 = std::min(y1, screen.y);
+      if (!across) x0 = std::max(x0, 0.f), x1 = std::min(x1, screen.x);
+      if (!along) y0 = std::max(y0, 0.f), y1 = std::min(y1, screen.y);
       if (x1 <= x0 || y1 <= y0) return {};
       return {{x0, y0}, {x1 - x0, y1 - y0}};
     }

@@ -102,6 +102,30 @@ class Link : public gfx::Control {
   gfx::Vec2 a_, b_;
 };
 
+// A map of a page's own: a clipped view whose content the finger pans, as the wasteland's does.
+class PanView : public gfx::Control {
+ public:
+  PanView() : Control("PanView") {
+    set_clip_contents(true);
+    set_mouse_filter(gfx::MouseFilter::Stop);
+    content = make_child<gfx::Control>("Land");
+    content->set_mouse_filter(gfx::MouseFilter::Ignore);
+  }
+  void _gui_input(const gfx::InputEvent& e) override {
+    if (e.is_pointer_press()) {
+      press_ = e.position;
+      at_press_ = content->position();
+    } else if (e.is_pointer_motion()) {
+      content->set_position(at_press_ + (e.position - press_));
+    }
+    accept_event();
+  }
+  gfx::Control* content = nullptr;
+
+ private:
+  gfx::Vec2 press_, at_press_;
+};
+
 class SweepChecksTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -241,6 +265,56 @@ TEST_F(SweepChecksTest, APageThatScrollsDownCutsNothingAtItsFootButStillAtItsSid
       ->make_child<gfx::Label>("饮水", "Water")
       ->set_position({24, 24});
   EXPECT_THAT(faults(), ElementsAre("cut\t饮水"));
+}
+
+// A row of guest cards that scrolls sideways: on a page that scrolls down, what runs past the
+// screen's foot comes into view with the page; on a page that stands still it is cut.
+TEST_F(SweepChecksTest, ACardRunningPastTheFootIsCutOnlyWhereNoScrollBringsItIn) {
+  auto guests = [&](gfx::Control* parent, const char* name, float left, const char* guest) {
+    auto* row = parent->make_child<gfx::ScrollContainer>(name);
+    row->set_rect({0, 1700, 1080, 400});
+    row->set_vertical_enabled(false);
+    auto* strip = row->make_child<gfx::Control>("Strip");
+    strip->set_custom_minimum_size({1500, 400});
+    panel("Card", {left, 0, 400, 400}, strip)->make_child<gfx::Label>(guest, "Name")->set_position({24, 24});
+  };
+  auto* scroll = page->make_child<gfx::ScrollContainer>("Scroll");
+  scroll->set_full_rect();
+  scroll->set_horizontal_enabled(false);
+  auto* column = scroll->make_child<gfx::Control>("Column");
+  column->set_custom_minimum_size({1080, 2600});
+  guests(column, "ScrolledRow", 40, "石头");
+  guests(page, "StillRow", 600, "老窦");
+  EXPECT_THAT(faults(), ElementsAre("cut\t老窦"));
+}
+
+// The sweep opens a popup from its button as a player does: a button a list or a map has
+// scrolled away is dragged into view first; one pushed off a page that does not move is lost.
+TEST_F(SweepChecksTest, AButtonScrolledAwayIsDraggedIntoViewBeforeItIsTapped) {
+  int pawned = 0, stationed = 0;
+  auto* list = page->make_child<gfx::ScrollContainer>("List");
+  list->set_rect({0, 0, 1080, 900});
+  list->set_horizontal_enabled(false);
+  auto* column = list->make_child<gfx::Control>("Column");
+  column->set_custom_minimum_size({1080, 2400});
+  auto* pawn = column->make_child<gfx::Button>("典当", "Pawn");
+  pawn->set_rect({40, 2200, 300, 90});
+  pawn->pressed.connect([&] { ++pawned; });
+  auto* map = page->add_child(std::make_unique<PanView>());
+  map->set_rect({0, 960, 1080, 900});
+  map->content->set_rect({0, 0, 2000, 2000});
+  auto* post = map->content->make_child<gfx::Button>("荒野驿站", "Post");
+  post->set_rect({1500, 1400, 300, 90});
+  post->pressed.connect([&] { ++stationed; });
+  page->make_child<gfx::Button>("接下订单", "Order")->set_rect({1200, 100, 300, 90});
+  h.frames(2);
+  for (const char* opener : {"典当", "荒野驿站"}) {
+    ASSERT_TRUE(h.reveal_text(opener)) << opener;
+    EXPECT_TRUE(h.tap_text(opener)) << opener;
+  }
+  EXPECT_EQ(pawned, 1);
+  EXPECT_EQ(stationed, 1);
+  EXPECT_FALSE(h.reveal_text("接下订单")) << "off a page that does not move";
 }
 
 TEST_F(SweepChecksTest, ACardShownTwiceInAListIsOneThingTwice) {

@@ -205,7 +205,7 @@ void WastelandJourneyLayer::play_in_place(Vec2 pos, gfx::Control* parent, double
     auto* fire = parent->add_child(std::make_unique<GlyphDisc>("火", "JourneyCampfire"));
     fire->set_size({72, 72});
     fire->set_font(UIStyle::serif_bold_font(), 36);
-    fire->set_disc_color(Color{1.0f, 0.78f, 0.32f, 1});
+    fire->set_disc_color(UIStyle::COLOR_MAP_CAMPFIRE);
     fire->set_color(UIStyle::COLOR_FAMINE_RED);
     campfire_ = piece = fire;
   } else if (parent != nullptr) {

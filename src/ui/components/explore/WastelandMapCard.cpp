@@ -5,8 +5,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <tuple>
+#include <utility>
 
 #include "engine/gfx/Canvas.h"
+#include "engine/gfx/ScrollContainer.h"
 #include "engine/gfx/TextureRect.h"
 #include "ui/audio/AudioManagerClass.h"
 #include "ui/components/explore/WastelandMapNode.h"
@@ -76,10 +80,13 @@ Vec2 WastelandMapCard::Geometry::content_point(Vec2 pos, Vec2 content) const {
 
 WastelandMapCard::WastelandMapCard() : Control("WastelandMapCard") {
   set_clip_contents(true);
-  auto* view = add_child(std::make_unique<gfx::Control>("MapScroll"));
+  // A scroll view whose drags the card takes itself (a pan, or a tap on a place): it never starts
+  // one of its own.
+  auto* view = add_child(std::make_unique<gfx::ScrollContainer>("MapScroll"));
   view->set_full_rect(FRAME_INSET);
-  view->set_clip_contents(true);
-  view->set_mouse_filter(gfx::MouseFilter::Stop);
+  view->set_drag_threshold(std::numeric_limits<float>::max());
+  view->set_horizontal_enabled(true);
+  view->set_show_bars(false);
   view->gui_input.connect(this, [this](const gfx::InputEvent& e) { on_scroll_input(e); });
   scroll_view_ = view;
   content_node_ = view->add_child(std::make_unique<gfx::Control>("MapContent"));
@@ -157,6 +164,7 @@ Vec2 WastelandMapCard::view_size() const {
 
 void WastelandMapCard::update_content_size() {
   content_ = geo_.content_size(view_size(), zoom_);
+  content_node_->set_custom_minimum_size(content_);
   content_node_->set_size(content_);
 }
 
@@ -229,6 +237,7 @@ void WastelandMapCard::set_scroll(Vec2 offset) {
   const Vec2 view = view_size();
   const Vec2 max{std::max(content_.x - view.x, 0.f), std::max(content_.y - view.y, 0.f)};
   scroll_ = {std::floor(std::clamp(offset.x, 0.f, max.x)), std::floor(std::clamp(offset.y, 0.f, max.y))};
+  scroll_view_->set_scroll(scroll_);
   content_node_->set_position({-scroll_.x, -scroll_.y});
 }
 
@@ -416,11 +425,31 @@ void WastelandMapCard::paint(gfx::Canvas& canvas) {
     out = it->second;
     return true;
   };
+  // Where a road from a place's centre leaves what its marker draws (its ring, its name slip):
+  // the share of the way from `at` towards `other`; 0 without a marker.
+  auto leaves = [this](const std::string& id, Vec2 at, Vec2 other) {
+    const WastelandMapNode* m = marker(id);
+    if (m == nullptr) return 0.f;
+    const gfx::Rect2 local = m->footprint();
+    const gfx::Rect2 box{at - WastelandMapNode::SIZE * 0.5f + local.pos, local.size};
+    const Vec2 d = other - at;
+    float t = 1.f;
+    if (d.x > 0) t = std::min(t, (box.end().x - at.x) / d.x);
+    if (d.x < 0) t = std::min(t, (box.pos.x - at.x) / d.x);
+    if (d.y > 0) t = std::min(t, (box.end().y - at.y) / d.y);
+    if (d.y < 0) t = std::min(t, (box.pos.y - at.y) / d.y);
+    return std::max(t, 0.f);
+  };
   for (const Value& route : routes_) {
     if (!route.is_object()) continue;
     const std::string from = R::text(route, "from"), to = R::text(route, "to");
     Vec2 a, b;
     if (!pos_of(from, a) || !pos_of(to, b)) continue;
+    // The road runs between the two markers, not under their names.
+    const float t0 = leaves(from, a, b), t1 = 1.f - leaves(to, b, a);
+    if (t1 <= t0) continue;
+    const Vec2 d = b - a;
+    std::tie(a, b) = std::pair{a + d * t0, a + d * t1};
     const std::string type = R::text(route, "type", "safe");
     const bool chosen = current_ != selected_ &&
                         ((from == current_ && to == selected_) || (from == selected_ && to == current_));
@@ -455,6 +484,8 @@ void WastelandMapCard::on_scroll_input(const gfx::InputEvent& e) {
     panning_ = false;
     reported_ = false;
     press_point_ = e.position;
+    // A wheel may have moved the view since.
+    scroll_ = scroll_view_->scroll();
     press_scroll_ = scroll_;
     scroll_view_->accept_event();
     return;

@@ -25,8 +25,9 @@
 #include "engine/gfx/Control.h"
 
 namespace tv::gfx {
+class ScrollContainer;
 class TextureRect;
-}
+}  // namespace tv::gfx
 
 namespace tv::ui {
 
@@ -125,7 +126,7 @@ class WastelandMapCard : public gfx::Control {
   bool pressed_ = false, panning_ = false, reported_ = false;
   gfx::Vec2 press_point_{}, press_scroll_{};
 
-  gfx::Control* scroll_view_ = nullptr;
+  gfx::ScrollContainer* scroll_view_ = nullptr;
   gfx::Control* content_node_ = nullptr;
   gfx::TextureRect* bg_ = nullptr;
   WastelandMapRouteLayer* route_layer_ = nullptr;

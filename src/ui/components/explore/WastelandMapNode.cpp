@@ -1,5 +1,8 @@
 #include "ui/components/explore/WastelandMapNode.h"
 
+#include <algorithm>
+#include <initializer_list>
+
 #include "engine/core/Text.h"
 #include "engine/gfx/Canvas.h"
 #include "engine/gfx/Label.h"
@@ -67,7 +70,7 @@ WastelandMapNode::WastelandMapNode() : Control("WastelandMapNode") {
   station_ = disc(this, "StationMarker", "守", {88, 0}, 40, UIStyle::COLOR_LIFE_GREEN, 28);
   // A paper slip under the name: the routes drawn across the map pass under it, not through the words.
   plate_ = add_child(std::make_unique<gfx::Panel>("NamePlate"));
-  plate_->set_style(PaperPanel::board({.fill = Color{0.91f, 0.82f, 0.62f, 0.95f}, .radius = 10}));
+  plate_->set_style(PaperPanel::board({.fill = UIStyle::COLOR_MAP_NAME_SLIP, .radius = 10}));
   plate_->set_mouse_filter(gfx::MouseFilter::Ignore);
   name_ = add_child(std::make_unique<gfx::Label>("", "NameLabel"));
   name_->set_rect({{-16, 104}, {160, 48}});
@@ -102,7 +105,7 @@ void WastelandMapNode::setup(const Value& data, const std::string& current_node_
   station_->set_visible(R::flag(node_data_, "stationed"));
 
   const bool locked = R::text(node_data_, "status") == "locked";
-  set_modulate(locked ? Color{0.6f, 0.6f, 0.6f, 0.7f} : Color{1, 1, 1, 1});
+  set_modulate(locked ? UIStyle::COLOR_MAP_LOCKED_TINT : Color{1, 1, 1, 1});
   ring_->set_self_modulate(selected_ ? UIStyle::COLOR_GRAIN_GOLD : Color{1, 1, 1, 1});
   if (scale_tween_) scale_tween_->kill();
   const float target = selected_ ? 1.04f : 1.f;
@@ -111,10 +114,22 @@ void WastelandMapNode::setup(const Value& data, const std::string& current_node_
     scale_tween_->tween_property(this, gfx::ControlProperty::Scale, Vec2{target, target}, 0.1);
 }
 
+gfx::Rect2 WastelandMapNode::footprint() const {
+  gfx::Rect2 r{ICON_CENTRE - Vec2{RING_RADIUS, RING_RADIUS}, {2 * RING_RADIUS, 2 * RING_RADIUS}};
+  Vec2 lo = r.pos, hi = r.end();
+  for (const gfx::Control* part : std::initializer_list<const gfx::Control*>{plate_, team_, station_}) {
+    if (!part->is_visible()) continue;
+    const gfx::Rect2 p = part->rect();
+    lo = {std::min(lo.x, p.pos.x), std::min(lo.y, p.pos.y)};
+    hi = {std::max(hi.x, p.end().x), std::max(hi.y, p.end().y)};
+  }
+  return {lo, hi - lo};
+}
+
 void WastelandMapNode::draw(gfx::Canvas& canvas) {
   // The drawn ring behind the icon: gold for the destination, ink otherwise.
   const Color ring = selected_ ? UIStyle::COLOR_GRAIN_GOLD : UIStyle::COLOR_OLD_WOOD;
-  canvas.draw_circle(ICON_CENTRE, RING_RADIUS, Color{0.9f, 0.8f, 0.6f, 0.55f});
+  canvas.draw_circle(ICON_CENTRE, RING_RADIUS, UIStyle::COLOR_MAP_RING_WASH);
   canvas.draw_arc(ICON_CENTRE, RING_RADIUS, 0.f, 6.2832f, ring, selected_ ? 6.f : 3.f);
 }
 

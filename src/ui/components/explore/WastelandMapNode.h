@@ -40,6 +40,9 @@ class WastelandMapNode : public gfx::Control {
   const Value& node_data() const { return node_data_; }
   bool is_selected() const { return selected_; }
   bool is_current() const { return current_; }
+  /// What the marker draws (ring, name slip, squad and station marks), in its own coordinates:
+  /// the roads stop at its edge so no line runs through its words.
+  gfx::Rect2 footprint() const;
 
  protected:
   void draw(gfx::Canvas& canvas) override;

@@ -74,7 +74,7 @@ void clear_children(gfx::Control* parent) {
 // Building
 // ============================================================================
 
-WastelandStationModal::WastelandStationModal() : PopupShell("StationModalDim", Color{0, 0, 0, 0.55f}) {
+WastelandStationModal::WastelandStationModal() : PopupShell("StationModalDim", UIStyle::COLOR_MAP_MODAL_DIM) {
   dismissed.connect(this, [this] { close(); });
   panel_ = add_child(std::make_unique<gfx::PanelContainer>("StationModalPanel"));
   panel_->set_style(PaperPanel::parchment(UIStyle::COLOR_GRAIN_GOLD, UIStyle::COLOR_CARD_PAPER, 0));

@@ -279,7 +279,7 @@ void WorldMapOverlay::rebuild_filters() {
 
 void WorldMapOverlay::build_drawer() {
   drawer_ = add_child(std::make_unique<gfx::PanelContainer>("DetailPanel"));
-  drawer_->set_style(dark_gold(18, UIStyle::COLOR_GRAIN_GOLD, Color{0.13f, 0.1f, 0.07f, 1.f}));
+  drawer_->set_style(dark_gold(18, UIStyle::COLOR_GRAIN_GOLD, UIStyle::COLOR_MAP_DRAWER_FILL));
   drawer_->set_z_index(130);
   auto* margin = drawer_->add_child(std::make_unique<gfx::MarginContainer>("DetailMargin"));
   margin->set_margin_all(18);
@@ -321,9 +321,10 @@ void WorldMapOverlay::build_drawer() {
   tagline_->set_text("地点用途");
   description_ = line("LocationDescription", UIStyle::COLOR_CARD_PAPER);
   description_->set_autowrap(true);
-  description_->set_max_lines(2);
-  // Two lines of room: a clipped label asks for one line and drew its second over the cost.
-  description_->set_custom_minimum_size({0, 96});
+  // Three lines of room, so a place's tagline and description read whole: a clipped label asks for
+  // one line and drew its second over the cost.
+  description_->set_max_lines(3);
+  description_->set_custom_minimum_size({0, 144});
   cost_ = line("TravelCostLabel", UIStyle::COLOR_CARD_PAPER_DARK);
   reward_ = line("RewardLabel", UIStyle::COLOR_CARD_PAPER_DARK);
   auto* station_panel = column->add_child(std::make_unique<gfx::PanelContainer>("StationStatusPanel"));
@@ -480,8 +481,8 @@ void WorldMapOverlay::apply_drawer() {
   enter_location_->set_visible(R::flag(info, "is_current") && !R::text(info, "node_id").empty());
   apply_station_line();
   apply_slots();
-  // A narrow drawer is as tall as this place's lines.
-  if (narrow_) relayout();
+  // The drawer is as tall as this place's lines.
+  relayout();
 }
 
 void WorldMapOverlay::apply_station_line() {
@@ -711,8 +712,6 @@ void WorldMapOverlay::fit_to_width() {
   day_->set_autowrap(narrow_);
   day_->set_max_lines(narrow_ ? 2 : 1);
   day_->set_clip_text(!narrow_);
-  description_->set_max_lines(narrow_ ? 3 : 2);
-  description_->set_custom_minimum_size({0, narrow_ ? 144.f : 96.f});
   thumbnail_->set_custom_minimum_size(narrow_ ? Vec2{120, 120} : Vec2{176, 176});
   for (tv::Node* chip : status_row_->get_children())
     if (auto* icon = dynamic_cast<gfx::Control*>(chip->find_child("ChipIcon", true)))
@@ -734,7 +733,7 @@ void WorldMapOverlay::place_rails() {
   for (tv::Node* child : filter_rail_->get_children())
     if (auto* label = dynamic_cast<gfx::Control*>(child->find_child("FilterLabel", true)))
       label->set_visible(!narrow_);
-  place(filter_rail_, narrow_, narrow_ ? Vec2{STRIP_H + 4, STRIP_H} : Vec2{216, 70}, narrow_ ? 6.f : 8.f);
+  place(filter_rail_, narrow_, narrow_ ? Vec2{FILTER_W, STRIP_H} : Vec2{216, 70}, narrow_ ? 6.f : 8.f);
   place(tools_, narrow_, narrow_ ? Vec2{84, STRIP_H} : Vec2{96, 48}, narrow_ ? 6.f : 8.f);
 }
 
@@ -758,8 +757,8 @@ void WorldMapOverlay::relayout() {
   // A narrow drawer takes the page's width: at the readable text size its lines need it.
   const float drawer_w = narrow ? w - 36.f : std::clamp(std::clamp(0.68f * w, 560.f, 760.f), 0.f, w - 36.f);
   const float drawer_bottom = h - (embedded_ ? c : 12.f);
-  const float drawer_top =
-      h - (c + (narrow ? std::max(d, drawer_->get_combined_minimum_size().y - 6.f) : d) + 6);
+  // The drawer is at least as tall as this place's lines and slots.
+  const float drawer_top = h - (c + std::max(d, drawer_->get_combined_minimum_size().y - 6.f) + 6);
   drawer_rest_ = {{(w - drawer_w) / 2, drawer_top}, {drawer_w, drawer_bottom - drawer_top}};
   if (!drawer_tween_ || !drawer_tween_->is_valid()) place_drawer(0, drawer_->modulate().a);
   const float map_top = header_bottom + 8;
@@ -770,7 +769,7 @@ void WorldMapOverlay::relayout() {
   if (narrow) {
     // The strip above the map: filters from the left, tools from the right; nothing lies on the places.
     card_->set_rect({{0, STRIP_H + 8}, {region_w, region_h - STRIP_H - 8}});
-    filter_rail_->set_rect({{0, 0}, {6 * (STRIP_H + 4) + 5 * 6, STRIP_H}});
+    filter_rail_->set_rect({{0, 0}, {6 * FILTER_W + 5 * 6, STRIP_H}});
     tools_->set_rect({{region_w - (3 * 84 + 2 * 6), 0}, {3 * 84 + 2 * 6, STRIP_H}});
   } else {
     card_->set_rect({{0, 0}, {region_w, region_h}});

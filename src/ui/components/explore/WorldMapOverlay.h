@@ -121,7 +121,9 @@ class WorldMapOverlay : public gfx::Control {
   void place_rails();
   /// A page narrower than this (a 720 phone) sets its filters and tools in a strip over the map, not on it.
   static constexpr float NARROW_WIDTH = 900.f;
-  static constexpr float STRIP_H = 54.f;
+  // The strip's height: a filter's glyph, drawn a line high, keeps inside its button's border.
+  static constexpr float STRIP_H = 60.f;
+  static constexpr float FILTER_W = 58.f;
   bool narrow_ = false;
   KitText* title_ = nullptr;
   void place_drawer(float slide, float alpha);

@@ -83,6 +83,8 @@ void ExploreLocationScreen::build() {
   band->set_style(
       PaperPanel::parchment(UIStyle::COLOR_OLD_WOOD, UIStyle::COLOR_MUD_WALL, UIStyle::CARD_PADDING));
   band->set_custom_minimum_size({0, 520});
+  // The scene takes the height the lines leave: no bare band of paper under them on a long phone.
+  band->set_v_size_flags(gfx::SIZE_EXPAND_FILL);
   band_ = band;
   scene_image_ = band->add_child(std::make_unique<gfx::TextureRect>(nullptr, "SceneImage"));
   scene_image_->set_stretch_mode(gfx::StretchMode::KeepAspectCovered);
@@ -156,6 +158,7 @@ void ExploreLocationScreen::refresh() {
     scene_picture_->set_key(StandInPlaces::key(StandInPlaces::kind_of_location("")));
     for (ActionChoiceButton* b : scene_buttons_) b->hide();
     show_feedback("这处地点尚未写入烬原行图。", "", true);
+    show_lines();
     return;
   }
   arrived_ = R::flag(view, "arrived");
@@ -174,6 +177,7 @@ void ExploreLocationScreen::refresh() {
   scene_picture_->set_visible(tex == nullptr);
   scene_picture_->set_key(StandInPlaces::key(StandInPlaces::kind_of_location(location_id_)));
   supplies_->set_text(R::text(view, "supplies_text"));
+  show_lines();
 
   for (size_t i = 0; i < 2; ++i) {
     ActionChoiceButton* b = scene_buttons_[i];
@@ -193,6 +197,12 @@ void ExploreLocationScreen::refresh() {
 // ============================================================================
 // Presses
 // ============================================================================
+
+void ExploreLocationScreen::show_lines() {
+  // A line with nothing to say takes no room: empty, they left a bare band between scene and return.
+  for (gfx::Label* line : {tagline_, danger_, description_, supplies_})
+    line->set_visible(!line->text().empty());
+}
 
 void ExploreLocationScreen::show_feedback(const std::string& title, const std::string& body, bool danger) {
   feedback_->set_text(body.empty() ? title : title + IDEO_SPACE + body);

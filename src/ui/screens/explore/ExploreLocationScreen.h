@@ -55,6 +55,7 @@ class ExploreLocationScreen : public gfx::Control, public RoutedScreen {
  private:
   void build();
   void refresh();
+  void show_lines();
   void show_feedback(const std::string& title, const std::string& body, bool danger);
 
   GameDataCenter* hub_ = nullptr;

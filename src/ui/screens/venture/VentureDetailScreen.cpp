@@ -168,7 +168,13 @@ bool VentureDetailScreen::is_narrow() const {
 void VentureDetailScreen::rebuild() {
   if (hub_ == nullptr) return;
   view_ = VentureDetailViewModel::build_view(*hub_->snapshot(), params_);
-  header_->setup(Value{{"back_label", "← 返回"}, {"title_text", R::text(view_, "title", "产业传奇")}});
+  // The line's page shows no weather: the header's stand-in "晴 / 酷热" named a sky it does not know
+  // and, on a narrow phone, ran past the screen beside the title.
+  header_->setup(Value{{"back_label", "← 返回"},
+                       {"title_text", R::text(view_, "title", "产业传奇")},
+                       {"weather_detail", ""},
+                       {"temperature_text", ""},
+                       {"weather_icon", ""}});
   clear(content_);
 
   KitText::add(content_, TextRole::Tag, R::text(view_, "subtitle", "产业支线"))

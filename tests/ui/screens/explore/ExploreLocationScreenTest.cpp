@@ -8,10 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <bitset>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/gfx/Image.h"
 #include "ui/components/explore/WorldMapOverlay.h"
 #include "ui/components/kit/IconProbe.h"
 #include "ui/components/kit/PictureProbe.h"
@@ -20,6 +22,7 @@
 #include "ui/routing/RouterFixture.h"
 #include "ui/screens/explore/WastelandMapScreen.h"
 #include "ui/screens/hunting/HuntingScreen.h"
+#include "ui/sweep/SweepChecks.h"
 
 namespace tv::ui {
 namespace {
@@ -89,6 +92,10 @@ TEST_F(ExploreLocationScreenTest, AnUnknownPlaceSaysSoAndKeepsOnlyTheReturn) {
   EXPECT_TRUE(sees(h, "这处地点尚未写入烬原行图。"));
   EXPECT_TRUE(sees(h, "返回行图"));
   EXPECT_FALSE(sees(h, "循踪出猎"));
+  // The fog's scene fills the page down to the return: no bare band of paper.
+  const std::optional<gfx::Image> picture = gfx::Image::load(h.screenshot("explore_location_unknown"));
+  ASSERT_TRUE(picture.has_value());
+  EXPECT_EQ(test::sweep::empty_page_faults(h.viewport(), *picture), std::vector<std::string>{});
 }
 
 // No scene pictures ship: each place is drawn as what it is, a dry riverbed unlike the ruins, and a place

@@ -18,6 +18,7 @@
 
 #include "engine/core/Files.h"
 #include "engine/gfx/LayoutRegistry.h"
+#include "engine/gfx/TextFinder.h"
 #include "ui/components/explore/WastelandJourneyLayer.h"
 #include "ui/components/explore/WastelandMapCard.h"
 #include "ui/components/explore/WastelandStationModal.h"
@@ -341,6 +342,49 @@ TEST_F(WastelandMapNarrowTest, APlacesDrawerStandsOnTheScreenWithItsLinesWhole) 
   for (const std::string& f : faults_of({"ellipsis", "clip", "cut"}))
     EXPECT_EQ(f.find("NodeLayer/"), 4u) << f;
 }
+
+// The map on each phone it is laid out for: no road drawn through a place's name or the squad's
+// mark, no filter's glyph across its button's border.
+class WastelandMapPhoneTest : public test::GameScreenFixture,
+                              public ::testing::WithParamInterface<gfx::Size2i> {
+ protected:
+  WastelandMapPhoneTest() : GameScreenFixture(Value::object(), GetParam()) {}
+  void TearDown() override {
+    if (screen != nullptr) h.viewport().remove_child(screen);
+  }
+  WastelandMapScreen* screen = nullptr;
+};
+
+TEST_P(WastelandMapPhoneTest, NoRoadRunsThroughAWordAndEveryGlyphKeepsToItsButton) {
+  screen = open<WastelandMapScreen>();
+  h.frames(4);
+  ASSERT_TRUE(sees(h, "烬原村"));
+  ASSERT_TRUE(sees(h, "队"));
+  EXPECT_THAT(
+      test::sweep::stroke_faults(h.app().build_draw_list(1.f), gfx::TextFinder::seen_texts(&h.viewport())),
+      ::testing::IsEmpty());
+  std::vector<std::string> crossing;
+  for (const std::string& f : test::sweep::screen_faults(h.viewport()))
+    if (f.rfind("border\t", 0) == 0) crossing.push_back(f);
+  EXPECT_THAT(crossing, ::testing::IsEmpty());
+}
+
+// The post's drawer: its tagline and description, the longest of the map's, read whole.
+TEST_P(WastelandMapPhoneTest, APlacesDescriptionReadsWholeInItsDrawer) {
+  screen = open<WastelandMapScreen>(Value{{"focus_id", "post"}});
+  h.frames(12, 0.05);
+  ASSERT_TRUE(screen->overlay()->drawer_visible());
+  ASSERT_TRUE(sees(h, "官道上的旧驿站"));
+  for (const std::string& f : test::sweep::screen_faults(h.viewport()))
+    EXPECT_NE(f.rfind("ellipsis\t", 0), 0u) << f;
+}
+
+INSTANTIATE_TEST_SUITE_P(Phones, WastelandMapPhoneTest,
+                         ::testing::Values(ScreenHarness::PORTRAIT, ScreenHarness::PHONE_LONG,
+                                           ScreenHarness::PHONE_SMALL),
+                         [](const ::testing::TestParamInfo<gfx::Size2i>& info) {
+                           return std::to_string(info.param.w) + "x" + std::to_string(info.param.h);
+                         });
 
 class WastelandMapRouteTest : public test::RouterFixture {};
 

@@ -255,6 +255,10 @@ TEST_F(VentureDetailShortPhoneTest, ItsActionsAreInViewWithoutScrolling) {
     ASSERT_NE(side, nullptr) << venture;
     EXPECT_LE(side->global_rect().end().y, 1280.5f) << venture;
     EXPECT_GE(side->global_rect().pos.y, 0.f) << venture;
+    // Every line reads whole, the header's too, and it names no sky it does not know.
+    for (const std::string& f : test::sweep::screen_faults(h.viewport()))
+      EXPECT_TRUE(f.rfind("clip\t", 0) != 0 && f.rfind("ellipsis\t", 0) != 0) << venture << ": " << f;
+    EXPECT_EQ(h.find_text("酷热", true), nullptr) << venture;
     h.viewport().remove_child(screen);
   }
 }
@@ -278,6 +282,7 @@ TEST_F(VentureDetailRouteTest, ReachedByNameAndLeftByItsBackButton) {
   ASSERT_EQ(route(), VentureDetailScreen::ROUTE);
   ASSERT_NE(dynamic_cast<VentureDetailScreen*>(router->current_screen()), nullptr);
   EXPECT_TRUE(sees(h, "产业传奇 · 晒卤精盐"));
+  EXPECT_FALSE(sees(h, "酷热")) << "the line's page names no sky it does not know";
   ASSERT_TRUE(h.tap_text("← 返回"));
   h.frames(4);
   EXPECT_EQ(route(), "world_hub");
