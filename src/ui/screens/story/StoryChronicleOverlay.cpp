@@ -46,10 +46,12 @@ StoryChronicleOverlay::~StoryChronicleOverlay() { end_lifetime(); }
 void StoryChronicleOverlay::set_entries(const Value& entries) {
   PaperPanel::clear_contents(list_);
   if (!entries.is_array() || entries.empty()) {
-    // One sentence a line, unwrapped: the line's height is known before the panel is laid out.
+    // One sentence a line, wrapped inside the panel on a small phone (the fit after a frame takes
+    // the wrapped height).
     KitText::add(list_, TextRole::Body, replace_all(EMPTY_TEXT, "。读", "。\n读"), "EmptyChronicle")
         ->sized(30)
-        ->tinted(UIStyle::COLOR_STORY_MUTED);
+        ->tinted(UIStyle::COLOR_STORY_MUTED)
+        ->wrapping();
   }
   int n = 0;
   for (const Value& entry : entries.is_array() ? entries : Value::array()) {
