@@ -99,8 +99,8 @@ class UIStyle {
   /// A gain and a loss written on paper (prices rise in red, fall in green).
   static constexpr Color COLOR_MARKET_GAIN = Color::hex(0x8E2E1E);
   static constexpr Color COLOR_MARKET_LOSS = Color::hex(0x355A2C);
-  /// The same on the dark wood of a card or a board.
-  static constexpr Color COLOR_MARKET_RISE_ON_DARK = Color::hex(0xEE8A70);
+  /// The same on the dark wood of a card or a board, light enough to read under a guide's tint.
+  static constexpr Color COLOR_MARKET_RISE_ON_DARK = Color::hex(0xF7A08A);
   static constexpr Color COLOR_MARKET_FALL_ON_DARK = Color::hex(0x9CC585);
   static constexpr Color COLOR_MARKET_GO = Color::hex(0x4B6438);
   static constexpr Color COLOR_MARKET_GO_LINE = Color::hex(0x7C7A3A);
