@@ -258,7 +258,7 @@ TEST_P(StoryCinematicPhoneTest, TheCounterReadsAndTheEmptyHistoryFitsItsPanel) {
   ASSERT_NE(h.find_text("尚无可回看的纪事", true), nullptr);
   std::vector<std::string> cut;
   for (const std::string& f : test::sweep::screen_faults(h.viewport()))
-    for (const char* kind : {"cut\t", "clip\t", "edge\t", "border\t", "outside\t"})
+    for (const char* kind : {"cut\t", "clip\t", "edge\t", "border\t", "outside\t", "empty\t"})
       if (f.rfind(kind, 0) == 0) cut.push_back(f);
   EXPECT_TRUE(cut.empty()) << ::testing::PrintToString(cut);
   EXPECT_TRUE(h.texts_outside_screen().empty()) << ::testing::PrintToString(h.texts_outside_screen());
