@@ -358,11 +358,10 @@ void EndingScreen::build_bad_ending_page() {
     b->set_custom_minimum_size({std::min(width, vw - 2 * (UIStyle::SAFE_MARGIN_LEFT - 28.f)), 136});
     b->set_tooltip_text(get_string(row, "description"));
     const bool primary = get_string(row, "type") == "primary";
-    b->set_style(gfx::ButtonState::Normal, UIStyle::button_style(primary ? "primary" : "secondary"));
-    b->set_style(gfx::ButtonState::Hover, UIStyle::button_style(primary ? "primary" : "secondary"));
-    b->set_style(gfx::ButtonState::Pressed, UIStyle::button_style("primary"));
-    b->set_font_color(gfx::ButtonState::Normal, primary ? UIStyle::COLOR_CARD_PAPER : UIStyle::COLOR_INK);
-    b->set_font_color(gfx::ButtonState::Hover, primary ? UIStyle::COLOR_CARD_PAPER : UIStyle::COLOR_INK);
+    ButtonLook::kind(primary ? "primary" : "secondary")
+        .pressed(UIStyle::button_style("primary"))
+        .text(primary ? UIStyle::COLOR_CARD_PAPER : UIStyle::COLOR_INK)
+        .apply(b);
     if (id == "rewarded_rewind") {
       auto* badge = page->make_child<gfx::PanelContainer>("AdBadge");
       badge->set_style(PaperPanel::parchment(UIStyle::COLOR_GRAIN_GOLD, UIStyle::COLOR_FRAME_DARK, 10));
