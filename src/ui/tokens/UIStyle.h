@@ -99,8 +99,8 @@ class UIStyle {
   /// A gain and a loss written on paper (prices rise in red, fall in green).
   static constexpr Color COLOR_MARKET_GAIN = Color::hex(0x8E2E1E);
   static constexpr Color COLOR_MARKET_LOSS = Color::hex(0x355A2C);
-  /// The same on the dark wood of a card or a board.
-  static constexpr Color COLOR_MARKET_RISE_ON_DARK = Color::hex(0xEE8A70);
+  /// The same on the dark wood of a card or a board, light enough to read under a guide's tint.
+  static constexpr Color COLOR_MARKET_RISE_ON_DARK = Color::hex(0xF7A08A);
   static constexpr Color COLOR_MARKET_FALL_ON_DARK = Color::hex(0x9CC585);
   static constexpr Color COLOR_MARKET_GO = Color::hex(0x4B6438);
   static constexpr Color COLOR_MARKET_GO_LINE = Color::hex(0x7C7A3A);
@@ -110,6 +110,24 @@ class UIStyle {
   static constexpr Color COLOR_MARKET_DANGER = Color::hex(0x8E2A20);
   static constexpr Color COLOR_MARKET_DANGER_LINE = Color::hex(0xC9503C);
   static constexpr Color COLOR_MARKET_OFF = Color::hex(0x5A5046);
+  /// The white paper of a price chart and a contract card, and the red of a chosen tab on it.
+  static constexpr Color COLOR_MARKET_CHART_PAPER = Color::hex(0xFFFDF0);
+  static constexpr Color COLOR_MARKET_CHART_TAB = Color::hex(0xB5312F);
+  /// The two price lines of a chart (wheat red, potato green) and its badge's green.
+  static constexpr Color COLOR_MARKET_CHART_POTATO = Color::hex(0x5E7C52);
+  static constexpr Color COLOR_MARKET_CHART_BADGE = Color::hex(0x3D6140);
+  /// The forecast's curves, its labels' ink and its quieter words.
+  static constexpr Color COLOR_MARKET_FORECAST_WHEAT = Color::hex(0xB7492B);
+  static constexpr Color COLOR_MARKET_FORECAST_POTATO = Color::hex(0x46633A);
+  static constexpr Color COLOR_MARKET_FORECAST_INK = Color::hex(0x201812);
+  static constexpr Color COLOR_MARKET_FORECAST_MUTED = Color::hex(0x7A6448);
+  /// The result toast's dark brown, and the near-black behind a confirmation card and an info popup.
+  static constexpr Color COLOR_MARKET_TOAST{0.20f, 0.12f, 0.07f, 0.96f};
+  static constexpr Color COLOR_MARKET_CARD_DIM{0.02f, 0.015f, 0.01f, 0.76f};
+  static constexpr Color COLOR_MARKET_INFO_DIM{0.02f, 0.015f, 0.01f, 0.78f};
+  /// A quantity slider's filled track and its locked words.
+  static constexpr Color COLOR_MARKET_SLIDER_FILL = Color::hex(0x9A8A3C);
+  static constexpr Color COLOR_MARKET_SLIDER_MUTED = Color::hex(0x8C7A5E);
 
   // --- tea house: a visitor's profession on the badge of their card ---
   static constexpr Color COLOR_TEA_FARMER = Color::hex(0x91A66C);

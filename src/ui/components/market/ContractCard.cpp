@@ -29,7 +29,7 @@ ContractCard::ContractCard() : gfx::PanelContainer("ContractCard") {
     box.texture_margin = {30, 20, 30, 20};
     set_style(box);
   } else {
-    set_style(UIStyle::parchment_style(UIStyle::COLOR_STAMP_RED, gfx::Color::hex(0xFFFDF0)));
+    set_style(UIStyle::parchment_style(UIStyle::COLOR_STAMP_RED, UIStyle::COLOR_MARKET_CHART_PAPER));
   }
   auto* row = make_child<gfx::HBoxContainer>("Row");
   row->set_separation(16);

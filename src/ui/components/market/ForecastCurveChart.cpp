@@ -11,10 +11,10 @@
 namespace tv::ui {
 namespace {
 
-constexpr gfx::Color WHEAT = gfx::Color::hex(0xB7492B);
-constexpr gfx::Color POTATO = gfx::Color::hex(0x46633A);
-constexpr gfx::Color LABEL_INK = gfx::Color::hex(0x201812);
-constexpr gfx::Color MUTED = gfx::Color::hex(0x7A6448);
+constexpr gfx::Color WHEAT = UIStyle::COLOR_MARKET_FORECAST_WHEAT;
+constexpr gfx::Color POTATO = UIStyle::COLOR_MARKET_FORECAST_POTATO;
+constexpr gfx::Color LABEL_INK = UIStyle::COLOR_MARKET_FORECAST_INK;
+constexpr gfx::Color MUTED = UIStyle::COLOR_MARKET_FORECAST_MUTED;
 
 gfx::Color with_alpha(gfx::Color c, float a) { return {c.r, c.g, c.b, a}; }
 

@@ -14,13 +14,13 @@ namespace {
 using gfx::Color;
 
 constexpr float TRACK_INSET = 16;  // the engine slider's track runs between these insets
-constexpr Color TRACK = Color::hex(0x2A1F17);
-constexpr Color TRACK_BORDER = Color::hex(0x6B4A2E);
-constexpr Color OLIVE_GOLD = Color::hex(0x9A8A3C);
-constexpr Color GOLD_BRIGHT = Color::hex(0xF5D188);
-constexpr Color DARK_BROWN = Color::hex(0x3E2A1F);
-constexpr Color LIGHT_BROWN = Color::hex(0x6B4A2E);
-constexpr Color MUTED = Color::hex(0x8C7A5E);
+constexpr Color TRACK = UIStyle::COLOR_MARKET_PANEL;
+constexpr Color TRACK_BORDER = UIStyle::COLOR_MARKET_LINE;
+constexpr Color OLIVE_GOLD = UIStyle::COLOR_MARKET_SLIDER_FILL;
+constexpr Color GOLD_BRIGHT = UIStyle::COLOR_MARKET_GOLD;
+constexpr Color DARK_BROWN = UIStyle::COLOR_OLD_WOOD;
+constexpr Color LIGHT_BROWN = UIStyle::COLOR_MARKET_LINE;
+constexpr Color MUTED = UIStyle::COLOR_MARKET_SLIDER_MUTED;
 
 }  // namespace
 

@@ -22,12 +22,12 @@ namespace {
 using R = ViewReads;
 using gfx::Color;
 
-constexpr Color PAPER_WHITE = Color::hex(0xFFFDF0);
-constexpr Color WHEAT = Color::hex(0xC83A2E);
-constexpr Color POTATO = Color::hex(0x5E7C52);
-constexpr Color BADGE_GREEN = Color::hex(0x3D6140);
-constexpr Color TAB_ON = Color::hex(0xB5312F);
-constexpr Color TAB_OFF = Color::hex(0xD4BE8F);
+constexpr Color PAPER_WHITE = UIStyle::COLOR_MARKET_CHART_PAPER;
+constexpr Color WHEAT = UIStyle::COLOR_STAMP_RED;
+constexpr Color POTATO = UIStyle::COLOR_MARKET_CHART_POTATO;
+constexpr Color BADGE_GREEN = UIStyle::COLOR_MARKET_CHART_BADGE;
+constexpr Color TAB_ON = UIStyle::COLOR_MARKET_CHART_TAB;
+constexpr Color TAB_OFF = UIStyle::COLOR_BG_PAPER;
 
 gfx::TextureRef packaged_texture(std::string_view path) {
   const std::string p = UIStyle::packaged_path(path);

@@ -155,11 +155,10 @@ void SideStoryDialoguePanel::show_beat() {
           ViewReads::text(c, "title", "回应") + (desc.empty() ? "" : "\n" + desc), "Choice");
       button->set_font(UIStyle::serif_regular_font(), 28);
       button->set_custom_minimum_size({0, 72});
-      button->set_style(gfx::ButtonState::Normal, UIStyle::button_style("secondary"));
-      button->set_style(gfx::ButtonState::Hover, UIStyle::button_style("secondary"));
-      button->set_style(gfx::ButtonState::Pressed, UIStyle::button_style("primary"));
-      button->set_font_color(gfx::ButtonState::Normal, UIStyle::COLOR_INK);
-      button->set_font_color(gfx::ButtonState::Hover, UIStyle::COLOR_INK);
+      ButtonLook::kind("secondary")
+          .pressed(UIStyle::button_style("primary"))
+          .text(UIStyle::COLOR_INK)
+          .apply(button);
       const Value payload{{"arc_id", ViewReads::text(scene_, "arc_id", "")},
                           {"scene_id", ViewReads::text(scene_, "scene_id", "")},
                           {"beat_id", ViewReads::text(b, "beat_id", "")},

@@ -13,6 +13,7 @@
 #include "engine/gfx/VBoxContainer.h"
 #include "ui/audio/AudioManagerClass.h"
 #include "ui/components/common/GlyphDisc.h"
+#include "ui/components/kit/ButtonLook.h"
 #include "ui/components/kit/PaperPanel.h"
 #include "ui/settings/FontScaleServiceNode.h"
 #include "ui/tokens/UIStyle.h"
@@ -75,11 +76,7 @@ StoryTextCard::StoryTextCard() : gfx::PanelContainer("StoryTextCard") {
   prompt_->set_mouse_filter(gfx::MouseFilter::Ignore);
   toggle_ = footer->make_child<gfx::Button>(UNFOLD_TEXT, "FoldToggle");
   toggle_->set_font(UIStyle::sans_bold_font(), 28);
-  toggle_->set_style(gfx::ButtonState::Normal, gfx::StyleBoxEmpty{});
-  toggle_->set_style(gfx::ButtonState::Hover, gfx::StyleBoxEmpty{});
-  toggle_->set_style(gfx::ButtonState::Pressed, gfx::StyleBoxEmpty{});
-  toggle_->set_font_color(gfx::ButtonState::Normal, UIStyle::COLOR_OLD_WOOD);
-  toggle_->set_font_color(gfx::ButtonState::Hover, UIStyle::COLOR_STAMP_RED);
+  ButtonLook::bare().text(UIStyle::COLOR_OLD_WOOD).hover_text(UIStyle::COLOR_STAMP_RED).apply(toggle_);
   toggle_->pressed.connect(this, [this] { set_folded(!folded_); });
   auto* spacer = footer->make_child<gfx::Control>("StampSpacer");
   spacer->set_custom_minimum_size({24, 0});

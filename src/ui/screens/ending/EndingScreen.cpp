@@ -72,12 +72,31 @@ gfx::VBoxContainer* section_card(gfx::Control* parent, const std::string& title,
 class SectionScroll : public gfx::ScrollContainer {
  public:
   static constexpr float MAX_SHARE = 0.45f;
+  static constexpr float MIN_HEIGHT = 160.f;
   SectionScroll() : gfx::ScrollContainer("Scroll") {}
   gfx::Vec2 get_minimum_size() const override {
     gfx::Vec2 size = gfx::ScrollContainer::get_minimum_size();
     const gfx::Control* held = content();
     const float screen = viewport() != nullptr ? viewport()->size().y : float(UIStyle::PAGE_HEIGHT);
     if (held != nullptr) size.y = std::min(held->get_combined_minimum_size().y, MAX_SHARE * screen);
+    // On a short phone the actions under it stay on screen: it takes no more than the column leaves.
+    const auto* column = dynamic_cast<const gfx::VBoxContainer*>(get_parent());
+    const auto* page =
+        column != nullptr ? dynamic_cast<const gfx::MarginContainer*>(column->get_parent()) : nullptr;
+    if (page != nullptr && screen > 0) {
+      float others = 0;
+      int shown = 0;
+      for (size_t i = 0; i < column->get_child_count(); ++i) {
+        const auto* c = dynamic_cast<const gfx::Control*>(column->get_child(i));
+        if (c == nullptr || !c->is_visible()) continue;
+        ++shown;
+        if (c != this) others += c->get_combined_minimum_size().y;
+      }
+      // The screen's height, not the page's: a page too full for the screen grows past it.
+      const float height = screen - page->margin(gfx::Side::Top) - page->margin(gfx::Side::Bottom);
+      const float room = height - others - column->separation() * float(std::max(shown - 1, 0));
+      size.y = std::max(MIN_HEIGHT, std::min(size.y, room));
+    }
     return size;
   }
 };
@@ -160,6 +179,13 @@ void EndingScreen::apply_view() {
 // ============================================================================
 
 void EndingScreen::build_shell_page() {
+  // The page's side margins follow the phone: 64 at 1080 wide, 43 at 720, so the
+  // day beside the back button reads whole on a small phone.
+  const gfx::Vec2 page = viewport() != nullptr ? viewport()->viewport_size() : gfx::Vec2{1080, 1920};
+  const SafeAreaMargins safe = UIStyle::safe_area_margins_for_viewport(page);
+  shell_->set_margin(gfx::Side::Left, float(safe.left));
+  shell_->set_margin(gfx::Side::Right, float(safe.right));
+  header_->configure_for_width(page.x - float(safe.left + safe.right));
   header_->setup(get_dict(view_, "back_header"));
   scene_card_->setup(get_dict(view_, "scene_card"));
   for (int64_t i = int64_t(sections_->get_child_count()) - 1; i >= 0; --i)
@@ -332,11 +358,10 @@ void EndingScreen::build_bad_ending_page() {
     b->set_custom_minimum_size({std::min(width, vw - 2 * (UIStyle::SAFE_MARGIN_LEFT - 28.f)), 136});
     b->set_tooltip_text(get_string(row, "description"));
     const bool primary = get_string(row, "type") == "primary";
-    b->set_style(gfx::ButtonState::Normal, UIStyle::button_style(primary ? "primary" : "secondary"));
-    b->set_style(gfx::ButtonState::Hover, UIStyle::button_style(primary ? "primary" : "secondary"));
-    b->set_style(gfx::ButtonState::Pressed, UIStyle::button_style("primary"));
-    b->set_font_color(gfx::ButtonState::Normal, primary ? UIStyle::COLOR_CARD_PAPER : UIStyle::COLOR_INK);
-    b->set_font_color(gfx::ButtonState::Hover, primary ? UIStyle::COLOR_CARD_PAPER : UIStyle::COLOR_INK);
+    ButtonLook::kind(primary ? "primary" : "secondary")
+        .pressed(UIStyle::button_style("primary"))
+        .text(primary ? UIStyle::COLOR_CARD_PAPER : UIStyle::COLOR_INK)
+        .apply(b);
     if (id == "rewarded_rewind") {
       auto* badge = page->make_child<gfx::PanelContainer>("AdBadge");
       badge->set_style(PaperPanel::parchment(UIStyle::COLOR_GRAIN_GOLD, UIStyle::COLOR_FRAME_DARK, 10));

@@ -22,6 +22,7 @@ namespace tv {
 class GameDataCenter;
 }
 namespace tv::gfx {
+class MarginContainer;
 class VBoxContainer;
 class ScrollContainer;
 class PanelContainer;
@@ -67,7 +68,7 @@ class EndingScreen : public gfx::Control, public RoutedScreen {
   Value ad_context_ = Value::object();
   Value view_ = Value::object();
   bool collection_focused_ = false;
-  gfx::Control* shell_ = nullptr;
+  gfx::MarginContainer* shell_ = nullptr;
   LocalBackHeader* header_ = nullptr;
   SceneIllustrationCard* scene_card_ = nullptr;
   gfx::VBoxContainer* sections_ = nullptr;

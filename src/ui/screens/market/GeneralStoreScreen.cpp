@@ -280,9 +280,10 @@ void GeneralStoreScreen::build_general_store(gfx::VBoxContainer* column) {
     PaperPanel::note(gm, "今日无货", "这类货今日没有摆上柜台，明日会重新配货。")
         ->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   } else if (selected != nullptr) {
-    gfx::PanelContainer* p =
-        panel(content, PaperPanel::framed(UIStyle::COLOR_MARKET_PANEL, UIStyle::COLOR_MARKET_LINE, 2, 12),
-              "SelectionPanel");
+    gfx::PanelContainer* p = panel(
+        content,
+        PaperPanel::framed(UIStyle::COLOR_MARKET_PANEL, UIStyle::COLOR_MARKET_LINE, 2, 12, 18, wide ? 14 : 6),
+        "SelectionPanel");
     p->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
     p->set_stretch_ratio(2);
     build_store_panel(vbox(p, 12, "SelectionColumn"), *selected, active_store_category_ == "sell");
@@ -298,13 +299,18 @@ void GeneralStoreScreen::build_general_store(gfx::VBoxContainer* column) {
 void GeneralStoreScreen::build_store_panel(gfx::VBoxContainer* panel_column, const Value& item,
                                            bool selling) {
   const std::string name = R::text(item, "name", "货物");
-  KitText::add(panel_column, TextRole::Heading, std::string(selling ? "卖出 " : "购入 ") + name)
-      ->sized(34)
-      ->tinted(UIStyle::COLOR_MARKET_GOLD)
-      ->wrapping()
-      ->expanding();
-  KitText::add(panel_column, TextRole::Body,
-               R::text(item, "stock_text") + " · " + R::text(item, "price_text"))
+  // A phone under the wide breakpoint stacks the panel under the grid, and its height is short: the
+  // title and its line share a row, and the amount and its button sit side by side, so the panel and
+  // the record button under it stay on screen.
+  const bool narrow = viewport() != nullptr && viewport()->viewport_size().x < STORE_WIDE_BREAKPOINT;
+  gfx::Control* head =
+      narrow ? static_cast<gfx::Control*>(hbox(panel_column, 12, "PanelHead")) : panel_column;
+  KitText* title = KitText::add(head, TextRole::Heading, std::string(selling ? "卖出 " : "购入 ") + name)
+                       ->sized(34)
+                       ->tinted(UIStyle::COLOR_MARKET_GOLD);
+  // Beside its line the title keeps its own width; the line wraps in what is left.
+  if (!narrow) title->wrapping()->expanding();
+  KitText::add(head, TextRole::Body, R::text(item, "stock_text") + " · " + R::text(item, "price_text"))
       ->tinted(UIStyle::COLOR_MARKET_TEXT)
       ->wrapping()
       ->expanding();
@@ -351,8 +357,12 @@ void GeneralStoreScreen::build_store_panel(gfx::VBoxContainer* panel_column, con
   gfx::Label* amount_label = nullptr;
   MarketSlider* slider = nullptr;
   gfx::Label* total_label = nullptr;
+  gfx::Control* act = narrow && with_selector
+                          ? static_cast<gfx::Control*>(hbox(panel_column, 12, "PanelAction"))
+                          : panel_column;
   if (with_selector) {
-    gfx::VBoxContainer* sel = vbox(panel_column, 8, "QuantitySelector");
+    gfx::VBoxContainer* sel = vbox(act, 8, "QuantitySelector");
+    sel->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
     amount_label = KitText::add(sel, TextRole::Heading, "")
                        ->sized(28)
                        ->tinted(UIStyle::COLOR_MARKET_TEXT)
@@ -365,7 +375,11 @@ void GeneralStoreScreen::build_store_panel(gfx::VBoxContainer* panel_column, con
                       ->wrapping()
                       ->expanding();
   }
-  gfx::Button* button = command_look_button(panel_column, button_title, enabled, "StoreActionButton", reason);
+  gfx::Button* button = command_look_button(act, button_title, enabled, "StoreActionButton", reason);
+  if (act != panel_column) {
+    button->set_h_size_flags(gfx::SIZE_FILL);
+    button->set_custom_minimum_size({260, button->custom_minimum_size().y});
+  }
   button->pressed.connect(this, [this, button_title] { request_confirmation(store_command_, button_title); });
   if (!with_selector) {
     if (enabled) note_guide_candidate(store_command_, button);

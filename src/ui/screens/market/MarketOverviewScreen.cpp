@@ -87,8 +87,9 @@ void MarketOverviewScreen::build_page(gfx::Control* host) {
                             ->sized(30)
                             ->tinted(UIStyle::COLOR_MARKET_TEXT);
       sub->set_anchors_preset(gfx::LayoutPreset::BottomWide);
-      sub->set_offset(gfx::Side::Top, -96);
-      sub->set_offset(gfx::Side::Bottom, -40);
+      // A small phone's shop front is shorter: its line sits lower, clear of the pawn shop's stamp.
+      sub->set_offset(gfx::Side::Top, compact() ? -72.f : -96.f);
+      sub->set_offset(gfx::Side::Bottom, compact() ? -18.f : -40.f);
       sub->set_h_align(gfx::HAlign::Center);
       sub->set_outline(3, UIStyle::COLOR_OLD_WOOD);
     }

@@ -533,7 +533,7 @@ Value MarketPageFrame::preview_of(const Value& command) const {
 }
 
 void MarketPageFrame::build_modal_layer() {
-  modal_layer_ = make_child<PopupShell>("ConfirmationLayer", Color{0.02f, 0.015f, 0.01f, 0.76f});
+  modal_layer_ = make_child<PopupShell>("ConfirmationLayer", UIStyle::COLOR_MARKET_CARD_DIM);
   modal_layer_->dismissed.connect(this, [this] { close_confirmation(); });
   // The card is as tall as what it shows, centred: a fixed band stood mostly blank.
   gfx::VBoxContainer* place = vbox(modal_layer_, 0, "ConfirmationPlace");
@@ -597,7 +597,7 @@ void MarketPageFrame::build_animation_layer() {
   anim_layer_->set_mouse_filter(gfx::MouseFilter::Ignore);
   anim_layer_->set_canvas_layer(120);
   toast_ =
-      panel(anim_layer_, PaperPanel::framed({0.20f, 0.12f, 0.07f, 0.96f}, UIStyle::COLOR_GRAIN_GOLD, 3, 16),
+      panel(anim_layer_, PaperPanel::framed(UIStyle::COLOR_MARKET_TOAST, UIStyle::COLOR_GRAIN_GOLD, 3, 16),
             "ResultToast");
   toast_->set_anchor(gfx::Side::Left, 0.12f);
   toast_->set_anchor(gfx::Side::Right, 0.88f);
@@ -840,7 +840,7 @@ void MarketPageFrame::show_result(const std::string& title, const std::string& b
 // ============================================================================
 
 void MarketPageFrame::build_info_popup_layer() {
-  info_layer_ = make_child<PopupShell>("InfoPopupLayer", Color{0.02f, 0.015f, 0.01f, 0.78f});
+  info_layer_ = make_child<PopupShell>("InfoPopupLayer", UIStyle::COLOR_MARKET_INFO_DIM);
   info_layer_->dismissed.connect(this, [this] { close_info_popup(); });
   gfx::PanelContainer* card = panel(info_layer_, PaperPanel::paper_card(36, 30), "InfoCard");
   card->set_mouse_filter(gfx::MouseFilter::Stop);

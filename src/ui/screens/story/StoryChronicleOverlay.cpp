@@ -11,6 +11,7 @@
 #include "engine/gfx/PanelContainer.h"
 #include "engine/gfx/ScrollContainer.h"
 #include "engine/gfx/VBoxContainer.h"
+#include "engine/gfx/Viewport.h"
 #include "ui/components/kit/KitText.h"
 #include "ui/components/kit/PaperPanel.h"
 #include "ui/screens/story/StoryReaderParts.h"
@@ -46,8 +47,12 @@ StoryChronicleOverlay::~StoryChronicleOverlay() { end_lifetime(); }
 void StoryChronicleOverlay::set_entries(const Value& entries) {
   PaperPanel::clear_contents(list_);
   if (!entries.is_array() || entries.empty()) {
-    // One sentence a line, unwrapped: the line's height is known before the panel is laid out.
-    KitText::add(list_, TextRole::Body, replace_all(EMPTY_TEXT, "。读", "。\n读"), "EmptyChronicle")
+    // One sentence a line, unwrapped: the line's height is known before the panel is laid out. A
+    // small phone's panel is narrower than the second sentence: it breaks at its comma.
+    std::string text = replace_all(EMPTY_TEXT, "。读", "。\n读");
+    if (viewport() != nullptr && viewport()->viewport_size().x < NARROW_WIDTH)
+      text = replace_all(text, "，", "，\n");
+    KitText::add(list_, TextRole::Body, text, "EmptyChronicle")
         ->sized(30)
         ->tinted(UIStyle::COLOR_STORY_MUTED);
   }

@@ -20,6 +20,8 @@ class StoryChronicleOverlay : public PopupShell {
   static constexpr const char* EMPTY_TEXT = "尚无可回看的纪事。读完或跳过本段后，会在这里留下记录。";
   /// The page's margin around the panel.
   static constexpr float MARGIN = 72.f;
+  /// Under this page width the empty list's second sentence breaks at its comma.
+  static constexpr float NARROW_WIDTH = 900.f;
 
   StoryChronicleOverlay();
   ~StoryChronicleOverlay() override;

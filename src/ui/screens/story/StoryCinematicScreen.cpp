@@ -188,6 +188,8 @@ void StoryCinematicScreen::build_layout() {
   page_label_->set_offset(gfx::Side::Right, -20);
   page_label_->set_offset(gfx::Side::Bottom, 60);
   page_label_->set_h_align(gfx::HAlign::Right);
+  // The counter sits on the picture's sky: an ink outline keeps it legible on a pale one.
+  page_label_->set_outline(3, UIStyle::COLOR_INK);
 
   // Playback bar.
   auto* bar = column->make_child<gfx::HBoxContainer>("PlaybackBar");

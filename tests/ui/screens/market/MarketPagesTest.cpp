@@ -702,16 +702,25 @@ TEST(MarketPagesPhoneTest, EveryPageKeepsToItsPhoneAndReads) {
       ASSERT_TRUE(play::CarefulPlayer(*played).play_to_day(10));
       hub->load_save(played->to_save());
     }
-    for (const char* r : {"grain_market", "general_store", "trade_orders", "pawn_shop"}) {
+    for (const char* r : {"market", "grain_market", "general_store", "trade_orders", "pawn_shop"}) {
       SCOPED_TRACE(r);
-      // The store's selection panel still runs below a small phone's foot (its grid, panel and record
-      // button are taller than what the hero and the tabs leave).
-      if (std::string(r) == "general_store" && p.size.w < 900) continue;
       router->navigate_to(r, Value::object(), true);
       h.frames(3);
-      EXPECT_THAT(phone::faults_of(h, std::string("market_phone_") + p.name + "_" + r,
-                                   {"cut", "ellipsis", "clip", "outside", "border", "edge", "contrast"}),
-                  IsEmpty());
+      EXPECT_THAT(
+          phone::faults_of(h, std::string("market_phone_") + p.name + "_" + r,
+                           {"cut", "ellipsis", "clip", "outside", "border", "edge", "contrast", "overlap"}),
+          IsEmpty());
+      if (std::string(r) == "general_store")
+        for (const char* tab : {"日用", "材料"}) {
+          SCOPED_TRACE(tab);
+          // A tab with nothing on it shows its note, with nothing to fit.
+          if (!h.tap_text(tab)) continue;
+          h.frames(3);
+          EXPECT_THAT(phone::faults_of(h, std::string("market_phone_") + p.name + "_store_" + tab,
+                                       {"cut", "ellipsis", "clip", "outside", "border", "edge"}),
+                      IsEmpty());
+        }
+      if (std::string(r) == "market") continue;
       // The full title is the bar's alone: the shop's sign reads its short name.
       const auto* page = dynamic_cast<MarketPageFrame*>(router->current_screen());
       ASSERT_NE(page, nullptr);

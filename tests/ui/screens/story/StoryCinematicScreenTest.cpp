@@ -9,6 +9,7 @@
 
 #include "engine/core/Files.h"
 #include "engine/gfx/Image.h"
+#include "engine/gfx/TextFinder.h"
 #include "ui/components/FakeRouter.h"
 #include "ui/components/feedback/GlobalToastLayer.h"
 #include "ui/gameplay/core/GameDataCenter.h"
@@ -233,6 +234,42 @@ TEST_F(StoryCinematicScreenTest, ATapOnAClosedChoiceSaysWhyAndSendsNothing) {
   EXPECT_TRUE(router->routes.empty());
   toasts->queue_free();
 }
+
+// On each phone the reader's page counter reads on the picture's pale sky, and the history, empty on a
+// new game, lies whole inside its panel and the screen.
+class StoryCinematicPhoneTest : public StoryCinematicScreenTest,
+                                public ::testing::WithParamInterface<gfx::Size2i> {
+ protected:
+  StoryCinematicPhoneTest() : StoryCinematicScreenTest(GetParam()) {}
+};
+
+TEST_P(StoryCinematicPhoneTest, TheCounterReadsAndTheEmptyHistoryFitsItsPanel) {
+  open();
+  ASSERT_THAT(h.visible_texts(), Contains("1 / 5"));
+  const auto picture = gfx::Image::load(h.screenshot("story_reader_counter_" + std::to_string(GetParam().w) +
+                                                     "x" + std::to_string(GetParam().h)));
+  ASSERT_TRUE(picture.has_value());
+  for (const std::string& f :
+       test::sweep::contrast_faults(gfx::TextFinder::seen_texts(&h.viewport()), *picture))
+    EXPECT_EQ(f.find("1 / 5"), std::string::npos) << f;
+
+  ASSERT_TRUE(h.tap_text("史"));
+  h.frames(3);
+  ASSERT_NE(h.find_text("尚无可回看的纪事", true), nullptr);
+  std::vector<std::string> cut;
+  for (const std::string& f : test::sweep::screen_faults(h.viewport()))
+    for (const char* kind : {"cut\t", "clip\t", "edge\t", "border\t", "outside\t", "empty\t"})
+      if (f.rfind(kind, 0) == 0) cut.push_back(f);
+  EXPECT_TRUE(cut.empty()) << ::testing::PrintToString(cut);
+  EXPECT_TRUE(h.texts_outside_screen().empty()) << ::testing::PrintToString(h.texts_outside_screen());
+}
+
+INSTANTIATE_TEST_SUITE_P(Phones, StoryCinematicPhoneTest,
+                         ::testing::Values(ScreenHarness::PORTRAIT, ScreenHarness::PHONE_SMALL,
+                                           ScreenHarness::PHONE_LONG),
+                         [](const ::testing::TestParamInfo<gfx::Size2i>& info) {
+                           return std::to_string(info.param.w) + "x" + std::to_string(info.param.h);
+                         });
 
 }  // namespace
 }  // namespace tv::ui::test
