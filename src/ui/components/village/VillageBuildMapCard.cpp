@@ -364,6 +364,13 @@ void VillageBuildMapCard::rebuild_hotspots() {
   fit();
 }
 
+void VillageBuildMapCard::set_compact(bool compact) {
+  if (compact == compact_) return;
+  compact_ = compact;
+  info_column_->set_separation(compact ? 2 : 6);
+  rebuild_info();
+}
+
 void VillageBuildMapCard::rebuild_info() {
   VillageArt::clear(info_column_);
   const std::string id = R::text(selected_, "id");
@@ -379,14 +386,22 @@ void VillageBuildMapCard::rebuild_info() {
   // The chosen building drawn as it stands now: scaffolding while it is being built.
   Value art = selected_;
   if (constructing) art["image_state"] = "building";
-  VillageArt::building(head, "InfoArt", art, {80, 66})->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
-  auto* names = head->add_child(std::make_unique<gfx::VBoxContainer>("InfoNames"));
+  VillageArt::building(head, "InfoArt", art, compact_ ? gfx::Vec2{56, 46} : gfx::Vec2{80, 66})
+      ->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
+  gfx::BoxContainer* names = nullptr;
+  if (compact_)
+    names = head->add_child(std::make_unique<gfx::HBoxContainer>("InfoNames"));
+  else
+    names = head->add_child(std::make_unique<gfx::VBoxContainer>("InfoNames"));
   names->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+  names->set_separation(compact_ ? 10 : 0);
   names->set_mouse_filter(gfx::MouseFilter::Ignore);
-  gfx::Label* n =
-      KitText::add(names, TextRole::Body, name, "InfoName")->sized(30)->tinted(UIStyle::COLOR_CARD_PAPER);
+  gfx::Label* n = KitText::add(names, TextRole::Body, name, "InfoName")
+                      ->sized(compact_ ? UIStyle::FONT_MIN_READABLE : 30)
+                      ->tinted(UIStyle::COLOR_CARD_PAPER);
   n->set_font_role(UIStyle::serif_bold_font());
-  n->set_clip_text(true);
+  // Beside the level on a narrow panel the name keeps its width; over it, it may be cut to the panel's.
+  n->set_clip_text(!compact_);
   std::string level;
   if (constructing && R::flag(st, "is_ready"))
     level = fmt("%d级 · 待验收", R::whole(st, "target_level", target));
@@ -487,7 +502,8 @@ void VillageBuildMapCard::center_on_building(const std::string& id) {
     spot = {b->position(), b->size()};
   const gfx::Rect2 info{info_->position(), info_->size()};
   const float x = spot.pos.x - float(scroll_->scroll_horizontal());
-  const bool reaches_info = info.size.x > 0 && info.pos.y > 0 && x + spot.size.x > info.pos.x;
+  // Above the panel where there is room for it there; on a short frame (a narrow phone's) anywhere in it.
+  const bool reaches_info = info.size.x > 0 && info.pos.y >= spot.size.y && x + spot.size.x > info.pos.x;
   const float floor_y = reaches_info ? info.pos.y : view.y;
   scroll_->set_scroll_vertical(clear_offset(wanted, spot.end().y - floor_y, spot.pos.y));
 }
