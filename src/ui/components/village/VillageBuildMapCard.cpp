@@ -70,18 +70,18 @@ Vec2 picture_size(float s) {
 // A building's plate: dark, lit gold when chosen.
 gfx::StyleBoxFlat plate(bool selected) {
   if (!selected)
-    return PaperPanel::board({.fill = Color{0.09f, 0.065f, 0.045f, 0.9f},
-                              .border = Color{0.45f, 0.33f, 0.22f, 0.7f},
+    return PaperPanel::board({.fill = UIStyle::COLOR_BUILD_PAGE_PLATE,
+                              .border = UIStyle::COLOR_BUILD_PAGE_PLATE_LINE,
                               .border_width = 1,
                               .radius = 8,
                               .margin = 6});
-  return PaperPanel::board({.fill = Color{0.09f, 0.065f, 0.045f, 0.9f},
+  return PaperPanel::board({.fill = UIStyle::COLOR_BUILD_PAGE_PLATE,
                             .border = UIStyle::COLOR_GRAIN_GOLD,
                             .border_width = 3,
                             .radius = 8,
                             .margin = 6,
                             .shadow_size = 8,
-                            .shadow = Color{0.95f, 0.7f, 0.3f, 0.35f}});
+                            .shadow = UIStyle::COLOR_BUILD_PAGE_PLATE_GLOW});
 }
 
 gfx::ProgressBar* bar(gfx::Control* parent, const char* name, double max, double value, Color fill, float h) {
@@ -89,7 +89,7 @@ gfx::ProgressBar* bar(gfx::Control* parent, const char* name, double max, double
   b->set_range(0, max);
   b->set_value(value);
   b->set_show_percentage(false);
-  b->set_background_style(PaperPanel::board({.fill = Color::hex(0x3A2A1C), .radius = 3}));
+  b->set_background_style(PaperPanel::board({.fill = UIStyle::COLOR_BUILD_PAGE_BAR_TRACK, .radius = 3}));
   b->set_fill_style(PaperPanel::board({.fill = fill, .radius = 3}));
   b->set_custom_minimum_size({0, h});
   b->set_mouse_filter(gfx::MouseFilter::Ignore);
@@ -167,7 +167,7 @@ VillageBuildMapCard::VillageBuildMapCard() : KitWidget("VillageBuildMapCard") {
   content_ = scroll_->add_child(std::make_unique<gfx::Control>("MapContent"));
   content_->set_mouse_filter(gfx::MouseFilter::Pass);
   // The ground the map runs on past its south edge, in the colour of the map's southern earth.
-  apron_ = content_->add_child(std::make_unique<gfx::ColorRect>(Color::hex(0xA68559), "MapApron"));
+  apron_ = content_->add_child(std::make_unique<gfx::ColorRect>(UIStyle::COLOR_BUILD_PAGE_APRON, "MapApron"));
   apron_->set_mouse_filter(gfx::MouseFilter::Ignore);
   auto* backdrop = content_->add_child(std::make_unique<VillageMapBackdrop>("MapBackground"));
   backdrop->set_plan(ground_plan());
@@ -182,7 +182,7 @@ VillageBuildMapCard::VillageBuildMapCard() : KitWidget("VillageBuildMapCard") {
   hint_->set_position({20, 18});
 
   info_ = frame_->add_child(std::make_unique<gfx::PanelContainer>("SelectedBuildingInfo"));
-  info_->set_style(PaperPanel::board({.fill = Color{0.08f, 0.06f, 0.04f, 0.92f},
+  info_->set_style(PaperPanel::board({.fill = UIStyle::COLOR_BUILD_PAGE_INFO,
                                       .border = UIStyle::COLOR_MUD_WALL,
                                       .border_width = 2,
                                       .radius = 10,

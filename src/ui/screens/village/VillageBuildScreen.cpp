@@ -63,8 +63,8 @@ constexpr const char* MANOR_COMMAND_TYPES[] = {
 
 // The header and resource bands: a dark strip with a bronze line under it.
 gfx::StyleBoxFlat band_style() {
-  return PaperPanel::board({.fill = Color{0.07f, 0.05f, 0.035f, 0.96f},
-                            .border = Color{0.55f, 0.4f, 0.22f, 0.8f},
+  return PaperPanel::board({.fill = UIStyle::COLOR_BUILD_PAGE_BAND,
+                            .border = UIStyle::COLOR_BUILD_PAGE_BAND_LINE,
                             .border_sides = std::array<float, 4>{0, 0, 0, 2}});
 }
 
@@ -72,12 +72,12 @@ gfx::StyleBoxFlat band_style() {
 void style_pill(gfx::Button* b, bool ready, bool compact) {
   const float margin = compact ? 3 : 8;  // two lines in the narrow page's 100 px
   const gfx::StyleBoxFlat pill = ready ? PaperPanel::board({.fill = UIStyle::COLOR_GRAIN_GOLD,
-                                                            .border = Color::hex(0xF2D88A),
+                                                            .border = UIStyle::COLOR_BUILD_PAGE_PILL_LINE,
                                                             .border_width = 2,
                                                             .radius = 40,
                                                             .margin = margin,
                                                             .shadow_size = 10,
-                                                            .shadow = Color{0.95f, 0.72f, 0.3f, 0.45f}})
+                                                            .shadow = UIStyle::COLOR_BUILD_PAGE_PILL_GLOW})
                                        : PaperPanel::board({.fill = UIStyle::COLOR_FRAME_DARK_2,
                                                             .border = UIStyle::COLOR_MUD_WALL,
                                                             .border_width = 2,
@@ -89,15 +89,15 @@ void style_pill(gfx::Button* b, bool ready, bool compact) {
 
 // The workbench: a dark board in a bronze line; its inner margins follow the layout.
 gfx::StyleBoxFlat workbench_style() {
-  return PaperPanel::board({.fill = Color{0.1f, 0.075f, 0.05f, 0.97f},
-                            .border = Color::hex(0x8C6A3A),
+  return PaperPanel::board({.fill = UIStyle::COLOR_BUILD_PAGE_BENCH,
+                            .border = UIStyle::COLOR_BUILD_PAGE_BENCH_LINE,
                             .border_width = 2,
                             .radius = 14});
 }
 
 gfx::StyleBoxFlat slot_style(bool busy) {
   return PaperPanel::board(
-      {.fill = busy ? Color{0.2f, 0.14f, 0.08f, 0.95f} : Color{0.12f, 0.09f, 0.06f, 0.9f},
+      {.fill = busy ? UIStyle::COLOR_BUILD_PAGE_SLOT_BUSY : UIStyle::COLOR_BUILD_PAGE_SLOT_IDLE,
        .border = busy ? UIStyle::COLOR_GRAIN_GOLD : UIStyle::COLOR_MUD_WALL,
        .border_width = busy ? 2.f : 1.f,
        .radius = 8,
@@ -208,7 +208,7 @@ VillageBuildScreen::VillageBuildScreen() : Control("VillageBuildScreen") {
 VillageBuildScreen::~VillageBuildScreen() = default;
 
 void VillageBuildScreen::build() {
-  auto* bg = add_child(std::make_unique<gfx::ColorRect>(Color::hex(0x17120E), "Backdrop"));
+  auto* bg = add_child(std::make_unique<gfx::ColorRect>(UIStyle::COLOR_BUILD_PAGE, "Backdrop"));
   bg->set_full_rect();
   bg->set_mouse_filter(gfx::MouseFilter::Ignore);
   safe_ = add_child(std::make_unique<gfx::MarginContainer>("SafeAreaMargin"));
@@ -591,7 +591,8 @@ void VillageBuildScreen::render_effect_preview(const Value& selected) {
   const int64_t level = R::whole(selected, "current_level", 0);
   auto panel = [this](const char* name, const std::string& title, const Value& list) {
     auto* p = preview_->add_child(std::make_unique<gfx::PanelContainer>(name));
-    p->set_style(PaperPanel::board({.fill = Color{0.16f, 0.12f, 0.08f, 0.9f}, .radius = 8, .margin = 10}));
+    p->set_style(
+        PaperPanel::board({.fill = UIStyle::COLOR_BUILD_PAGE_EFFECT_PANEL, .radius = 8, .margin = 10}));
     p->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
     auto* col = p->add_child(std::make_unique<gfx::VBoxContainer>("Rows"));
     col->set_separation(4);
@@ -609,7 +610,7 @@ void VillageBuildScreen::render_effect_preview(const Value& selected) {
       const std::string delta = R::text(r, "delta_text");
       if (!delta.empty()) {
         row->set_separation(14);
-        KitText::add(row, TextRole::Body, delta, "EffectDelta")->tinted(Color::hex(0x8FBF6A));
+        KitText::add(row, TextRole::Body, delta, "EffectDelta")->tinted(UIStyle::COLOR_BUILD_PAGE_GAIN);
       }
     }
   };
