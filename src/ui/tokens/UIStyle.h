@@ -129,6 +129,57 @@ class UIStyle {
   static constexpr Color COLOR_MARKET_SLIDER_FILL = Color::hex(0x9A8A3C);
   static constexpr Color COLOR_MARKET_SLIDER_MUTED = Color::hex(0x8C7A5E);
 
+  // --- village build page: the dark workshop under the map ---
+  /// The page behind its bands.
+  static constexpr Color COLOR_BUILD_PAGE = Color::hex(0x17120E);
+  /// The header and resource bands, over a bronze line.
+  static constexpr Color COLOR_BUILD_PAGE_BAND{0.07f, 0.05f, 0.035f, 0.96f};
+  static constexpr Color COLOR_BUILD_PAGE_BAND_LINE{0.55f, 0.4f, 0.22f, 0.8f};
+  /// The ready build button's rim and glow.
+  static constexpr Color COLOR_BUILD_PAGE_PILL_LINE = Color::hex(0xF2D88A);
+  static constexpr Color COLOR_BUILD_PAGE_PILL_GLOW{0.95f, 0.72f, 0.3f, 0.45f};
+  /// The workbench and its line.
+  static constexpr Color COLOR_BUILD_PAGE_BENCH{0.1f, 0.075f, 0.05f, 0.97f};
+  static constexpr Color COLOR_BUILD_PAGE_BENCH_LINE = Color::hex(0x8C6A3A);
+  /// A worker slot at work, and an idle one.
+  static constexpr Color COLOR_BUILD_PAGE_SLOT_BUSY{0.2f, 0.14f, 0.08f, 0.95f};
+  static constexpr Color COLOR_BUILD_PAGE_SLOT_IDLE{0.12f, 0.09f, 0.06f, 0.9f};
+  /// The level effects' two panels, and what the next level adds.
+  static constexpr Color COLOR_BUILD_PAGE_EFFECT_PANEL{0.16f, 0.12f, 0.08f, 0.9f};
+  static constexpr Color COLOR_BUILD_PAGE_GAIN = Color::hex(0x8FBF6A);
+  /// The acceptance popup's picture band: its ground, veil and title.
+  static constexpr Color COLOR_BUILD_PAGE_HERO = Color::hex(0x6E4A2C);
+  static constexpr Color COLOR_BUILD_PAGE_HERO_VEIL{0.18f, 0.1f, 0.04f, 0.22f};
+  static constexpr Color COLOR_BUILD_PAGE_HERO_TITLE = Color::hex(0xF3DB93);
+  /// The dim behind the build guide's pages.
+  static constexpr Color COLOR_BUILD_PAGE_GUIDE_DIM{0, 0, 0, 0.76f};
+  /// A building's name plate on the map: its line, and the chosen one's glow.
+  static constexpr Color COLOR_BUILD_PAGE_PLATE{0.09f, 0.065f, 0.045f, 0.9f};
+  static constexpr Color COLOR_BUILD_PAGE_PLATE_LINE{0.45f, 0.33f, 0.22f, 0.7f};
+  static constexpr Color COLOR_BUILD_PAGE_PLATE_GLOW{0.95f, 0.7f, 0.3f, 0.35f};
+  /// The track of the map's progress and stock bars.
+  static constexpr Color COLOR_BUILD_PAGE_BAR_TRACK = Color::hex(0x3A2A1C);
+  /// The ground past the map's south edge, in its southern earth.
+  static constexpr Color COLOR_BUILD_PAGE_APRON = Color::hex(0xA68559);
+  /// The map's info panel on the chosen building.
+  static constexpr Color COLOR_BUILD_PAGE_INFO{0.08f, 0.06f, 0.04f, 0.92f};
+
+  // --- village overview, its map and popup, and the construction effect ---
+  /// The overview's dark frame round its page: its line and its shadow.
+  static constexpr Color COLOR_VILLAGE_FRAME = Color::hex(0x17120E);
+  static constexpr Color COLOR_VILLAGE_FRAME_LINE = Color::hex(0x0B0907);
+  static constexpr Color COLOR_VILLAGE_FRAME_SHADOW{0.04f, 0.025f, 0.015f, 0.55f};
+  /// An occupation's pill and a risk's tile on the overview.
+  static constexpr Color COLOR_VILLAGE_OCCUPATION_PILL = Color::hex(0xDCC089);
+  static constexpr Color COLOR_VILLAGE_RISK_TILE = Color::hex(0xD7BA82);
+  /// A place's name plate on the overview's map.
+  static constexpr Color COLOR_VILLAGE_PLATE = Color::hex(0xFFF1C9);
+  /// An occupation's chip in the village popup.
+  static constexpr Color COLOR_VILLAGE_OCCUPATION_CHIP = Color::hex(0xF3E2B8);
+  /// The construction effect's sparks (a completion) and dust (a start).
+  static constexpr Color COLOR_VILLAGE_FX_SPARK{1.0f, 0.86f, 0.45f, 0.95f};
+  static constexpr Color COLOR_VILLAGE_FX_DUST{0.72f, 0.6f, 0.42f, 0.7f};
+
   // --- tea house: a visitor's profession on the badge of their card ---
   static constexpr Color COLOR_TEA_FARMER = Color::hex(0x91A66C);
   static constexpr Color COLOR_TEA_HEALER = Color::hex(0x86A7A0);

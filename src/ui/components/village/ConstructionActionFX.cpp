@@ -250,7 +250,7 @@ void ConstructionActionFX::burst(Vec2 at, bool sparks) {
     p.life = sparks ? 0.7f : 0.55f;
     p.age = -rnd() * 0.15f * p.life;  // all out within the first 15 % of a life
     p.size = (sparks ? 0.06f + rnd() * 0.08f : 0.08f + rnd() * 0.12f) * 64;
-    p.color = sparks ? Color{1.0f, 0.86f, 0.45f, 0.95f} : Color{0.72f, 0.6f, 0.42f, 0.7f};
+    p.color = sparks ? UIStyle::COLOR_VILLAGE_FX_SPARK : UIStyle::COLOR_VILLAGE_FX_DUST;
     p.gravity = sparks ? -40.f : 210.f;
     particles_.push_back(p);
   }

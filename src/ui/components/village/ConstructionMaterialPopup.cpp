@@ -151,8 +151,10 @@ void ConstructionMaterialPopup::render() {
         ->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
     auto* texts = h->add_child(std::make_unique<gfx::VBoxContainer>("SourceTexts"));
     texts->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+    // A long shop title wraps: on a narrow phone it would push the button past the card's side.
     KitText::add(texts, TextRole::Body, title, "SourceTitle")
         ->sized(31)
+        ->wrapping()
         ->set_font_role(UIStyle::serif_bold_font());
     const std::string desc = first_text(s, "description", "blocked_body");
     if (!desc.empty())

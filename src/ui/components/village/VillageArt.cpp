@@ -75,19 +75,21 @@ gfx::StyleBoxFlat VillageArt::card() {
 }
 
 gfx::Button* VillageArt::button(gfx::Control* parent, const std::string& name, const std::string& text,
-                                std::string_view kind, gfx::Vec2 min_size) {
+                                std::string_view kind, gfx::Vec2 min_size, float pad) {
   auto* b = parent->add_child(std::make_unique<gfx::Button>(text, name));
   b->set_custom_minimum_size(min_size);
   b->set_font(UIStyle::serif_bold_font(), UIStyle::FONT_MIN_READABLE);
+  const auto padded = [pad](gfx::StyleBox box) { return pad > 0 ? PaperPanel::margined(box, 12, pad) : box; };
   if (kind == "dark") {
-    ButtonLook::uniform(PaperPanel::parchment(UIStyle::COLOR_MUD_WALL, UIStyle::COLOR_FRAME_DARK_2, 12))
+    ButtonLook::uniform(
+        padded(PaperPanel::parchment(UIStyle::COLOR_MUD_WALL, UIStyle::COLOR_FRAME_DARK_2, 12)))
         .text(UIStyle::COLOR_STORY_MUTED)
         .disabled_text(UIStyle::COLOR_STORY_MUTED)
         .apply(b);
     return b;
   }
   const gfx::Color text_color = kind == "red" ? gfx::Color{1, 1, 1, 1} : UIStyle::COLOR_INK;
-  ButtonLook::of(UIStyle::popup_button_style(kind == "red" ? "red" : "yellow"))
+  ButtonLook::of(padded(UIStyle::popup_button_style(kind == "red" ? "red" : "yellow")))
       .text(text_color)
       .disabled_text(text_color)
       .apply(b);

@@ -44,8 +44,9 @@ class VillageArt {
   /// The build page's side card: card paper in a mud-wall line, 18 px inside.
   static gfx::StyleBoxFlat card();
   /// A button in the kit's popup look: "yellow" (ink text), "red" (light text) or "dark" (muted text).
+  /// `pad` above 0 sets the space above and below its text (a narrow page's shorter rows).
   static gfx::Button* button(gfx::Control* parent, const std::string& name, const std::string& text,
-                             std::string_view kind, gfx::Vec2 min_size);
+                             std::string_view kind, gfx::Vec2 min_size, float pad = 0);
   /// Frees every child at the end of the frame (a button reporting this press may be among them).
   static void clear(gfx::Control* box);
 };

@@ -70,18 +70,18 @@ Vec2 picture_size(float s) {
 // A building's plate: dark, lit gold when chosen.
 gfx::StyleBoxFlat plate(bool selected) {
   if (!selected)
-    return PaperPanel::board({.fill = Color{0.09f, 0.065f, 0.045f, 0.9f},
-                              .border = Color{0.45f, 0.33f, 0.22f, 0.7f},
+    return PaperPanel::board({.fill = UIStyle::COLOR_BUILD_PAGE_PLATE,
+                              .border = UIStyle::COLOR_BUILD_PAGE_PLATE_LINE,
                               .border_width = 1,
                               .radius = 8,
                               .margin = 6});
-  return PaperPanel::board({.fill = Color{0.09f, 0.065f, 0.045f, 0.9f},
+  return PaperPanel::board({.fill = UIStyle::COLOR_BUILD_PAGE_PLATE,
                             .border = UIStyle::COLOR_GRAIN_GOLD,
                             .border_width = 3,
                             .radius = 8,
                             .margin = 6,
                             .shadow_size = 8,
-                            .shadow = Color{0.95f, 0.7f, 0.3f, 0.35f}});
+                            .shadow = UIStyle::COLOR_BUILD_PAGE_PLATE_GLOW});
 }
 
 gfx::ProgressBar* bar(gfx::Control* parent, const char* name, double max, double value, Color fill, float h) {
@@ -89,7 +89,7 @@ gfx::ProgressBar* bar(gfx::Control* parent, const char* name, double max, double
   b->set_range(0, max);
   b->set_value(value);
   b->set_show_percentage(false);
-  b->set_background_style(PaperPanel::board({.fill = Color::hex(0x3A2A1C), .radius = 3}));
+  b->set_background_style(PaperPanel::board({.fill = UIStyle::COLOR_BUILD_PAGE_BAR_TRACK, .radius = 3}));
   b->set_fill_style(PaperPanel::board({.fill = fill, .radius = 3}));
   b->set_custom_minimum_size({0, h});
   b->set_mouse_filter(gfx::MouseFilter::Ignore);
@@ -167,7 +167,7 @@ VillageBuildMapCard::VillageBuildMapCard() : KitWidget("VillageBuildMapCard") {
   content_ = scroll_->add_child(std::make_unique<gfx::Control>("MapContent"));
   content_->set_mouse_filter(gfx::MouseFilter::Pass);
   // The ground the map runs on past its south edge, in the colour of the map's southern earth.
-  apron_ = content_->add_child(std::make_unique<gfx::ColorRect>(Color::hex(0xA68559), "MapApron"));
+  apron_ = content_->add_child(std::make_unique<gfx::ColorRect>(UIStyle::COLOR_BUILD_PAGE_APRON, "MapApron"));
   apron_->set_mouse_filter(gfx::MouseFilter::Ignore);
   auto* backdrop = content_->add_child(std::make_unique<VillageMapBackdrop>("MapBackground"));
   backdrop->set_plan(ground_plan());
@@ -182,7 +182,7 @@ VillageBuildMapCard::VillageBuildMapCard() : KitWidget("VillageBuildMapCard") {
   hint_->set_position({20, 18});
 
   info_ = frame_->add_child(std::make_unique<gfx::PanelContainer>("SelectedBuildingInfo"));
-  info_->set_style(PaperPanel::board({.fill = Color{0.08f, 0.06f, 0.04f, 0.92f},
+  info_->set_style(PaperPanel::board({.fill = UIStyle::COLOR_BUILD_PAGE_INFO,
                                       .border = UIStyle::COLOR_MUD_WALL,
                                       .border_width = 2,
                                       .radius = 10,
@@ -364,6 +364,13 @@ void VillageBuildMapCard::rebuild_hotspots() {
   fit();
 }
 
+void VillageBuildMapCard::set_compact(bool compact) {
+  if (compact == compact_) return;
+  compact_ = compact;
+  info_column_->set_separation(compact ? 2 : 6);
+  rebuild_info();
+}
+
 void VillageBuildMapCard::rebuild_info() {
   VillageArt::clear(info_column_);
   const std::string id = R::text(selected_, "id");
@@ -379,14 +386,22 @@ void VillageBuildMapCard::rebuild_info() {
   // The chosen building drawn as it stands now: scaffolding while it is being built.
   Value art = selected_;
   if (constructing) art["image_state"] = "building";
-  VillageArt::building(head, "InfoArt", art, {80, 66})->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
-  auto* names = head->add_child(std::make_unique<gfx::VBoxContainer>("InfoNames"));
+  VillageArt::building(head, "InfoArt", art, compact_ ? gfx::Vec2{56, 46} : gfx::Vec2{80, 66})
+      ->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
+  gfx::BoxContainer* names = nullptr;
+  if (compact_)
+    names = head->add_child(std::make_unique<gfx::HBoxContainer>("InfoNames"));
+  else
+    names = head->add_child(std::make_unique<gfx::VBoxContainer>("InfoNames"));
   names->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+  names->set_separation(compact_ ? 10 : 0);
   names->set_mouse_filter(gfx::MouseFilter::Ignore);
-  gfx::Label* n =
-      KitText::add(names, TextRole::Body, name, "InfoName")->sized(30)->tinted(UIStyle::COLOR_CARD_PAPER);
+  gfx::Label* n = KitText::add(names, TextRole::Body, name, "InfoName")
+                      ->sized(compact_ ? UIStyle::FONT_MIN_READABLE : 30)
+                      ->tinted(UIStyle::COLOR_CARD_PAPER);
   n->set_font_role(UIStyle::serif_bold_font());
-  n->set_clip_text(true);
+  // Beside the level on a narrow panel the name keeps its width; over it, it may be cut to the panel's.
+  n->set_clip_text(!compact_);
   std::string level;
   if (constructing && R::flag(st, "is_ready"))
     level = fmt("%d级 · 待验收", R::whole(st, "target_level", target));
@@ -487,7 +502,8 @@ void VillageBuildMapCard::center_on_building(const std::string& id) {
     spot = {b->position(), b->size()};
   const gfx::Rect2 info{info_->position(), info_->size()};
   const float x = spot.pos.x - float(scroll_->scroll_horizontal());
-  const bool reaches_info = info.size.x > 0 && info.pos.y > 0 && x + spot.size.x > info.pos.x;
+  // Above the panel where there is room for it there; on a short frame (a narrow phone's) anywhere in it.
+  const bool reaches_info = info.size.x > 0 && info.pos.y >= spot.size.y && x + spot.size.x > info.pos.x;
   const float floor_y = reaches_info ? info.pos.y : view.y;
   scroll_->set_scroll_vertical(clear_offset(wanted, spot.end().y - floor_y, spot.pos.y));
 }

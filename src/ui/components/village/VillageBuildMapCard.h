@@ -57,6 +57,9 @@ class VillageBuildMapCard : public KitWidget<gfx::Control> {
   void cancel_build_feedback();
   bool is_build_feedback_playing() const;
   void set_construction_progress(const std::string& building_id, double progress);
+  /// A narrow page's info panel: the building's name and level on one line under a smaller picture,
+  /// its rows closer, so that the map keeps a strip clear of it.
+  void set_compact(bool compact);
 
   /// The anchor the effect gets for a building, in the map frame's coordinates.
   gfx::Vec2 effect_point(const std::string& building_id) const;
@@ -88,6 +91,7 @@ class VillageBuildMapCard : public KitWidget<gfx::Control> {
   std::map<std::string, std::string> seen_states_;
   float scale_ = 1.f;
   bool pending_center_ = false;
+  bool compact_ = false;
 
   gfx::Control* header_ = nullptr;
   gfx::Label* title_ = nullptr;

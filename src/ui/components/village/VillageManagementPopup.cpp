@@ -399,7 +399,7 @@ void VillageManagementPopup::open_help() {
   for (const Value& o : R::list(labor, "occupations")) {
     if (!o.is_object()) continue;
     auto* chip = chips->add_child(std::make_unique<gfx::PanelContainer>("OccupationChip"));
-    chip->set_style(PaperPanel::board({.fill = Color::hex(0xF3E2B8),
+    chip->set_style(PaperPanel::board({.fill = UIStyle::COLOR_VILLAGE_OCCUPATION_CHIP,
                                        .border = UIStyle::COLOR_CRACKED_EARTH,
                                        .border_width = 1,
                                        .radius = 6,

@@ -42,7 +42,7 @@ gfx::StyleBoxFlat place_style(float alpha) {
 // The name plate: warm paper in a mud-wall line, gold round a place that can be built.
 gfx::StyleBoxFlat plate_style(const std::string& status) {
   const bool buildable = status == "buildable";
-  return PaperPanel::board({.fill = Color::hex(0xFFF1C9),
+  return PaperPanel::board({.fill = UIStyle::COLOR_VILLAGE_PLATE,
                             .border = buildable ? UIStyle::COLOR_GRAIN_GOLD : UIStyle::COLOR_MUD_WALL,
                             .border_width = buildable ? 3.f : 2.f,
                             .radius = 8,

@@ -63,40 +63,41 @@ constexpr const char* MANOR_COMMAND_TYPES[] = {
 
 // The header and resource bands: a dark strip with a bronze line under it.
 gfx::StyleBoxFlat band_style() {
-  return PaperPanel::board({.fill = Color{0.07f, 0.05f, 0.035f, 0.96f},
-                            .border = Color{0.55f, 0.4f, 0.22f, 0.8f},
+  return PaperPanel::board({.fill = UIStyle::COLOR_BUILD_PAGE_BAND,
+                            .border = UIStyle::COLOR_BUILD_PAGE_BAND_LINE,
                             .border_sides = std::array<float, 4>{0, 0, 0, 2}});
 }
 
 // The main button: a gold pill that glows when the build is ready, a dark one otherwise.
-void style_pill(gfx::Button* b, bool ready) {
+void style_pill(gfx::Button* b, bool ready, bool compact) {
+  const float margin = compact ? 3 : 8;  // two lines in the narrow page's 100 px
   const gfx::StyleBoxFlat pill = ready ? PaperPanel::board({.fill = UIStyle::COLOR_GRAIN_GOLD,
-                                                            .border = Color::hex(0xF2D88A),
+                                                            .border = UIStyle::COLOR_BUILD_PAGE_PILL_LINE,
                                                             .border_width = 2,
                                                             .radius = 40,
-                                                            .margin = 8,
+                                                            .margin = margin,
                                                             .shadow_size = 10,
-                                                            .shadow = Color{0.95f, 0.72f, 0.3f, 0.45f}})
+                                                            .shadow = UIStyle::COLOR_BUILD_PAGE_PILL_GLOW})
                                        : PaperPanel::board({.fill = UIStyle::COLOR_FRAME_DARK_2,
                                                             .border = UIStyle::COLOR_MUD_WALL,
                                                             .border_width = 2,
                                                             .radius = 40,
-                                                            .margin = 8});
+                                                            .margin = margin});
   const Color ink = ready ? UIStyle::COLOR_INK : UIStyle::COLOR_STORY_MUTED;
   ButtonLook::uniform(pill).text(ink).disabled_text(ink).apply(b);
 }
 
 // The workbench: a dark board in a bronze line; its inner margins follow the layout.
 gfx::StyleBoxFlat workbench_style() {
-  return PaperPanel::board({.fill = Color{0.1f, 0.075f, 0.05f, 0.97f},
-                            .border = Color::hex(0x8C6A3A),
+  return PaperPanel::board({.fill = UIStyle::COLOR_BUILD_PAGE_BENCH,
+                            .border = UIStyle::COLOR_BUILD_PAGE_BENCH_LINE,
                             .border_width = 2,
                             .radius = 14});
 }
 
 gfx::StyleBoxFlat slot_style(bool busy) {
   return PaperPanel::board(
-      {.fill = busy ? Color{0.2f, 0.14f, 0.08f, 0.95f} : Color{0.12f, 0.09f, 0.06f, 0.9f},
+      {.fill = busy ? UIStyle::COLOR_BUILD_PAGE_SLOT_BUSY : UIStyle::COLOR_BUILD_PAGE_SLOT_IDLE,
        .border = busy ? UIStyle::COLOR_GRAIN_GOLD : UIStyle::COLOR_MUD_WALL,
        .border_width = busy ? 2.f : 1.f,
        .radius = 8,
@@ -207,7 +208,7 @@ VillageBuildScreen::VillageBuildScreen() : Control("VillageBuildScreen") {
 VillageBuildScreen::~VillageBuildScreen() = default;
 
 void VillageBuildScreen::build() {
-  auto* bg = add_child(std::make_unique<gfx::ColorRect>(Color::hex(0x17120E), "Backdrop"));
+  auto* bg = add_child(std::make_unique<gfx::ColorRect>(UIStyle::COLOR_BUILD_PAGE, "Backdrop"));
   bg->set_full_rect();
   bg->set_mouse_filter(gfx::MouseFilter::Ignore);
   safe_ = add_child(std::make_unique<gfx::MarginContainer>("SafeAreaMargin"));
@@ -314,7 +315,7 @@ void VillageBuildScreen::build() {
   primary_->set_font(UIStyle::serif_bold_font(), 30);
   primary_->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   primary_->pressed.connect(this, [this] { on_primary(); });
-  style_pill(primary_, true);
+  style_pill(primary_, true, false);
   detail_button_ = VillageArt::button(action_row_, "DetailButton", "工事详情", "dark", {160, 100});
   detail_button_->pressed.connect(this, [this] { show_detail_layer(true); });
 
@@ -499,12 +500,16 @@ void VillageBuildScreen::render_tabs(const Value& tabs) {
     if (!t.is_object()) continue;
     const std::string id = R::text(t, "id");
     // The open category in the selected method's look, so the row says which one the map is on.
-    gfx::Button* b = VillageArt::button(tabs_, "Tab_" + id, R::text(t, "label"),
-                                        R::flag(t, "active") ? "yellow" : "dark", {0, 64});
+    gfx::Button* b =
+        VillageArt::button(tabs_, "Tab_" + id, R::text(t, "label"), R::flag(t, "active") ? "yellow" : "dark",
+                           {0, compact_ ? 56.f : 64.f}, compact_ ? 4.f : 0.f);
     b->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
     b->pressed.connect(this, [this, id] { on_category(id); });
   }
-  tabs_->set_visible(tabs_->get_child_count() > 0);
+  const bool shown = tabs_->get_child_count() > 0;
+  const bool changed = shown != tabs_->is_visible();
+  tabs_->set_visible(shown);
+  if (changed) apply_layout();  // the map gives the row its room, or takes it back
 }
 
 // ============================================================================
@@ -586,7 +591,8 @@ void VillageBuildScreen::render_effect_preview(const Value& selected) {
   const int64_t level = R::whole(selected, "current_level", 0);
   auto panel = [this](const char* name, const std::string& title, const Value& list) {
     auto* p = preview_->add_child(std::make_unique<gfx::PanelContainer>(name));
-    p->set_style(PaperPanel::board({.fill = Color{0.16f, 0.12f, 0.08f, 0.9f}, .radius = 8, .margin = 10}));
+    p->set_style(
+        PaperPanel::board({.fill = UIStyle::COLOR_BUILD_PAGE_EFFECT_PANEL, .radius = 8, .margin = 10}));
     p->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
     auto* col = p->add_child(std::make_unique<gfx::VBoxContainer>("Rows"));
     col->set_separation(4);
@@ -604,7 +610,7 @@ void VillageBuildScreen::render_effect_preview(const Value& selected) {
       const std::string delta = R::text(r, "delta_text");
       if (!delta.empty()) {
         row->set_separation(14);
-        KitText::add(row, TextRole::Body, delta, "EffectDelta")->tinted(Color::hex(0x8FBF6A));
+        KitText::add(row, TextRole::Body, delta, "EffectDelta")->tinted(UIStyle::COLOR_BUILD_PAGE_GAIN);
       }
     }
   };
@@ -652,8 +658,9 @@ void VillageBuildScreen::render_methods(const Value& wb) {
     if (!m.is_object()) continue;
     const std::string id = R::text(m, "id", "normal");
     const bool on = id == method_id_;
-    gfx::Button* b = VillageArt::button(methods_, "Method_" + id, R::text(m, "label", "工法"),
-                                        on ? "yellow" : "dark", {0, compact_ ? 56.f : 64.f});
+    gfx::Button* b =
+        VillageArt::button(methods_, "Method_" + id, R::text(m, "label", "工法"), on ? "yellow" : "dark",
+                           {0, compact_ ? 56.f : 64.f}, compact_ ? 4.f : 0.f);
     b->set_tooltip_text(R::text(m, "description"));
     b->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
     b->pressed.connect(this, [this, id] { on_method(id); });
@@ -682,7 +689,7 @@ void VillageBuildScreen::update_primary_button(const Value& wb) {
     first = "落槌开工", second = primary_cost_hint(R::list(wb, "costs"));
   }
   primary_->set_text(second.empty() ? first : first + "\n" + second);
-  style_pill(primary_, mode == "ready" || mode == "complete");
+  style_pill(primary_, mode == "ready" || mode == "complete", compact_);
   primary_->set_disabled(feedback_busy_);
 }
 
@@ -694,7 +701,13 @@ void VillageBuildScreen::apply_layout() {
   Vec2 screen = size();
   if ((screen.x <= 1 || screen.y <= 1) && viewport() != nullptr) screen = viewport()->size();
   if (screen.x <= 1 || screen.y <= 1) return;
+  const bool was_compact = compact_;
   compact_ = screen.x < 760;
+  if (compact_ != was_compact && !view_.empty()) {
+    // The rows that size by the page's width are built anew at the new width.
+    render_workbench();
+    render_tabs(R::list(view_, "category_tabs"));
+  }
   const float scale = std::clamp(std::min(screen.x / 1080.f, screen.y / 1920.f), 0.5f, 1.0f);
   const float safe_top = std::max(18.f, std::round(42 * scale));
   const float inset = std::max(22.f, std::round(0.7f * safe_top));
@@ -702,7 +715,7 @@ void VillageBuildScreen::apply_layout() {
   const float header = inset + core + 12;
   const float tabs = tabs_->is_visible() ? 64 + 8 : 0;
   const float chrome = header + resource + objective + 24 + tabs;
-  const float workbench = std::clamp(screen.y * (compact_ ? 0.43f : 0.31f), compact_ ? 560.f : 596.f, 640.f);
+  float workbench = std::clamp(screen.y * (compact_ ? 0.43f : 0.31f), compact_ ? 560.f : 596.f, 640.f);
   const float map = std::max(compact_ ? 320.f : 640.f,
                              std::max(1.f, screen.y - chrome) - workbench - (compact_ ? 88.f : 40.f));
   header_band_->set_style(
@@ -717,17 +730,39 @@ void VillageBuildScreen::apply_layout() {
   resource_band_->set_style(PaperPanel::margined(band_style(), 16, 8));
   resource_band_->set_custom_minimum_size({0, resource});
   objective_band_->set_custom_minimum_size({0, objective});
-  map_->set_custom_minimum_size({0, map});
-  map_->map_frame()->set_custom_minimum_size({0, map});
+
   workbench_->set_style(compact_ ? PaperPanel::margined(workbench_style(), 16, 12)
                                  : PaperPanel::margined(workbench_style(), 22, 18, 20));
-  workbench_->set_custom_minimum_size({0, workbench});
   static_cast<gfx::VBoxContainer*>(workbench_->get_child(0))->set_separation(compact_ ? 8 : 12);
   action_row_->set_separation(compact_ ? 12 : 24);
   primary_->set_custom_minimum_size(compact_ ? Vec2{300, 100} : Vec2{360, 122});
   primary_->set_font(UIStyle::serif_bold_font(), compact_ ? UIStyle::FONT_MIN_READABLE : 30);
+  update_primary_button(R::section(view_, "workbench"));
   guide_button_->set_custom_minimum_size(compact_ ? Vec2{124, 84} : Vec2{160, 100});
   detail_button_->set_custom_minimum_size(compact_ ? Vec2{124, 84} : Vec2{160, 100});
+  if (compact_) {
+    // A narrow phone's workbench is as tall as its rows, so that the map above it has the room to
+    // show a name clear of its info panel.
+    workbench_->set_custom_minimum_size({0, 0});
+    workbench = std::min(workbench, workbench_->get_combined_minimum_size().y);
+  }
+  workbench_->set_custom_minimum_size({0, workbench});
+
+  // The map takes what the other bands leave as their texts lay out (a band's words may need more than
+  // its nominal height): the page never runs past the screen's foot.
+  float others = 0;
+  int shown = 0;
+  for (tv::Node* child : main_->get_children()) {
+    auto* c = dynamic_cast<gfx::Control*>(child);
+    if (c == nullptr || !c->is_visible() || c == map_) continue;
+    others += c->get_combined_minimum_size().y;
+    ++shown;
+  }
+  const float room = screen.y - others - float(shown) * main_->separation();
+  const float map_h = std::max(1.f, std::min(map, room));
+  map_->set_compact(compact_);
+  map_->set_custom_minimum_size({0, map_h});
+  map_->map_frame()->set_custom_minimum_size({0, map_h});
 }
 
 // ============================================================================

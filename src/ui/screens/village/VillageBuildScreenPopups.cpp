@@ -169,7 +169,8 @@ void VillageBuildScreen::show_completion_popup(const Value& before, const Value&
     if (dynamic_cast<gfx::Label*>(backdrop) != nullptr) {
       // No painting: a warm dusk band stands in, the new building standing in it at its new level.
       backdrop->queue_free();
-      auto* band = scene->add_child(std::make_unique<gfx::ColorRect>(Color::hex(0x6E4A2C), "HeroBandFill"));
+      auto* band =
+          scene->add_child(std::make_unique<gfx::ColorRect>(UIStyle::COLOR_BUILD_PAGE_HERO, "HeroBandFill"));
       band->set_full_rect();
       auto* built = VillageArt::building(scene, "HeroBuilding", "", R::text(before, "id"),
                                          StandInBuildings::State::Built,
@@ -183,10 +184,11 @@ void VillageBuildScreen::show_completion_popup(const Value& before, const Value&
       drawn_hero = true;
     }
   }
-  auto* veil = hero->add_child(std::make_unique<gfx::ColorRect>(Color{0.18f, 0.1f, 0.04f, 0.22f}, "Veil"));
+  auto* veil = hero->add_child(std::make_unique<gfx::ColorRect>(UIStyle::COLOR_BUILD_PAGE_HERO_VEIL, "Veil"));
   veil->set_full_rect();
-  gfx::Label* heading =
-      KitText::add(hero, TextRole::Body, name + "落成", "HeroTitle")->sized(58)->tinted(Color::hex(0xF3DB93));
+  gfx::Label* heading = KitText::add(hero, TextRole::Body, name + "落成", "HeroTitle")
+                            ->sized(58)
+                            ->tinted(UIStyle::COLOR_BUILD_PAGE_HERO_TITLE);
   heading->set_font_role(UIStyle::brush_title_font());
   heading->set_h_align(gfx::HAlign::Center);
   heading->set_v_align(gfx::VAlign::Center);
@@ -323,7 +325,8 @@ void VillageBuildScreen::show_guide_page() {
     guide_layer_ = nullptr;
   }
   // The back key puts the whole guide away, as reading it to the end does.
-  auto* layer = add_child(std::make_unique<PopupShell>("BuildGuideLayer", Color{0, 0, 0, 0.76f}));
+  auto* layer =
+      add_child(std::make_unique<PopupShell>("BuildGuideLayer", UIStyle::COLOR_BUILD_PAGE_GUIDE_DIM));
   layer->set_z_index(80);
   layer->dismissed.connect(this, [this] { call_deferred([this] { close_build_guide(); }); });
   auto* card = layer->add_child(std::make_unique<StoryTextCard>());

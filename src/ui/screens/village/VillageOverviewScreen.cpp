@@ -85,13 +85,13 @@ void VillageOverviewScreen::build() {
   auto* frame = add_child(std::make_unique<gfx::Panel>("VillageFrameBack"));
   frame->set_full_rect();
   frame->set_mouse_filter(gfx::MouseFilter::Ignore);
-  frame->set_style(PaperPanel::board({.fill = Color::hex(0x17120E),
-                                      .border = Color::hex(0x0B0907),
+  frame->set_style(PaperPanel::board({.fill = UIStyle::COLOR_VILLAGE_FRAME,
+                                      .border = UIStyle::COLOR_VILLAGE_FRAME_LINE,
                                       .border_width = 6,
                                       .radius = 28,
                                       .margin = 12,
                                       .shadow_size = 18,
-                                      .shadow = Color{0.04f, 0.025f, 0.015f, 0.55f},
+                                      .shadow = UIStyle::COLOR_VILLAGE_FRAME_SHADOW,
                                       .shadow_offset = {0, 8}}));
 
   auto* shell = add_child(std::make_unique<AppShell>());
@@ -264,8 +264,9 @@ void VillageOverviewScreen::render_labor_construction() {
       if (!o.is_object() || R::whole(o, "count") <= 0) continue;
       auto* pill = grid->add_child(std::make_unique<gfx::PanelContainer>("OccupationPill"));
       pill->set_style(PaperPanel::margined(
-          PaperPanel::reshaped(UIStyle::parchment_style(UIStyle::COLOR_CRACKED_EARTH, Color::hex(0xDCC089)),
-                               {.border_width = 1, .radius = 8}),
+          PaperPanel::reshaped(
+              UIStyle::parchment_style(UIStyle::COLOR_CRACKED_EARTH, UIStyle::COLOR_VILLAGE_OCCUPATION_PILL),
+              {.border_width = 1, .radius = 8}),
           8, 2));
       pill->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
       pill->set_custom_minimum_size({0, 34});
@@ -328,8 +329,9 @@ void VillageOverviewScreen::render_risks() {
     if (!r.is_object()) continue;
     auto* tile = row->add_child(std::make_unique<gfx::PanelContainer>("RiskTile"));
     tile->set_style(PaperPanel::margined(
-        PaperPanel::reshaped(UIStyle::parchment_style(UIStyle::COLOR_CRACKED_EARTH, Color::hex(0xD7BA82)),
-                             {.border_width = 2, .radius = 8}),
+        PaperPanel::reshaped(
+            UIStyle::parchment_style(UIStyle::COLOR_CRACKED_EARTH, UIStyle::COLOR_VILLAGE_RISK_TILE),
+            {.border_width = 2, .radius = 8}),
         8, 7));
     tile->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
     auto* tc = tile->add_child(std::make_unique<gfx::VBoxContainer>("TileColumn"));

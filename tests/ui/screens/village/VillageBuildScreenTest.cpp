@@ -584,6 +584,113 @@ TEST(VillageBuildScreenRules, TheGuidesNextPressFollowsTheObjectivesBuilding) {
     EXPECT_EQ(VillageBuildScreen::guide_step(row.view, row.method), row.step) << row.name;
 }
 
+// The page on each phone, laid out at the phone's own size, with the building the map centres on: every
+// band within the screen, the info panel within the map, each name on the map whole in its frame and
+// never half under the panel, and the material popup within the screen's sides.
+struct PhoneCase {
+  const char* name;
+  gfx::Size2i size;
+  const char* building;
+};
+
+class VillageBuildPhonesTest : public test::GameScreenFixture,
+                               public ::testing::WithParamInterface<PhoneCase> {
+ protected:
+  VillageBuildPhonesTest() : GameScreenFixture(Value::object(), GetParam().size) {}
+  void TearDown() override {
+    if (screen != nullptr) h.viewport().remove_child(screen);
+  }
+  gfx::Rect2 rect_of(const char* name) const {
+    const auto* c = dynamic_cast<const gfx::Control*>(screen->find_child(name, true));
+    EXPECT_NE(c, nullptr) << name;
+    return c != nullptr ? c->global_rect() : gfx::Rect2{};
+  }
+  VillageBuildScreen* screen = nullptr;
+};
+
+// Every node below `top` whose name begins with `prefix`.
+std::vector<const gfx::Control*> named(const tv::Node* top, const std::string& prefix) {
+  std::vector<const gfx::Control*> out;
+  std::vector<const tv::Node*> todo{top};
+  while (!todo.empty()) {
+    const tv::Node* n = todo.back();
+    todo.pop_back();
+    if (const auto* c = dynamic_cast<const gfx::Control*>(n); c != nullptr && n->name().rfind(prefix, 0) == 0)
+      out.push_back(c);
+    for (const tv::Node* child : n->get_children()) todo.push_back(child);
+  }
+  return out;
+}
+
+bool within(const gfx::Rect2& inner, const gfx::Rect2& outer) {
+  return inner.pos.x >= outer.pos.x - 0.5f && inner.pos.y >= outer.pos.y - 0.5f &&
+         inner.end().x <= outer.end().x + 0.5f && inner.end().y <= outer.end().y + 0.5f;
+}
+
+TEST_P(VillageBuildPhonesTest, EveryPartOfThePageAndEveryNameOnTheMapReadsWhole) {
+  screen = GameScreenFixture::open<VillageBuildScreen>(Value{{"focus_id", GetParam().building}});
+  h.frames(4);
+  const gfx::Rect2 phone{{0, 0}, {float(GetParam().size.w), float(GetParam().size.h)}};
+  for (const char* band : {"HeaderBand", "ResourceBand", "ObjectiveBand", "CategoryTabsMargin",
+                           "VillageBuildMapCard", "Workbench", "PrimaryBuildButton", "DetailButton"})
+    EXPECT_TRUE(within(rect_of(band), phone)) << band << " runs past the screen";
+
+  const gfx::Rect2 frame = screen->map_card()->map_frame()->global_rect();
+  const gfx::Rect2 info = rect_of("SelectedBuildingInfo");
+  EXPECT_TRUE(within(info, frame)) << "the info panel is cut by the map's frame";
+  const auto* name = dynamic_cast<const gfx::Label*>(screen->find_child("InfoName", true));
+  ASSERT_NE(name, nullptr);
+  EXPECT_FALSE(name->text().empty());
+  EXPECT_TRUE(within(name->global_rect(), info) && name->size().x >= name->get_combined_minimum_size().x)
+      << "the panel's building name " << name->text() << " is cut";
+
+  int in_sight = 0;
+  for (const gfx::Control* spot : named(screen->map_card()->map_frame(), "BuildNode_")) {
+    if (!spot->is_visible_in_tree()) continue;
+    const auto* plate = dynamic_cast<const gfx::Control*>(spot->find_child("Plate", false));
+    ASSERT_NE(plate, nullptr) << spot->name();
+    const gfx::Rect2 r = plate->global_rect();
+    const gfx::Rect2 seen = r.intersection(frame);
+    if (seen.size.x <= 0 || seen.size.y <= 0) continue;
+    ++in_sight;
+    EXPECT_TRUE(within(r, frame)) << spot->name() << "'s name is cut by the map's frame";
+    const gfx::Rect2 under = r.intersection(info);
+    EXPECT_TRUE(under.size.x <= 0 || under.size.y <= 0 || within(r, info))
+        << spot->name() << "'s name is half under the info panel";
+  }
+  EXPECT_GE(in_sight, 2) << "the map shows almost nothing";
+
+  // A material's popup (as the panel's first cost row asks for it) keeps its card, its close button
+  // and every way to the material on screen.
+  const Value& costs = screen->view_data()["workbench"]["costs"];
+  ASSERT_FALSE(costs.empty());
+  Value cost = costs[0];
+  // A shop's long title beside its button, as the general store names its goods.
+  cost["sources"].push_back(Value{{"source_id", "store_firewood"},
+                                  {"title", "杂货铺 · 柴草木料 · 捆"},
+                                  {"description", "12文 · 当前可执行"},
+                                  {"yield_text", "1份"},
+                                  {"route", "general_store"},
+                                  {"navigable", true}});
+  screen->map_card()->material_guidance_requested.emit(cost);
+  h.frames(6);
+  ConstructionMaterialPopup* popup = screen->material_popup();
+  ASSERT_NE(popup, nullptr);
+  EXPECT_TRUE(within(popup->card()->global_rect(), phone)) << "the material popup runs past the screen";
+  for (const gfx::Control* b : named(popup, "SourceButton"))
+    EXPECT_TRUE(within(b->global_rect(), popup->card()->global_rect()))
+        << "a source's button leaves the card";
+}
+
+INSTANTIATE_TEST_SUITE_P(Phones, VillageBuildPhonesTest,
+                         ::testing::Values(PhoneCase{"portrait_house", ScreenHarness::PORTRAIT, "house"},
+                                           PhoneCase{"portrait_wall", ScreenHarness::PORTRAIT, "wall"},
+                                           PhoneCase{"long_house", ScreenHarness::PHONE_LONG, "house"},
+                                           PhoneCase{"small_house", ScreenHarness::PHONE_SMALL, "house"},
+                                           PhoneCase{"small_wall", ScreenHarness::PHONE_SMALL, "wall"},
+                                           PhoneCase{"small_well", ScreenHarness::PHONE_SMALL, "well"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 class VillageRoutesTest : public test::RouterFixture {
  protected:
   void SetUp() override {
