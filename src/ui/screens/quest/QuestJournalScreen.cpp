@@ -130,6 +130,8 @@ const Value& QuestJournalScreen::current_entries() const { return ViewReads::lis
 
 float QuestJournalScreen::scale_for_area() const { return page_scale(window_size().x); }
 
+bool QuestJournalScreen::narrow() const { return window_size().x < NARROW_PAGE; }
+
 void QuestJournalScreen::_resized() {
   place_page();
   if (!built_ || std::abs(scale_for_area() - scale_) < 0.005f || rebuild_queued_ || get_tree() == nullptr)
@@ -400,7 +402,10 @@ void QuestJournalScreen::show_cards() {
     empty->set_custom_minimum_size({0, 292 * scale_});
     empty->set_v_align(gfx::VAlign::Center);
   } else {
-    for (const Value& card : ViewReads::list(view_, "cards")) build_card(card);
+    // Three cards at the readable floor are wider than a narrow page: it shows the current one,
+    // and the arrows turn to its neighbours.
+    for (const Value& card : ViewReads::list(view_, "cards"))
+      if (!narrow() || get_int(card, "relative_index") == 0) build_card(card);
     for (int i = 0; i < 3; ++i)
       KitText::add(dots_, TextRole::Tag, "●", "Dot")
           ->sized(fs(14))
@@ -418,7 +423,8 @@ void QuestJournalScreen::build_card(const Value& view) {
       carousel_->make_child<gfx::Button>("", ("QuestCard" + std::to_string(relative_index + 1)).c_str());
   // Fonts stop at the readable floor while cards scale: a side card keeps room for six characters.
   const float side_width = std::max(SIDE_CARD_WIDTH * scale_, float(fs(22)) * 7.f + 12.f);
-  card->set_custom_minimum_size(selected ? gfx::Vec2{250 * scale_, 310 * scale_}
+  const float selected_width = narrow() ? NARROW_CARD_WIDTH : 250 * scale_;
+  card->set_custom_minimum_size(selected ? gfx::Vec2{selected_width, 310 * scale_}
                                          : gfx::Vec2{side_width, 292 * scale_});
   const gfx::StyleBox paper =
       UIStyle::parchment_style(selected ? UIStyle::COLOR_OLD_WOOD : UIStyle::COLOR_CRACKED_EARTH,
