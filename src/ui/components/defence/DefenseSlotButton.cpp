@@ -42,8 +42,11 @@ void DefenseSlotButton::build() {
   box->set_mouse_filter(gfx::MouseFilter::Ignore);
   name_ = KitText::add(box, TextRole::Heading, "", "SlotName")->sized(UIStyle::FONT_MIN_READABLE);
   value_ = KitText::add(box, TextRole::Tag, "", "SlotValue")->sized(30);
-  detail_ = KitText::add(box, TextRole::Caption, "", "SlotDetail");
-  for (gfx::Label* l : {name_, value_, detail_}) {
+  // The hint wraps: three slots across a small phone leave it less than its line, and cut short it
+  // would no longer say what a tap does.
+  detail_ = KitText::add(box, TextRole::Caption, "", "SlotDetail")->wrapping();
+  detail_->set_h_align(gfx::HAlign::Center);
+  for (gfx::Label* l : {name_, value_}) {
     l->set_h_align(gfx::HAlign::Center);
     l->set_ellipsis(true);
     l->set_clip_text(true);

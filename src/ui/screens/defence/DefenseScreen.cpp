@@ -5,6 +5,7 @@
 // banners · presses and results.
 
 #include <algorithm>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
@@ -240,8 +241,8 @@ void DefenseScreen::build() {
   status_bar_->set_name("TopStatusBar");
 
   // Event card.
-  gfx::PanelContainer* event = large_panel(content, "BattleEventCard");
-  gfx::VBoxContainer* ec = column_in(event, "EventColumn", 10);
+  event_card_ = large_panel(content, "BattleEventCard");
+  gfx::VBoxContainer* ec = column_in(event_card_, "EventColumn", 10);
   auto* title_row = ec->add_child(std::make_unique<gfx::HBoxContainer>("EventTitleRow"));
   title_row->set_separation(16);
   event_title_ = KitText::add(title_row, TextRole::Heading, "", "EventTitle")->tinted(UIStyle::COLOR_INK);
@@ -402,6 +403,14 @@ void DefenseScreen::apply_view() {
                            {"weather_below", narrow},
                            {"max_columns", narrow ? 2 : 0},
                            {"chips", R::list(view_, "chips")}});
+  // A small phone has room under the status for the event card or the slots, not both: the
+  // slots the player fills come first there, the raid's card and the gate's picture after them.
+  tv::Node* content = event_card_->get_parent();
+  const int64_t first = status_bar_->get_index() + 1;
+  const std::vector<gfx::Control*> order =
+      narrow ? std::vector<gfx::Control*>{workspace_, feedback_, event_card_, scene_card_}
+             : std::vector<gfx::Control*>{event_card_, scene_card_, workspace_, feedback_};
+  for (size_t i = 0; i < order.size(); ++i) content->move_child(order[i], first + int64_t(i));
   apply_battle_event();
   apply_workspace();
   apply_action_dock();
