@@ -117,6 +117,16 @@ class UIStyle {
   static constexpr Color COLOR_TEA_GUARD = Color::hex(0xB0806E);
   static constexpr Color COLOR_TEA_OTHER = Color::hex(0xB89A70);
 
+  // --- people pages (role book, quest journal, formation, tea house, defence) ---
+  /// The formation's three displayed rows: 前阵, 中阵, 后阵 (their slot numbers).
+  static constexpr Color COLOR_FORMATION_FRONT = Color::hex(0x7A2F21);
+  static constexpr Color COLOR_FORMATION_MIDDLE = Color::hex(0x4A5A3A);
+  static constexpr Color COLOR_FORMATION_BACK = Color::hex(0x365934);
+  /// The rows' titles stand on the page's paper, not on a slot's: the same hues a shade deeper,
+  /// so the paler two still read at 4.5:1.
+  static constexpr Color COLOR_FORMATION_MIDDLE_TITLE = Color::hex(0x3B482E);
+  static constexpr Color COLOR_FORMATION_BACK_TITLE = Color::hex(0x2B4729);
+
   // --- sizes (pixels of the 1080 x 1920 page) --------------------------------------
   static constexpr int PAGE_WIDTH = 1080;
   static constexpr int PAGE_HEIGHT = 1920;

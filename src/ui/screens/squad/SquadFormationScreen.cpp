@@ -189,8 +189,9 @@ void SquadFormationScreen::build() {
   grid->set_separation(10);
   static const char* ROW_NODES[] = {"FrontRowContainer", "MiddleRowContainer", "BackRowContainer"};
   for (int i = 0; i < 3; ++i) {
-    row_titles_[i] =
-        KitText::add(grid, TextRole::Heading, ROW_NAMES[i], "RowTitle")->sized(28)->tinted(ROW_COLORS[i]);
+    row_titles_[i] = KitText::add(grid, TextRole::Heading, ROW_NAMES[i], "RowTitle")
+                         ->sized(28)
+                         ->tinted(ROW_TITLE_COLORS[i]);
     row_titles_[i]->set_h_align(gfx::HAlign::Center);
     rows_[i] = grid->add_child(std::make_unique<gfx::HBoxContainer>(ROW_NODES[i]));
     rows_[i]->set_unique_name_in_scene(true);
@@ -519,7 +520,7 @@ void SquadFormationScreen::populate_task() {
   const std::string status = R::text(task, "status_text");
   if (!status.empty())
     KitText::add(task_body_, TextRole::Body, status, "TaskStatus")
-        ->tinted(R::flag(task, "available") ? UIStyle::COLOR_LIFE_GREEN : UIStyle::COLOR_STAMP_RED);
+        ->tinted(R::flag(task, "available") ? UIStyle::COLOR_LIFE_GREEN : UIStyle::COLOR_FAMINE_RED);
 
   auto* heading = KitText::add(task_body_, TextRole::Heading, "预计奖励", "RewardHeading")
                       ->sized(30)
