@@ -40,7 +40,7 @@ using gfx::Color;
 
 constexpr const char* NOT_INJECTED = "[QuestJournalScreen] GameDataCenter not injected";
 constexpr const char* STAMP_RED_HEX = "#C83A2E";
-constexpr Color TAB_ACTIVE_TEXT = Color::hex(0xFFF1D4);
+constexpr Color TAB_ACTIVE_TEXT = UIStyle::COLOR_QUEST_TAB_ACTIVE_TEXT;
 
 void silent(gfx::Button* b) { b->set_meta("ui_sound", "silent"); }
 
@@ -156,7 +156,7 @@ void QuestJournalScreen::build() {
   detail_ = nullptr;
   detail_scroll_ = nullptr;
 
-  auto* mask = make_child<PopupShell>("MaskOverlay", Color{0.08f, 0.05f, 0.03f, 0.72f});
+  auto* mask = make_child<PopupShell>("MaskOverlay", UIStyle::COLOR_QUEST_MASK);
   mask->dismissed.connect(this, [this] { close(); });
   bounds_ = make_child<gfx::Control>("JournalBounds");
   place_page();
@@ -179,8 +179,9 @@ void QuestJournalScreen::build() {
       10, 4));
   notice_box->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
   notice_box->set_custom_minimum_size({150 * scale_, 0});
-  notice_ =
-      KitText::add(notice_box, TextRole::Tag, "", "NewQuestNotice")->sized(fs(17))->tinted({1, 1, 1, 1});
+  notice_ = KitText::add(notice_box, TextRole::Tag, "", "NewQuestNotice")
+                ->sized(fs(17))
+                ->tinted(UIStyle::COLOR_PEOPLE_WHITE);
   auto* title =
       KitText::add(header, TextRole::Title, "烬原纪事", "ChronicleTitle")->sized(std::lround(68 * scale_));
   title->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
@@ -190,7 +191,7 @@ void QuestJournalScreen::build() {
   close_button->set_font(UIStyle::sans_bold_font(), fs(40));
   close_button->set_custom_minimum_size({56 * scale_ + 16, 56 * scale_ + 16});
   // A parchment card's ring with nothing inside and no shadow.
-  ButtonLook::of(PaperPanel::board({.fill = Color{0, 0, 0, 0},
+  ButtonLook::of(PaperPanel::board({.fill = UIStyle::COLOR_PEOPLE_CLEAR,
                                     .border = UIStyle::COLOR_INK,
                                     .border_width = 3,
                                     .radius = 40,
@@ -232,7 +233,7 @@ void QuestJournalScreen::build() {
         .text(UIStyle::COLOR_OLD_WOOD)
         .hover_text(UIStyle::COLOR_STAMP_RED)
         .pressed_text(UIStyle::COLOR_STAMP_RED)
-        .disabled_text(Color{0.24f, 0.16f, 0.12f, 0.62f})
+        .disabled_text(UIStyle::COLOR_QUEST_ARROW_DISABLED)
         .apply(b);
     b->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
     silent(b);
@@ -306,8 +307,8 @@ void QuestJournalScreen::build() {
     b->set_custom_minimum_size({520 * scale_, 76 * scale_ + 8});
     ButtonLook::kind(primary ? "primary" : "secondary")
         .disabled(UIStyle::button_style("disabled"))
-        .text(primary ? Color{1, 1, 1, 1} : UIStyle::COLOR_INK)
-        .pressed_text(primary ? Color::hex(0xFFE7BC) : UIStyle::COLOR_STAMP_RED)
+        .text(primary ? UIStyle::COLOR_PEOPLE_WHITE : UIStyle::COLOR_INK)
+        .pressed_text(primary ? UIStyle::COLOR_QUEST_PRIMARY_PRESSED_TEXT : UIStyle::COLOR_STAMP_RED)
         .apply(b);
     silent(b);
     return b;
@@ -467,8 +468,8 @@ void QuestJournalScreen::build_card(const Value& view) {
     badge->set_offset(gfx::Side::Top, -18);
     badge->set_offset(gfx::Side::Bottom, 18);
     badge->set_font(UIStyle::sans_bold_font(), 22);
-    badge->set_color(Color::hex(0xF2E1B8));
-    badge->set_disc_color(locked ? UIStyle::COLOR_MUD_WALL : Color::hex(0x52623B));
+    badge->set_color(UIStyle::COLOR_QUEST_DONE_MARK);
+    badge->set_disc_color(locked ? UIStyle::COLOR_MUD_WALL : UIStyle::COLOR_QUEST_DONE_BADGE);
     badge->set_mouse_filter(gfx::MouseFilter::Ignore);
   }
   auto* title = KitText::add(column, TextRole::Tag, get_string(view, "title"), "CardTitle")

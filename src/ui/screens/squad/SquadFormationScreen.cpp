@@ -204,7 +204,7 @@ void SquadFormationScreen::build() {
 
   // The action dock along the bottom.
   auto* dock = panel(this, "ActionDock",
-                     PaperPanel::board({.fill = Color{0.13f, 0.09f, 0.06f, 0.94f},
+                     PaperPanel::board({.fill = UIStyle::COLOR_FORMATION_DOCK,
                                         .border = UIStyle::COLOR_OLD_WOOD,
                                         .border_width = 2,
                                         .radius = 0,
@@ -255,7 +255,7 @@ void SquadFormationScreen::build() {
 
   // The feedback strip.
   feedback_ = panel(this, "FeedbackToast",
-                    PaperPanel::board({.fill = Color{0.16f, 0.11f, 0.07f, 0.92f},
+                    PaperPanel::board({.fill = UIStyle::COLOR_FORMATION_FEEDBACK,
                                        .border = UIStyle::COLOR_STORY_GOLD,
                                        .border_width = 2,
                                        .radius = 14,
@@ -274,7 +274,7 @@ void SquadFormationScreen::build() {
   feedback_->hide();
 
   // The page's own popup: it stops all input below while it shows.
-  popup_ = add_child(std::make_unique<PopupShell>("DetailPopupOverlay", Color{0, 0, 0, 0.55f}));
+  popup_ = add_child(std::make_unique<PopupShell>("DetailPopupOverlay", UIStyle::COLOR_PEOPLE_POPUP_DIM));
   popup_->dismissed.connect(this, [this] { close_popup(); });
   auto* center = popup_->add_child(std::make_unique<gfx::CenterContainer>("Center"));
   center->set_full_rect();
@@ -627,9 +627,11 @@ void SquadFormationScreen::populate_formations() {
                                 R::text(f, "description"), R::text(stats, "attack", "±0%"),
                                 R::text(stats, "defense", "±0%"), R::text(stats, "survival", "±0%")));
       if (on) {
-        hot->set_style(gfx::ButtonState::Normal,
-                       PaperPanel::reshaped(UIStyle::button_style("primary"),
-                                            {.border = UIStyle::COLOR_GRAIN_GOLD, .border_width = 4}));
+        ButtonLook::of(PaperPanel::reshaped(UIStyle::button_style("primary"),
+                                            {.border = UIStyle::COLOR_GRAIN_GOLD, .border_width = 4}))
+            .pressed(UIStyle::button_style("secondary"))
+            .text(UIStyle::COLOR_CARD_PAPER)
+            .apply(hot);
       }
       const std::string id = known;
       hot->pressed.connect(this, [this, id] {
