@@ -270,8 +270,8 @@ TEST_P(DefensePhoneTest, TheStatusBarReadsWhole) {
   }
 }
 
-// The slots a player fills are in sight, whole, as the page opens, on every phone: each posts's,
-// each work's and the supplies' hint, and a tap on it opens that slot's choices.
+// The slots a player fills are in sight, whole, as the page opens, on every phone: each post's and
+// each work's hint, and a tap on it opens that slot's choices, whole within the page.
 TEST_P(DefensePhoneTest, TheSlotsToFillAreInSightAsThePageOpens) {
   screen = GameScreenFixture::open<DefenseScreen>();
   h.frames(3);
@@ -286,6 +286,9 @@ TEST_P(DefensePhoneTest, TheSlotsToFillAreInSightAsThePageOpens) {
     auto* popup = dynamic_cast<gfx::Control*>(screen->find_child("DefenseSelectionPopup", true));
     ASSERT_NE(popup, nullptr);
     EXPECT_TRUE(popup->is_visible_in_tree());
+    // The choices' card keeps within the page it covers: no box of it cut at the page's sides.
+    for (const std::string& f : test::sweep::screen_faults(h.viewport()))
+      EXPECT_NE(f.rfind("cut\t", 0), 0u) << f;
     popup->hide();
     h.frames(1);
   }
