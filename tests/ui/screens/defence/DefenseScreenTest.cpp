@@ -264,6 +264,9 @@ TEST_P(DefensePhoneTest, TheStatusBarReadsWhole) {
   for (const std::string& f : test::sweep::screen_faults(h.viewport()))
     if (f.rfind("ellipsis\t", 0) == 0) cut.push_back(f);
   EXPECT_THAT(cut, IsEmpty());
+  const std::string weather = get_string(screen->view_data(), "weather_text");
+  ASSERT_FALSE(weather.empty());
+  EXPECT_TRUE(sees(h, weather)) << "the weather's words, not its sign alone";
   for (const Value& chip : screen->view_data()["chips"]) {
     EXPECT_TRUE(sees(h, get_string(chip, "title"))) << get_string(chip, "title");
     EXPECT_TRUE(sees(h, get_string(chip, "value"))) << get_string(chip, "value");
