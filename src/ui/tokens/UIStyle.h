@@ -198,6 +198,67 @@ class UIStyle {
   static constexpr Color COLOR_MAP_MODAL_DIM{0, 0, 0, 0.55f};
   /// The campfire's glow on the journey.
   static constexpr Color COLOR_MAP_CAMPFIRE{1.0f, 0.78f, 0.32f, 1};
+  // --- people pages (role book, quest journal, formation, tea house, defence) ---
+  /// The formation's three displayed rows: 前阵, 中阵, 后阵 (their slot numbers).
+  static constexpr Color COLOR_FORMATION_FRONT = Color::hex(0x7A2F21);
+  static constexpr Color COLOR_FORMATION_MIDDLE = Color::hex(0x4A5A3A);
+  static constexpr Color COLOR_FORMATION_BACK = Color::hex(0x365934);
+  /// The rows' titles stand on the page's paper, not on a slot's: the same hues a shade deeper,
+  /// so the paler two still read at 4.5:1.
+  static constexpr Color COLOR_FORMATION_MIDDLE_TITLE = Color::hex(0x3B482E);
+  static constexpr Color COLOR_FORMATION_BACK_TITLE = Color::hex(0x2B4729);
+  /// The formation page's dark wood: its action dock, its feedback strip, a member's name strip.
+  static constexpr Color COLOR_FORMATION_DOCK{0.13f, 0.09f, 0.06f, 0.94f};
+  static constexpr Color COLOR_FORMATION_FEEDBACK{0.16f, 0.11f, 0.07f, 0.92f};
+  static constexpr Color COLOR_FORMATION_NAME_STRIP{0.1f, 0.07f, 0.05f, 0.8f};
+  /// The role book's chips: what kind of chip it is, by its fill and its words.
+  static constexpr Color COLOR_ROLE_CHIP_WITH_US{0.3f, 0.55f, 0.3f, 1.0f};
+  static constexpr Color COLOR_ROLE_CHIP_CAN_COME{0.35f, 0.52f, 0.35f, 0.85f};
+  static constexpr Color COLOR_ROLE_CHIP_HAND{0.55f, 0.45f, 0.25f, 0.85f};
+  static constexpr Color COLOR_ROLE_CHIP_UNMET{0.5f, 0.4f, 0.3f, 0.6f};
+  static constexpr Color COLOR_ROLE_CHIP_UNMET_TEXT{0.85f, 0.78f, 0.65f, 1.0f};
+  static constexpr Color COLOR_ROLE_CHIP_WAITING{0.45f, 0.38f, 0.28f, 0.6f};
+  static constexpr Color COLOR_ROLE_CHIP_WAITING_TEXT{0.8f, 0.72f, 0.6f, 1.0f};
+  static constexpr Color COLOR_ROLE_CHIP_DOUBT{0.6f, 0.42f, 0.22f, 0.8f};
+  static constexpr Color COLOR_ROLE_CHIP_DOUBT_TEXT{1.0f, 0.92f, 0.78f, 1.0f};
+  static constexpr Color COLOR_ROLE_CHIP_HOSTILE{0.6f, 0.25f, 0.2f, 0.8f};
+  static constexpr Color COLOR_ROLE_CHIP_HOSTILE_TEXT{1.0f, 0.9f, 0.85f, 1.0f};
+  static constexpr Color COLOR_ROLE_CHIP_WEAK{0.55f, 0.35f, 0.35f, 0.75f};
+  static constexpr Color COLOR_ROLE_CHIP_WEAK_TEXT{1.0f, 0.88f, 0.82f, 1.0f};
+  static constexpr Color COLOR_ROLE_CHIP_STATUS{0.5f, 0.4f, 0.3f, 0.7f};
+  static constexpr Color COLOR_ROLE_CHIP_STATUS_TEXT{0.9f, 0.82f, 0.7f, 1.0f};
+  static constexpr Color COLOR_ROLE_CHIP_JOB{0.5f, 0.42f, 0.28f, 0.8f};
+  static constexpr Color COLOR_ROLE_CHIP_OTHER{0.5f, 0.4f, 0.3f, 0.5f};
+  /// Words on a dark or coloured fill, and a box with no fill (a ring, a frame).
+  static constexpr Color COLOR_PEOPLE_WHITE{1, 1, 1, 1};
+  static constexpr Color COLOR_PEOPLE_CLEAR{0, 0, 0, 0};
+  /// The dark cover behind a popup of these pages.
+  static constexpr Color COLOR_PEOPLE_POPUP_DIM{0, 0, 0, 0.55f};
+  /// The quest journal: its cover over the page, the active tab's words, a pressed red button's
+  /// words, a turned-off arrow, and the done badge of a finished quest.
+  static constexpr Color COLOR_QUEST_MASK{0.08f, 0.05f, 0.03f, 0.72f};
+  static constexpr Color COLOR_QUEST_TAB_ACTIVE_TEXT = Color::hex(0xFFF1D4);
+  static constexpr Color COLOR_QUEST_PRIMARY_PRESSED_TEXT = Color::hex(0xFFE7BC);
+  static constexpr Color COLOR_QUEST_ARROW_DISABLED{0.24f, 0.16f, 0.12f, 0.62f};
+  static constexpr Color COLOR_QUEST_DONE_MARK = Color::hex(0xF2E1B8);
+  static constexpr Color COLOR_QUEST_DONE_BADGE = Color::hex(0x52623B);
+  /// The defence page: its popups' covers, the slots' and works' paper, a locked work's tint, the
+  /// banners' subtitle and flashes, and the gate at night drawn where no picture ships.
+  static constexpr Color COLOR_DEFENCE_RESULT_DIM{0.05f, 0.03f, 0.02f, 0.5f};
+  static constexpr Color COLOR_DEFENCE_CHOICE_DIM{0.05f, 0.03f, 0.02f, 0.55f};
+  static constexpr Color COLOR_DEFENCE_SLOT_PAPER = Color::hex(0xE8D09F);
+  static constexpr Color COLOR_DEFENCE_SLOT_HOVER = Color::hex(0xF1DCAD);
+  static constexpr Color COLOR_DEFENCE_SLOT_PRESSED = Color::hex(0xD7B97E);
+  static constexpr Color COLOR_DEFENCE_NODE_PAPER = Color::hex(0xE4C390);
+  static constexpr Color COLOR_DEFENCE_LOCKED_TINT{0.4f, 0.4f, 0.4f, 0.8f};
+  static constexpr Color COLOR_DEFENCE_BANNER_SUBTITLE = Color::hex(0xE8C89A);
+  static constexpr Color COLOR_DEFENCE_HIT_FLASH{0.9f, 0.2f, 0.1f, 1.f};
+  static constexpr Color COLOR_DEFENCE_DEFEAT_PULSE{0.6f, 0.05f, 0.05f, 1.f};
+  static constexpr Color COLOR_DEFENCE_NIGHT_SKY = Color::hex(0x141019);
+  static constexpr Color COLOR_DEFENCE_NIGHT_HAZE = Color::hex(0x3A2A2A);
+  static constexpr Color COLOR_DEFENCE_MOON = Color::hex(0xE8D8A8);
+  static constexpr Color COLOR_DEFENCE_TORCH{1.f, 0.6f, 0.2f, 0.9f};
+  static constexpr Color COLOR_DEFENCE_RAIDER_FIRE{0.9f, 0.3f, 0.1f, 0.85f};
 
   // --- sizes (pixels of the 1080 x 1920 page) --------------------------------------
   static constexpr int PAGE_WIDTH = 1080;

@@ -73,7 +73,7 @@ void BattleAnimationLayer::build_banner() {
   title_->set_mouse_filter(gfx::MouseFilter::Ignore);
   subtitle_ = column->add_child(std::make_unique<gfx::Label>("", "BannerSubtitle"));
   subtitle_->set_font(UIStyle::serif_regular_font(), UIStyle::FONT_MIN_READABLE);
-  subtitle_->set_color(Color::hex(0xE8C89A));
+  subtitle_->set_color(UIStyle::COLOR_DEFENCE_BANNER_SUBTITLE);
   subtitle_->set_h_align(gfx::HAlign::Center);
   subtitle_->set_autowrap(true);
   subtitle_->set_mouse_filter(gfx::MouseFilter::Ignore);
@@ -221,7 +221,7 @@ void BattleAnimationLayer::clear_combat() {
 void BattleAnimationLayer::play_node_hit(Vec2 screen_pos) {
   UIParticleLib::create_hit_effect(this, screen_pos);
   play_sound(false);
-  auto* flash = add_child(std::make_unique<gfx::ColorRect>(Color{0.9f, 0.2f, 0.1f, 1.f}, "HitFlash"));
+  auto* flash = add_child(std::make_unique<gfx::ColorRect>(UIStyle::COLOR_DEFENCE_HIT_FLASH, "HitFlash"));
   flash->set_mouse_filter(gfx::MouseFilter::Ignore);
   flash->set_size({80, 80});
   flash->set_position(screen_pos - Vec2{40, 40});
@@ -258,7 +258,8 @@ void BattleAnimationLayer::victory_sparks() {
 }
 
 void BattleAnimationLayer::defeat_pulse() {
-  auto* pulse = add_child(std::make_unique<gfx::ColorRect>(Color{0.6f, 0.05f, 0.05f, 1.f}, "DefeatPulse"));
+  auto* pulse =
+      add_child(std::make_unique<gfx::ColorRect>(UIStyle::COLOR_DEFENCE_DEFEAT_PULSE, "DefeatPulse"));
   pulse->set_full_rect();
   pulse->set_mouse_filter(gfx::MouseFilter::Ignore);
   pulse->set_modulate({1, 1, 1, 0});

@@ -115,7 +115,7 @@ void DefenseNodeButton::apply() {
     }
   if (gfx::TextureRef frame = UIStyle::load_texture(frame_image_for(state))) frame_->set_texture(frame);
   const bool locked = state == "locked";
-  const gfx::Color tint = locked ? gfx::Color{0.4f, 0.4f, 0.4f, 0.8f} : gfx::Color{1, 1, 1, 1};
+  const gfx::Color tint = locked ? UIStyle::COLOR_DEFENCE_LOCKED_TINT : UIStyle::COLOR_PEOPLE_WHITE;
   badge_->set_modulate(tint);
   glyph_->set_modulate(tint);
   name_->set_color(locked ? UIStyle::COLOR_DISABLED : UIStyle::COLOR_INK);

@@ -9,7 +9,7 @@
 namespace tv::ui {
 
 DefenseNodeCard::DefenseNodeCard() : PanelContainer("DefenseNodeCard") {
-  set_style(PaperPanel::parchment(UIStyle::COLOR_INK, gfx::Color::hex(0xE4C390), 16));
+  set_style(PaperPanel::parchment(UIStyle::COLOR_INK, UIStyle::COLOR_DEFENCE_NODE_PAPER, 16));
   auto* column = add_child(std::make_unique<gfx::VBoxContainer>("Column"));
   column->set_separation(6);
   name_ = column->add_child(std::make_unique<gfx::Label>("", "NodeName"));

@@ -41,7 +41,7 @@ float DefenseSelectionPopup::desired_height(int choices, float viewport_height) 
 }
 
 DefenseSelectionPopup::DefenseSelectionPopup()
-    : PopupShell("DefenseSelectionPopup", gfx::Color{0.05f, 0.03f, 0.02f, 0.55f}) {
+    : PopupShell("DefenseSelectionPopup", UIStyle::COLOR_DEFENCE_CHOICE_DIM) {
   set_visible(false);
   dismissed.connect(this, [this] {
     hide();
@@ -157,9 +157,11 @@ void DefenseSelectionPopup::choose(const Value& choice) {
 }
 
 void DefenseSelectionPopup::resize_panel() {
-  const gfx::Vec2 vp = viewport() != nullptr
-                           ? viewport()->viewport_size()
-                           : gfx::Vec2{float(UIStyle::PAGE_WIDTH), float(UIStyle::PAGE_HEIGHT)};
+  gfx::Vec2 vp = viewport() != nullptr ? viewport()->viewport_size()
+                                       : gfx::Vec2{float(UIStyle::PAGE_WIDTH), float(UIStyle::PAGE_HEIGHT)};
+  // Centred in the page it covers, which a small phone's safe margins make narrower than the
+  // screen: the card keeps within the page's sides there.
+  if (size().x > 1) vp.x = std::min(vp.x, size().x + SIDE_MARGIN);
   UIStyle::apply_centered_popup_bounds(margin_, vp, PREFERRED_WIDTH, desired_height(choices_, vp.y),
                                        SIDE_MARGIN);
 }

@@ -42,8 +42,11 @@ void DefenseSlotButton::build() {
   box->set_mouse_filter(gfx::MouseFilter::Ignore);
   name_ = KitText::add(box, TextRole::Heading, "", "SlotName")->sized(UIStyle::FONT_MIN_READABLE);
   value_ = KitText::add(box, TextRole::Tag, "", "SlotValue")->sized(30);
-  detail_ = KitText::add(box, TextRole::Caption, "", "SlotDetail");
-  for (gfx::Label* l : {name_, value_, detail_}) {
+  // The hint wraps: three slots across a small phone leave it less than its line, and cut short it
+  // would no longer say what a tap does.
+  detail_ = KitText::add(box, TextRole::Caption, "", "SlotDetail")->wrapping();
+  detail_->set_h_align(gfx::HAlign::Center);
+  for (gfx::Label* l : {name_, value_}) {
     l->set_h_align(gfx::HAlign::Center);
     l->set_ellipsis(true);
     l->set_clip_text(true);
@@ -72,11 +75,11 @@ void DefenseSlotButton::apply() {
   value_->set_text(R::text(row_, "value", DEFAULT_VALUE));
   value_->set_color(filled ? UIStyle::COLOR_INK : UIStyle::COLOR_STAMP_RED);
   detail_->set_text(R::text(row_, "detail", DEFAULT_DETAIL));
-  ButtonLook::of(frame(Color::hex(0xE8D09F), filled))
-      .hover(frame(Color::hex(0xF1DCAD), filled))
-      .pressed(frame(Color::hex(0xD7B97E), filled))
+  ButtonLook::of(frame(UIStyle::COLOR_DEFENCE_SLOT_PAPER, filled))
+      .hover(frame(UIStyle::COLOR_DEFENCE_SLOT_HOVER, filled))
+      .pressed(frame(UIStyle::COLOR_DEFENCE_SLOT_PRESSED, filled))
       .apply(this);
-  set_focus_style(frame(Color::hex(0xF1DCAD), filled));
+  set_focus_style(frame(UIStyle::COLOR_DEFENCE_SLOT_HOVER, filled));
   set_meta("slot_id", R::text(row_, "id"));
 }
 

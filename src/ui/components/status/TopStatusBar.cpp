@@ -201,13 +201,20 @@ void TopStatusBar::place_weather(bool below) {
   wanted->add_child_node(std::move(moved));
   // Beside the date it stands before the settings button; under it, at the column's start.
   if (!below) header_->move_child(weather_section_, 1);
-  weather_section_->set_h_size_flags(below ? gfx::SIZE_SHRINK_BEGIN : gfx::SIZE_SHRINK_END);
+  // Under the date the words take the column's width left of the sign: with no floor of their own
+  // they would otherwise get none, and only the sign would show.
+  weather_section_->set_h_size_flags(below ? gfx::SIZE_FILL : gfx::SIZE_SHRINK_END);
+  weather_->set_h_size_flags(below ? gfx::SIZE_EXPAND_FILL : gfx::SIZE_FILL);
+  shrink_labels();
 }
 
 void TopStatusBar::shrink_labels() {
   shrinkable(day_);
-  weather_->set_clip_text(true);
-  weather_->set_ellipsis(true);
+  // Beside the date the words are cut short to leave it room; under it they wrap, whole.
+  const bool below = weather_section_->get_parent() == day_column_;
+  weather_->set_autowrap(below);
+  weather_->set_clip_text(!below);
+  weather_->set_ellipsis(!below);
 }
 
 bool TopStatusBar::back_button_visible(const Value& data) const {

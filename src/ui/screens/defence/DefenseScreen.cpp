@@ -5,6 +5,7 @@
 // banners · presses and results.
 
 #include <algorithm>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
@@ -51,6 +52,7 @@ using R = ViewReads;
 
 constexpr const char* PANEL_LARGE = "assets/images/transparent/01_defense/028_panel_large.png";
 constexpr float NARROW_WIDTH = 800;
+constexpr float SCENE_HEIGHT = 300, SCENE_HEIGHT_NARROW = 130;
 constexpr const char* FEEDBACK_TEXT = "点守位点将、选工事、备物资；每一次安排后，守备预判都会立刻重算。";
 
 // ============================================================================
@@ -109,7 +111,7 @@ std::string detail_value(const Value& details, const char* label_text, const cha
 class DefenseScene : public gfx::Control {
  public:
   DefenseScene() : Control("DefenseSceneCard") {
-    set_custom_minimum_size({0, 300});
+    set_custom_minimum_size({0, SCENE_HEIGHT});
     set_mouse_filter(gfx::MouseFilter::Ignore);
     set_clip_contents(true);
     caption_ = add_child(std::make_unique<gfx::Label>("夜袭 · 院门外", "SceneCaption"));
@@ -124,24 +126,27 @@ class DefenseScene : public gfx::Control {
     const Vec2 s = size();
     if (s.x <= 1 || s.y <= 1) return;
     const float horizon = s.y * 0.55f;
-    draw_vertical_band(cv, s.x, 0, horizon, Color::hex(0x141019), Color::hex(0x3A2A2A));
-    cv.draw_circle({s.x * 0.82f, s.y * 0.2f}, s.y * 0.08f, Color::hex(0xE8D8A8));
-    draw_vertical_band(cv, s.x, horizon, s.y, Color::hex(0x3E2A1F), Color::hex(0x211912));
+    draw_vertical_band(cv, s.x, 0, horizon, UIStyle::COLOR_DEFENCE_NIGHT_SKY,
+                       UIStyle::COLOR_DEFENCE_NIGHT_HAZE);
+    cv.draw_circle({s.x * 0.82f, s.y * 0.2f}, s.y * 0.08f, UIStyle::COLOR_DEFENCE_MOON);
+    draw_vertical_band(cv, s.x, horizon, s.y, UIStyle::COLOR_OLD_WOOD, UIStyle::COLOR_FRAME_DARK);
     // The wall with its gate.
     const float wall_top = horizon - s.y * 0.18f;
-    cv.draw_rect({0, wall_top, s.x, s.y * 0.2f}, Color::hex(0x553A28));
+    cv.draw_rect({0, wall_top, s.x, s.y * 0.2f}, UIStyle::COLOR_MUD_WALL);
     for (int i = 0; i < 18; ++i)
-      cv.draw_rect({s.x * float(i) / 18, wall_top - 10, s.x / 36, 12}, Color::hex(0x553A28));
+      cv.draw_rect({s.x * float(i) / 18, wall_top - 10, s.x / 36, 12}, UIStyle::COLOR_MUD_WALL);
     const float gx = s.x * 0.44f, gw = s.x * 0.12f;
     cv.draw_rect({gx, wall_top + s.y * 0.04f, gw, s.y * 0.16f}, UIStyle::COLOR_FRAME_DARK);
     // Torches at the gate and the raiders' fires on the road.
+    // Poles and flames in proportion: a small phone's lower picture keeps them clear of the caption.
+    const float pole = s.y * 0.1f;
     for (float x : {gx - 24.f, gx + gw + 24.f}) {
-      cv.draw_rect({x - 3, wall_top - 30, 6, 30}, UIStyle::COLOR_OLD_WOOD);
-      cv.draw_circle({x, wall_top - 36}, 10, Color{1.f, 0.6f, 0.2f, 0.9f});
+      cv.draw_rect({x - 3, wall_top - pole, 6, pole}, UIStyle::COLOR_OLD_WOOD);
+      cv.draw_circle({x, wall_top - pole * 1.2f}, std::min(10.f, pole / 3.f), UIStyle::COLOR_DEFENCE_TORCH);
     }
     for (int i = 0; i < 7; ++i) {
       const float x = s.x * (0.08f + 0.13f * float(i)), y = s.y * (0.8f + 0.05f * float(i % 3));
-      cv.draw_circle({x, y}, 6, Color{0.9f, 0.3f, 0.1f, 0.85f});
+      cv.draw_circle({x, y}, 6, UIStyle::COLOR_DEFENCE_RAIDER_FIRE);
     }
     // Caltrops before the gate.
     for (int i = 0; i < 6; ++i) {
@@ -240,8 +245,8 @@ void DefenseScreen::build() {
   status_bar_->set_name("TopStatusBar");
 
   // Event card.
-  gfx::PanelContainer* event = large_panel(content, "BattleEventCard");
-  gfx::VBoxContainer* ec = column_in(event, "EventColumn", 10);
+  event_card_ = large_panel(content, "BattleEventCard");
+  gfx::VBoxContainer* ec = column_in(event_card_, "EventColumn", 10);
   auto* title_row = ec->add_child(std::make_unique<gfx::HBoxContainer>("EventTitleRow"));
   title_row->set_separation(16);
   event_title_ = KitText::add(title_row, TextRole::Heading, "", "EventTitle")->tinted(UIStyle::COLOR_INK);
@@ -339,7 +344,7 @@ void DefenseScreen::build() {
 
   // Result popup, above everything but kept before the selection popup.
   result_popup_ =
-      add_child(std::make_unique<PopupShell>("ActionResultPopup", Color{0.05f, 0.03f, 0.02f, 0.5f}));
+      add_child(std::make_unique<PopupShell>("ActionResultPopup", UIStyle::COLOR_DEFENCE_RESULT_DIM));
   result_popup_->set_z_index(110);
   result_popup_->dismissed.connect(this, [this] { hide_action_result(); });
   result_margin_ = result_popup_->add_child(std::make_unique<gfx::MarginContainer>("PopupMargin"));
@@ -402,6 +407,17 @@ void DefenseScreen::apply_view() {
                            {"weather_below", narrow},
                            {"max_columns", narrow ? 2 : 0},
                            {"chips", R::list(view_, "chips")}});
+  // A small phone has room under the status for the event card or the slots, not both: the
+  // gate's picture, lower, and the slots the player fills come first there, the raid's card
+  // after them. The gate stays above the slots: the intro's guide shows it first, and the slots
+  // are still in sight once it has.
+  tv::Node* content = event_card_->get_parent();
+  const int64_t first = status_bar_->get_index() + 1;
+  const std::vector<gfx::Control*> order =
+      narrow ? std::vector<gfx::Control*>{scene_card_, workspace_, feedback_, event_card_}
+             : std::vector<gfx::Control*>{event_card_, scene_card_, workspace_, feedback_};
+  for (size_t i = 0; i < order.size(); ++i) content->move_child(order[i], first + int64_t(i));
+  scene_card_->set_custom_minimum_size({0, narrow ? SCENE_HEIGHT_NARROW : SCENE_HEIGHT});
   apply_battle_event();
   apply_workspace();
   apply_action_dock();

@@ -128,6 +128,7 @@ class DefenseScreen : public gfx::Control, public RoutedScreen, public BlockedFa
   gfx::Label* event_details_ = nullptr;
   gfx::Label* event_stage_ = nullptr;
   gfx::Control* scene_card_ = nullptr;
+  gfx::PanelContainer* event_card_ = nullptr;
   gfx::PanelContainer* workspace_ = nullptr;
   gfx::Label* workspace_title_ = nullptr;
   gfx::Label* defender_heading_ = nullptr;

@@ -40,7 +40,7 @@ using gfx::Color;
 
 constexpr const char* NOT_INJECTED = "[QuestJournalScreen] GameDataCenter not injected";
 constexpr const char* STAMP_RED_HEX = "#C83A2E";
-constexpr Color TAB_ACTIVE_TEXT = Color::hex(0xFFF1D4);
+constexpr Color TAB_ACTIVE_TEXT = UIStyle::COLOR_QUEST_TAB_ACTIVE_TEXT;
 
 void silent(gfx::Button* b) { b->set_meta("ui_sound", "silent"); }
 
@@ -130,6 +130,8 @@ const Value& QuestJournalScreen::current_entries() const { return ViewReads::lis
 
 float QuestJournalScreen::scale_for_area() const { return page_scale(window_size().x); }
 
+bool QuestJournalScreen::narrow() const { return window_size().x < NARROW_PAGE; }
+
 void QuestJournalScreen::_resized() {
   place_page();
   if (!built_ || std::abs(scale_for_area() - scale_) < 0.005f || rebuild_queued_ || get_tree() == nullptr)
@@ -154,7 +156,7 @@ void QuestJournalScreen::build() {
   detail_ = nullptr;
   detail_scroll_ = nullptr;
 
-  auto* mask = make_child<PopupShell>("MaskOverlay", Color{0.08f, 0.05f, 0.03f, 0.72f});
+  auto* mask = make_child<PopupShell>("MaskOverlay", UIStyle::COLOR_QUEST_MASK);
   mask->dismissed.connect(this, [this] { close(); });
   bounds_ = make_child<gfx::Control>("JournalBounds");
   place_page();
@@ -177,8 +179,9 @@ void QuestJournalScreen::build() {
       10, 4));
   notice_box->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
   notice_box->set_custom_minimum_size({150 * scale_, 0});
-  notice_ =
-      KitText::add(notice_box, TextRole::Tag, "", "NewQuestNotice")->sized(fs(17))->tinted({1, 1, 1, 1});
+  notice_ = KitText::add(notice_box, TextRole::Tag, "", "NewQuestNotice")
+                ->sized(fs(17))
+                ->tinted(UIStyle::COLOR_PEOPLE_WHITE);
   auto* title =
       KitText::add(header, TextRole::Title, "烬原纪事", "ChronicleTitle")->sized(std::lround(68 * scale_));
   title->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
@@ -188,7 +191,7 @@ void QuestJournalScreen::build() {
   close_button->set_font(UIStyle::sans_bold_font(), fs(40));
   close_button->set_custom_minimum_size({56 * scale_ + 16, 56 * scale_ + 16});
   // A parchment card's ring with nothing inside and no shadow.
-  ButtonLook::of(PaperPanel::board({.fill = Color{0, 0, 0, 0},
+  ButtonLook::of(PaperPanel::board({.fill = UIStyle::COLOR_PEOPLE_CLEAR,
                                     .border = UIStyle::COLOR_INK,
                                     .border_width = 3,
                                     .radius = 40,
@@ -230,7 +233,7 @@ void QuestJournalScreen::build() {
         .text(UIStyle::COLOR_OLD_WOOD)
         .hover_text(UIStyle::COLOR_STAMP_RED)
         .pressed_text(UIStyle::COLOR_STAMP_RED)
-        .disabled_text(Color{0.24f, 0.16f, 0.12f, 0.62f})
+        .disabled_text(UIStyle::COLOR_QUEST_ARROW_DISABLED)
         .apply(b);
     b->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
     silent(b);
@@ -304,8 +307,8 @@ void QuestJournalScreen::build() {
     b->set_custom_minimum_size({520 * scale_, 76 * scale_ + 8});
     ButtonLook::kind(primary ? "primary" : "secondary")
         .disabled(UIStyle::button_style("disabled"))
-        .text(primary ? Color{1, 1, 1, 1} : UIStyle::COLOR_INK)
-        .pressed_text(primary ? Color::hex(0xFFE7BC) : UIStyle::COLOR_STAMP_RED)
+        .text(primary ? UIStyle::COLOR_PEOPLE_WHITE : UIStyle::COLOR_INK)
+        .pressed_text(primary ? UIStyle::COLOR_QUEST_PRIMARY_PRESSED_TEXT : UIStyle::COLOR_STAMP_RED)
         .apply(b);
     silent(b);
     return b;
@@ -400,7 +403,10 @@ void QuestJournalScreen::show_cards() {
     empty->set_custom_minimum_size({0, 292 * scale_});
     empty->set_v_align(gfx::VAlign::Center);
   } else {
-    for (const Value& card : ViewReads::list(view_, "cards")) build_card(card);
+    // Three cards at the readable floor are wider than a narrow page: it shows the current one,
+    // and the arrows turn to its neighbours.
+    for (const Value& card : ViewReads::list(view_, "cards"))
+      if (!narrow() || get_int(card, "relative_index") == 0) build_card(card);
     for (int i = 0; i < 3; ++i)
       KitText::add(dots_, TextRole::Tag, "●", "Dot")
           ->sized(fs(14))
@@ -418,7 +424,8 @@ void QuestJournalScreen::build_card(const Value& view) {
       carousel_->make_child<gfx::Button>("", ("QuestCard" + std::to_string(relative_index + 1)).c_str());
   // Fonts stop at the readable floor while cards scale: a side card keeps room for six characters.
   const float side_width = std::max(SIDE_CARD_WIDTH * scale_, float(fs(22)) * 7.f + 12.f);
-  card->set_custom_minimum_size(selected ? gfx::Vec2{250 * scale_, 310 * scale_}
+  const float selected_width = narrow() ? NARROW_CARD_WIDTH : 250 * scale_;
+  card->set_custom_minimum_size(selected ? gfx::Vec2{selected_width, 310 * scale_}
                                          : gfx::Vec2{side_width, 292 * scale_});
   const gfx::StyleBox paper =
       UIStyle::parchment_style(selected ? UIStyle::COLOR_OLD_WOOD : UIStyle::COLOR_CRACKED_EARTH,
@@ -461,8 +468,8 @@ void QuestJournalScreen::build_card(const Value& view) {
     badge->set_offset(gfx::Side::Top, -18);
     badge->set_offset(gfx::Side::Bottom, 18);
     badge->set_font(UIStyle::sans_bold_font(), 22);
-    badge->set_color(Color::hex(0xF2E1B8));
-    badge->set_disc_color(locked ? UIStyle::COLOR_MUD_WALL : Color::hex(0x52623B));
+    badge->set_color(UIStyle::COLOR_QUEST_DONE_MARK);
+    badge->set_disc_color(locked ? UIStyle::COLOR_MUD_WALL : UIStyle::COLOR_QUEST_DONE_BADGE);
     badge->set_mouse_filter(gfx::MouseFilter::Ignore);
   }
   auto* title = KitText::add(column, TextRole::Tag, get_string(view, "title"), "CardTitle")

@@ -47,6 +47,10 @@ class QuestJournalScreen : public gfx::Control, public RoutedScreen {
   static constexpr const char* BLOCKED_FALLBACK = "这桩事眼下还办不成。";
   /// The cards beside the current one: wide enough for a six-character title on one line.
   static constexpr float SIDE_CARD_WIDTH = 218.f;
+  /// Below this window width the carousel shows the current card alone, the arrows beside it.
+  static constexpr float NARROW_PAGE = 900.f;
+  /// The current card's width when it stands alone.
+  static constexpr float NARROW_CARD_WIDTH = 320.f;
   /// The page scale for a window width: clamp(min(941, 0.88 w) / 930, 0.48, 1).
   static float page_scale(float window_width);
 
@@ -81,6 +85,7 @@ class QuestJournalScreen : public gfx::Control, public RoutedScreen {
  private:
   gfx::Vec2 window_size() const;
   float scale_for_area() const;
+  bool narrow() const;
   void place_page();
   void build();
   void refresh();

@@ -67,7 +67,10 @@ constexpr const char* HELP_TIPS =
 constexpr const char* NOT_SELECTED = "尚未点选";
 
 constexpr const char* ROW_NAMES[] = {"前阵", "中阵", "后阵"};
-constexpr Color ROW_COLORS[] = {Color::hex(0x7A2F21), Color::hex(0x4A5A3A), Color::hex(0x365934)};
+constexpr Color ROW_COLORS[] = {UIStyle::COLOR_FORMATION_FRONT, UIStyle::COLOR_FORMATION_MIDDLE,
+                                UIStyle::COLOR_FORMATION_BACK};
+constexpr Color ROW_TITLE_COLORS[] = {UIStyle::COLOR_FORMATION_FRONT, UIStyle::COLOR_FORMATION_MIDDLE_TITLE,
+                                      UIStyle::COLOR_FORMATION_BACK_TITLE};
 constexpr const char* KNOWN_FORMATIONS[] = {"feng_shi", "yu_lin", "yan_xing"};
 
 constexpr float DOCK_HEIGHT = 150.f;

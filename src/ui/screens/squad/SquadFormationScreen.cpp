@@ -189,8 +189,9 @@ void SquadFormationScreen::build() {
   grid->set_separation(10);
   static const char* ROW_NODES[] = {"FrontRowContainer", "MiddleRowContainer", "BackRowContainer"};
   for (int i = 0; i < 3; ++i) {
-    row_titles_[i] =
-        KitText::add(grid, TextRole::Heading, ROW_NAMES[i], "RowTitle")->sized(28)->tinted(ROW_COLORS[i]);
+    row_titles_[i] = KitText::add(grid, TextRole::Heading, ROW_NAMES[i], "RowTitle")
+                         ->sized(28)
+                         ->tinted(ROW_TITLE_COLORS[i]);
     row_titles_[i]->set_h_align(gfx::HAlign::Center);
     rows_[i] = grid->add_child(std::make_unique<gfx::HBoxContainer>(ROW_NODES[i]));
     rows_[i]->set_unique_name_in_scene(true);
@@ -203,7 +204,7 @@ void SquadFormationScreen::build() {
 
   // The action dock along the bottom.
   auto* dock = panel(this, "ActionDock",
-                     PaperPanel::board({.fill = Color{0.13f, 0.09f, 0.06f, 0.94f},
+                     PaperPanel::board({.fill = UIStyle::COLOR_FORMATION_DOCK,
                                         .border = UIStyle::COLOR_OLD_WOOD,
                                         .border_width = 2,
                                         .radius = 0,
@@ -254,7 +255,7 @@ void SquadFormationScreen::build() {
 
   // The feedback strip.
   feedback_ = panel(this, "FeedbackToast",
-                    PaperPanel::board({.fill = Color{0.16f, 0.11f, 0.07f, 0.92f},
+                    PaperPanel::board({.fill = UIStyle::COLOR_FORMATION_FEEDBACK,
                                        .border = UIStyle::COLOR_STORY_GOLD,
                                        .border_width = 2,
                                        .radius = 14,
@@ -273,7 +274,7 @@ void SquadFormationScreen::build() {
   feedback_->hide();
 
   // The page's own popup: it stops all input below while it shows.
-  popup_ = add_child(std::make_unique<PopupShell>("DetailPopupOverlay", Color{0, 0, 0, 0.55f}));
+  popup_ = add_child(std::make_unique<PopupShell>("DetailPopupOverlay", UIStyle::COLOR_PEOPLE_POPUP_DIM));
   popup_->dismissed.connect(this, [this] { close_popup(); });
   auto* center = popup_->add_child(std::make_unique<gfx::CenterContainer>("Center"));
   center->set_full_rect();
@@ -519,7 +520,7 @@ void SquadFormationScreen::populate_task() {
   const std::string status = R::text(task, "status_text");
   if (!status.empty())
     KitText::add(task_body_, TextRole::Body, status, "TaskStatus")
-        ->tinted(R::flag(task, "available") ? UIStyle::COLOR_LIFE_GREEN : UIStyle::COLOR_STAMP_RED);
+        ->tinted(R::flag(task, "available") ? UIStyle::COLOR_LIFE_GREEN : UIStyle::COLOR_FAMINE_RED);
 
   auto* heading = KitText::add(task_body_, TextRole::Heading, "预计奖励", "RewardHeading")
                       ->sized(30)
@@ -626,9 +627,11 @@ void SquadFormationScreen::populate_formations() {
                                 R::text(f, "description"), R::text(stats, "attack", "±0%"),
                                 R::text(stats, "defense", "±0%"), R::text(stats, "survival", "±0%")));
       if (on) {
-        hot->set_style(gfx::ButtonState::Normal,
-                       PaperPanel::reshaped(UIStyle::button_style("primary"),
-                                            {.border = UIStyle::COLOR_GRAIN_GOLD, .border_width = 4}));
+        ButtonLook::of(PaperPanel::reshaped(UIStyle::button_style("primary"),
+                                            {.border = UIStyle::COLOR_GRAIN_GOLD, .border_width = 4}))
+            .pressed(UIStyle::button_style("secondary"))
+            .text(UIStyle::COLOR_CARD_PAPER)
+            .apply(hot);
       }
       const std::string id = known;
       hot->pressed.connect(this, [this, id] {

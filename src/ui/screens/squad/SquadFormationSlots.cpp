@@ -81,7 +81,7 @@ void SquadFormationScreen::populate_positions() {
         portrait(center, R::text(member, "portrait"), name, 110,
                  StandInIcons::key("portrait", R::text(member, "id")));
         auto* strip = panel(box, "NameStrip",
-                            PaperPanel::board({.fill = Color{0.1f, 0.07f, 0.05f, 0.8f},
+                            PaperPanel::board({.fill = UIStyle::COLOR_FORMATION_NAME_STRIP,
                                                .border = UIStyle::COLOR_OLD_WOOD,
                                                .border_width = 2,
                                                .radius = 6,
@@ -108,7 +108,7 @@ void SquadFormationScreen::populate_positions() {
         card->set_tooltip_text("空位：点击选择可上阵的队员");
       }
       auto* frame = card->add_child(std::make_unique<gfx::Panel>("SelectionFrame"));
-      frame->set_style(PaperPanel::board({.fill = Color{0, 0, 0, 0},
+      frame->set_style(PaperPanel::board({.fill = UIStyle::COLOR_PEOPLE_CLEAR,
                                           .border = UIStyle::COLOR_GRAIN_GOLD,
                                           .border_width = 6,
                                           .hollow = true,

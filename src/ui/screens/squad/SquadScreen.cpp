@@ -159,23 +159,23 @@ gfx::Control* chip(gfx::Control* parent, const std::string& text) {
 }  // namespace
 
 std::pair<Color, Color> SquadScreen::chip_colors(const std::string& text) {
-  const Color white{1, 1, 1, 1};
-  if (text == "同行中") return {{0.3f, 0.55f, 0.3f, 1.0f}, white};
-  if (text == "可同行") return {{0.35f, 0.52f, 0.35f, 0.85f}, white};
-  if (text == "庄中人手") return {{0.55f, 0.45f, 0.25f, 0.85f}, white};
+  const Color white = UIStyle::COLOR_PEOPLE_WHITE;
+  if (text == "同行中") return {UIStyle::COLOR_ROLE_CHIP_WITH_US, white};
+  if (text == "可同行") return {UIStyle::COLOR_ROLE_CHIP_CAN_COME, white};
+  if (text == "庄中人手") return {UIStyle::COLOR_ROLE_CHIP_HAND, white};
   if (text == "暂不可同行" || text == "待结识")
-    return {{0.5f, 0.4f, 0.3f, 0.6f}, {0.85f, 0.78f, 0.65f, 1.0f}};
-  if (text == "待扩队") return {{0.45f, 0.38f, 0.28f, 0.6f}, {0.8f, 0.72f, 0.6f, 1.0f}};
+    return {UIStyle::COLOR_ROLE_CHIP_UNMET, UIStyle::COLOR_ROLE_CHIP_UNMET_TEXT};
+  if (text == "待扩队") return {UIStyle::COLOR_ROLE_CHIP_WAITING, UIStyle::COLOR_ROLE_CHIP_WAITING_TEXT};
   if (starts_with(text, "状态：")) {
     const std::string s = text.substr(std::string("状态：").size());
-    if (s == "信任" || s == "友好" || s == "挚友") return {{0.35f, 0.52f, 0.35f, 0.85f}, white};
-    if (s == "怀疑") return {{0.6f, 0.42f, 0.22f, 0.8f}, {1.0f, 0.92f, 0.78f, 1.0f}};
-    if (s == "敌对") return {{0.6f, 0.25f, 0.2f, 0.8f}, {1.0f, 0.9f, 0.85f, 1.0f}};
-    if (s == "虚弱") return {{0.55f, 0.35f, 0.35f, 0.75f}, {1.0f, 0.88f, 0.82f, 1.0f}};
-    return {{0.5f, 0.4f, 0.3f, 0.7f}, {0.9f, 0.82f, 0.7f, 1.0f}};
+    if (s == "信任" || s == "友好" || s == "挚友") return {UIStyle::COLOR_ROLE_CHIP_CAN_COME, white};
+    if (s == "怀疑") return {UIStyle::COLOR_ROLE_CHIP_DOUBT, UIStyle::COLOR_ROLE_CHIP_DOUBT_TEXT};
+    if (s == "敌对") return {UIStyle::COLOR_ROLE_CHIP_HOSTILE, UIStyle::COLOR_ROLE_CHIP_HOSTILE_TEXT};
+    if (s == "虚弱") return {UIStyle::COLOR_ROLE_CHIP_WEAK, UIStyle::COLOR_ROLE_CHIP_WEAK_TEXT};
+    return {UIStyle::COLOR_ROLE_CHIP_STATUS, UIStyle::COLOR_ROLE_CHIP_STATUS_TEXT};
   }
-  if (starts_with(text, "岗位：")) return {{0.5f, 0.42f, 0.28f, 0.8f}, white};
-  return {{0.5f, 0.4f, 0.3f, 0.5f}, {0.8f, 0.72f, 0.6f, 1.0f}};
+  if (starts_with(text, "岗位：")) return {UIStyle::COLOR_ROLE_CHIP_JOB, white};
+  return {UIStyle::COLOR_ROLE_CHIP_OTHER, UIStyle::COLOR_ROLE_CHIP_WAITING_TEXT};
 }
 
 // ============================================================================
@@ -312,7 +312,7 @@ void SquadScreen::build() {
   squad->set_custom_minimum_size({228, 78});
   squad->pressed.connect(this, [this] { open_formation(); });
 
-  popup_ = add_child(std::make_unique<PopupShell>("DetailPopupOverlay", Color{0, 0, 0, 0.55f}));
+  popup_ = add_child(std::make_unique<PopupShell>("DetailPopupOverlay", UIStyle::COLOR_PEOPLE_POPUP_DIM));
   popup_->dismissed.connect(this, [this] { popup_->hide(); });
   auto* center = popup_->add_child(std::make_unique<gfx::CenterContainer>("Center"));
   center->set_full_rect();

@@ -17,6 +17,7 @@
 #include "engine/gfx/Viewport.h"
 #include "ui/components/ads/AdRewardEntryButton.h"
 #include "ui/components/common/GlyphDisc.h"
+#include "ui/components/kit/ButtonLook.h"
 #include "ui/components/kit/KitText.h"
 #include "ui/components/kit/PaperPanel.h"
 #include "ui/components/kit/PopupShell.h"
@@ -62,13 +63,13 @@ gfx::Button* button(gfx::Control* parent, const char* text, const char* name, fl
 
 // The stamp looks: a recommended action in ink on gold, a locked one greyed.
 void stamp_look(gfx::Button* b, bool enabled) {
-  b->set_style(gfx::ButtonState::Normal, UIStyle::button_style(enabled ? "primary" : "disabled"));
+  ButtonLook::kind(enabled ? "primary" : "disabled").apply(b);
   b->set_modulate({1, 1, 1, enabled ? 1.f : 0.75f});
 }
 
 // A popup: a dark cover over the page and a paper card in its middle.
 gfx::VBoxContainer* popup(gfx::Control* parent, const char* name, PopupShell*& shell) {
-  shell = parent->add_child(std::make_unique<PopupShell>(name, Color{0, 0, 0, 0.55f}));
+  shell = parent->add_child(std::make_unique<PopupShell>(name, UIStyle::COLOR_PEOPLE_POPUP_DIM));
   auto* margin = shell->add_child(std::make_unique<gfx::MarginContainer>("PopupMargin"));
   margin->set_full_rect();
   margin->set_margin_all(90);
@@ -337,8 +338,9 @@ void TeaHouseScreen::show_page(const std::string& page) {
   // The shown page's tab in the stamp look, the other plain (it stays a tab, not a locked action).
   for (gfx::Button* tab : {book_tab_, talk_tab_}) {
     const bool active = (tab == book_tab_) == (active_page_ == "guest_book");
-    tab->set_style(gfx::ButtonState::Normal, UIStyle::button_style(active ? "primary" : "secondary"));
-    tab->set_font_color(gfx::ButtonState::Normal, active ? UIStyle::COLOR_CARD_PAPER : UIStyle::COLOR_INK);
+    ButtonLook::kind(active ? "primary" : "secondary")
+        .text(active ? UIStyle::COLOR_CARD_PAPER : UIStyle::COLOR_INK)
+        .apply(tab);
     tab->set_modulate({1, 1, 1, 1});
   }
 }

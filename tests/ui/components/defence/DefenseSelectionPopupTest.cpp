@@ -131,5 +131,34 @@ TEST_F(DefenseSelectionPopupScreenTest, OnASmallPhoneThePanelKeepsItsSideMargins
   h.viewport().set_viewport_size({1080, 1920});
 }
 
+// Inside a page narrower than the screen (a small phone's safe margins), the card keeps within the
+// page's sides, and on the design page it keeps its own width.
+TEST(DefenseSelectionPopupPageTest, ThePanelKeepsWithinThePageItCovers) {
+  struct Row {
+    gfx::Vec2 screen, page_at, page;
+    float width;  // the card's
+  };
+  for (const Row& r : std::vector<Row>{{{720, 1280}, {43, 28}, {634, 1231}, 606},
+                                       {{1080, 1920}, {64, 42}, {952, 1846}, 920}}) {
+    SCOPED_TRACE(r.screen.x);
+    ScreenHarness h({int(r.screen.x), int(r.screen.y)});
+    TV_REQUIRE_SCREEN(h);
+    h.install_services();
+    auto page = std::make_unique<gfx::Control>("Page");
+    page->set_position(r.page_at);
+    page->set_size(r.page);
+    auto* popup = page->add_child(std::make_unique<DefenseSelectionPopup>());
+    h.mount(std::move(page));
+    popup->setup(Value{{"name", "正门"}, {"options", Value::array({option("青漪", true, assign("vuz"))})}});
+    h.frames(3);
+    const auto* margin = dynamic_cast<const gfx::Control*>(popup->find_child("PopupMargin", false));
+    ASSERT_NE(margin, nullptr);
+    const gfx::Rect2 card = margin->global_rect();
+    EXPECT_FLOAT_EQ(card.size.x, r.width);
+    EXPECT_GE(card.pos.x, r.page_at.x - 0.5f);
+    EXPECT_LE(card.end().x, r.page_at.x + r.page.x + 0.5f);
+  }
+}
+
 }  // namespace
 }  // namespace tv::ui

@@ -264,10 +264,42 @@ TEST_P(DefensePhoneTest, TheStatusBarReadsWhole) {
   for (const std::string& f : test::sweep::screen_faults(h.viewport()))
     if (f.rfind("ellipsis\t", 0) == 0) cut.push_back(f);
   EXPECT_THAT(cut, IsEmpty());
+  const std::string weather = get_string(screen->view_data(), "weather_text");
+  ASSERT_FALSE(weather.empty());
+  EXPECT_TRUE(sees(h, weather)) << "the weather's words, not its sign alone";
   for (const Value& chip : screen->view_data()["chips"]) {
     EXPECT_TRUE(sees(h, get_string(chip, "title"))) << get_string(chip, "title");
     EXPECT_TRUE(sees(h, get_string(chip, "value"))) << get_string(chip, "value");
   }
+}
+
+// The slots a player fills are in sight, whole, as the page opens, on every phone: each post's and
+// each work's hint, and a tap on it opens that slot's choices, whole within the page.
+TEST_P(DefensePhoneTest, TheSlotsToFillAreInSightAsThePageOpens) {
+  screen = GameScreenFixture::open<DefenseScreen>();
+  h.frames(3);
+  const float bottom = float(GetParam().h);
+  for (const char* hint : {"点击选择守夜人", "点击选择工事"}) {
+    SCOPED_TRACE(hint);
+    const gfx::Control* c = h.find_text(hint);
+    ASSERT_NE(c, nullptr);
+    EXPECT_LE(c->global_rect().end().y, bottom + 0.5f) << "below the screen's foot";
+    ASSERT_TRUE(h.tap_text(hint));
+    h.frames(2);
+    auto* popup = dynamic_cast<gfx::Control*>(screen->find_child("DefenseSelectionPopup", true));
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->is_visible_in_tree());
+    // The choices' card keeps within the page it covers: no box of it cut at the page's sides.
+    for (const std::string& f : test::sweep::screen_faults(h.viewport()))
+      EXPECT_NE(f.rfind("cut\t", 0), 0u) << f;
+    popup->hide();
+    h.frames(1);
+  }
+  std::vector<std::string> cut;
+  for (const std::string& f : test::sweep::screen_faults(h.viewport()))
+    if (f.rfind("ellipsis\t", 0) == 0 || f.rfind("clip\t", 0) == 0 || f.rfind("edge\t", 0) == 0)
+      cut.push_back(f);
+  EXPECT_THAT(cut, IsEmpty());
 }
 
 // The dock's figures read on their paper in every tone the outlook takes (its green and red too).

@@ -261,6 +261,43 @@ TEST_F(QuestJournalScreenTest, TheDetailsHeadersReadAgainstThePaper) {
             std::vector<std::string>{});
 }
 
+// On a 720 phone the journal lays itself out for its own width: on every tab, with a quest of each
+// kind selected, no text is cut by the page, a card or the screen, and the arrows still turn the pages.
+class QuestJournalNarrowTest : public QuestJournalScreenTest {
+ protected:
+  QuestJournalNarrowTest() : QuestJournalScreenTest(ScreenHarness::PHONE_SMALL) {}
+  std::vector<std::string> cut_texts() {
+    std::vector<std::string> out;
+    for (const std::string& f : test::sweep::screen_faults(h.viewport())) {
+      const std::string kind = f.substr(0, f.find('\t'));
+      if (kind == "cut" || kind == "clip" || kind == "ellipsis" || kind == "edge" || kind == "outside")
+        out.push_back(f);
+    }
+    return out;
+  }
+};
+
+TEST_F(QuestJournalNarrowTest, EveryTabReadsWholeAndTheArrowsTurnToTheNeighbours) {
+  with_side_quests();
+  open();
+  for (const char* tab : {"main", "side", "completed"}) {
+    SCOPED_TRACE(tab);
+    journal->select_tab(tab);
+    h.frames(3);
+    EXPECT_EQ(cut_texts(), std::vector<std::string>{});
+  }
+  h.screenshot("quest_journal_narrow_completed");
+  // The side tab holds two quests: the second is one arrow away, and reads whole too.
+  journal->select_tab("side");
+  h.frames(2);
+  const std::string first = journal->selected_id();
+  ASSERT_TRUE(h.tap_path(std::string(CAROUSEL) + "NextQuestButton"));
+  h.frames(3);
+  EXPECT_NE(journal->selected_id(), first);
+  EXPECT_EQ(cut_texts(), std::vector<std::string>{});
+  h.screenshot("quest_journal_narrow_side");
+}
+
 TEST(QuestJournalArtTest, TheFirstRowWithAKeywordDecides) {
   using Model = QuestJournalViewModel;
   struct Row {

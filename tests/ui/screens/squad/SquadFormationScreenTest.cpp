@@ -8,10 +8,13 @@
 #include <gmock/gmock.h>
 
 #include "engine/gfx/Button.h"
+#include "engine/gfx/Image.h"
+#include "engine/gfx/TextFinder.h"
 #include "ui/components/kit/IconProbe.h"
 #include "ui/components/kit/PictureProbe.h"
 #include "ui/components/kit/PlaceProbe.h"
 #include "ui/routing/RouterFixture.h"
+#include "ui/sweep/SweepChecks.h"
 
 namespace tv::ui::test {
 namespace {
@@ -219,6 +222,32 @@ TEST_F(SquadFormationScreenTest, TheWeatherChipNamesTheDaysWeather) {
     ASSERT_TRUE(h.tap_text(r.chip));
     EXPECT_TRUE(h.find_text(std::string("当前天候：") + r.whole, true));
     ASSERT_TRUE(close_popup());
+  }
+}
+
+// Every word on the page reads against what lies under it at 4.5:1: the rows' titles, and the task's
+// status whether the party may go or the stores cannot feed it.
+TEST_F(SquadFormationScreenTest, ItsWordsReadOnTheirPaper) {
+  struct Case {
+    const char* name;
+    bool starve;
+    const char* status;  // the task's status line, when one is shown
+  };
+  for (const Case& c : {Case{"fed", false, ""}, Case{"starved", true, "口粮不够"}}) {
+    SCOPED_TRACE(c.name);
+    open_with([&](Value& state) {
+      if (!c.starve) return;
+      state["grain_sheng"] = 0;
+      state["inventory"] = Value::object();
+    });
+    if (*c.status != 0) {
+      ASSERT_THAT(h.visible_texts(), Contains(c.status));
+    }
+    for (const char* row : {"前阵", "中阵", "后阵"}) EXPECT_THAT(h.visible_texts(), Contains(row));
+    const auto picture = gfx::Image::load(h.screenshot(std::string("squad_formation_words_") + c.name));
+    ASSERT_TRUE(picture.has_value());
+    EXPECT_EQ(sweep::contrast_faults(gfx::TextFinder::seen_texts(&h.viewport()), *picture),
+              std::vector<std::string>{});
   }
 }
 
