@@ -609,6 +609,26 @@ void HuntingScreen::place_on_background(gfx::Control* c, float x, float y, float
 }
 
 void HuntingScreen::apply_layout() {
+  // The head: on the design page the status line leaves the ad entry the top right corner; a page
+  // under 900 wide gives the status line the whole first row and the entry a row of its own above
+  // the animals, so neither is shortened to "…".
+  const bool narrow = size().x > 0 && size().x < NARROW_PAGE;
+  auto* status_bar = dynamic_cast<gfx::Control*>(status_->get_parent());
+  // The tools line under the dial keeps to its band above the notice: a line of the least readable size.
+  mode_label_->set_font_size(narrow ? UIStyle::FONT_MIN_READABLE : 32);
+  status_->set_font_size(narrow ? UIStyle::FONT_MIN_READABLE : 30);
+  if (narrow) {
+    place(status_bar, 0.035f, 0.008f, 0.965f, 0.052f);
+    place(track_refresh_, 0.25f, 0.058f, 0.75f, 0.102f);
+    place(selector_, 0.1f, 0.118f, 0.9f, 0.168f);
+    // The notice a line's leading lower, clear of the tools line under the dial.
+    place(notice_, 0.26f, 0.895f, 0.96f, 0.995f);
+  } else {
+    place(status_bar, 0.035f, 0.008f, 0.70f, 0.052f);
+    place(track_refresh_, 0.71f, 0.006f, 0.988f, 0.05f);
+    place(selector_, 0.1f, 0.065f, 0.9f, 0.115f);
+    place(notice_, 0.26f, 0.89f, 0.96f, 0.992f);
+  }
   Rect4 dial = DIAL_STANDARD, retreat = RETREAT_STANDARD;
   if (tall_) {
     dial = {0.575f, 0.635f, 0.385f, 0.19f};
