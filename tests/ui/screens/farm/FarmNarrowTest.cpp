@@ -2,7 +2,8 @@
 // (its safe area, the router's back button, the cards put away) in a new game,
 // on day 10 and past the month: the header, the field, the plot's card, every
 // tool and the log rows lie within the screen, whole, none shortened to an
-// ellipsis; the rows scroll under the header rather than run past its foot.
+// ellipsis, no text drawn too small to read; the rows scroll under the header
+// rather than run past its foot.
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,11 @@ TEST_P(FarmNarrowTest, TheWholePageFitsTheScreen) {
   ASSERT_NE(page, nullptr);
   EXPECT_TRUE(h.texts_outside_screen().empty()) << testing::PrintToString(h.texts_outside_screen());
   EXPECT_TRUE(phone.cut_faults().empty()) << testing::PrintToString(phone.cut_faults());
+  // The crop seals on the plots, drawn with the field at the phone's width, stay readable.
+  std::vector<std::string> small;
+  for (const std::string& f : sweep::screen_faults(h.viewport()))
+    if (f.rfind("small\t", 0) == 0) small.push_back(f);
+  EXPECT_TRUE(small.empty()) << testing::PrintToString(small);
   EXPECT_NE(h.screenshot(std::string("farm_narrow_") + GetParam().name), "");
   for (int i = 1; i <= 6; ++i) {
     auto* tool = dynamic_cast<gfx::Control*>(page->find_child("ToolBtn" + std::to_string(i), true));
