@@ -128,7 +128,7 @@ WorkshopScreen::~WorkshopScreen() { end_lifetime(); }
 
 void WorkshopScreen::build() {
   // The workshop picture is not packaged: a dark board behind the page.
-  gfx::VBoxContainer* column = PaperPanel::page_column(this, gfx::Color::hex(0x1F1610));
+  gfx::VBoxContainer* column = PaperPanel::page_column(this, UIStyle::COLOR_WORKSHOP_BG);
   build_top(column);
   auto* scroll = column->make_child<gfx::ScrollContainer>("PageScroll");
   scroll->set_horizontal_enabled(false);
@@ -174,8 +174,8 @@ void WorkshopScreen::build_top(gfx::Control* column) {
   title_ = KitText::add(titles, TextRole::Title, "工坊", "TitleLabel")->sized(60)->tinted(PAGE_GOLD);
   subtitle_ = KitText::add(titles, TextRole::Tag, "配方、材料、开工", "SubtitleLabel")->tinted(DIM_TEXT);
   auto* chip = top->make_child<gfx::PanelContainer>("WeatherChip");
-  chip->set_style(PaperPanel::board({.fill = gfx::Color::hex(0x3A2A1E),
-                                     .border = gfx::Color::hex(0x8A6A3E),
+  chip->set_style(PaperPanel::board({.fill = UIStyle::COLOR_WORKSHOP_CHIP,
+                                     .border = UIStyle::COLOR_WORKSHOP_FRAME,
                                      .border_width = 3,
                                      .radius = 30,
                                      .margin = 16}));
@@ -184,8 +184,8 @@ void WorkshopScreen::build_top(gfx::Control* column) {
   weather_ = KitText::add(chip, TextRole::Tag, "", "WeatherLabel")->tinted(PAGE_GOLD);
 
   auto* tray = column->make_child<gfx::PanelContainer>("ResourceTray");
-  tray->set_style(PaperPanel::board({.fill = gfx::Color::hex(0x2B1E15),
-                                     .border = gfx::Color::hex(0x6B4E2E),
+  tray->set_style(PaperPanel::board({.fill = UIStyle::COLOR_WORKSHOP_BOARD,
+                                     .border = UIStyle::COLOR_WORKSHOP_BOARD_LINE,
                                      .border_width = 3,
                                      .radius = 18,
                                      .margin = 12}));
@@ -220,8 +220,8 @@ void WorkshopScreen::build_detail(gfx::Control* content) {
   hero_row->set_separation(14);
   // The hero picture is not packaged: a shaded band with the furnace's seal and the workshop's name.
   auto* hero = hero_row->make_child<gfx::PanelContainer>("HeroIllustration");
-  hero->set_style(PaperPanel::board({.fill = gfx::Color::hex(0x4A2E1C),
-                                     .border = gfx::Color::hex(0x8A6A3E),
+  hero->set_style(PaperPanel::board({.fill = UIStyle::COLOR_WORKSHOP_HERO,
+                                     .border = UIStyle::COLOR_WORKSHOP_FRAME,
                                      .border_width = 3,
                                      .radius = 18,
                                      .margin = 18}));
@@ -245,7 +245,7 @@ void WorkshopScreen::build_detail(gfx::Control* content) {
 
   auto* card = hero_row->make_child<gfx::PanelContainer>("DetailCard");
   card->set_style(PaperPanel::board({.fill = UIStyle::COLOR_CARD_PAPER,
-                                     .border = gfx::Color::hex(0x8A6A3E),
+                                     .border = UIStyle::COLOR_WORKSHOP_FRAME,
                                      .border_width = 3,
                                      .radius = 18,
                                      .margin = 18}));
