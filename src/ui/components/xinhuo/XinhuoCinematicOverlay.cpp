@@ -308,7 +308,10 @@ void XinhuoCinematicOverlay::fit_panel() {
   panel_root_->set_offset(gfx::Side::Bottom, std::round(panel.y / 2));
   panel_root_->set_pivot_offset(panel * 0.5f);
   scanline_->set_size({panel.x - 2 * SCANLINE_INSET, 76});
-  embers_->set_position({-(DESIGN_WIDTH - panel.x) / 2, -(DESIGN_HEIGHT - panel.y) / 2});
+  // The embers' points are the design page's: on the design's panel they rise from its lower
+  // quarter; a shorter panel keeps them there rather than below its foot.
+  const float rise_from = EMBER_Y - (DESIGN_HEIGHT - PANEL_HEIGHT) / 2;
+  embers_->set_position({-(DESIGN_WIDTH - panel.x) / 2, rise_from * panel.y / PANEL_HEIGHT - EMBER_Y});
 }
 
 // ============================================================================
@@ -458,10 +461,10 @@ void XinhuoCinematicOverlay::play() {
 
 void XinhuoCinematicOverlay::emit_embers() {
   for (int i = 0; i < 3; ++i)
-    UIParticleLib::create_ember_particle(embers_, {float(UiRandom::range(260, 820)), 1280});
+    UIParticleLib::create_ember_particle(embers_, {float(UiRandom::range(260, 820)), EMBER_Y});
   if (UiRandom::randf() > 0.4)
     for (int i = 0; i < 2; ++i)
-      UIParticleLib::create_holo_particle(embers_, {float(UiRandom::range(190, 890)), 1360});
+      UIParticleLib::create_holo_particle(embers_, {float(UiRandom::range(190, 890)), EMBER_Y + 80});
 }
 
 // ============================================================================

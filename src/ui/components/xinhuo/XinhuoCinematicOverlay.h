@@ -65,6 +65,8 @@ class XinhuoCinematicOverlay : public gfx::Control {
   static gfx::Vec2 panel_size_for(gfx::Vec2 area);
   /// The design size the embers' points are given in.
   static constexpr float DESIGN_WIDTH = 1080.f, DESIGN_HEIGHT = 1920.f;
+  /// Where on the design page the embers start.
+  static constexpr float EMBER_Y = 1280.f;
 
   /// The introduction shown when no body is set.
   static const std::string& default_body();
