@@ -180,6 +180,42 @@ class UIStyle {
   static constexpr Color COLOR_VILLAGE_FX_SPARK{1.0f, 0.86f, 0.45f, 0.95f};
   static constexpr Color COLOR_VILLAGE_FX_DUST{0.72f, 0.6f, 0.42f, 0.7f};
 
+  // --- workshop page (its art is not packaged: dark wood boards in a gold frame) ---------
+  static constexpr Color COLOR_WORKSHOP_BG = Color::hex(0x1F1610);
+  static constexpr Color COLOR_WORKSHOP_BOARD = Color::hex(0x2B1E15);
+  static constexpr Color COLOR_WORKSHOP_BOARD_LINE = Color::hex(0x6B4E2E);
+  /// The frame of the weather chip, the hero and the cards.
+  static constexpr Color COLOR_WORKSHOP_FRAME = Color::hex(0x8A6A3E);
+  static constexpr Color COLOR_WORKSHOP_CHIP = Color::hex(0x3A2A1E);
+  static constexpr Color COLOR_WORKSHOP_HERO = Color::hex(0x4A2E1C);
+  /// The selected recipe's card.
+  static constexpr Color COLOR_WORKSHOP_GOLD_CARD = Color::hex(0xE9CF8E);
+  /// Words on the dark boards: the page's gold, and quieter captions.
+  static constexpr Color COLOR_WORKSHOP_GOLD = Color::hex(0xE7C77A);
+  static constexpr Color COLOR_WORKSHOP_DIM = Color::hex(0xB59D73);
+  /// A craftsman's efficiency and a finished job, green on the dark wood.
+  static constexpr Color COLOR_WORKSHOP_GREEN_ON_DARK = Color::hex(0x8FBF6A);
+  /// The three craftsman cards' faces, and the blank card's face and line.
+  static constexpr Color COLOR_WORKSHOP_CRAFTSMAN_1 = Color::hex(0x3A2818);
+  static constexpr Color COLOR_WORKSHOP_CRAFTSMAN_2 = Color::hex(0x2F2A1C);
+  static constexpr Color COLOR_WORKSHOP_CRAFTSMAN_3 = Color::hex(0x33231F);
+  static constexpr Color COLOR_WORKSHOP_BLANK = Color::hex(0x241A12);
+  static constexpr Color COLOR_WORKSHOP_BLANK_LINE = Color::hex(0x5A4430);
+  static constexpr Color COLOR_WORKSHOP_TRACK = Color::hex(0x453322);
+  /// The "精良" quality's blue.
+  static constexpr Color COLOR_WORKSHOP_EXCELLENT = Color::hex(0x2E5E8C);
+
+  // --- hunting page (its meadow is drawn; these lie over it) ------------------------------
+  static constexpr Color COLOR_HUNTING_STATUS_BAR{0.08f, 0.06f, 0.04f, 0.6f};
+  /// An animal's button, and the track under the page's bars.
+  static constexpr Color COLOR_HUNTING_BUTTON{0.12f, 0.09f, 0.06f, 0.82f};
+  static constexpr Color COLOR_HUNTING_TRACK{0.1f, 0.07f, 0.05f, 0.75f};
+  static constexpr Color COLOR_HUNTING_HEALTH = Color::hex(0xB8432F);
+  /// The warm glow of the dial and the retreat under a finger, the charge bar's stable window and a hit.
+  static constexpr Color COLOR_HUNTING_GLOW{1.f, 0.75f, 0.3f, 0.16f};
+  static constexpr Color COLOR_HUNTING_STABLE_ZONE{1.f, 0.86f, 0.45f, 0.45f};
+  static constexpr Color COLOR_HUNTING_IMPACT{1.f, 0.8f, 0.4f, 0.2f};
+
   // --- tea house: a visitor's profession on the badge of their card ---
   static constexpr Color COLOR_TEA_FARMER = Color::hex(0x91A66C);
   static constexpr Color COLOR_TEA_HEALER = Color::hex(0x86A7A0);

@@ -2,6 +2,7 @@
 
 #include "ui/components/farm/FarmPlotVisual.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <set>
@@ -292,6 +293,24 @@ float FarmPlotVisual::reveal_progress(const std::string& layer) const {
   return l->material->get_float("reveal_progress", 1.f);
 }
 
+void FarmPlotVisual::set_shown_scale(float k) {
+  if (k <= 0 || k == shown_scale_) return;
+  shown_scale_ = k;
+  size_crop_glyph();
+}
+
+void FarmPlotVisual::size_crop_glyph() {
+  // The seal's word stays readable where a small phone draws the field smaller: never under
+  // SEAL_TEXT_SHOWN units on screen, the disc growing with it.
+  const int base = lock_glyph_ ? 44 : 30;
+  const int font = std::max(base, int(std::ceil(SEAL_TEXT_SHOWN / shown_scale_)));
+  const float glyph = (lock_glyph_ ? 96.f : 56.f) * float(font) / float(base);
+  crop_glyph_->set_font_size(font);
+  crop_glyph_->set_size({glyph, glyph});
+  crop_glyph_->set_position(lock_glyph_ ? Vec2{(CROP_WIDTH - glyph) / 2, (CROP_HEIGHT - glyph) / 2}
+                                        : Vec2{CROP_WIDTH - glyph, 0});
+}
+
 void FarmPlotVisual::show_crop_picture(const Value& data) {
   const std::string path = get_string(data, "crop_icon");
   crop_->set_visible(!path.empty());
@@ -306,11 +325,8 @@ void FarmPlotVisual::show_crop_picture(const Value& data) {
     crop_glyph_->set_disc_color(lock ? UIStyle::COLOR_STATUS_LOCKED : UIStyle::COLOR_LIFE_GREEN);
     // A lock is the whole picture; a crop is its plants, the seal at their end.
     crop_rows_->set_visible(tex == nullptr && !lock);
-    const float glyph = lock ? 96.f : 56.f;
-    crop_glyph_->set_font_size(lock ? 44 : 30);
-    crop_glyph_->set_size({glyph, glyph});
-    crop_glyph_->set_position(lock ? Vec2{(CROP_WIDTH - glyph) / 2, (CROP_HEIGHT - glyph) / 2}
-                                   : Vec2{CROP_WIDTH - glyph, 0});
+    lock_glyph_ = lock;
+    size_crop_glyph();
   }
   crop_glyph_->set_text(crop_glyph(data));
   static_cast<CropRows*>(crop_rows_)

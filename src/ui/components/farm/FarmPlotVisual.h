@@ -37,6 +37,10 @@ class GlyphDisc;
 
 class FarmPlotVisual : public gfx::Control {
  public:
+  /// The least height, on screen, of the word on a crop's seal.
+  static constexpr float SEAL_TEXT_SHOWN = 26.f;
+  /// The scale the page draws this plot at (the field's and the plot's own together).
+  void set_shown_scale(float k);
   static constexpr const char* ART_DIR = "res://assets/images/transparent/15_farmpack/";
   static constexpr const char* HOE_ART = "res://assets/images/transparent/15_farmpack/04_tools/hoe.png";
   static constexpr const char* BUCKET_ART = "res://assets/images/transparent/15_farmpack/04_tools/bucket.png";
@@ -118,6 +122,9 @@ class FarmPlotVisual : public gfx::Control {
   gfx::Control* crop_ = nullptr;
   gfx::TextureRect* crop_picture_ = nullptr;
   GlyphDisc* crop_glyph_ = nullptr;
+  float shown_scale_ = 1.f;
+  bool lock_glyph_ = false;
+  void size_crop_glyph();
   gfx::Control* crop_rows_ = nullptr;  // the drawn plants of a crop without a picture
   gfx::TextureRect* selection_ = nullptr;
   gfx::Control* action_layer_ = nullptr;

@@ -75,6 +75,7 @@ void FarmSceneCanvas::fit() {
   scale_ = std::min(s.x / DESIGN_WIDTH, s.y / DESIGN_HEIGHT);
   area_->set_scale({scale_, scale_});
   area_->set_position({(s.x - DESIGN_WIDTH * scale_) / 2, (s.y - DESIGN_HEIGHT * scale_) / 2});
+  for (const auto& [id, visual] : slots_) visual->set_shown_scale(scale_ * visual->scale().x);
 }
 
 gfx::Rect2 FarmSceneCanvas::plots_band() const {

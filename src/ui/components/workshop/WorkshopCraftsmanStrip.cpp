@@ -35,10 +35,10 @@ Value WorkshopCraftsmanStrip::show(const Value& craftsmen) {
     const std::string name = get_string(c, "name");
     auto* card = make_child<gfx::Button>("", "CraftsmanCard_" + id);
     // Three card faces by position stand in for the packaged card art.
-    const gfx::Color faces[] = {gfx::Color::hex(0x3A2818), gfx::Color::hex(0x2F2A1C),
-                                gfx::Color::hex(0x33231F)};
+    const gfx::Color faces[] = {UIStyle::COLOR_WORKSHOP_CRAFTSMAN_1, UIStyle::COLOR_WORKSHOP_CRAFTSMAN_2,
+                                UIStyle::COLOR_WORKSHOP_CRAFTSMAN_3};
     ButtonLook::uniform(PaperPanel::board({.fill = faces[position++ % 3],
-                                           .border = gfx::Color::hex(0x8A6A3E),
+                                           .border = UIStyle::COLOR_WORKSHOP_FRAME,
                                            .border_width = 3,
                                            .radius = 16,
                                            .margin = 12}))
@@ -69,7 +69,7 @@ Value WorkshopCraftsmanStrip::show(const Value& craftsmen) {
     const bool chief = get_string(c, "state") == "主事";
     if (chief && in_charge == nullptr) in_charge = &c;
     auto* eff = KitText::add(col, TextRole::Tag, get_string(c, "efficiency_text"), "EfficiencyLabel")
-                    ->tinted(gfx::Color::hex(0x8FBF6A));
+                    ->tinted(UIStyle::COLOR_WORKSHOP_GREEN_ON_DARK);
     eff->set_h_align(gfx::HAlign::Center);
     if (chief) {
       auto* seal = card->add_child(std::make_unique<GlyphDisc>("主事", "ChiefSeal"));
@@ -87,8 +87,8 @@ Value WorkshopCraftsmanStrip::show(const Value& craftsmen) {
   }
   if (unlocked < 3) {
     auto* blank = make_child<gfx::Button>("", "BlankCraftsmanCard");
-    ButtonLook::uniform(PaperPanel::board({.fill = gfx::Color::hex(0x241A12),
-                                           .border = gfx::Color::hex(0x5A4430),
+    ButtonLook::uniform(PaperPanel::board({.fill = UIStyle::COLOR_WORKSHOP_BLANK,
+                                           .border = UIStyle::COLOR_WORKSHOP_BLANK_LINE,
                                            .border_width = 3,
                                            .radius = 16,
                                            .margin = 12}))

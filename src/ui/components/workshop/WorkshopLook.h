@@ -9,20 +9,20 @@
 
 namespace tv::ui::workshop_look {
 
-inline const gfx::Color DIM_TEXT = gfx::Color::hex(0xB59D73);
-inline const gfx::Color PAGE_GOLD = gfx::Color::hex(0xE7C77A);
+inline const gfx::Color DIM_TEXT = UIStyle::COLOR_WORKSHOP_DIM;
+inline const gfx::Color PAGE_GOLD = UIStyle::COLOR_WORKSHOP_GOLD;
 inline constexpr float CRAFTSMAN_CARD_W = 214, CRAFTSMAN_CARD_H = 212;  // "3级工坊解锁" on one line
 
 inline gfx::StyleBoxFlat dark_card() {
-  return PaperPanel::board({.fill = gfx::Color::hex(0x2B1E15),
-                            .border = gfx::Color::hex(0x6B4E2E),
+  return PaperPanel::board({.fill = UIStyle::COLOR_WORKSHOP_BOARD,
+                            .border = UIStyle::COLOR_WORKSHOP_BOARD_LINE,
                             .border_width = 3,
                             .radius = 14,
                             .margin = 14});
 }
 
 inline gfx::StyleBoxFlat gold_card() {
-  return PaperPanel::board({.fill = gfx::Color::hex(0xE9CF8E),
+  return PaperPanel::board({.fill = UIStyle::COLOR_WORKSHOP_GOLD_CARD,
                             .border = UIStyle::COLOR_GRAIN_GOLD,
                             .border_width = 3,
                             .radius = 14,

@@ -68,7 +68,8 @@ void WorkshopMaterialItem::setup(const Value& data) {
   name_->set_visible(!compact());
   amount_->set_text(compact() && have >= need ? short_number(need)
                                               : short_number(have) + "/" + short_number(need));
-  amount_->set_color(have >= need ? UIStyle::COLOR_LIFE_GREEN : UIStyle::COLOR_STAMP_RED);
+  // The danger text's red: the stamp's brighter red reads too faint on the card's paper.
+  amount_->set_color(have >= need ? UIStyle::COLOR_LIFE_GREEN : UIStyle::COLOR_FAMINE_RED);
   hint_->set_modulate({1, 1, 1, 1});
   if (gap <= 0) {
     hint_->hide();

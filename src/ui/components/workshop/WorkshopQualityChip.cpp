@@ -19,7 +19,7 @@ WorkshopQualityChip::WorkshopQualityChip() : gfx::HBoxContainer("WorkshopQuality
 
 gfx::Color WorkshopQualityChip::grade_color(std::string_view color) {
   if (color == "uncommon") return UIStyle::COLOR_LIFE_GREEN;
-  if (color == "excellent") return gfx::Color::hex(0x2E5E8C);
+  if (color == "excellent") return UIStyle::COLOR_WORKSHOP_EXCELLENT;
   if (color == "legendary") return UIStyle::COLOR_STAMP_RED;
   return UIStyle::COLOR_CRACKED_EARTH;
 }

@@ -48,8 +48,8 @@ void WorkshopQueueRow::show(const Value& queue) {
     const std::string node_name = fmt("QueueCard%d", int64_t(i + 1));
     if (state == "idle") {
       auto* card = make_child<gfx::Button>("", node_name);
-      ButtonLook::uniform(PaperPanel::board({.fill = gfx::Color::hex(0x2B1E15),
-                                             .border = gfx::Color::hex(0x8A6A3E),
+      ButtonLook::uniform(PaperPanel::board({.fill = UIStyle::COLOR_WORKSHOP_BOARD,
+                                             .border = UIStyle::COLOR_WORKSHOP_FRAME,
                                              .border_width = 3,
                                              .radius = 16,
                                              .margin = 14}))
@@ -125,7 +125,7 @@ void WorkshopQueueRow::show(const Value& queue) {
                              : state == "done"   ? "已落成"
                                                  : "";
     KitText::add(texts, TextRole::Tag, state_text, "StateLabel")
-        ->tinted(state == "done" ? gfx::Color::hex(0x8FBF6A) : UIStyle::COLOR_GRAIN_GOLD);
+        ->tinted(state == "done" ? UIStyle::COLOR_WORKSHOP_GREEN_ON_DARK : UIStyle::COLOR_GRAIN_GOLD);
     auto* time = KitText::add(col, TextRole::Tag, get_string(q, "time_text"), "TimeLabel")->tinted(DIM_TEXT);
     time->set_autowrap(true);
     if (state == "active" || state == "queued") {
@@ -133,7 +133,7 @@ void WorkshopQueueRow::show(const Value& queue) {
       bar->set_range(0, 1);
       bar->set_value(std::clamp(get_float(q, "progress", 0.0), 0.0, 1.0));
       bar->set_custom_minimum_size({0, 14});
-      bar->set_background_style(PaperPanel::board({.fill = gfx::Color::hex(0x453322), .radius = 5}));
+      bar->set_background_style(PaperPanel::board({.fill = UIStyle::COLOR_WORKSHOP_TRACK, .radius = 5}));
       bar->set_fill_style(PaperPanel::board({.fill = UIStyle::COLOR_GRAIN_GOLD, .radius = 5}));
       bar->set_mouse_filter(gfx::MouseFilter::Ignore);
     }

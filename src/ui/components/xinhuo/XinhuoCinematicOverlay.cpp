@@ -12,6 +12,7 @@
 #include "engine/gfx/MarginContainer.h"
 #include "engine/gfx/Panel.h"
 #include "engine/gfx/RichTextLabel.h"
+#include "engine/gfx/StyleBox.h"
 #include "engine/gfx/TextureRect.h"
 #include "engine/gfx/VBoxContainer.h"
 #include "ui/animation/UIParticleLib.h"
@@ -99,7 +100,11 @@ class XinhuoCinematicOverlay::ScanLine : public gfx::Control {
     const Color down[4] = {CYAN.with_alpha(0.35f), CYAN.with_alpha(0.35f), CYAN.with_alpha(0),
                            CYAN.with_alpha(0)};
     cv.draw_polygon(glow2, down);
-    cv.draw_line({0, mid}, {s.x, mid}, TEXT_CYAN, 3.f);
+    // Its bright core is a band, not a rule: the words it sweeps over stay readable through it.
+    const Vec2 core[4] = {{0, mid - 6}, {s.x, mid - 6}, {s.x, mid + 6}, {0, mid + 6}};
+    const Color lit[4] = {TEXT_CYAN.with_alpha(0.55f), TEXT_CYAN.with_alpha(0.55f),
+                          TEXT_CYAN.with_alpha(0.55f), TEXT_CYAN.with_alpha(0.55f)};
+    cv.draw_polygon(core, lit);
   }
 
  private:
@@ -108,27 +113,31 @@ class XinhuoCinematicOverlay::ScanLine : public gfx::Control {
 
 namespace {
 
-// The panel frame picture, or a dark glass panel with a cyan double border.
-class PanelFrame : public gfx::Control {
+// The panel frame picture, or a dark glass panel with a cyan double border: a
+// panel of its own, the card the announcement's words stand on.
+class PanelFrame : public gfx::Panel {
  public:
-  PanelFrame() : Control("PanelBg") {
+  PanelFrame() : Panel("PanelBg") {
     set_mouse_filter(gfx::MouseFilter::Ignore);
     texture_ = UIStyle::load_texture(XinhuoCinematicOverlay::FRAME_IMAGE);
+    if (texture_) {
+      gfx::StyleBoxTexture box;
+      box.texture = texture_;
+      set_style(box);
+    } else {
+      // Opaque: the page under the announcement must not read through its words.
+      set_style(PaperPanel::board({.fill = {0.0f, 0.06f, 0.08f, 1.0f},
+                                   .border = CYAN.with_alpha(0.8f),
+                                   .border_width = 3,
+                                   .radius = 18,
+                                   .shadow_size = 18,
+                                   .shadow = CYAN.with_alpha(0.25f)}));
+    }
   }
   void draw(gfx::Canvas& cv) override {
+    Panel::draw(cv);
+    if (texture_) return;
     const Vec2 s = size();
-    if (texture_) {
-      cv.draw_texture_rect(texture_, {{}, s});
-      return;
-    }
-    // Opaque: the page under the announcement must not read through its words.
-    cv.draw_style_box(PaperPanel::board({.fill = {0.0f, 0.06f, 0.08f, 1.0f},
-                                         .border = CYAN.with_alpha(0.8f),
-                                         .border_width = 3,
-                                         .radius = 18,
-                                         .shadow_size = 18,
-                                         .shadow = CYAN.with_alpha(0.25f)}),
-                      {{}, s});
     cv.draw_style_box(
         PaperPanel::board(
             {.border = CYAN.with_alpha(0.35f), .border_width = 1, .hollow = true, .radius = 12}),
@@ -203,11 +212,6 @@ void XinhuoCinematicOverlay::build() {
   panel_root_->set_mouse_filter(gfx::MouseFilter::Ignore);
   for (gfx::Side s : {gfx::Side::Left, gfx::Side::Top, gfx::Side::Right, gfx::Side::Bottom})
     panel_root_->set_anchor(s, 0.5f);
-  panel_root_->set_offset(gfx::Side::Left, -PANEL_WIDTH / 2);
-  panel_root_->set_offset(gfx::Side::Right, PANEL_WIDTH / 2);
-  panel_root_->set_offset(gfx::Side::Top, -PANEL_HEIGHT / 2);
-  panel_root_->set_offset(gfx::Side::Bottom, PANEL_HEIGHT / 2);
-  panel_root_->set_pivot_offset({PANEL_WIDTH / 2, PANEL_HEIGHT / 2});
 
   panel_grid_ = panel_root_->add_child(std::make_unique<ScanGrid>("PanelGrid"));
   panel_grid_->set_full_rect();
@@ -215,25 +219,21 @@ void XinhuoCinematicOverlay::build() {
   panel_bg_ = panel_root_->add_child(std::make_unique<PanelFrame>());
   panel_bg_->set_full_rect();
   scanline_ = panel_root_->add_child(std::make_unique<ScanLine>());
-  scanline_->set_position({44, 0});
-  scanline_->set_size({840, 76});
+  scanline_->set_position({SCANLINE_INSET, 0});
+  scanline_->set_size({PANEL_WIDTH - 2 * SCANLINE_INSET, 76});
   // The embers rise behind the words, not over them: their layer lies under the
   // panel's texts, placed so that its points are the design size's (the panel
   // stands centred on the 1080 x 1920 design).
   embers_ = panel_root_->add_child(std::make_unique<gfx::Control>("EmberContainer"));
-  embers_->set_position({-(DESIGN_WIDTH - PANEL_WIDTH) / 2, -(DESIGN_HEIGHT - PANEL_HEIGHT) / 2});
   embers_->set_size({DESIGN_WIDTH, DESIGN_HEIGHT});
   embers_->set_mouse_filter(gfx::MouseFilter::Ignore);
 
-  auto* margin = panel_root_->add_child(std::make_unique<gfx::MarginContainer>("Content"));
-  margin->set_full_rect();
-  margin->set_margin(gfx::Side::Left, 82);
-  margin->set_margin(gfx::Side::Right, 82);
-  margin->set_margin(gfx::Side::Top, 86);
-  margin->set_margin(gfx::Side::Bottom, 62);
-  margin->set_mouse_filter(gfx::MouseFilter::Ignore);
-  auto* column = margin->add_child(std::make_unique<gfx::VBoxContainer>("Rows"));
+  content_ = panel_root_->add_child(std::make_unique<gfx::MarginContainer>("Content"));
+  content_->set_full_rect();
+  content_->set_mouse_filter(gfx::MouseFilter::Ignore);
+  auto* column = content_->add_child(std::make_unique<gfx::VBoxContainer>("Rows"));
   column->set_separation(22);
+  rows_ = column;
   column->set_alignment(gfx::BoxAlignment::Center);  // a short announcement sits mid-panel
   column->set_mouse_filter(gfx::MouseFilter::Ignore);
   title_ = column->add_child(std::make_unique<gfx::Label>(title_text, "Title"));
@@ -265,8 +265,53 @@ void XinhuoCinematicOverlay::build() {
   confirm_->set_font_color(gfx::ButtonState::Pressed, Color::hex(0x8CEEFF));
   confirm_->pressed.connect(this, [this] { _on_confirm_pressed(); });
 
+  fit_panel();
   write_texts();
   reset_look();
+}
+
+void XinhuoCinematicOverlay::_resized() {
+  if (built_) fit_panel();
+}
+
+gfx::Vec2 XinhuoCinematicOverlay::panel_size_for(gfx::Vec2 area) {
+  // Before the first layout the overlay has no size yet: the design's panel.
+  if (area.x <= 1 || area.y <= 1) return {PANEL_WIDTH, PANEL_HEIGHT};
+  const float side = float(UIStyle::POPUP_SAFE_MARGIN);
+  return {std::clamp(area.x - 2 * side, 0.f, PANEL_WIDTH), std::clamp(area.y - 2 * side, 0.f, PANEL_HEIGHT)};
+}
+
+void XinhuoCinematicOverlay::fit_panel() {
+  // The panel is the design's width on a phone that holds it; a narrower one
+  // takes it inside its edges, with the margins in proportion, so no word runs
+  // off the screen. It is as tall as its words need, up to the design's height
+  // (a short intro is not a tall empty board).
+  const Vec2 most = panel_size_for(size());
+  // A smaller phone's panel keeps its words closer to its frame and to each other, at the least
+  // readable size, so the whole announcement still stands on one screen.
+  const bool small = most.x < PANEL_WIDTH || most.y < PANEL_HEIGHT;
+  const float side = small ? 22 : 82;
+  content_->set_margin(gfx::Side::Left, side);
+  content_->set_margin(gfx::Side::Right, side);
+  content_->set_margin(gfx::Side::Top, small ? 24 : 86);
+  content_->set_margin(gfx::Side::Bottom, small ? 20 : 62);
+  rows_->set_separation(small ? 10 : 22);
+  title_->set_font_size(small ? 36 : 44);
+  body_->set_font_size(small ? UIStyle::FONT_MIN_READABLE : 30);
+  body_->set_line_spacing(small ? -6 : 0);
+  // The words laid out at the panel's width tell its height.
+  body_->set_size({std::max(0.f, most.x - 2 * side), body_->size().y});
+  const Vec2 panel{most.x, std::min(most.y, std::ceil(content_->get_combined_minimum_size().y))};
+  panel_root_->set_offset(gfx::Side::Left, -std::round(panel.x / 2));
+  panel_root_->set_offset(gfx::Side::Right, std::round(panel.x / 2));
+  panel_root_->set_offset(gfx::Side::Top, -std::round(panel.y / 2));
+  panel_root_->set_offset(gfx::Side::Bottom, std::round(panel.y / 2));
+  panel_root_->set_pivot_offset(panel * 0.5f);
+  scanline_->set_size({panel.x - 2 * SCANLINE_INSET, 76});
+  // The embers' points are the design page's: on the design's panel they rise from its lower
+  // quarter; a shorter panel keeps them there rather than below its foot.
+  const float rise_from = EMBER_Y - (DESIGN_HEIGHT - PANEL_HEIGHT) / 2;
+  embers_->set_position({-(DESIGN_WIDTH - panel.x) / 2, rise_from * panel.y / PANEL_HEIGHT - EMBER_Y});
 }
 
 // ============================================================================
@@ -278,6 +323,7 @@ void XinhuoCinematicOverlay::write_texts() {
   title_->set_text(title_text);
   body_->set_text("[center]" + body_text + "[/center]");
   confirm_->set_text(confirm_text);
+  fit_panel();
 }
 
 void XinhuoCinematicOverlay::play_custom(const std::string& custom_title, const std::string& custom_body,
@@ -306,7 +352,7 @@ void XinhuoCinematicOverlay::reset_look() {
   title_->set_scale({0.8f, 0.8f});
   title_->set_modulate({1, 1, 1, 0});
   scanline_->set_modulate({1, 1, 1, 0});
-  scanline_->set_position({44, 0});
+  scanline_->set_position({SCANLINE_INSET, 0});
   body_->set_visible_ratio(0);
   confirm_->set_modulate({1, 1, 1, 0});
   embers_->set_modulate({1, 1, 1, 0});
@@ -366,8 +412,9 @@ void XinhuoCinematicOverlay::play() {
         gfx::Tween::Ref sweep = create_tween();
         sweep->set_parallel(true);
         sweep
-            ->tween_property(scanline_, ControlProperty::Position, Vec2{44, PANEL_HEIGHT - 76}, SCAN_SWEEP,
-                             Vec2{44, 0})
+            ->tween_property(scanline_, ControlProperty::Position,
+                             Vec2{SCANLINE_INSET, panel_root_->size().y - 76}, SCAN_SWEEP,
+                             Vec2{SCANLINE_INSET, 0})
             .set_trans(Trans::Sine)
             .set_ease(Ease::InOut);
         ScanGrid* grid = grid_;
@@ -414,10 +461,10 @@ void XinhuoCinematicOverlay::play() {
 
 void XinhuoCinematicOverlay::emit_embers() {
   for (int i = 0; i < 3; ++i)
-    UIParticleLib::create_ember_particle(embers_, {float(UiRandom::range(260, 820)), 1280});
+    UIParticleLib::create_ember_particle(embers_, {float(UiRandom::range(260, 820)), EMBER_Y});
   if (UiRandom::randf() > 0.4)
     for (int i = 0; i < 2; ++i)
-      UIParticleLib::create_holo_particle(embers_, {float(UiRandom::range(190, 890)), 1360});
+      UIParticleLib::create_holo_particle(embers_, {float(UiRandom::range(190, 890)), EMBER_Y + 80});
 }
 
 // ============================================================================

@@ -33,7 +33,9 @@ namespace tv::gfx {
 class Button;
 class ColorRect;
 class Label;
+class MarginContainer;
 class RichTextLabel;
+class VBoxContainer;
 }  // namespace tv::gfx
 
 namespace tv::ui {
@@ -57,8 +59,14 @@ class XinhuoCinematicOverlay : public gfx::Control {
   static constexpr double EMBER_INTERVAL = 0.15;
   static constexpr double AUTO_DISMISS = 12.0;
   static constexpr float PANEL_WIDTH = 928.f, PANEL_HEIGHT = 1350.f;
+  static constexpr float SCANLINE_INSET = 44.f;
+  /// The panel's size over an overlay of `area`: the design's, or inside a smaller
+  /// phone's edges by the popup margin.
+  static gfx::Vec2 panel_size_for(gfx::Vec2 area);
   /// The design size the embers' points are given in.
   static constexpr float DESIGN_WIDTH = 1080.f, DESIGN_HEIGHT = 1920.f;
+  /// Where on the design page the embers start.
+  static constexpr float EMBER_Y = 1280.f;
 
   /// The introduction shown when no body is set.
   static const std::string& default_body();
@@ -91,6 +99,7 @@ class XinhuoCinematicOverlay : public gfx::Control {
 
  protected:
   void _enter_tree() override;
+  void _resized() override;
   /// Runs after the closing fade, hidden and at full opacity again; the base emits cinematic_finished.
   virtual void _on_cinematic_finished();
   /// The confirm press: only while playing, the seal sound and the finish.
@@ -103,6 +112,7 @@ class XinhuoCinematicOverlay : public gfx::Control {
  private:
   class ScanGrid;
   class ScanLine;
+  void fit_panel();
   void reset_look();
   void show_final_look();
   void stop_all();
@@ -114,6 +124,8 @@ class XinhuoCinematicOverlay : public gfx::Control {
   gfx::ColorRect* veil_ = nullptr;
   ScanGrid* grid_ = nullptr;
   gfx::Control* panel_root_ = nullptr;
+  gfx::MarginContainer* content_ = nullptr;
+  gfx::VBoxContainer* rows_ = nullptr;
   ScanGrid* panel_grid_ = nullptr;
   gfx::Control* panel_bg_ = nullptr;
   ScanLine* scanline_ = nullptr;

@@ -281,7 +281,9 @@ void CookingScreen::layout() {
   compact_ = s.x < 900 || s.y < 1600;
   if (compact_) {
     place(resources_, 0.04f, 0.96f, 0.008f, 0.047f);
-    place(paper_, 0.12f, 0.88f, 0.055f, 0.205f);
+    // Down into the window's band: at a narrow page's width the ingredients and the effect each wrap
+    // to two lines, and the paper holds all four.
+    place(paper_, 0.12f, 0.88f, 0.055f, 0.245f);
   } else {
     place(resources_, 0.04f, 0.96f, 0.012f, 0.055f);
     // Taller than the painting's paper: without the painting the three text lines need the room.
@@ -289,11 +291,21 @@ void CookingScreen::layout() {
   }
   dish_art_->set_custom_minimum_size(compact_ ? Vec2{96, 96} : Vec2{142, 142});
   dish_name_->set_font_size(compact_ ? 30 : 40);
-  // Ingredients with their supplies can take two lines before the effect line.
-  description_->set_max_lines(compact_ ? 3 : 4);
+  // A compact paper: closer to its edges and its lines closer together.
+  if (auto* row = paper_->get_node_as<gfx::Control>("PaperRow")) {
+    row->set_full_rect(compact_ ? 14 : 18);
+    if (compact_) {
+      row->set_offset(gfx::Side::Top, 6);
+      row->set_offset(gfx::Side::Bottom, -6);
+    }
+  }
+  description_->set_line_spacing(compact_ ? -4 : 0);
+  // Ingredients with their supplies can take two lines before the effect line, which a narrow page
+  // wraps too.
+  description_->set_max_lines(4);
   place(prev_, 0.095f, 0.165f, 0.075f, 0.158f);
   place(next_, 0.835f, 0.905f, 0.075f, 0.158f);
-  place(paper_button_, 0.17f, 0.83f, 0.066f, compact_ ? 0.205f : 0.215f);
+  place(paper_button_, 0.17f, 0.83f, 0.066f, compact_ ? 0.245f : 0.215f);
   place(left_rail_, 0.015f, 0.235f, 0.305f, 0.72f);
   place(right_rail_, 0.765f, 0.985f, 0.305f, 0.72f);
   place(bonus_rail_, 0.28f, 0.72f, 0.685f, 0.742f);

@@ -77,7 +77,7 @@ gfx::ProgressBar* bar(gfx::Control* parent, const char* name, Color fill) {
   p->set_range(0, 100);
   p->set_show_percentage(false);
   p->set_fill_style(PaperPanel::board({.fill = fill, .radius = 6}));
-  p->set_background_style(PaperPanel::board({.fill = Color{0.1f, 0.07f, 0.05f, 0.75f}, .radius = 6}));
+  p->set_background_style(PaperPanel::board({.fill = UIStyle::COLOR_HUNTING_TRACK, .radius = 6}));
   p->set_mouse_filter(gfx::MouseFilter::Ignore);
   return p;
 }
@@ -85,7 +85,7 @@ gfx::ProgressBar* bar(gfx::Control* parent, const char* name, Color fill) {
 // The dial and the retreat spot are painted; their hot zones only glow when pressed.
 void hot_zone_look(gfx::Button* b) {
   const gfx::StyleBox clear = PaperPanel::board({.fill = Color{0, 0, 0, 0}, .border = Color{0, 0, 0, 0}});
-  const gfx::StyleBox glow = PaperPanel::board({.fill = Color{1.f, 0.75f, 0.3f, 0.16f}, .radius = 200});
+  const gfx::StyleBox glow = PaperPanel::board({.fill = UIStyle::COLOR_HUNTING_GLOW, .radius = 200});
   ButtonLook::uniform(clear)
       .hover(glow)
       .pressed(glow)
@@ -187,7 +187,7 @@ void HuntingScreen::build() {
   stand_in_->set_full_rect();
 
   auto* status_bar = add_child(std::make_unique<gfx::PanelContainer>("HuntingStatusBar"));
-  status_bar->set_style(PaperPanel::board({.fill = Color{0.08f, 0.06f, 0.04f, 0.6f}, .radius = 12}));
+  status_bar->set_style(PaperPanel::board({.fill = UIStyle::COLOR_HUNTING_STATUS_BAR, .radius = 12}));
   status_bar->set_mouse_filter(gfx::MouseFilter::Ignore);
   place(status_bar, 0.035f, 0.008f, 0.70f, 0.052f);
   status_ =
@@ -229,7 +229,7 @@ void HuntingScreen::build() {
                      ->shadowed();
   animal_name_->set_h_align(gfx::HAlign::Center);
   place(animal_name_, 0.62f, 0.325f, 0.94f, 0.365f);
-  health_ = bar(this, "AnimalHealthBar", Color::hex(0xB8432F));
+  health_ = bar(this, "AnimalHealthBar", UIStyle::COLOR_HUNTING_HEALTH);
   place(health_, 0.655f, 0.372f, 0.915f, 0.392f);
   // Over the meadow's grass and the pale path a shadow is not enough: these two take an ink outline.
   countdown_ = KitText::add(this, TextRole::Tag, "0/0", "HuntingCountdownLabel")
@@ -255,7 +255,7 @@ void HuntingScreen::build() {
   charge_ = bar(this, "HuntingChargeProgress", UIStyle::COLOR_CARD_PAPER_DARK);
   place(charge_, 0.16f, 0.578f, 0.96f, 0.595f);
   stable_zone_ =
-      add_child(std::make_unique<gfx::ColorRect>(Color{1.f, 0.86f, 0.45f, 0.45f}, "HuntingStableZone"));
+      add_child(std::make_unique<gfx::ColorRect>(UIStyle::COLOR_HUNTING_STABLE_ZONE, "HuntingStableZone"));
   stable_zone_->set_mouse_filter(gfx::MouseFilter::Ignore);
   charge_label_ = KitText::add(this, TextRole::Tag, "准备出手", "HuntingChargeLabel")
                       ->tinted(UIStyle::COLOR_CARD_PAPER)
@@ -294,7 +294,7 @@ void HuntingScreen::build() {
   projectile_ = projectile;
 
   auto* ring = add_child(std::make_unique<gfx::Panel>("HuntingImpactRing"));
-  ring->set_style(PaperPanel::board({.fill = Color{1.f, 0.8f, 0.4f, 0.2f},
+  ring->set_style(PaperPanel::board({.fill = UIStyle::COLOR_HUNTING_IMPACT,
                                      .border = UIStyle::COLOR_GRAIN_GOLD,
                                      .border_width = 4,
                                      .radius = 80}));
@@ -460,7 +460,7 @@ void HuntingScreen::rebuild_animal_buttons() {
                       unlocked ? UIStyle::COLOR_CARD_PAPER : UIStyle::COLOR_CARD_PAPER_DARK);
     const bool selected = id == selected_animal_;
     ButtonLook::uniform(
-        PaperPanel::board({.fill = Color{0.12f, 0.09f, 0.06f, 0.82f},
+        PaperPanel::board({.fill = UIStyle::COLOR_HUNTING_BUTTON,
                            .border = selected ? UIStyle::COLOR_GRAIN_GOLD : UIStyle::COLOR_OLD_WOOD,
                            .border_width = selected ? 3.f : 2.f,
                            .radius = 12}))
@@ -609,6 +609,26 @@ void HuntingScreen::place_on_background(gfx::Control* c, float x, float y, float
 }
 
 void HuntingScreen::apply_layout() {
+  // The head: on the design page the status line leaves the ad entry the top right corner; a page
+  // under 900 wide gives the status line the whole first row and the entry a row of its own above
+  // the animals, so neither is shortened to "…".
+  const bool narrow = size().x > 0 && size().x < NARROW_PAGE;
+  auto* status_bar = dynamic_cast<gfx::Control*>(status_->get_parent());
+  // The tools line under the dial keeps to its band above the notice: a line of the least readable size.
+  mode_label_->set_font_size(narrow ? UIStyle::FONT_MIN_READABLE : 32);
+  status_->set_font_size(narrow ? UIStyle::FONT_MIN_READABLE : 30);
+  if (narrow) {
+    place(status_bar, 0.035f, 0.008f, 0.965f, 0.052f);
+    place(track_refresh_, 0.25f, 0.058f, 0.75f, 0.102f);
+    place(selector_, 0.1f, 0.118f, 0.9f, 0.168f);
+    // The notice a line's leading lower, clear of the tools line under the dial.
+    place(notice_, 0.26f, 0.895f, 0.96f, 0.995f);
+  } else {
+    place(status_bar, 0.035f, 0.008f, 0.70f, 0.052f);
+    place(track_refresh_, 0.71f, 0.006f, 0.988f, 0.05f);
+    place(selector_, 0.1f, 0.065f, 0.9f, 0.115f);
+    place(notice_, 0.26f, 0.89f, 0.96f, 0.992f);
+  }
   Rect4 dial = DIAL_STANDARD, retreat = RETREAT_STANDARD;
   if (tall_) {
     dial = {0.575f, 0.635f, 0.385f, 0.19f};

@@ -63,6 +63,8 @@ class HuntingScreen : public gfx::Control, public RoutedScreen {
   static constexpr const char* PLACEMENT_ID = "hunting_refresh_daily";
   static constexpr const char* REWARD_KIND = "hunting_refresh";
   static constexpr double TALL_ASPECT = 0.48;
+  /// Pages narrower than this lay their head out in three rows.
+  static constexpr float NARROW_PAGE = 900;
   /// Where the art shows the animal, as fractions of the page.
   static constexpr gfx::Vec2 STRIKE_POINT{0.755f, 0.415f};
 

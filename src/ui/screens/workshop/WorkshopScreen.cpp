@@ -50,6 +50,8 @@ namespace {
 
 constexpr const char* ICONS = "assets/images/transparent/34_workshop_v3/icons/";
 constexpr float RECIPE_CARD_W = 200, RECIPE_CARD_H = 262;
+// A narrow page's recipe cards: the canvas's card scaled to the phone, as tall as its words need.
+constexpr float NARROW_CARD_W = 160, NARROW_CARD_H = 214;
 
 struct TraySlot {
   const char* title;
@@ -126,7 +128,7 @@ WorkshopScreen::~WorkshopScreen() { end_lifetime(); }
 
 void WorkshopScreen::build() {
   // The workshop picture is not packaged: a dark board behind the page.
-  gfx::VBoxContainer* column = PaperPanel::page_column(this, gfx::Color::hex(0x1F1610));
+  gfx::VBoxContainer* column = PaperPanel::page_column(this, UIStyle::COLOR_WORKSHOP_BG);
   build_top(column);
   auto* scroll = column->make_child<gfx::ScrollContainer>("PageScroll");
   scroll->set_horizontal_enabled(false);
@@ -138,6 +140,7 @@ void WorkshopScreen::build() {
   auto* content = inset->make_child<gfx::VBoxContainer>("Content");
   content->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   content->set_separation(16);
+  content_ = content;
   build_detail(content);
   build_queue(content);
   build_craftsmen(content);
@@ -162,6 +165,7 @@ void WorkshopScreen::build_top(gfx::Control* column) {
   top->set_separation(18);
   auto* back = plain_button(top, "‹", "BackButton", 56);
   back->set_custom_minimum_size({96, 96});
+  back_ = back;
   back->set_tooltip_text("返回村庄");
   back->pressed.connect(this, [this] { handle_system_back(); });
   auto* titles = top->make_child<gfx::VBoxContainer>("Titles");
@@ -170,8 +174,8 @@ void WorkshopScreen::build_top(gfx::Control* column) {
   title_ = KitText::add(titles, TextRole::Title, "工坊", "TitleLabel")->sized(60)->tinted(PAGE_GOLD);
   subtitle_ = KitText::add(titles, TextRole::Tag, "配方、材料、开工", "SubtitleLabel")->tinted(DIM_TEXT);
   auto* chip = top->make_child<gfx::PanelContainer>("WeatherChip");
-  chip->set_style(PaperPanel::board({.fill = gfx::Color::hex(0x3A2A1E),
-                                     .border = gfx::Color::hex(0x8A6A3E),
+  chip->set_style(PaperPanel::board({.fill = UIStyle::COLOR_WORKSHOP_CHIP,
+                                     .border = UIStyle::COLOR_WORKSHOP_FRAME,
                                      .border_width = 3,
                                      .radius = 30,
                                      .margin = 16}));
@@ -180,8 +184,8 @@ void WorkshopScreen::build_top(gfx::Control* column) {
   weather_ = KitText::add(chip, TextRole::Tag, "", "WeatherLabel")->tinted(PAGE_GOLD);
 
   auto* tray = column->make_child<gfx::PanelContainer>("ResourceTray");
-  tray->set_style(PaperPanel::board({.fill = gfx::Color::hex(0x2B1E15),
-                                     .border = gfx::Color::hex(0x6B4E2E),
+  tray->set_style(PaperPanel::board({.fill = UIStyle::COLOR_WORKSHOP_BOARD,
+                                     .border = UIStyle::COLOR_WORKSHOP_BOARD_LINE,
                                      .border_width = 3,
                                      .radius = 18,
                                      .margin = 12}));
@@ -216,12 +220,13 @@ void WorkshopScreen::build_detail(gfx::Control* content) {
   hero_row->set_separation(14);
   // The hero picture is not packaged: a shaded band with the furnace's seal and the workshop's name.
   auto* hero = hero_row->make_child<gfx::PanelContainer>("HeroIllustration");
-  hero->set_style(PaperPanel::board({.fill = gfx::Color::hex(0x4A2E1C),
-                                     .border = gfx::Color::hex(0x8A6A3E),
+  hero->set_style(PaperPanel::board({.fill = UIStyle::COLOR_WORKSHOP_HERO,
+                                     .border = UIStyle::COLOR_WORKSHOP_FRAME,
                                      .border_width = 3,
                                      .radius = 18,
                                      .margin = 18}));
   hero->set_custom_minimum_size({270, 0});
+  hero_ = hero;
   hero->set_mouse_filter(gfx::MouseFilter::Ignore);
   auto* hero_col = hero->make_child<gfx::VBoxContainer>("HeroColumn");
   hero_col->set_alignment(gfx::BoxAlignment::Center);
@@ -233,13 +238,14 @@ void WorkshopScreen::build_detail(gfx::Control* content) {
   seal->set_font(UIStyle::brush_title_font(), 96);
   seal->set_color(PAGE_GOLD);
   seal->set_disc_color(UIStyle::COLOR_FAMINE_RED);
-  auto* hero_name =
+  hero_seal_ = seal;
+  hero_caption_ =
       KitText::add(hero_col, TextRole::Title, "炉火匠棚", "HeroCaption")->sized(32)->tinted(PAGE_GOLD);
-  hero_name->set_h_align(gfx::HAlign::Center);
+  hero_caption_->set_h_align(gfx::HAlign::Center);
 
   auto* card = hero_row->make_child<gfx::PanelContainer>("DetailCard");
   card->set_style(PaperPanel::board({.fill = UIStyle::COLOR_CARD_PAPER,
-                                     .border = gfx::Color::hex(0x8A6A3E),
+                                     .border = UIStyle::COLOR_WORKSHOP_FRAME,
                                      .border_width = 3,
                                      .radius = 18,
                                      .margin = 18}));
@@ -282,13 +288,14 @@ void WorkshopScreen::build_detail(gfx::Control* content) {
     auto* tab = tab_row->add_child(std::make_unique<ParchmentTabButton>());
     tab->set_name(std::string("Tab_") + t.id);
     tab->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
-    tab->set_custom_minimum_size({0, 76});
+    tab->set_custom_minimum_size({0, TAB_HEIGHT});
     tab->tab_selected.connect(this, [this](const std::string& id) { tap_tab(id); });
     tab_buttons_.push_back(tab);
   }
 
   auto* strip_box = content->make_child<gfx::Control>("RecipeStripBox");
   strip_box->set_custom_minimum_size({0, RECIPE_CARD_H + 8});
+  strip_box_ = strip_box;
   strip_box->set_mouse_filter(gfx::MouseFilter::Ignore);
   strip_scroll_ = strip_box->make_child<gfx::ScrollContainer>("RecipeScroll");
   strip_scroll_->set_full_rect();
@@ -619,10 +626,31 @@ bool WorkshopScreen::narrow() const {
   return page.x > 0 && page.x < NARROW_PAGE;
 }
 
+int WorkshopScreen::text_size(int design) const {
+  if (!narrow()) return design;
+  // The page's canvas scaled to the phone: its texts with it, never under the least readable size.
+  const gfx::Vec2 page =
+      size().x > 0 ? size() : (viewport() != nullptr ? viewport()->viewport_size() : gfx::Vec2{});
+  const float scale = std::min(page.x / CANVAS_WIDTH, page.y / CANVAS_HEIGHT);
+  return std::max(UIStyle::FONT_MIN_READABLE, int(std::round(float(design) * scale)));
+}
+
 void WorkshopScreen::render() {
-  // A narrow page: the tray three to a row, and a smaller title that leaves the weather its room.
+  // A narrow page: the tray's five slots side by side without their icons, a narrower hero beside
+  // the recipe's card, and a smaller title that leaves the weather its room, so that the recipe
+  // cards stand in view above the bottom buttons.
   const bool small = narrow();
-  tray_row_->set_columns(small ? 3 : int(std::size(TRAY)));
+  tray_row_->set_columns(int(std::size(TRAY)));
+  for (WorkshopIcon* icon : tray_icons_) icon->set_visible(!small);
+  hero_->set_custom_minimum_size({small ? 170.f : 270.f, 0});
+  hero_seal_->set_custom_minimum_size(small ? gfx::Vec2{100, 100} : gfx::Vec2{150, 150});
+  hero_seal_->set_font(UIStyle::brush_title_font(), small ? 64 : 96);
+  hero_caption_->set_font_size(small ? 28 : 32);
+  back_->set_custom_minimum_size(small ? gfx::Vec2{76, 76} : gfx::Vec2{96, 96});
+  recipe_icon_->set_custom_minimum_size(small ? gfx::Vec2{72, 72} : gfx::Vec2{96, 96});
+  recipe_icon_->set_glyph_size(small ? 40 : 52);
+  content_->set_separation(small ? 10 : 16);
+  for (auto* tab : tab_buttons_) tab->set_custom_minimum_size({0, small ? 60.f : TAB_HEIGHT});
   title_->set_font_size(small ? 44 : 60);
   subtitle_->set_visible(!small);
   const Value& header = dict_ref(view_, "header");
@@ -670,6 +698,8 @@ void WorkshopScreen::render_tabs() {
 
 void WorkshopScreen::render_strip() {
   PaperPanel::clear_contents(strip_);
+  const bool small = narrow();
+  strip_box_->set_custom_minimum_size({0, (small ? NARROW_CARD_H : RECIPE_CARD_H) + 8});
   const Value list = recipes_of_tab(tab_);
   empty_strip_->set_visible(list.empty());
   for (const Value& r : list) {
@@ -679,19 +709,20 @@ void WorkshopScreen::render_strip() {
     const bool selected = id == selected_;
     auto* card = strip_->make_child<gfx::Button>("", "RecipeCard_" + id);
     ButtonLook::uniform(selected ? gold_card() : dark_card()).apply(card);
-    card->set_custom_minimum_size({RECIPE_CARD_W, RECIPE_CARD_H});
+    card->set_custom_minimum_size(small ? gfx::Vec2{NARROW_CARD_W, NARROW_CARD_H}
+                                        : gfx::Vec2{RECIPE_CARD_W, RECIPE_CARD_H});
     card->pressed.connect(this, [this, id] { tap_recipe(id); });
     auto* col = card->make_child<gfx::VBoxContainer>("Column");
     col->set_full_rect(12);
-    col->set_separation(8);
+    col->set_separation(small ? 4 : 8);
     col->set_mouse_filter(gfx::MouseFilter::Ignore);
     auto* icon = col->add_child(std::make_unique<WorkshopIcon>("Icon"));
-    icon->set_custom_minimum_size({84, 84});
+    icon->set_custom_minimum_size(small ? gfx::Vec2{60, 60} : gfx::Vec2{84, 84});
     icon->set_h_size_flags(gfx::SIZE_SHRINK_CENTER);
-    icon->set_glyph_size(48);
+    icon->set_glyph_size(small ? 36 : 48);
     icon->set_icon(get_string(r, "icon"), name);
     auto* name_label = KitText::add(col, TextRole::Tag, name, "NameLabel")
-                           ->sized(30)
+                           ->sized(small ? UIStyle::FONT_MIN_READABLE : 30)
                            ->tinted(selected ? UIStyle::COLOR_INK : PAGE_GOLD);
     name_label->set_h_align(gfx::HAlign::Center);
     name_label->set_ellipsis(true);
@@ -705,8 +736,8 @@ void WorkshopScreen::render_strip() {
     for (const Value& m : materials) {
       if (n++ == 4) break;
       auto* mi = mats->add_child(std::make_unique<WorkshopIcon>("MaterialIcon"));
-      mi->set_custom_minimum_size({36, 36});
-      mi->set_glyph_size(20);
+      mi->set_custom_minimum_size(small ? gfx::Vec2{30, 30} : gfx::Vec2{36, 36});
+      mi->set_glyph_size(small ? 18 : 20);
       mi->set_icon(
           get_string(m, "icon_path"), get_string(m, "name"),
           StandInIcons::item_key(get_string(m, "item_id", get_string(m, "id")), get_string(m, "icon_path")));
@@ -714,7 +745,9 @@ void WorkshopScreen::render_strip() {
     if (status != "craftable") {
       const bool short_of = status == "insufficient";
       auto* tag = KitText::add(col, TextRole::Tag, short_of ? "材料不足" : "未解锁", "StatusLabel")
-                      ->tinted(short_of || status != "locked" ? UIStyle::COLOR_STAMP_RED : DIM_TEXT);
+                      ->tinted(short_of || status != "locked" ? UIStyle::COLOR_STAMP_RED
+                               : selected                     ? UIStyle::COLOR_DISABLED
+                                                              : DIM_TEXT);
       tag->set_h_align(gfx::HAlign::Center);
       card->set_tooltip_text(get_string(r, "status_text"));
       icon->set_dimmed(true);
@@ -821,7 +854,7 @@ void WorkshopScreen::render_craft_button() {
   craft_->setup(card);
   const bool build = get_string(card, "id") == "build_workshop";
   craft_label_->set_text(get_string(card, "title", "开始制作"));
-  craft_label_->set_font_size(build ? 38 : 40);
+  craft_label_->set_font_size(text_size(build ? 38 : 40));
   const bool disabled = get_string(card, "type") == "disabled" || get_string(card, "state") == "locked";
   craft_->set_self_modulate(disabled ? gfx::Color{0.55f, 0.55f, 0.55f, 1.f} : gfx::Color{1, 1, 1, 1});
   craft_label_->set_modulate(disabled ? gfx::Color{0.7f, 0.7f, 0.7f, 1.f} : gfx::Color{1, 1, 1, 1});

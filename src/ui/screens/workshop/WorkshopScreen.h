@@ -42,11 +42,13 @@ class GridContainer;
 class HBoxContainer;
 class Label;
 class ScrollContainer;
+class VBoxContainer;
 }  // namespace tv::gfx
 
 namespace tv::ui {
 
 class ActionChoiceButton;
+class GlyphDisc;
 class AdRewardEntryButton;
 class WorkshopCraftsmanStrip;
 class WorkshopQueueRow;
@@ -161,11 +163,22 @@ class WorkshopScreen : public gfx::Control, public RoutedScreen, public BlockedF
   bool narrow() const;
   /// Narrower than this, the page lays its rows out for a small phone.
   static constexpr float NARROW_PAGE = 900;
+  /// The page's design canvas, which a narrow phone's texts scale from.
+  static constexpr float CANVAS_WIDTH = 841, CANVAS_HEIGHT = 1870;
+  /// A text's size at `design` units on the canvas, for this page's size.
+  int text_size(int design) const;
   gfx::GridContainer* tray_row_ = nullptr;
   gfx::Label* title_ = nullptr;
   gfx::Label* subtitle_ = nullptr;
   std::vector<gfx::Label*> tray_values_;
   std::vector<WorkshopIcon*> tray_icons_;
+  gfx::Control* hero_ = nullptr;
+  gfx::VBoxContainer* content_ = nullptr;
+  gfx::Control* strip_box_ = nullptr;
+  gfx::Button* back_ = nullptr;
+  static constexpr float TAB_HEIGHT = 76;
+  GlyphDisc* hero_seal_ = nullptr;
+  gfx::Label* hero_caption_ = nullptr;
   gfx::Control* detail_body_ = nullptr;
   gfx::Label* recipe_name_ = nullptr;
   WorkshopIcon* recipe_icon_ = nullptr;

@@ -11,6 +11,7 @@
 #include "ui/components/workshop/WorkshopQualityChip.h"
 #include "ui/components/workshop/WorkshopRecipeItem.h"
 #include "ui/harness/ScreenHarness.h"
+#include "ui/sweep/SweepChecks.h"
 #include "ui/tokens/UIStyle.h"
 
 namespace tv::ui {
@@ -100,6 +101,29 @@ TEST_F(WorkshopItemsTest, AMaterialSlotAnswersByHowShortItIs) {
     ASSERT_TRUE(h.tap(item)) << r.name;
     h.frames(1);
     EXPECT_EQ(asked, r.asks_for_sources ? 1 : 0) << r.name;
+    item->queue_free();
+    mounted.pop_back();
+    h.frames(1);
+  }
+}
+
+// The slot's amount stands on the recipe card's paper: enough or short, a player reads it.
+TEST_F(WorkshopItemsTest, EveryAmountReadsOnTheCardsPaper) {
+  struct Row {
+    int64_t current, required;
+    bool compact;
+    const char* shown;
+  };
+  const std::vector<Row> rows = {
+      {3, 2, false, "3/2"}, {1, 2, false, "1/2"}, {5, 2, true, "2"}, {0, 2, true, "0/2"}};
+  for (const Row& r : rows) {
+    auto* item = mount(std::make_unique<WorkshopMaterialItem>());
+    item->setup(
+        Value{{"name", "布料"}, {"current", r.current}, {"required", r.required}, {"compact", r.compact}});
+    h.frames(2);
+    const auto* amount = dynamic_cast<const gfx::Label*>(h.find_text(r.shown));
+    ASSERT_NE(amount, nullptr) << r.shown;
+    EXPECT_GE(test::sweep::contrast_ratio(amount->color(), UIStyle::COLOR_CARD_PAPER), 4.5f) << r.shown;
     item->queue_free();
     mounted.pop_back();
     h.frames(1);

@@ -1,5 +1,6 @@
 // The xinhuo cinematic on a stepped clock: the fast opening's timings, the
-// automatic dismissal, skipping, a second play, and the sounds of each step.
+// automatic dismissal, skipping, a second play, and the sounds of each step;
+// and on each phone the panel and all its words inside the screen.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include "ui/components/xinhuo/CinematicSounds.h"
 #include "ui/components/xinhuo/XinhuoCinematicOverlay.h"
 #include "ui/harness/ScreenHarness.h"
+#include "ui/sweep/SweepChecks.h"
 
 namespace tv::ui {
 namespace {
@@ -138,6 +140,54 @@ TEST_F(XinhuoCinematicTest, ASecondPlayWhilePlayingChangesNothingAndCloseConfirm
   to(3.5);
   EXPECT_EQ(finished_at.size(), 2u);
   EXPECT_THAT(h.texts_outside_screen(), IsEmpty());
+}
+
+// The announcement and the screen intros on the phones a player has: the panel and every word of it
+// inside the screen, whole, none shortened; the design's panel where it fits; a short intro on a
+// panel no taller than its words.
+TEST(XinhuoCinematicFitTest, ThePanelAndItsWordsStayOnEveryPhone) {
+  struct Row {
+    gfx::Size2i phone;
+    const char* body;  // empty: the announcement's own
+    float width;       // the panel's width
+    bool short_panel;  // no taller than half the screen
+  };
+  const std::vector<Row> rows = {
+      {ScreenHarness::PORTRAIT, "", 928, false},
+      {ScreenHarness::PHONE_LONG, "", 928, false},
+      {ScreenHarness::PHONE_SMALL, "", 656, false},
+      {{634, 1216}, "", 570, false},  // a 720 phone's page inside its safe area
+      {ScreenHarness::PORTRAIT, "收来的粮食、水和杂物都堆在仓里。", 928, true},
+      {ScreenHarness::PHONE_SMALL, "收来的粮食、水和杂物都堆在仓里。", 656, true},
+  };
+  for (const Row& r : rows) {
+    const std::string what = std::to_string(r.phone.w) + "x" + std::to_string(r.phone.h) + " " + r.body;
+    ScreenHarness h(r.phone);
+    TV_REQUIRE_SCREEN(h);
+    h.install_services();
+    auto* overlay = h.mount(std::make_unique<XinhuoCinematicOverlay>());
+    overlay->fast_mode = true;
+    overlay->auto_dismiss = false;
+    h.frames(1);
+    overlay->play_custom("", r.body);
+    for (int i = 0; i < 30; ++i) h.frame(0.05);  // the whole body written, the button shown
+    const auto* panel = dynamic_cast<const gfx::Control*>(overlay->find_child("PanelBg", true));
+    ASSERT_NE(panel, nullptr);
+    const gfx::Rect2 box = panel->global_rect();
+    EXPECT_NEAR(box.size.x, r.width, 1.f) << what;
+    EXPECT_GE(box.pos.x, 0.f) << what;
+    EXPECT_GE(box.pos.y, 0.f) << what;
+    EXPECT_LE(box.end().x, float(r.phone.w)) << what;
+    EXPECT_LE(box.end().y, float(r.phone.h)) << what;
+    EXPECT_EQ(box.size.y <= float(r.phone.h) / 2, r.short_panel) << what << " " << box.size.y;
+    EXPECT_THAT(h.texts_outside_screen(), IsEmpty()) << what;
+    std::vector<std::string> cut;
+    for (const std::string& f : test::sweep::screen_faults(h.viewport()))
+      for (const char* kind : {"edge\t", "clip\t", "outside\t", "ellipsis\t", "border\t", "empty\t"})
+        if (f.rfind(kind, 0) == 0) cut.push_back(f);
+    EXPECT_THAT(cut, IsEmpty()) << what;
+    EXPECT_TRUE(h.is_seen(overlay->confirm_button())) << what;
+  }
 }
 
 }  // namespace

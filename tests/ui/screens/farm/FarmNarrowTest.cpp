@@ -2,19 +2,15 @@
 // (its safe area, the router's back button, the cards put away) in a new game,
 // on day 10 and past the month: the header, the field, the plot's card, every
 // tool and the log rows lie within the screen, whole, none shortened to an
-// ellipsis; the rows scroll under the header rather than run past its foot.
+// ellipsis, no text drawn too small to read; the rows scroll under the header
+// rather than run past its foot.
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "app/RouteScreens.h"
-#include "engine/core/Files.h"
-#include "ui/harness/ScreenHarness.h"
-#include "ui/routing/AppRouter.h"
-#include "ui/sweep/SweepChecks.h"
-#include "ui/sweep/SweptApp.h"
+#include "ui/harness/NarrowPhoneApp.h"
 
 namespace tv::ui::test {
 namespace {
@@ -26,31 +22,19 @@ struct Played {
 
 class FarmNarrowTest : public ::testing::TestWithParam<Played> {};
 
-// What would show a player a cut, clipped or shortened text or box on screen now.
-// The date band's own shortened date and weather are the band's, not the page's.
-std::vector<std::string> cut_faults(ScreenHarness& h) {
-  std::vector<std::string> out;
-  for (const std::string& f : sweep::screen_faults(h.viewport())) {
-    const gfx::Control* c = h.find_text(f.substr(f.find('\t') + 1));
-    if (c != nullptr && c->get_path().find("/TopStatusBar/HeaderPanel/") != std::string::npos) continue;
-    for (const char* kind : {"cut\t", "clip\t", "edge\t", "ellipsis\t"})
-      if (f.rfind(kind, 0) == 0) out.push_back(f);
-  }
-  return out;
-}
-
 TEST_P(FarmNarrowTest, TheWholePageFitsTheScreen) {
-  ScreenHarness h(ScreenHarness::PHONE_SMALL);
+  NarrowPhoneApp phone(GetParam().name, GetParam().day);
+  ScreenHarness& h = phone.h;
   TV_REQUIRE_SCREEN(h);
-  files::set_res_root(TOLVASH_TEST_RES_DIR);
-  RouteScreens::register_all();
-  SweptApp app(h, played_moment(GetParam().name, GetParam().day));
-  ASSERT_TRUE(app.arrive("farm_field"));
-  ASSERT_TRUE(app.put_all_away());
-  gfx::Control* page = app.router()->current_screen();
+  gfx::Control* page = phone.open("farm_field");
   ASSERT_NE(page, nullptr);
   EXPECT_TRUE(h.texts_outside_screen().empty()) << testing::PrintToString(h.texts_outside_screen());
-  EXPECT_TRUE(cut_faults(h).empty()) << testing::PrintToString(cut_faults(h));
+  EXPECT_TRUE(phone.cut_faults().empty()) << testing::PrintToString(phone.cut_faults());
+  // The crop seals on the plots, drawn with the field at the phone's width, stay readable.
+  std::vector<std::string> small;
+  for (const std::string& f : sweep::screen_faults(h.viewport()))
+    if (f.rfind("small\t", 0) == 0) small.push_back(f);
+  EXPECT_TRUE(small.empty()) << testing::PrintToString(small);
   EXPECT_NE(h.screenshot(std::string("farm_narrow_") + GetParam().name), "");
   for (int i = 1; i <= 6; ++i) {
     auto* tool = dynamic_cast<gfx::Control*>(page->find_child("ToolBtn" + std::to_string(i), true));

@@ -7,13 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/RouteScreens.h"
-#include "engine/core/Files.h"
 #include "engine/gfx/ScrollContainer.h"
-#include "ui/harness/ScreenHarness.h"
-#include "ui/routing/AppRouter.h"
-#include "ui/sweep/SweepChecks.h"
-#include "ui/sweep/SweptApp.h"
+#include "ui/harness/NarrowPhoneApp.h"
 
 namespace tv::ui::test {
 namespace {
@@ -25,28 +20,11 @@ struct Played {
 
 class StorageNarrowTest : public ::testing::TestWithParam<Played> {};
 
-// What would show a player a cut, clipped or shortened text or box on screen now.
-// The date band's own shortened date and weather are the band's, not the page's.
-std::vector<std::string> cut_faults(ScreenHarness& h) {
-  std::vector<std::string> out;
-  for (const std::string& f : sweep::screen_faults(h.viewport())) {
-    const gfx::Control* c = h.find_text(f.substr(f.find('\t') + 1));
-    if (c != nullptr && c->get_path().find("/TopStatusBar/HeaderPanel/") != std::string::npos) continue;
-    for (const char* kind : {"cut\t", "clip\t", "edge\t", "ellipsis\t"})
-      if (f.rfind(kind, 0) == 0) out.push_back(f);
-  }
-  return out;
-}
-
 TEST_P(StorageNarrowTest, EveryTabFitsTheScreen) {
-  ScreenHarness h(ScreenHarness::PHONE_SMALL);
+  NarrowPhoneApp phone(GetParam().name, GetParam().day);
+  ScreenHarness& h = phone.h;
   TV_REQUIRE_SCREEN(h);
-  files::set_res_root(TOLVASH_TEST_RES_DIR);
-  RouteScreens::register_all();
-  SweptApp app(h, played_moment(GetParam().name, GetParam().day));
-  ASSERT_TRUE(app.arrive("inventory"));
-  ASSERT_TRUE(app.put_all_away());
-  gfx::Control* page = app.router()->current_screen();
+  gfx::Control* page = phone.open("inventory");
   ASSERT_NE(page, nullptr);
   for (const char* tab : {"TabAll", "TabFood", "TabMaterial", "TabMilitary", "TabHerb", "TabContract"}) {
     SCOPED_TRACE(tab);
@@ -60,7 +38,7 @@ TEST_P(StorageNarrowTest, EveryTabFitsTheScreen) {
     ASSERT_TRUE(h.tap(button));
     h.frames(4);
     EXPECT_TRUE(h.texts_outside_screen().empty()) << testing::PrintToString(h.texts_outside_screen());
-    EXPECT_TRUE(cut_faults(h).empty()) << testing::PrintToString(cut_faults(h));
+    EXPECT_TRUE(phone.cut_faults().empty()) << testing::PrintToString(phone.cut_faults());
   }
   EXPECT_NE(h.screenshot(std::string("storage_narrow_") + GetParam().name), "");
   // The page's own actions stay in sight under the list, none past the right edge.
