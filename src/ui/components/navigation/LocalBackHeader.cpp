@@ -34,6 +34,7 @@ void shrinkable(gfx::Label* l) {
 
 LocalBackHeader::LocalBackHeader() : KitWidget("LocalBackHeader") {
   set_style(gfx::StyleBoxEmpty{});
+  resized.connect(this, [this] { fit_day(); });
   row_ = add_child(std::make_unique<gfx::HBoxContainer>("HBox"));
   row_->set_separation(16);
   back_ = row_->add_child(std::make_unique<gfx::Button>(DEFAULT_BACK_LABEL, "BackButton"));
@@ -150,6 +151,7 @@ void LocalBackHeader::style_back_button() {
 
 void LocalBackHeader::shrink_labels() {
   shrinkable(day_);
+  fit_day();
   shrinkable(weather_);
   shrinkable(temperature_);
   fit_bare_tag();
@@ -165,6 +167,16 @@ void LocalBackHeader::fit_bare_tag() {
   weather_->set_clip_text(!bare);
   weather_->set_ellipsis(!bare);
   weather_->set_h_size_flags(bare ? gfx::SIZE_FILL : gfx::SIZE_EXPAND_FILL);
+}
+
+// A header narrower than NARROW_WIDTH wraps a long day onto a second line
+// rather than cutting it short: the date is what the band is for.
+void LocalBackHeader::fit_day() {
+  if (day_ == nullptr) return;
+  const bool narrow = size().x > 1 && size().x < NARROW_WIDTH;
+  day_->set_autowrap(narrow);
+  day_->set_clip_text(!narrow);
+  day_->set_ellipsis(!narrow);
 }
 
 void LocalBackHeader::configure_for_width(float available_width) {

@@ -63,6 +63,7 @@ class LocalBackHeader : public KitWidget<gfx::PanelContainer> {
   void style_back_button();
   void shrink_labels();
   void fit_bare_tag();
+  void fit_day();
 
   gfx::HBoxContainer* row_ = nullptr;
   gfx::Button* back_ = nullptr;

@@ -181,6 +181,7 @@ void TopStatusBar::configure_for_width(float available_width) {
   for (ResourceChip* chip : all) chip->configure_for_available_width(per_chip);
   header_->set_separation(width_ < 620 ? 8.f : 14.f);
   BaseFontSize::set(day_, width_ < 700 ? 35 : UIStyle::FONT_SECTION_TITLE);
+
   // The weather words take what they need, never more than 0.38 of the width.
   gfx::TextParams natural;
   natural.text = weather_->text();
@@ -210,7 +211,12 @@ void TopStatusBar::place_weather(bool below) {
 
 void TopStatusBar::shrink_labels() {
   shrinkable(day_);
-  // Beside the date the words are cut short to leave it room; under it they wrap, whole.
+  // A narrow bar wraps a long day onto a second line rather than cutting it short.
+  const bool wrap_day = width_ > 0 && width_ < NARROW_DAY_WIDTH;
+  day_->set_autowrap(wrap_day);
+  day_->set_clip_text(!wrap_day);
+  day_->set_ellipsis(!wrap_day);
+  // Beside the date the weather's words are cut short to leave it room; under it they wrap, whole.
   const bool below = weather_section_->get_parent() == day_column_;
   weather_->set_autowrap(below);
   weather_->set_clip_text(!below);

@@ -42,6 +42,8 @@ class ResourceChip;
 
 class TopStatusBar : public KitWidget<gfx::VBoxContainer> {
  public:
+  /// Under this width the day wraps onto a second line instead of being cut short.
+  static constexpr float NARROW_DAY_WIDTH = 700.f;
   static constexpr const char* RAIN_ICON = "assets/images/transparent/23_assetV2/asset2.0_076.png";
   static constexpr const char* SUN_ICON = "assets/images/transparent/23_assetV2/asset2.0_074.png";
   static constexpr float BACK_BUTTON_SPACE = 264.f;

@@ -27,11 +27,17 @@ class SystemScanPopup : public XinhuoCinematicOverlay {
 
   Signal<> dismissed;
 
+  /// What a narrow phone keeps free beside the panel, each side.
+  static constexpr float SIDE_MARGIN = 24.f;
+
  protected:
   void _enter_tree() override;
   void _on_cinematic_finished() override;
 
  private:
+  /// A phone narrower than the panel gets the panel at its own width, less a margin each side.
+  void fit_panel();
+
   bool done_ = false;
 };
 

@@ -8,6 +8,7 @@
 #include "engine/core/Text.h"
 #include "engine/gfx/Button.h"
 #include "engine/gfx/Label.h"
+#include "engine/gfx/TextLayout.h"
 #include "ui/components/kit/ButtonLook.h"
 #include "ui/components/kit/StandInIcons.h"
 #include "ui/components/world_hub/HubIcon.h"
@@ -159,6 +160,79 @@ std::string HubHotspotLayer::at(Vec2 fraction) const {
     if (record != nullptr && hotspot_rect(*record).has_point(fraction)) return id;
   }
   return "";
+}
+
+void HubHotspotLayer::fit_between(gfx::Control* host, float ceiling, float floor, float scale) const {
+  if (host == nullptr || host->size().y <= 1) return;
+  const Vec2 area = host->size();
+  struct Placed {
+    gfx::Control* marker;
+    float anchor_x, anchor_y, x, y, w, h,
+        name;  // middle, width taken (its name's), height, the name's reach below
+    float marker_w;
+  };
+  std::vector<Placed> all;
+  for (const std::string& id : order_) {
+    if (id == "xinhuo") continue;
+    auto* marker = dynamic_cast<gfx::Control*>(host->find_child("Hotspot_" + id, false));
+    const Value* rec = find(lookup_, id);
+    if (marker == nullptr || rec == nullptr) continue;
+    const Rect2 r = hotspot_rect(*rec);
+    const Vec2 px = marker_size(*rec) * scale;
+    const float ax = (r.pos.x + r.size.x / 2) * area.x;
+    const float ay = (r.pos.y + r.size.y / 2) * area.y;
+    // A name wider than its marker keeps its neighbours off as the marker does.
+    float width = px.x;
+    if (auto* name = dynamic_cast<gfx::Label*>(marker->find_child("MarkerLabel", false));
+        name != nullptr && !name->text().empty() && !picture_named(id)) {
+      gfx::TextParams words;
+      words.text = name->text();
+      words.role = name->font_role();
+      words.font_size = name->font_size();
+      words.wrap = false;
+      width = std::max(width, gfx::TextLayout(words).size().x);
+    }
+    all.push_back({marker, ax, ay, ax, ay, width, px.y, picture_named(id) ? 0.f : LABEL_FOOT, px.x});
+  }
+  if (all.empty()) return;
+  // The highest and the lowest marker set the span; every middle keeps its place in it.
+  auto by_y = [](const Placed& a, const Placed& b) { return a.anchor_y < b.anchor_y; };
+  const Placed& top = *std::min_element(all.begin(), all.end(), by_y);
+  const Placed& low = *std::max_element(all.begin(), all.end(), by_y);
+  const float from_lo = top.anchor_y;
+  const float from_hi = low.anchor_y;
+  const float to_lo = std::max(from_lo, ceiling + top.h / 2);
+  const float to_hi = std::max(to_lo, std::min(from_hi, floor - low.h / 2 - low.name));
+  for (Placed& p : all) {
+    p.y = from_hi > from_lo ? to_lo + (p.anchor_y - from_lo) * (to_hi - to_lo) / (from_hi - from_lo) : to_lo;
+  }
+  if (scale < 1.f) {
+    std::stable_sort(all.begin(), all.end(), [](const Placed& a, const Placed& b) { return a.y < b.y; });
+    // Markers that share a height are packed from left to right in their order,
+    // each as near its own place as its neighbours leave it, then pushed back in
+    // from the right edge.
+    std::stable_sort(all.begin(), all.end(), [](const Placed& a, const Placed& b) { return a.x < b.x; });
+    auto share = [](const Placed& p, const Placed& q) {
+      return q.y - q.h / 2 < p.y + p.h / 2 + p.name && p.y - p.h / 2 < q.y + q.h / 2 + q.name;
+    };
+    auto reach = [](const Placed& p, const Placed& q) { return (p.w + q.w) / 2 + MARKER_GAP; };
+    for (size_t k = 0; k < all.size(); ++k) {
+      all[k].x = std::max(all[k].x, all[k].w / 2);
+      for (size_t i = 0; i < k; ++i)
+        if (share(all[i], all[k])) all[k].x = std::max(all[k].x, all[i].x + reach(all[i], all[k]));
+    }
+    for (size_t k = all.size(); k-- > 0;) {
+      all[k].x = std::min(all[k].x, area.x - all[k].w / 2);
+      for (size_t i = k + 1; i < all.size(); ++i)
+        if (share(all[i], all[k])) all[k].x = std::min(all[k].x, all[i].x - reach(all[i], all[k]));
+    }
+  }
+  for (const Placed& p : all) {
+    p.marker->set_offset(gfx::Side::Left, p.x - p.anchor_x - p.marker_w / 2);
+    p.marker->set_offset(gfx::Side::Right, p.x - p.anchor_x + p.marker_w / 2);
+    p.marker->set_offset(gfx::Side::Top, p.y - p.anchor_y - p.h / 2);
+    p.marker->set_offset(gfx::Side::Bottom, p.y - p.anchor_y + p.h / 2);
+  }
 }
 
 const Value* HubHotspotLayer::record(const std::string& hotspot_id) const {

@@ -52,6 +52,17 @@ class HubHotspotLayer {
               const Trackable* owner, Press on_press);
   /// The hotspot whose rectangle holds `fraction` (of the scene area), or "".
   std::string at(gfx::Vec2 fraction) const;
+  /// Fits the markers of `host` between `ceiling` and `floor` (in the host's
+  /// units: the status panel's foot and the card's top), names included, so
+  /// neither covers them: where they reach past either, their middles are
+  /// drawn closer together, keeping their order. A narrow page (`scale` under 1)
+  /// draws them at that scale and moves a marker that then lies on another
+  /// sideways, clear of it.
+  void fit_between(gfx::Control* host, float ceiling, float floor, float scale) const;
+  /// How far a marker's name reaches under the marker itself.
+  static constexpr float LABEL_FOOT = 34.f;
+  /// The least room between two markers moved apart.
+  static constexpr float MARKER_GAP = 8.f;
   /// The record of a hotspot last built (nullptr when none).
   const Value* record(const std::string& hotspot_id) const;
 

@@ -62,6 +62,7 @@ PersistentWorldHUD::PersistentWorldHUD(std::string name) : KitWidget(std::move(n
   margin->set_margin(gfx::Side::Bottom, 14);
   margin->set_mouse_filter(gfx::MouseFilter::Ignore);
   auto* vbox = margin->make_child<gfx::VBoxContainer>("VBox");
+  vbox_ = vbox;
   vbox->set_separation(10);
   vbox->set_mouse_filter(gfx::MouseFilter::Ignore);
 
@@ -94,6 +95,7 @@ PersistentWorldHUD::PersistentWorldHUD(std::string name) : KitWidget(std::move(n
   when->set_alignment(gfx::BoxAlignment::Center);
   when->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   when->set_mouse_filter(gfx::MouseFilter::Ignore);
+  date_column_ = when;
   date_ = KitText::add(when, TextRole::Tag, "", "DateLabel")
               ->tinted(UIStyle::COLOR_STORY_TEXT)
               ->outlined(3, UIStyle::COLOR_INK.with_alpha(0.85f));
@@ -138,11 +140,22 @@ PersistentWorldHUD::PersistentWorldHUD(std::string name) : KitWidget(std::move(n
   auto* figures = vbox->make_child<gfx::HBoxContainer>("FiguresRow");
   figures->set_separation(10);
   figures->set_mouse_filter(gfx::MouseFilter::Ignore);
+  figures_ = figures;
   food_ = figure(figures, "FoodIcon", "FoodLabel", FOOD_ICON, "粮");
   water_ = figure(figures, "WaterIcon", "WaterLabel", WATER_ICON, "水");
   health_ = figure(figures, "HealthIcon", "HealthLabel", HEALTH_ICON, "康");
   energy_ = figure(figures, "EnergyIcon", "EnergyLabel", ENERGY_ICON, "力");
   silver_ = figure(figures, "SilverIcon", "SilverLabel", COPPER_ICON, "文");
+  auto* figures2 = vbox->make_child<gfx::HBoxContainer>("FiguresRow2");
+  figures2->set_separation(10);
+  figures2->set_mouse_filter(gfx::MouseFilter::Ignore);
+  figures2->hide();
+  figures2_ = figures2;
+  corner_ = figures->make_child<gfx::Control>("ShortcutCorner");
+  corner_->set_mouse_filter(gfx::MouseFilter::Ignore);
+  corner_->hide();
+  corner2_ = figures2->make_child<gfx::Control>("ShortcutCorner2");
+  corner2_->set_mouse_filter(gfx::MouseFilter::Ignore);
   silver_icon_ = dynamic_cast<HubIcon*>(figures->find_child("SilverIcon", true));
   food_->set_tooltip_text(FOOD_TOOLTIP);
   water_->set_tooltip_text(WATER_TOOLTIP);
@@ -178,7 +191,67 @@ void PersistentWorldHUD::make_pressable(gfx::Label* label, Signal<>& request) {
   label->mouse_exited.connect(this, [label] { label->set_modulate({1, 1, 1, 1}); });
 }
 
-void PersistentWorldHUD::_on_ready() { remaining_->hide(); }
+void PersistentWorldHUD::_on_ready() { show_date(); }
+
+void PersistentWorldHUD::move_to(gfx::Control* node, gfx::Control* parent, int index) {
+  if (node == nullptr || parent == nullptr) return;
+  if (node->get_parent() != parent) {
+    Node* from = node->get_parent();
+    if (from == nullptr) return;
+    std::unique_ptr<Node> moved = from->remove_child(node);
+    if (moved == nullptr) return;
+    parent->add_child_node(std::move(moved));
+  }
+  parent->move_child(node, index < 0 ? int(parent->get_child_count()) - 1 : index);
+}
+
+void PersistentWorldHUD::set_narrow(bool narrow, float corner) {
+  for (gfx::Control* c : {corner_, corner2_}) {
+    c->set_custom_minimum_size({narrow ? corner : 0.f, 0});
+    c->set_visible(narrow && corner > 0);
+  }
+  if (narrow == narrow_) return;
+  narrow_ = narrow;
+  operator_button_->set_custom_minimum_size(narrow ? gfx::Vec2{96, 96} : gfx::Vec2{116, 116});
+  // The weather under the header, across the panel; beside the date on a wide page.
+  if (narrow)
+    move_to(weather_row_, vbox_, 1);
+  else
+    move_to(weather_row_, date_column_, -1);
+  // Health and money make a second row of figures; on a wide panel all five stand in their order.
+  auto slot_of = [](gfx::Label* label) { return dynamic_cast<gfx::Control*>(label->get_parent()); };
+  if (narrow) {
+    move_to(slot_of(health_), figures2_, 0);
+    move_to(slot_of(silver_), figures2_, 1);
+  } else {
+    move_to(slot_of(health_), figures_, 2);
+    move_to(slot_of(silver_), figures_, 4);
+  }
+  // The corner kept for the shortcut stays at each row's end.
+  move_to(corner_, figures_, -1);
+  move_to(corner2_, figures2_, -1);
+  figures2_->set_visible(narrow);
+  show_date();
+}
+
+gfx::Rect2 PersistentWorldHUD::shortcut_corner() const {
+  if (!corner_->is_visible()) return {};
+  const gfx::Rect2 a = corner_->global_rect();
+  const gfx::Rect2 b = corner2_->global_rect();
+  return {a.pos, {std::max(a.size.x, b.size.x), b.end().y - a.pos.y}};
+}
+
+void PersistentWorldHUD::show_date() {
+  // The time left reads on its own line on a narrow page, after the date on a wide one.
+  if (narrow_) {
+    date_->set_text(day_time_);
+    remaining_->set_text(remaining_time_);
+    remaining_->set_visible(!remaining_time_.empty());
+  } else {
+    date_->set_text(fmt("%s · %s", day_time_, remaining_time_));
+    remaining_->hide();
+  }
+}
 
 void PersistentWorldHUD::apply_view(const Value& data) {
   const std::string name = shown(data, "operator_name", DEFAULT_OPERATOR);
@@ -186,9 +259,9 @@ void PersistentWorldHUD::apply_view(const Value& data) {
   operator_button_->set_tooltip_text(fmt("切换角色：%s", name));
   hint_->set_text("切换角色");
   avatar_->set_picture(shown(data, "operator_avatar", DEFAULT_AVATAR), text_left(name, 1));
-  date_->set_text(
-      fmt("%s · %s", shown(data, "day_time", "第1日 · 午后"), shown(data, "remaining_time", "尚余12时辰")));
-  remaining_->hide();
+  day_time_ = shown(data, "day_time", "第1日 · 午后");
+  remaining_time_ = shown(data, "remaining_time", "尚余12时辰");
+  show_date();
   const std::string weather = shown(data, "weather_text", "");
   weather_->set_text(weather);
   weather_row_->set_visible(!weather.empty());

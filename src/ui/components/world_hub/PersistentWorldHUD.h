@@ -19,6 +19,9 @@
 // HealthLabel/HealthIcon, EnergyLabel/EnergyIcon, SilverLabel/SilverIcon,
 // ChronicleButton (ChronicleIcon, ChronicleAlert); the chronicle button sits
 // at Margin/VBox/HeaderRow/ChronicleButton until the owner moves it.
+// On a narrow phone (`set_narrow`) the date and the time left take a line
+// each, the weather a row of its own under them, and the figures two rows
+// (FiguresRow, FiguresRow2), so that every word stays whole inside the panel.
 
 #include <string>
 
@@ -57,6 +60,12 @@ class PersistentWorldHUD : public KitWidget<gfx::PanelContainer> {
   gfx::Button* chronicle_button() const { return chronicle_; }
   gfx::Button* operator_button() const { return operator_button_; }
   gfx::Control* chronicle_alert() const { return alert_; }
+  /// Lays the panel out for a page under 900 wide (true) or a wide one; a
+  /// narrow panel keeps `corner` free at the right of its figures for a shortcut.
+  void set_narrow(bool narrow, float corner = 0);
+  /// Where that corner is (global; empty on a wide panel).
+  gfx::Rect2 shortcut_corner() const;
+  bool narrow() const { return narrow_; }
 
   Signal<> operator_switch_requested;
   Signal<> chronicle_requested;
@@ -72,6 +81,18 @@ class PersistentWorldHUD : public KitWidget<gfx::PanelContainer> {
   gfx::Label* figure(gfx::HBoxContainer* row, const char* icon_node, const char* label_node, const char* icon,
                      const char* glyph);
   void make_pressable(gfx::Label* label, Signal<>& request);
+  void show_date();
+  static void move_to(gfx::Control* node, gfx::Control* parent, int index);
+
+  bool narrow_ = false;
+  std::string day_time_;
+  std::string remaining_time_;
+  gfx::Control* vbox_ = nullptr;
+  gfx::Control* date_column_ = nullptr;
+  gfx::Control* figures_ = nullptr;
+  gfx::Control* figures2_ = nullptr;
+  gfx::Control* corner_ = nullptr;
+  gfx::Control* corner2_ = nullptr;
 
   gfx::Button* operator_button_ = nullptr;
   HubIcon* avatar_ = nullptr;

@@ -258,6 +258,7 @@ Value Chapter1ActionDirector::resolve_action_context_in(const Value& state,
     ctx["stage_source"] = "pending_event";
     ctx["reason"] = REASON_EVENT;
     ctx["pending_event_id"] = event_id;
+    ctx["event_options"] = HomeActionBar::event_option_faces(event);
     std::string policy = get_string(event, "interrupt_policy");
     if (policy.empty()) policy = get_string(event, "interruption_policy");
     ctx["interrupt_policy"] = policy;

@@ -126,6 +126,18 @@ std::string HomeActionBar::event_option_icon(const std::string& event, const std
   return option == "fortify" || option == "share_rations" ? "守" : "夜";
 }
 
+Value HomeActionBar::event_option_faces(const Value& pending_event) {
+  const std::string event_id = get_string(pending_event, "id");
+  Value faces = Value::object();
+  for (const Value& option : array_ref(pending_event, "options")) {
+    if (!option.is_object()) continue;
+    const std::string option_id = get_string(option, "id");
+    faces[option_id] = Value{{"cost", event_option_cost(event_id, option_id)},
+                             {"icon_text", event_option_icon(event_id, option_id)}};
+  }
+  return faces;
+}
+
 struct HomeActionBar::Ctx {
   const Value& state;
   const Value& context;  // the director's action context, read in place

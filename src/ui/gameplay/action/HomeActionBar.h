@@ -39,6 +39,9 @@ class HomeActionBar {
   static std::string event_option_cost(const std::string& event, const std::string& option);
   /// The one character on an event option's disc.
   static std::string event_option_icon(const std::string& event, const std::string& option);
+  /// What each option of a pending event costs and the character on its disc, by option id:
+  /// {option id: {cost, icon_text}} (the action context carries it, for the pages that list the options).
+  static Value event_option_faces(const Value& pending_event);
 
  private:
   struct Ctx;

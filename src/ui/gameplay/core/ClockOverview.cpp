@@ -41,6 +41,9 @@ Value ClockOverview::build(const Value& state, const TimeProgressionSystem* time
   out["day_text"] = day_text;
   out["time_text"] = label;
   out["header_text"] = (month_mode || label.empty()) ? day_text : day_text + HEADER_SEPARATOR + label;
+  const int64_t to_beat = TimeProgressionSystem::days_to_next_beat(day);
+  out["days_to_next_beat"] = to_beat;
+  out["next_beat_text"] = TimeProgressionSystem::month_beat_text(day + to_beat);
   return out;
 }
 

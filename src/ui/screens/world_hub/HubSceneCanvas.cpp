@@ -1,5 +1,7 @@
 #include "ui/screens/world_hub/HubSceneCanvas.h"
 
+#include <cmath>
+
 #include <algorithm>
 #include <memory>
 
@@ -234,8 +236,20 @@ void HubSceneCanvas::layout(Vec2 s, const SafeAreaMargins& m) {
     auto* pic = dynamic_cast<gfx::TextureRect*>(n.obstruction);
     n.obstruction->set_visible(!backdrop && pic != nullptr && pic->texture() != nullptr);
     n.title->set_anchors_preset(gfx::LayoutPreset::TopLeft);
-    n.title->set_position({float(m.left) + 8, scene_h * 0.18f});
+    n.title->set_position({float(m.left) + 8, std::max(scene_h * 0.18f, title_floor_)});
   }
+  title_top_ = scene_h * 0.18f;
+}
+
+void HubSceneCanvas::set_titles_visible(bool visible) {
+  for (LayerNodes& n : layer_nodes_) n.title->set_visible(visible);
+}
+
+void HubSceneCanvas::keep_titles_below(float y) {
+  if (std::abs(y - title_floor_) < 0.5f) return;
+  title_floor_ = y;
+  for (LayerNodes& n : layer_nodes_)
+    n.title->set_position({n.title->position().x, std::max(title_top_, title_floor_)});
 }
 
 void HubSceneCanvas::apply_view(const Value& hub_view, const std::string& layer,

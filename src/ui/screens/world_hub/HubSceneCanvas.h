@@ -74,6 +74,10 @@ class HubSceneCanvas : public gfx::Control {
   /// Sizes the layers to the film's aspect for `viewport`, and places the
   /// place names inside the safe margins.
   void layout(gfx::Vec2 viewport, const SafeAreaMargins& margins);
+  /// The place names start no higher than `y` (the status panel's foot, in
+  /// the scene's own units), so the panel never covers them.
+  void keep_titles_below(float y);
+  void set_titles_visible(bool visible);
 
   /// Fills the scene from the hub's view: art, place names, films, weather
   /// light; `layer` is shown without a change signal.
@@ -117,6 +121,8 @@ class HubSceneCanvas : public gfx::Control {
   gfx::MaterialRef mask_material_;
   gfx::Control* atmosphere_target_ = nullptr;
   bool transition_active_ = false;
+  float title_floor_ = 0;
+  float title_top_ = 0;
 };
 
 }  // namespace tv::ui

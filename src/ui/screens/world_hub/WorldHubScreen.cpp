@@ -155,6 +155,8 @@ void WorldHubScreen::_ready() {
   context_strip_->action_selected.connect(this, [this](const Value& action) { execute_action(action); });
   crisis_->resized.connect(this, [this] { schedule_chronicle_reflow(); });
   hud_->resized.connect(this, [this] {
+    keep_titles_clear();
+    keep_hotspots_clear();
     schedule_chronicle_reflow();
     place_xinhuo_shortcut();
   });
@@ -373,12 +375,34 @@ void WorldHubScreen::layout_scene_canvas() {
   const Vec2 s = size();
   if (s.x <= 1 || s.y <= 1) return;
   const SafeAreaMargins m = UIStyle::safe_area_margins_for_viewport(s, false);
+  hud_->set_narrow(s.x < NARROW_WIDTH, XINHUO_SHORTCUT_SIZE);
   scene_->layout(s, m);
+  keep_titles_clear();
   safe_root_->set_anchors_preset(gfx::LayoutPreset::FullRect);
   safe_root_->set_offset(gfx::Side::Left, float(m.left));
   safe_root_->set_offset(gfx::Side::Top, float(m.top));
   safe_root_->set_offset(gfx::Side::Right, -float(m.right));
   safe_root_->set_offset(gfx::Side::Bottom, -float(m.bottom));
+}
+
+// The things of the room keep their names above the card at the foot of the page.
+void WorldHubScreen::keep_hotspots_clear() {
+  gfx::Control* host = scene_->hotspot_host(layer_);
+  const Rect2 card = crisis_->global_rect();
+  if (host == nullptr || !crisis_->is_visible_in_tree() || card.size.y <= 0) return;
+  const float origin = host->global_rect().pos.y;
+  const bool narrow = hud_->narrow();
+  hotspots_.fit_between(host, hud_->global_rect().end().y - origin + HOTSPOT_GAP,
+                        card.pos.y - origin - HOTSPOT_GAP, narrow ? NARROW_MARKER_SCALE : 1.f);
+}
+
+// The place name reads under the status panel, however tall the panel grows.
+void WorldHubScreen::keep_titles_clear() {
+  // A narrow page has no room for the place name between the panel and the room's things: the
+  // layer switcher under the card names the place.
+  scene_->set_titles_visible(!hud_->narrow());
+  const float foot = hud_->global_rect().end().y - scene_->global_rect().pos.y;
+  scene_->keep_titles_below(foot + TITLE_GAP);
 }
 
 void WorldHubScreen::set_layer(const std::string& layer_id) {
@@ -484,6 +508,7 @@ void WorldHubScreen::rebuild_hotspots() {
   const int built = hotspots_.rebuild(records, host, safe_root_, scene_w, this,
                                       [this](const std::string& id) { activate_hotspot(id); });
   place_xinhuo_shortcut();
+  keep_hotspots_clear();
   if (gfx::Platform::shared().is_mobile())
     log::info(fmt("[WorldHub] layer=%s hotspots=%d viewport=%sx%s", layer_, built, size().x, size().y));
 }
@@ -570,6 +595,11 @@ void WorldHubScreen::place_xinhuo_shortcut() {
   const float top = std::max(hud.end().y, hud_->get_combined_minimum_size().y) + 8;
   const float right = (hud.end().x > 100 ? hud.end().x : safe_root_->size().x) - 16;
   shortcut->set_position({right - XINHUO_SHORTCUT_SIZE, top});
+  // A narrow page has no room under the panel: the shortcut takes the corner kept for it beside the figures.
+  if (const Rect2 corner = hud_->shortcut_corner(); corner.size.y > 0) {
+    const float middle = corner.pos.y - safe_root_->global_position().y + corner.size.y / 2;
+    shortcut->set_position({right - XINHUO_SHORTCUT_SIZE, middle - XINHUO_SHORTCUT_SIZE / 2});
+  }
   shortcut->set_size({XINHUO_SHORTCUT_SIZE, XINHUO_SHORTCUT_SIZE});
   shortcut->set_z_index(Z_XINHUO);
 }
@@ -608,6 +638,8 @@ void WorldHubScreen::schedule_chronicle_reflow() {
     if (now == *last || *frames >= 6) {
       chronicle_reflow_scheduled_ = false;
       place_chronicle_shortcut();
+      place_xinhuo_shortcut();
+      keep_hotspots_clear();
       return;
     }
     *last = now;

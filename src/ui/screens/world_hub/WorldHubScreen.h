@@ -60,6 +60,12 @@ class WorldHubScreen : public gfx::Control, public RoutedScreen {
  public:
   static constexpr const char* LAYOUT_PATH = "ui/screens/world_hub/WorldHubScreen";
   static constexpr float CHRONICLE_SHORTCUT_SIZE = 128.f;
+  /// A page narrower than this lays its status panel out for a narrow phone.
+  static constexpr float NARROW_WIDTH = 900.f;
+  static constexpr float TITLE_GAP = 12.f;
+  static constexpr float HOTSPOT_GAP = 8.f;
+  /// The room's things on a narrow page, against their size on a wide one.
+  static constexpr float NARROW_MARKER_SCALE = 0.7f;
   static constexpr float CHRONICLE_SHORTCUT_CARD_MARGIN = 20.f;
   static constexpr float XINHUO_SHORTCUT_SIZE = HubHotspotLayer::XINHUO_SHORTCUT_SIZE;
   static constexpr const char* MISSING_GATE_TEXT =
@@ -122,6 +128,8 @@ class WorldHubScreen : public gfx::Control, public RoutedScreen {
 
   // layers, media, transition
   void layout_scene_canvas();
+  void keep_titles_clear();
+  void keep_hotspots_clear();
   void set_layer(const std::string& layer_id);
   void drain_pending_layer();
   void transition_scene(std::function<void()> apply_change, int direction);

@@ -7,7 +7,6 @@
 
 #include "engine/core/Text.h"
 #include "ui/gameplay/core/PlayerFacingNames.h"
-#include "ui/gameplay/time/TimeProgressionSystem.h"
 #include "ui/view_models/ViewReads.h"
 
 namespace tv {
@@ -15,6 +14,8 @@ namespace tv {
 namespace {
 
 using R = ViewReads;
+
+constexpr const char* MONTH_MODE_FLAG = "chapter1_day30_summary_completed";  // a story flag
 
 // --- Player-facing texts -------------------------------------------------------
 constexpr const char* PLAYER_NAME = "%s（你）";  // the player
@@ -262,8 +263,10 @@ Value HouseholdPopupViews::family_status(const Value& snapshot) {
 
 Value HouseholdPopupViews::rest_popup(const Value& snapshot) {
   const Value& flags = R::section(snapshot, "story_flags");
-  const bool monthly = R::flag(flags, TimeProgressionSystem::MONTH_MODE_FLAG) ||
-                       R::flag(R::section(snapshot, "clock_overview"), "month_mode");
+  const Value& clock = R::section(snapshot, "clock_overview");
+  const bool monthly = R::flag(flags, MONTH_MODE_FLAG) || R::flag(clock, "month_mode");
+  // The clock says how far a rest in month mode runs: to the next ten-day beat.
+  const int64_t days_to_beat = std::max<int64_t>(1, R::whole(clock, "days_to_next_beat", 1));
   const int64_t day = R::whole(snapshot, "day", 1);
   const int64_t energy = energy_of(snapshot);
   const int64_t fullness =
@@ -283,9 +286,7 @@ Value HouseholdPopupViews::rest_popup(const Value& snapshot) {
   const Value& preview = R::section(economy, "water_settlement_preview");
 
   // 1-2. The beat the confirmation reaches and the energy after it.
-  const std::string target_beat =
-      monthly ? TimeProgressionSystem::month_beat_text(day + TimeProgressionSystem::days_to_next_beat(day))
-              : "";
+  const std::string target_beat = monthly ? R::text(clock, "next_beat_text") : "";
   const int64_t next_energy = monthly ? 100 : std::min<int64_t>(100, energy + REST_ENERGY);
 
   // 3-4. Food and water of the coming settlement.
@@ -365,8 +366,7 @@ Value HouseholdPopupViews::rest_popup(const Value& snapshot) {
         clean,
         std::max<int64_t>(0, R::whole(inventory, "dirty_water", 0)) - dirty_used,
         food};
-    forecast_days =
-        later_days(h, TimeProgressionSystem::days_to_next_beat(day), water, supply, food_need, family_need);
+    forecast_days = later_days(h, days_to_beat, water, supply, food_need, family_need);
     projected = h.health;
   }
 

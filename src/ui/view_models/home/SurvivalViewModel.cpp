@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "engine/core/Text.h"
-#include "ui/gameplay/action/HomeActionBar.h"
 #include "ui/gameplay/core/PlayerFacingNames.h"
 #include "ui/view_models/ViewReads.h"
 #include "ui/view_models/home/ActionResultFormatter.h"
@@ -39,6 +38,8 @@ constexpr const char* MONTH_LEDGER_COST = "第一章总复盘";
 
 constexpr const char* OPTION_TITLE = "落笔处置";
 constexpr const char* OPTION_DESC = "按眼下情势处置。";
+constexpr const char* OPTION_COST = "此事会写进沈家账页";  // an option the action bar names no cost for
+constexpr const char* OPTION_ICON = "夜";
 
 constexpr const char* LABOUR_ICON = "作";
 constexpr const char* LABOUR_TITLE = "翻看今日劳作账";
@@ -174,20 +175,22 @@ Value phase_recap_list(const Value& base, const Value& summary) {
   return list;
 }
 
-Value event_option_list(const Value& event) {
+// The options' costs and discs are the action bar's: the action context names them.
+Value event_option_list(const Value& event, const Value& faces) {
   Value list = Value::array();
   const std::string event_id = R::text(event, "id");
   for (const Value& option : R::list(event, "options")) {
     if (!option.is_object()) continue;
     const std::string choice_id = R::text(option, "id");
+    const Value& face = R::section(faces, choice_id);
     list.push_back(Value{
         {"id", "chapter1_" + event_id + "_" + choice_id},
         {"title", R::text(option, "title", OPTION_TITLE)},
         {"description", R::shorten(R::text(option, "desc", OPTION_DESC))},
-        {"cost", HomeActionBar::event_option_cost(event_id, choice_id)},
+        {"cost", R::text(face, "cost", OPTION_COST)},
         {"type", list.empty() ? "primary" : "secondary"},
         {"state", "available"},
-        {"icon_text", HomeActionBar::event_option_icon(event_id, choice_id)},
+        {"icon_text", R::text(face, "icon_text", OPTION_ICON)},
         {"command", {{"type", "chapter1.resolve_event"}, {"event_id", event_id}, {"choice_id", choice_id}}}});
   }
   return list;
@@ -333,7 +336,7 @@ Value SurvivalViewModel::_build_actions(const Value& snapshot) {
   } else if (replay_shown) {
     list = phase_recap_list(base, summary);
   } else if (!event.empty() && base.empty()) {
-    list = event_option_list(event);
+    list = event_option_list(event, R::section(R::section(snapshot, "action_context"), "event_options"));
   } else {
     list = base;
   }

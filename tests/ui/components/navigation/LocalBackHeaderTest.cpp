@@ -6,6 +6,7 @@
 #include "engine/gfx/BoxContainer.h"
 #include "engine/gfx/Button.h"
 #include "engine/gfx/Label.h"
+#include "engine/gfx/TextFinder.h"
 #include "ui/components/PackagedPictures.h"
 #include "ui/components/kit/StandInIcons.h"
 #include "ui/components/navigation/LocalBackHeader.h"
@@ -127,6 +128,25 @@ TEST_F(LocalBackHeaderTest, NarrowWidthsTightenTheRow) {
     EXPECT_EQ(hd->get_node_as<gfx::BoxContainer>("HBox")->separation(), r.spacing) << r.width;
     EXPECT_EQ(part(hd, "WeatherIcon")->custom_minimum_size(), (gfx::Vec2{r.icon, r.icon})) << r.width;
     EXPECT_EQ(hd->back_button()->custom_minimum_size(), (gfx::Vec2{208, 92}));
+  }
+}
+
+// The day reads whole on a narrow phone's header (on two lines there) as on a wide one.
+TEST_F(LocalBackHeaderTest, ALongDayReadsWholeAtEveryWidth) {
+  TV_REQUIRE_SCREEN(h);
+  for (const float width : {592.f, 952.f}) {
+    SCOPED_TRACE(width);
+    LocalBackHeader* hd = mount(Value{{"day_text", "第31日 · 第一章总账"}, {"back_label", "← 返回村庄"}});
+    hd->set_size({width, 100});
+    h.frames(3);
+    bool found = false;
+    for (const gfx::SeenText& t : gfx::TextFinder::seen_texts(&h.viewport())) {
+      if (t.text != "第31日 · 第一章总账") continue;
+      found = true;
+      EXPECT_FALSE(t.clipped()) << "the day is cut short";
+    }
+    EXPECT_TRUE(found);
+    h.viewport().remove_child(hd);
   }
 }
 

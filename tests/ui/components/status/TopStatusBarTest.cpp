@@ -6,6 +6,7 @@
 
 #include "engine/core/Text.h"
 #include "engine/gfx/GridContainer.h"
+#include "engine/gfx/TextFinder.h"
 #include "engine/gfx/TextureRect.h"
 #include "ui/components/FakeRouter.h"
 #include "ui/components/PackagedPictures.h"
@@ -138,6 +139,27 @@ TEST_F(TopStatusBarTest, TheBandLeavesRoomForTheRoutersBackButton) {
   EXPECT_EQ(b->header_left_margin(), 264);
   // The date still starts 264 in from the band's edge.
   EXPECT_NEAR(h.find_text("第3日 · 午时")->global_position().x - b->global_position().x, 264, 1);
+}
+
+// The day reads whole on a narrow phone's bar (on two lines there) as on a wide one.
+TEST_F(TopStatusBarTest, ALongDayReadsWholeAtEveryWidth) {
+  TV_REQUIRE_SCREEN(h);
+  for (const float width : {592.f, 952.f}) {
+    SCOPED_TRACE(width);
+    // The router's back button takes the band's left end, as on the farm.
+    TopStatusBar* b =
+        bar(Value{{"day_text", "第10日 · 拂晓 · 晴热"}, {"chips", chips(4)}, {"reserve_back_space", true}});
+    b->set_size({width, 0});
+    h.frames(3);
+    bool found = false;
+    for (const gfx::SeenText& t : gfx::TextFinder::seen_texts(&h.viewport())) {
+      if (t.text != "第10日 · 拂晓 · 晴热") continue;
+      found = true;
+      EXPECT_FALSE(t.clipped()) << "the day is cut short";
+    }
+    EXPECT_TRUE(found);
+    h.viewport().remove_child(b);
+  }
 }
 
 TEST_F(TopStatusBarTest, SettingsGoToTheRouterOrTheSignalOrNowhere) {

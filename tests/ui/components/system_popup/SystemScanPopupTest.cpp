@@ -46,6 +46,28 @@ TEST_F(SystemScanPopupTest, AnEmptyTitleAndConfirmTakeTheDefaultsAndAnEmptyBodyS
   EXPECT_THAT(h.texts_outside_screen(), IsEmpty());
 }
 
+// A long intro reads whole on every phone: no line runs past the screen's sides.
+TEST(SystemScanPopupPhoneTest, ALongIntroStaysOnEveryPhone) {
+  const gfx::Size2i phones[] = {ScreenHarness::PORTRAIT, ScreenHarness::PHONE_SMALL,
+                                ScreenHarness::PHONE_LONG};
+  for (const gfx::Size2i phone : phones) {
+    SCOPED_TRACE(phone.w);
+    test::CinematicSounds sounds;
+    ScreenHarness h(phone);
+    TV_REQUIRE_SCREEN(h);
+    h.install_services(sounds.out);
+    auto p = std::make_unique<SystemScanPopup>();
+    p->title_text = "薪火系统 · 家宅";
+    p->body_text =
+        "这里是一家人过日子的地方。上面看粮水与体力，中间点屋里的物件，下面是主线急务和今日的安排。";
+    p->confirm_text = "开始引导";
+    h.mount(std::move(p));
+    h.advance(3.0);
+    EXPECT_THAT(h.visible_texts(), Contains("开始引导"));
+    EXPECT_THAT(h.texts_outside_screen(), IsEmpty());
+  }
+}
+
 TEST_F(SystemScanPopupTest, ItNeverClosesByItselfAndConfirmingFreesItOnce) {
   TV_REQUIRE_SCREEN(h);
   open("田地", "在这里翻地、播种、浇水与收成。", "开始引导");

@@ -221,6 +221,23 @@ TEST_F(HomeActionBarTest, PendingEventBar) {
 
   const Value none = bar(calm(R"({"chapter1_phase":{"pending_event":{"id":"liu_rent"}}})"));
   EXPECT_EQ(ids(none), (Ids{"rest_conserve"}));
+
+  // The action context names each option's cost and disc as its card shows them, for the
+  // pages that list the options themselves.
+  for (const char* state : {R"({"chapter1_phase":{"pending_event":{"id":"bandit_warning","options":[
+          {"id":"fortify"},{"id":"bribe_scouts"},{"id":"share_rations"},{"id":"ignore"}]}}})",
+                            R"({"chapter1_phase":{"pending_event":{"id":"refugee_arrival","options":[
+          {"id":"relief"},{"id":"refuse"},{"id":"odd"}]}}})"}) {
+    const Value s = calm(state);
+    const Value faces = director.resolve_action_context(s)["event_options"];
+    for (const Value& card : bar(s)) {
+      if (get_string(card, "id") == "rest_conserve") continue;
+      const std::string option = get_string(card["command"], "choice_id");
+      SCOPED_TRACE(option);
+      EXPECT_EQ(faces[option]["cost"], card["cost"]);
+      EXPECT_EQ(faces[option]["icon_text"], card["icon_text"]);
+    }
+  }
 }
 
 TEST_F(HomeActionBarTest, StoryWaitingBar) {

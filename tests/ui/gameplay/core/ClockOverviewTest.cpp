@@ -26,14 +26,20 @@ TEST(ClockOverviewTest, HeaderTexts) {
     const char* day_text;
     const char* header;
     int64_t shichen_left;
+    int64_t to_beat;
+    const char* next_beat;
   };
   const std::vector<Row> rows = {
-      {"first morning", at(1, 0), 1, "dawn", "第1日", "第1日 · 拂晓", 12},
-      {"a later afternoon", at(7, 6), 7, "afternoon", "第7日", "第7日 · 午后", 6},
-      {"month mode drops the phase", at(31, 6, true), 31, "afternoon", "1年2月上旬", "1年2月上旬", 6},
+      {"first morning", at(1, 0), 1, "dawn", "第1日", "第1日 · 拂晓", 12, 10, "1年1月中旬"},
+      {"a later afternoon", at(7, 6), 7, "afternoon", "第7日", "第7日 · 午后", 6, 4, "1年1月中旬"},
+      {"the last day of a beat", at(20, 0), 20, "dawn", "第20日", "第20日 · 拂晓", 12, 1, "1年1月下旬"},
+      {"the month's last beat runs into the next month", at(30, 0), 30, "dawn", "第30日", "第30日 · 拂晓", 12,
+       1, "1年2月上旬"},
+      {"month mode drops the phase", at(31, 6, true), 31, "afternoon", "1年2月上旬", "1年2月上旬", 6, 10,
+       "1年2月中旬"},
       {"a clock out of range is normalised",
        Value{{"calendar_clock", {{"absolute_day", 0}, {"shichen", 40}}}}, 1, "night", "第1日", "第1日 · 夜间",
-       1},
+       1, 10, "1年1月中旬"},
   };
   TimeProgressionSystem time;
   for (const Row& r : rows) {
@@ -44,6 +50,8 @@ TEST(ClockOverviewTest, HeaderTexts) {
     EXPECT_EQ(o["day_text"], r.day_text);
     EXPECT_EQ(o["header_text"], r.header);
     EXPECT_EQ(o["shichen_left"], r.shichen_left);
+    EXPECT_EQ(o["days_to_next_beat"], r.to_beat);
+    EXPECT_EQ(o["next_beat_text"], r.next_beat);
     EXPECT_EQ(o["time_text"], o["day_phase_label"]);
   }
   EXPECT_TRUE(ClockOverview::build(at(31, 6, true), &time)["month_mode"].get<bool>());

@@ -363,5 +363,73 @@ TEST_F(WorldHubScreenTest, ATapOnTheXinhuoPointsOpensTheLibraryLikeATapOnItsPict
   }
 }
 
+bool encloses(const gfx::Rect2& outer, const gfx::Rect2& inner) {
+  return inner.pos.x >= outer.pos.x - 0.5f && inner.pos.y >= outer.pos.y - 0.5f &&
+         inner.end().x <= outer.end().x + 0.5f && inner.end().y <= outer.end().y + 0.5f;
+}
+
+// On each phone the status panel holds every word it shows, and the room's
+// things, their names and the fire seed's points lie between the panel and the
+// card at the page's foot, none over another.
+TEST(WorldHubPhoneTest, ThePanelAndTheRoomFitEveryPhone) {
+  struct Phone {
+    const char* name;
+    gfx::Size2i size;
+  };
+  const Phone phones[] = {{"1080x1920", ScreenHarness::PORTRAIT},
+                          {"720x1280", ScreenHarness::PHONE_SMALL},
+                          {"1080x2400", ScreenHarness::PHONE_LONG}};
+  for (const Phone& phone : phones) {
+    SCOPED_TRACE(phone.name);
+    ScreenHarness h(phone.size);
+    TV_REQUIRE_SCREEN(h);
+    RouteScreens::register_all();
+    h.install_services();
+    h.tree().root()->add_child(std::make_unique<GameSession>());
+    auto* router = h.mount(std::make_unique<AppRouter>());
+    h.frames(2);
+    router->navigate_to("world_hub", Value{{"layer", "home"}});
+    h.frames(12);
+    auto* hub = dynamic_cast<WorldHubScreen*>(router->current_screen());
+    ASSERT_NE(hub, nullptr);
+    auto named = [&](const std::string& name) {
+      return dynamic_cast<gfx::Control*>(hub->find_child(name, true));
+    };
+    gfx::Control* panel = named("PersistentWorldHUD");
+    gfx::Control* card = named("PrimaryCrisisPanel");
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(card, nullptr);
+    const gfx::Rect2 hud = panel->global_rect();
+    EXPECT_TRUE(encloses({0, 0, float(phone.size.w), float(phone.size.h)}, hud))
+        << "the panel runs off the screen";
+    for (const char* label : {"OperatorNameLabel", "DateLabel", "RemainingLabel", "WeatherLabel", "FoodLabel",
+                              "WaterLabel", "HealthLabel", "EnergyLabel", "SilverLabel"}) {
+      gfx::Control* text = named(label);
+      ASSERT_NE(text, nullptr) << label;
+      if (!h.is_seen(text)) continue;
+      EXPECT_TRUE(encloses(hud, text->global_rect())) << label << " runs out of the status panel";
+    }
+    std::vector<std::pair<std::string, gfx::Rect2>> things;
+    for (const char* id : {"home_door", "rice_jar", "stove", "gu_qingyi", "xinhuo"}) {
+      gfx::Control* marker = named(std::string("Hotspot_") + id);
+      ASSERT_NE(marker, nullptr) << id;
+      const gfx::Rect2 box = marker->global_rect();
+      float foot = box.end().y;
+      if (auto* name = dynamic_cast<gfx::Control*>(marker->find_child("MarkerLabel", false)))
+        foot = std::max(foot, name->global_rect().end().y);
+      // The fire seed's shortcut may sit in the panel's own corner.
+      if (std::string(id) != "xinhuo") {
+        EXPECT_GE(box.pos.y, hud.end().y - 0.5f) << id << " lies under the panel";
+      }
+      EXPECT_LE(foot, card->global_rect().pos.y + 0.5f) << id << " or its name lies over the card";
+      things.emplace_back(id, marker->global_rect());
+    }
+    for (size_t i = 0; i < things.size(); ++i)
+      for (size_t j = i + 1; j < things.size(); ++j)
+        EXPECT_TRUE(things[i].second.intersection(things[j].second).empty())
+            << things[i].first << " lies on " << things[j].first;
+  }
+}
+
 }  // namespace
 }  // namespace tv::ui::test

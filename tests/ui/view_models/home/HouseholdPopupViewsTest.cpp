@@ -9,7 +9,9 @@
 
 #include "../ViewModelGames.h"
 #include "engine/core/Files.h"
+#include "ui/gameplay/core/ClockOverview.h"
 #include "ui/gameplay/core/GameDataCenter.h"
+#include "ui/gameplay/time/TimeProgressionSystem.h"
 #include "ui/view_models/home/SurvivalViewModel.h"
 
 namespace tv {
@@ -188,8 +190,13 @@ TEST(HouseholdPopupViewsTest, SupplyNoteTargetBeatAndRelation) {
     EXPECT_EQ(VM::build_rest_popup_view(snapshot)["well_supply_note"], row.note) << row.summary;
   }
 
+  // The beat the rest reaches is the clock's: on day 31 the first beat of the second month ends.
   Value month = games::month_policy().home;
   month["day"] = 31;
+  const Value day31{{"calendar_clock", {{"absolute_day", 31}, {"shichen", 0}}},
+                    {"story_flags", {{"chapter1_day30_summary_completed", true}}}};
+  TimeProgressionSystem time;
+  month["clock_overview"] = ClockOverview::build(day31, &time);
   EXPECT_EQ(VM::build_rest_popup_view(month)["monthly_target_beat"], "1年2月中旬");
 
   // The relation change is the one the rest is configured with.
