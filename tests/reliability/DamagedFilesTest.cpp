@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -36,6 +37,21 @@ namespace tv {
 namespace {
 
 namespace fs = std::filesystem;
+// The calling thread's CPU time: the growth tests time the work itself, which the other
+// processes of a busy machine do not add to as they do to the wall clock.
+struct ThreadCpuClock {
+  using duration = std::chrono::nanoseconds;
+  using rep = duration::rep;
+  using period = duration::period;
+  using time_point = std::chrono::time_point<ThreadCpuClock>;
+  static constexpr bool is_steady = true;
+  static time_point now() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return time_point(duration(int64_t(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec));
+  }
+};
+
 constexpr const char* kSlotPath = "user://saves/unbound/slot_01/chapter1_save.json";
 
 // The messages a read may refuse a file with.
@@ -741,21 +757,21 @@ TEST_F(DamagedFilesTest, WideSectionsLoadAndPlayInLinearTimeAndBoundedMemory) {
     double best = 1e9;
     for (int round = 0; round < 3; ++round) {
       auto game = GameDataCenter::new_chapter1(GameDataCenter::chapter1_options_from_save(record));
-      auto t0 = std::chrono::steady_clock::now();
+      auto t0 = ThreadCpuClock::now();
       GameSaveCodec::load_save(*game, record);
-      auto t1 = std::chrono::steady_clock::now();
+      auto t1 = ThreadCpuClock::now();
       double slowest = std::chrono::duration<double>(t1 - t0).count();
       Value result;
       for (const Value& command : commands) {
-        t0 = std::chrono::steady_clock::now();
+        t0 = ThreadCpuClock::now();
         result = game->dispatch(command);
-        t1 = std::chrono::steady_clock::now();
+        t1 = ThreadCpuClock::now();
         slowest = std::max(slowest, std::chrono::duration<double>(t1 - t0).count());
         // What the screen reads after the tap: the home record, then the whole one.
         for (bool home : {true, false}) {
-          t0 = std::chrono::steady_clock::now();
+          t0 = ThreadCpuClock::now();
           const bool empty = (home ? game->snapshot_home() : game->snapshot())->empty();
-          t1 = std::chrono::steady_clock::now();
+          t1 = ThreadCpuClock::now();
           EXPECT_FALSE(empty);
           slowest = std::max(slowest, std::chrono::duration<double>(t1 - t0).count());
         }
@@ -873,21 +889,24 @@ TEST_F(DamagedFilesTest, AnOldSaveUpgradesInLinearTime) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    auto load_seconds = [&](int64_t count) {
-      Value record = plain;
-      c.widen(record["state"], count);
-      double best = 1e9;
-      for (int round = 0; round < 3; ++round) {
-        auto hub = GameDataCenter::new_chapter1();
-        const auto t0 = std::chrono::steady_clock::now();
-        const Value loaded = GameSaveCodec::load_save(*hub, record);
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-        EXPECT_TRUE(get_bool(loaded, "success")) << loaded;
-        EXPECT_TRUE(c.upgraded(hub->state(), count)) << "upgraded";
-      }
-      return best;
+    Value wide = plain, narrow = plain;
+    c.widen(wide["state"], n);
+    c.widen(narrow["state"], n / 4);
+    auto load_seconds = [&](const Value& record, int64_t count) {
+      auto hub = GameDataCenter::new_chapter1();
+      const auto t0 = ThreadCpuClock::now();
+      const Value loaded = GameSaveCodec::load_save(*hub, record);
+      const double seconds = std::chrono::duration<double>(ThreadCpuClock::now() - t0).count();
+      EXPECT_TRUE(get_bool(loaded, "success")) << loaded;
+      EXPECT_TRUE(c.upgraded(hub->state(), count)) << "upgraded";
+      return seconds;
     };
-    const double whole = load_seconds(n), quarter = load_seconds(n / 4);
+    // The two sizes take turns, so a busy machine slows both alike; each keeps its best round.
+    double whole = 1e9, quarter = 1e9;
+    for (int round = 0; round < 3; ++round) {
+      quarter = std::min(quarter, load_seconds(narrow, n / 4));
+      whole = std::min(whole, load_seconds(wide, n));
+    }
 #if !defined(__SANITIZE_ADDRESS__)
     EXPECT_LT(whole, 8.0 * quarter + 0.05)
         << whole * 1000 << " ms for " << n << ", " << quarter * 1000 << " ms for a quarter";
