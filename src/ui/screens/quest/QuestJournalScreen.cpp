@@ -189,20 +189,26 @@ void QuestJournalScreen::build() {
   title->set_v_align(gfx::VAlign::Center);
   auto* close_button = header->make_child<gfx::Button>("×", "CloseButton");
   close_button->set_font(UIStyle::sans_bold_font(), fs(40));
-  close_button->set_custom_minimum_size({56 * scale_ + 16, 56 * scale_ + 16});
-  // A parchment card's ring with nothing inside and no shadow.
-  ButtonLook::of(PaperPanel::board({.fill = UIStyle::COLOR_PEOPLE_CLEAR,
-                                    .border = UIStyle::COLOR_INK,
-                                    .border_width = 3,
-                                    .radius = 40,
-                                    .margin = UIStyle::CARD_PADDING,
-                                    .shadow = UIStyle::COLOR_SHADOW,
-                                    .shadow_offset = {0, 3}}))
-      .text(UIStyle::COLOR_INK)
-      .hover_text(UIStyle::COLOR_STAMP_RED)
-      .pressed_text(UIStyle::COLOR_STAMP_RED)
-      .apply(close_button);
   close_button->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
+  // A ring with nothing inside, as wide as it is tall: no padding, and when the "×" asks for more
+  // room than the ring's size the ring grows both ways, never into an oval.
+  auto ring_look = [](float side) {
+    return ButtonLook::of(PaperPanel::board({.fill = UIStyle::COLOR_PEOPLE_CLEAR,
+                                             .border = UIStyle::COLOR_INK,
+                                             .border_width = 3,
+                                             .radius = side / 2,
+                                             .margin = 0,
+                                             .shadow = UIStyle::COLOR_SHADOW,
+                                             .shadow_offset = {0, 3}}))
+        .text(UIStyle::COLOR_INK)
+        .hover_text(UIStyle::COLOR_STAMP_RED)
+        .pressed_text(UIStyle::COLOR_STAMP_RED);
+  };
+  ring_look(56 * scale_ + 16).apply(close_button);
+  const gfx::Vec2 needed = close_button->get_minimum_size();
+  const float ring = std::max({56 * scale_ + 16, needed.x, needed.y});
+  ring_look(ring).apply(close_button);
+  close_button->set_custom_minimum_size({ring, ring});
   silent(close_button);
   mask->bind_close(close_button);
 

@@ -72,6 +72,15 @@ class QuestJournalScreenTest : public test::GameScreenFixture {
 constexpr const char* CAROUSEL =
     "QuestJournalScreen/JournalBounds/ParchmentChroniclePanel/Column/QuestCarouselSection/";
 
+/// The close button is the ring it is drawn as: as tall as it is wide, at every phone's scale.
+void expect_round_close(const ScreenHarness& h) {
+  auto* close =
+      h.find("QuestJournalScreen/JournalBounds/ParchmentChroniclePanel/Column/ChronicleHeader/CloseButton");
+  ASSERT_NE(close, nullptr);
+  const auto r = close->global_rect();
+  EXPECT_NEAR(r.size.x, r.size.y, 1.0f) << "the close ring is " << r.size.x << " x " << r.size.y;
+}
+
 TEST_F(QuestJournalScreenTest, TheMainTabShowsTheMainlineBetweenSealedPagesAndItsCallOpensTheReader) {
   open();
   EXPECT_EQ(journal->active_tab(), "main");
@@ -247,6 +256,13 @@ TEST_F(QuestJournalScreenTest, InMonthModeTheMainlineIsTheTenDayEmphasisWithoutA
   EXPECT_THAT(h.visible_texts(), Not(Contains("前往处理")));
 }
 
+// The close button is the circular ring it is meant to be on the design page (the narrow case below
+// checks a 720 phone).
+TEST_F(QuestJournalScreenTest, TheCloseButtonIsARing) {
+  open();
+  expect_round_close(h);
+}
+
 // The detail's section headers read against the paper, on a quest with objectives and rewards.
 TEST_F(QuestJournalScreenTest, TheDetailsHeadersReadAgainstThePaper) {
   with_side_quests();
@@ -287,6 +303,7 @@ TEST_F(QuestJournalNarrowTest, EveryTabReadsWholeAndTheArrowsTurnToTheNeighbours
     EXPECT_EQ(cut_texts(), std::vector<std::string>{});
   }
   h.screenshot("quest_journal_narrow_completed");
+  expect_round_close(h);
   // The side tab holds two quests: the second is one arrow away, and reads whole too.
   journal->select_tab("side");
   h.frames(2);
