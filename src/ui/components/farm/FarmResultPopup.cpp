@@ -1,5 +1,8 @@
 #include "ui/components/farm/FarmResultPopup.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/Text.h"
 #include "engine/gfx/Button.h"
 #include "engine/gfx/ColorRect.h"
@@ -25,7 +28,8 @@ namespace {
 
 gfx::Button* popup_button(gfx::Control* parent, const char* name, const char* kind) {
   auto* b = parent->add_child(std::make_unique<gfx::Button>("", name));
-  b->set_custom_minimum_size({260, UIStyle::SMALL_BUTTON_HEIGHT + 16});
+  // Two side by side still fit a narrow phone's card; each fills its half.
+  b->set_custom_minimum_size({220, UIStyle::SMALL_BUTTON_HEIGHT + 16});
   b->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   b->set_font(UIStyle::sans_bold_font(), UIStyle::FONT_BUTTON);
   ButtonLook::kind(kind)
@@ -51,10 +55,8 @@ FarmResultPopup::FarmResultPopup() : PopupShell("FarmResultPopup", gfx::Color{0.
   center->set_mouse_filter(gfx::MouseFilter::Ignore);
   auto* panel = center->add_child(std::make_unique<gfx::PanelContainer>("Panel"));
   panel->set_anchors_preset(gfx::LayoutPreset::Center);
-  panel->set_offset(gfx::Side::Left, -400);
-  panel->set_offset(gfx::Side::Right, 400);
-  panel->set_offset(gfx::Side::Top, -330);
-  panel->set_offset(gfx::Side::Bottom, 330);
+  panel_ = panel;
+  _resized();
   panel->set_style(HomePopupStyle::parchment_panel(36));
   auto* column = panel->add_child(std::make_unique<gfx::VBoxContainer>("Column"));
   column->set_separation(16);
@@ -85,6 +87,19 @@ FarmResultPopup::FarmResultPopup() : PopupShell("FarmResultPopup", gfx::Color{0.
   // The back key answers as the card's way out does: "no" to a question, "noted" to a result.
   dismissed.connect(this, [this] { (cancel_->is_visible() ? cancel_ : confirm_)->pressed.emit(); });
   hide();
+}
+
+void FarmResultPopup::_resized() {
+  if (panel_ == nullptr) return;
+  // The design's card on a page that holds it; a narrower or shorter phone's page keeps a margin
+  // round it, and the words wrap to the card's width.
+  const gfx::Vec2 area = size();
+  const float w = area.x > 1 ? std::min(PANEL_WIDTH, area.x - 2 * SIDE_MARGIN) : PANEL_WIDTH;
+  const float h = area.y > 1 ? std::min(PANEL_HEIGHT, area.y - 2 * SIDE_MARGIN) : PANEL_HEIGHT;
+  panel_->set_offset(gfx::Side::Left, -std::floor(w / 2));
+  panel_->set_offset(gfx::Side::Right, std::floor(w / 2));
+  panel_->set_offset(gfx::Side::Top, -std::floor(h / 2));
+  panel_->set_offset(gfx::Side::Bottom, std::floor(h / 2));
 }
 
 void FarmResultPopup::clear_rows() {

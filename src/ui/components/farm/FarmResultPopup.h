@@ -43,10 +43,19 @@ class FarmResultPopup : public PopupShell {
   Signal<> cancelled;
   Signal<> closed;
 
+ protected:
+  void _resized() override;
+
  private:
+  static constexpr float PANEL_WIDTH = 800;
+  static constexpr float PANEL_HEIGHT = 660;
+  /// The least room kept between the card and the page's sides.
+  static constexpr float SIDE_MARGIN = 24;
+
   void clear_rows();
 
   std::string title_text_;
+  gfx::Control* panel_ = nullptr;
   gfx::Label* title_ = nullptr;
   gfx::Label* badge_ = nullptr;
   gfx::Label* body_ = nullptr;

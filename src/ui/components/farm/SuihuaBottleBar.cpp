@@ -80,6 +80,8 @@ void SuihuaBottleBar::set_compact(bool compact) {
   bottle_box_->set_custom_minimum_size(compact ? gfx::Vec2{64, 64} : gfx::Vec2{84, 84});
   accelerate_->set_custom_minimum_size({compact ? 180.f : 320.f, 64});
   ad_button_->set_custom_minimum_size({compact ? 180.f : 320.f, 56});
+  // Beside the narrow button the dew's line wraps once more rather than lose its end.
+  status_->set_max_lines(compact ? 3 : 2);
 }
 
 gfx::Color SuihuaBottleBar::tick_color(int index) const {

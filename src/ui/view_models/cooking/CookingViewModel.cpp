@@ -29,6 +29,12 @@ std::string short_supply_name(const std::string& name) {
 Value CookingViewModel::build_view(const Value& snapshot) {
   const Value& o = dict_ref(snapshot, "cooking_overview");
   const Value* id = find(o, "selected_recipe_id");
+  // The stove's own figure counts only the pantry's food; the grain in the jar is food too,
+  // and every other page reads the household's total.
+  Value resources = copy_or(o, "resources", Value::object());
+  if (const Value* total = find(dict_ref(snapshot, "food_overview"), "total_food_value");
+      total && total->is_number() && resources.is_object())
+    resources["food_value"] = total->get<double>();
   return Value{{"recipes", copy_or(o, "recipes", Value::array())},
                {"selected", copy_or(o, "selected_recipe", Value::object())},
                {"selected_recipe_id", id && id->is_string() ? id->get<std::string>() : std::string()},
@@ -36,7 +42,7 @@ Value CookingViewModel::build_view(const Value& snapshot) {
                {"ingredient_slots", get_int(o, "ingredient_slots", 6)},
                {"steps", copy_or(o, "steps", Value::array())},
                {"active_session", copy_or(o, "active_session", Value::object())},
-               {"resources", copy_or(o, "resources", Value::object())},
+               {"resources", std::move(resources)},
                {"packaging_unlocked", get_bool(o, "packaging_unlocked", false)},
                {"day", get_int(snapshot, "day", 1)},
                {"objective", objective(snapshot)}};

@@ -40,6 +40,38 @@ TEST(CookingViewModelTest, DefaultsAndARealSnapshot) {
   EXPECT_THAT(VM::resource_text(view["resources"], false), ::testing::StartsWith("余粮 "));
 }
 
+// The stove's 余粮 is the household's one food figure (grain in the jar included), the one the
+// field, the store and the watch read; without that figure it keeps the stove's own count.
+TEST(CookingViewModelTest, TheFoodFigureIsTheHouseholdsOne) {
+  struct Case {
+    const char* name;
+    Value snapshot;
+    const char* starts;
+  };
+  const Value stove{{"resources", Value{{"food_value", 0.0}, {"meat", 2}}}};
+  const Case cases[] = {
+      {"grain only", Value{{"cooking_overview", stove}, {"food_overview", Value{{"total_food_value", 0.5}}}},
+       "余粮 0.5　肉 2"},
+      {"no household figure", Value{{"cooking_overview", stove}}, "余粮 0.0　肉 2"},
+      {"a broken figure",
+       Value{{"cooking_overview", stove}, {"food_overview", Value{{"total_food_value", "x"}}}},
+       "余粮 0.0　肉 2"},
+  };
+  for (const Case& c : cases)
+    EXPECT_THAT(VM::resource_text(VM::build_view(c.snapshot)["resources"], false),
+                ::testing::StartsWith(c.starts))
+        << c.name;
+
+  files::set_res_root(TOLVASH_TEST_RES_DIR);
+  PlayerFacingNames::reset_for_testing();
+  auto hub = GameDataCenter::new_chapter1(Value{{"weather_seed", 17}});
+  const Value& snapshot = *hub->snapshot();
+  const double household = get_float(dict_ref(snapshot, "food_overview"), "total_food_value");
+  ASSERT_GT(household, 0.0);
+  EXPECT_THAT(VM::resource_text(VM::build_view(snapshot)["resources"], false),
+              ::testing::StartsWith(fmt("余粮 %.1f", household)));
+}
+
 TEST(CookingViewModelTest, SlotsFollowTheUnlockedCount) {
   Value rows = Value::array();
   for (int i = 0; i < 9; ++i)
