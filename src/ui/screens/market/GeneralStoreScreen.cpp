@@ -209,7 +209,9 @@ void GeneralStoreScreen::build_general_store(gfx::VBoxContainer* column) {
   auto* grid_area = content->make_child<gfx::ScrollContainer>("MarketV3Scroll");
   grid_area->set_horizontal_enabled(false);
   fill(grid_area);
-  grid_area->set_custom_minimum_size({0, 320});
+  // On a small phone the sale panel's texts run to two lines each: the grid gives up height to it, so the
+  // panel and its button stay on screen.
+  grid_area->set_custom_minimum_size({0, wide || active_store_category_ != "sell" ? 320.f : 160.f});
   grid_area->set_stretch_ratio(3);
   gfx::MarginContainer* gm = margins(grid_area, 26, 12, 26, 12, "GridMargin");
   gm->set_h_size_flags(gfx::SIZE_EXPAND_FILL);

@@ -124,7 +124,7 @@ void StoryCinematicScreen::build_layout() {
   more->set_custom_minimum_size({84, 84});
   more->pressed.connect(this, [this] { more_menu_->set_visible(!more_menu_->is_visible()); });
 
-  // Scene frame: the picture, or a drawn band with the section title when there is none.
+  // Scene frame: the picture, or a drawn band when there is none.
   scene_frame_ = column->make_child<gfx::PanelContainer>("SceneFrame");
   static_cast<gfx::PanelContainer*>(scene_frame_)
       ->set_style(UIStyle::story_panel_style(UIStyle::COLOR_STORY_PANEL_SOFT));
@@ -141,28 +141,17 @@ void StoryCinematicScreen::build_layout() {
   horizon->set_anchor(gfx::Side::Top, 0.62f);
   horizon->set_anchor(gfx::Side::Bottom, 1);
   horizon->set_mouse_filter(gfx::MouseFilter::Ignore);
-  scene_title_ = KitText::add(scene_stack, TextRole::Title, "", "SceneTitle")
-                     ->sized(72)
-                     ->tinted(UIStyle::COLOR_STORY_GOLD);
-  scene_title_->set_full_rect();
-  scene_title_->set_h_align(gfx::HAlign::Center);
-  scene_title_->set_v_align(gfx::VAlign::Center);
-  scene_title_->set_outline(4, UIStyle::COLOR_INK);
   scene_image_ = scene_stack->make_child<gfx::TextureRect>(nullptr, "SceneImage");
   scene_image_->set_full_rect();
   scene_image_->set_expand(true);
   scene_image_->set_stretch_mode(gfx::StretchMode::KeepAspectCovered);
   scene_image_->set_mouse_filter(gfx::MouseFilter::Ignore);
-  // Without a packaged picture the kit paints the page's place at its hour over the plain band, and the
-  // section's title stands in its sky.
+  // Without a packaged picture the kit paints the page's place at its hour over the plain band. It draws
+  // no title in its sky: the top bar already names the section.
   scene_band_ = scene_stack->add_child(
       std::make_unique<StandInPicture>("story_scene", Value::object(), "ScenePicture"));
   scene_band_->set_full_rect();
   scene_stack->move_child(scene_band_, 2);
-  // The title's band starts under the page counter in the top-right corner, so the two never meet.
-  scene_title_->set_anchors_preset(gfx::LayoutPreset::TopWide);
-  scene_title_->set_offset(gfx::Side::Top, 72);
-  scene_title_->set_offset(gfx::Side::Bottom, 192);
   inline_video_ = scene_stack->make_child<gfx::VideoControl>("InlineVideo");
   inline_video_->set_full_rect();
   inline_video_->hide();
@@ -488,7 +477,6 @@ void StoryCinematicScreen::apply_view() {
     scene_image_->set_texture(UIStyle::load_texture(image));
     shown_image_ = image;
   }
-  scene_title_->set_text(scene_image_->texture() ? std::string() : get_string(scene, "title"));
   caption_->set_text(get_string(scene, "overlay_text"));
   const std::string words = get_string(scene, "title") + " " + get_string(scene, "overlay_text") + " " +
                             get_string(view_, "script_id") + " " + image;

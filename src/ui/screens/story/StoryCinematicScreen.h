@@ -164,7 +164,6 @@ class StoryCinematicScreen : public gfx::Control, public RoutedScreen {
   gfx::Button* orientation_button_ = nullptr;
   gfx::Control* scene_frame_ = nullptr;
   gfx::TextureRect* scene_image_ = nullptr;
-  gfx::Label* scene_title_ = nullptr;
   StandInPicture* scene_band_ = nullptr;
   gfx::Label* caption_ = nullptr;
   gfx::Label* page_label_ = nullptr;

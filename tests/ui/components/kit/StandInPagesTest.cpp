@@ -79,7 +79,7 @@ std::vector<PageRow> rows() {
       {"story_cinematic",
        Value::object(),
        {0.05f, 0.1f, 0.9f, 0.45f},
-       {"残宅醒来"},
+       {},
        {{"the pale dawn sky", 0.05f, 0.1f, 0.95f, 0.5f, Color::hex(0xE9C89A), 0.12f},
         {"the torn roof's thatch", 0.05f, 0.1f, 0.95f, 0.55f, Color::hex(0xC7A574), 0.08f}}},
       {"tea_house",

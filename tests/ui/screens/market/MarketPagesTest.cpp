@@ -711,13 +711,17 @@ TEST(MarketPagesPhoneTest, EveryPageKeepsToItsPhoneAndReads) {
                            {"cut", "ellipsis", "clip", "outside", "border", "edge", "contrast", "overlap"}),
           IsEmpty());
       if (std::string(r) == "general_store")
-        for (const char* tab : {"日用", "材料"}) {
+        for (const char* tab : {"日用", "材料", "卖货"}) {
           SCOPED_TRACE(tab);
           // A tab with nothing on it shows its note, with nothing to fit.
           if (!h.tap_text(tab)) continue;
           h.frames(3);
-          EXPECT_THAT(phone::faults_of(h, std::string("market_phone_") + p.name + "_store_" + tab,
-                                       {"cut", "ellipsis", "clip", "outside", "border", "edge"}),
+          // On the three-column grid a sale card cuts its long price hint short; the panel beside it
+          // reads it whole.
+          const bool cards_cut_hint = std::string(tab) == "卖货" && p.size.w >= 1080;
+          std::vector<std::string> kinds = {"cut", "clip", "outside", "border", "edge"};
+          if (!cards_cut_hint) kinds.push_back("ellipsis");
+          EXPECT_THAT(phone::faults_of(h, std::string("market_phone_") + p.name + "_store_" + tab, kinds),
                       IsEmpty());
         }
       if (std::string(r) == "market") continue;

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -262,6 +263,18 @@ TEST_P(StoryCinematicPhoneTest, TheCounterReadsAndTheEmptyHistoryFitsItsPanel) {
       if (f.rfind(kind, 0) == 0) cut.push_back(f);
   EXPECT_TRUE(cut.empty()) << ::testing::PrintToString(cut);
   EXPECT_TRUE(h.texts_outside_screen().empty()) << ::testing::PrintToString(h.texts_outside_screen());
+}
+
+// The top bar names the section; the picture under it, a stand-in on a new game, does not name it again.
+TEST_P(StoryCinematicPhoneTest, TheSectionIsNamedOnceOnThePage) {
+  open();
+  const std::vector<std::string> seen = h.visible_texts();
+  ASSERT_THAT(seen, Contains("残宅醒来"));
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), std::string("残宅醒来")), 1);
+  std::vector<std::string> twice;
+  for (const std::string& f : test::sweep::screen_faults(h.viewport()))
+    if (f.rfind("twice\t", 0) == 0) twice.push_back(f);
+  EXPECT_TRUE(twice.empty()) << ::testing::PrintToString(twice);
 }
 
 INSTANTIATE_TEST_SUITE_P(Phones, StoryCinematicPhoneTest,
