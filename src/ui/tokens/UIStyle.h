@@ -296,6 +296,36 @@ class UIStyle {
   static constexpr Color COLOR_DEFENCE_TORCH{1.f, 0.6f, 0.2f, 0.9f};
   static constexpr Color COLOR_DEFENCE_RAIDER_FIRE{0.9f, 0.3f, 0.1f, 0.85f};
 
+  // --- tech tree page (its frames are not packaged: dark boards in the stage's colour) ---
+  static constexpr Color COLOR_TECH_GOLD = Color::hex(0xE7C77A);  ///< titles and figures on the dark page
+  static constexpr Color COLOR_TECH_DIM = Color::hex(0xB59D73);   ///< muted lines on the dark page
+  /// The links between techs: to one being researched, to one done, to one still shut.
+  static constexpr Color COLOR_TECH_LINE_GOLD = Color::hex(0xDCA740);
+  static constexpr Color COLOR_TECH_LINE_GREEN = Color::hex(0x638B47);
+  static constexpr Color COLOR_TECH_LINE_GREY = Color::hex(0x746652);
+  static constexpr Color COLOR_TECH_PAGE = Color::hex(0x17120D);
+  static constexpr Color COLOR_TECH_HERO_FILL = Color::hex(0x3A2616);
+  static constexpr Color COLOR_TECH_FRAME = Color::hex(0x8A6A3E);  ///< the hero's and the drawer's border
+  static constexpr Color COLOR_TECH_PROGRESS_TRACK = Color::hex(0xC9B07E);
+  static constexpr Color COLOR_TECH_CHIP_FILL = Color::hex(0x2B1E15);
+  static constexpr Color COLOR_TECH_CHIP_BORDER = Color::hex(0x6B4E2E);
+  static constexpr Color COLOR_TECH_TAB_ACTIVE = Color::hex(0x7A2F21);
+  static constexpr Color COLOR_TECH_TAB = Color::hex(0x2F2924);
+  static constexpr Color COLOR_TECH_EDGE = Color::hex(0x5E5140);  ///< a tab's or a shut node's border
+  /// A node's name, its state's words, and its frame by stage.
+  static constexpr Color COLOR_TECH_NODE_NAME = Color::hex(0xF1D6A1);
+  static constexpr Color COLOR_TECH_NODE_SELECTED = Color::hex(0xFFE2A3);
+  static constexpr Color COLOR_TECH_NODE_AVAILABLE = Color::hex(0x82BC67);
+  static constexpr Color COLOR_TECH_NODE_RESEARCHING = Color::hex(0xE7B64D);
+  static constexpr Color COLOR_TECH_NODE_MUTED = Color::hex(0xC8B692);
+  static constexpr Color COLOR_TECH_NODE_FILL = Color::hex(0x2A2118);
+  static constexpr Color COLOR_TECH_NODE_AVAILABLE_FILL = Color::hex(0x2C3320);
+  static constexpr Color COLOR_TECH_NODE_RESEARCHING_FILL = Color::hex(0x3A2A14);
+  static constexpr Color COLOR_TECH_NODE_COMPLETED_FILL = Color::hex(0x34472A);
+  static constexpr Color COLOR_TECH_NODE_SELECTED_FILL = Color::hex(0x4A3418);
+  static constexpr Color COLOR_TECH_NODE_DISC = Color::hex(0x5A4127);
+  static constexpr Color COLOR_TECH_NODE_OUTLINE = Color::hex(0x1A120B);
+
   // --- sizes (pixels of the 1080 x 1920 page) --------------------------------------
   static constexpr int PAGE_WIDTH = 1080;
   static constexpr int PAGE_HEIGHT = 1920;

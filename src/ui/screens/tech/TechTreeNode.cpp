@@ -24,22 +24,23 @@ std::string tech_key(const std::string& id) {
   return StandInIcons::knows(key) ? key : std::string();
 }
 
-const gfx::Color NAME = gfx::Color::hex(0xF1D6A1);
-const gfx::Color NAME_SELECTED = gfx::Color::hex(0xFFE2A3);
-const gfx::Color GREEN = gfx::Color::hex(0x82BC67);
-const gfx::Color AMBER = gfx::Color::hex(0xE7B64D);
-const gfx::Color MUTED = gfx::Color::hex(0xC8B692);
+const gfx::Color NAME = UIStyle::COLOR_TECH_NODE_NAME;
+const gfx::Color NAME_SELECTED = UIStyle::COLOR_TECH_NODE_SELECTED;
+const gfx::Color GREEN = UIStyle::COLOR_TECH_NODE_AVAILABLE;
+const gfx::Color AMBER = UIStyle::COLOR_TECH_NODE_RESEARCHING;
+const gfx::Color MUTED = UIStyle::COLOR_TECH_NODE_MUTED;
 
 // The frame pictures are not packaged: each frame is drawn in its own colours.
 Board frame_board(const std::string& frame) {
-  Board b{.fill = gfx::Color::hex(0x2A2118),
-          .border = gfx::Color::hex(0x5E5140),
+  Board b{.fill = UIStyle::COLOR_TECH_NODE_FILL,
+          .border = UIStyle::COLOR_TECH_EDGE,
           .border_width = 5,
           .radius = 22};
-  if (frame == "available") b.border = GREEN, b.fill = gfx::Color::hex(0x2C3320);
-  if (frame == "researching") b.border = AMBER, b.fill = gfx::Color::hex(0x3A2A14);
-  if (frame == "completed") b.border = gfx::Color::hex(0x638B47), b.fill = gfx::Color::hex(0x34472A);
-  if (frame == "selected") b.border = gfx::Color::hex(0xFFE2A3), b.fill = gfx::Color::hex(0x4A3418);
+  if (frame == "available") b.border = GREEN, b.fill = UIStyle::COLOR_TECH_NODE_AVAILABLE_FILL;
+  if (frame == "researching") b.border = AMBER, b.fill = UIStyle::COLOR_TECH_NODE_RESEARCHING_FILL;
+  if (frame == "completed")
+    b.border = UIStyle::COLOR_TECH_LINE_GREEN, b.fill = UIStyle::COLOR_TECH_NODE_COMPLETED_FILL;
+  if (frame == "selected") b.border = NAME_SELECTED, b.fill = UIStyle::COLOR_TECH_NODE_SELECTED_FILL;
   return b;
 }
 
@@ -50,7 +51,7 @@ TechTreeNode::TechTreeNode() : gfx::Control("TechNode") {
   frame_box_ = make_child<gfx::PanelContainer>("Frame");
   frame_box_->set_mouse_filter(gfx::MouseFilter::Ignore);
   icon_ = add_child(std::make_unique<WorkshopIcon>("Icon"));
-  icon_->set_disc_color(gfx::Color::hex(0x5A4127));
+  icon_->set_disc_color(UIStyle::COLOR_TECH_NODE_DISC);
   texts_ = make_child<gfx::VBoxContainer>("Texts");
   texts_->set_separation(0);
   texts_->set_mouse_filter(gfx::MouseFilter::Ignore);
@@ -58,7 +59,7 @@ TechTreeNode::TechTreeNode() : gfx::Control("TechNode") {
   state_ = texts_->make_child<gfx::Label>("", "StateLabel");
   for (gfx::Label* l : {name_, state_}) {
     l->set_font(UIStyle::sans_bold_font(), UIStyle::FONT_MIN_READABLE + 12);
-    l->set_outline(5, gfx::Color::hex(0x1A120B));
+    l->set_outline(5, UIStyle::COLOR_TECH_NODE_OUTLINE);
     l->set_h_align(gfx::HAlign::Center);
     l->set_mouse_filter(gfx::MouseFilter::Ignore);
     l->set_ellipsis(true);

@@ -42,11 +42,11 @@ namespace tv::ui {
 namespace {
 
 constexpr const char* BUTTONS = "assets/images/transparent/35_tech_v3/buttons/";
-const gfx::Color GOLD = gfx::Color::hex(0xE7C77A);
-const gfx::Color DIM = gfx::Color::hex(0xB59D73);
-const gfx::Color LINE_GOLD = gfx::Color::hex(0xDCA740);
-const gfx::Color LINE_GREEN = gfx::Color::hex(0x638B47);
-const gfx::Color LINE_GREY = gfx::Color::hex(0x746652);
+const gfx::Color GOLD = UIStyle::COLOR_TECH_GOLD;
+const gfx::Color DIM = UIStyle::COLOR_TECH_DIM;
+const gfx::Color LINE_GOLD = UIStyle::COLOR_TECH_LINE_GOLD;
+const gfx::Color LINE_GREEN = UIStyle::COLOR_TECH_LINE_GREEN;
+const gfx::Color LINE_GREY = UIStyle::COLOR_TECH_LINE_GREY;
 constexpr int BODY = UIStyle::FONT_MIN_READABLE;
 
 gfx::Button* flat_button(gfx::Control* parent, const std::string& text, const char* name, int size = BODY) {
@@ -93,7 +93,7 @@ TechTreeScreen::~TechTreeScreen() { end_lifetime(); }
 
 void TechTreeScreen::build() {
   // The page picture is not packaged: a deep ink board behind the tree.
-  gfx::VBoxContainer* column = PaperPanel::page_column(this, gfx::Color::hex(0x17120D));
+  gfx::VBoxContainer* column = PaperPanel::page_column(this, UIStyle::COLOR_TECH_PAGE);
 
   auto* header = column->make_child<gfx::HBoxContainer>("Header");
   header->set_separation(18);
@@ -123,8 +123,8 @@ void TechTreeScreen::build() {
   chips_->set_v_separation(10);
 
   auto* hero = column->make_child<gfx::PanelContainer>("Hero");
-  hero->set_style(PaperPanel::board({.fill = gfx::Color::hex(0x3A2616),
-                                     .border = gfx::Color::hex(0x8A6A3E),
+  hero->set_style(PaperPanel::board({.fill = UIStyle::COLOR_TECH_HERO_FILL,
+                                     .border = UIStyle::COLOR_TECH_FRAME,
                                      .border_width = 3,
                                      .radius = 18,
                                      .margin = 20}));
@@ -166,7 +166,7 @@ void TechTreeScreen::build() {
 
   drawer_ = make_child<gfx::PanelContainer>("DetailDrawer");
   drawer_->set_style(PaperPanel::board({.fill = UIStyle::COLOR_CARD_PAPER,
-                                        .border = gfx::Color::hex(0x8A6A3E),
+                                        .border = UIStyle::COLOR_TECH_FRAME,
                                         .border_width = 3,
                                         .radius = 24,
                                         .margin = 24}));
@@ -213,7 +213,8 @@ void TechTreeScreen::build() {
   progress_bar_ = progress->make_child<gfx::ProgressBar>("ProgressBar");
   progress_bar_->set_range(0, 100);
   progress_bar_->set_custom_minimum_size({0, 18});
-  progress_bar_->set_background_style(PaperPanel::board({.fill = gfx::Color::hex(0xC9B07E), .radius = 6}));
+  progress_bar_->set_background_style(
+      PaperPanel::board({.fill = UIStyle::COLOR_TECH_PROGRESS_TRACK, .radius = 6}));
   progress_bar_->set_fill_style(PaperPanel::board({.fill = UIStyle::COLOR_GRAIN_GOLD, .radius = 6}));
   progress->hide();
   cost_list_ = drawer_content_->make_child<gfx::VBoxContainer>("CostList");
@@ -325,8 +326,8 @@ void TechTreeScreen::apply_view() {
     if (chip_title == "知识点" || chip_title == "已落地" || chip_title == "下一阶段") continue;
     ++shown;
     auto* panel = chips_->make_child<gfx::PanelContainer>("Chip");
-    panel->set_style(PaperPanel::board({.fill = gfx::Color::hex(0x2B1E15),
-                                        .border = gfx::Color::hex(0x6B4E2E),
+    panel->set_style(PaperPanel::board({.fill = UIStyle::COLOR_TECH_CHIP_FILL,
+                                        .border = UIStyle::COLOR_TECH_CHIP_BORDER,
                                         .border_width = 3,
                                         .radius = 14,
                                         .margin = 10}));
@@ -419,8 +420,8 @@ void TechTreeScreen::render_tabs() {
     const std::string text = get_string(tab, "label", "薪火技艺");
     auto* b = tabs_->make_child<gfx::Button>("", "CategoryTab_" + id);
     ButtonLook::uniform(
-        PaperPanel::board({.fill = active ? gfx::Color::hex(0x7A2F21) : gfx::Color::hex(0x2F2924),
-                           .border = active ? UIStyle::COLOR_GRAIN_GOLD : gfx::Color::hex(0x5E5140),
+        PaperPanel::board({.fill = active ? UIStyle::COLOR_TECH_TAB_ACTIVE : UIStyle::COLOR_TECH_TAB,
+                           .border = active ? UIStyle::COLOR_GRAIN_GOLD : UIStyle::COLOR_TECH_EDGE,
                            .border_width = 3,
                            .radius = 14,
                            .margin = 8}))
