@@ -29,6 +29,7 @@
 #include "engine/gfx/TextureRect.h"
 #include "engine/gfx/Tween.h"
 #include "engine/gfx/Viewport.h"
+#include "ui/components/kit/StandInIcons.h"
 #include "ui/components/kit/StandInPicture.h"
 
 namespace tv::ui::test::sweep {
@@ -171,6 +172,8 @@ bool dims(const Control* c) {
 // a drawn stand-in. Layout-only controls and flat fills do not count.
 bool is_picture(const Control* c) {
   if (const auto* pic = dynamic_cast<const gfx::TextureRect*>(c)) return pic->texture() != nullptr;
+  // A kit icon drawn to its frame's size (a place's scene) is a picture too, when it draws anything.
+  if (const auto* icon = dynamic_cast<const StandInIcon*>(c)) return icon->shows_something();
   return dynamic_cast<const StandInPicture*>(c) != nullptr;
 }
 

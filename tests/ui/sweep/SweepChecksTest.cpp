@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,9 @@
 #include "engine/gfx/PanelContainer.h"
 #include "engine/gfx/ScrollContainer.h"
 #include "engine/gfx/VBoxContainer.h"
+#include "ui/components/kit/StandInIcons.h"
 #include "ui/components/kit/StandInPicture.h"
+#include "ui/components/kit/StandInPlaces.h"
 #include "ui/harness/ScreenHarness.h"
 
 namespace tv::ui::test {
@@ -339,10 +342,43 @@ TEST_F(SweepChecksTest, APanelWithNothingAcrossMostOfItStandsEmpty) {
   EXPECT_THAT(faults(), ElementsAre("empty\tViewport/Page/Dialog"));
 }
 
-TEST_F(SweepChecksTest, APictureFillingItsFrameIsWhatTheFrameHolds) {
-  auto* frame = panel("SceneFrame", {40, 200, 1000, 900});
-  frame->make_child<StandInPicture>("story_scene", Value::object(), "Scene")->set_rect({0, 0, 1000, 900});
-  EXPECT_THAT(faults(), IsEmpty());
+TEST_F(SweepChecksTest, APictureFillingItsFrameIsWhatTheFrameHoldsButABackdropIsNot) {
+  // What fills a large frame edge to edge: a drawn picture is its content, a backdrop leaves it empty.
+  struct Case {
+    const char* what;
+    std::function<gfx::Control*(gfx::Control*)> fill;
+    bool empty;
+  };
+  const std::vector<Case> cases = {
+      {"a drawn scene",
+       [](gfx::Control* f) -> gfx::Control* {
+         return f->make_child<StandInPicture>("story_scene", Value::object(), "Scene");
+       },
+       false},
+      {"a drawn place icon",
+       [](gfx::Control* f) -> gfx::Control* {
+         return f->make_child<StandInIcon>(StandInPlaces::key("fog"), "Scene");
+       },
+       false},
+      {"an icon with nothing to draw",
+       [](gfx::Control* f) -> gfx::Control* { return f->make_child<StandInIcon>("", "Scene"); }, true},
+      {"a flat backdrop",
+       [](gfx::Control* f) -> gfx::Control* {
+         return f->make_child<gfx::ColorRect>(gfx::Color::hex(0x8A6A44), "Backdrop");
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto* frame = panel("SceneFrame", {40, 200, 1000, 900});
+    c.fill(frame)->set_rect({0, 0, 1000, 900});
+    if (c.empty)
+      EXPECT_THAT(faults(), ElementsAre("empty\tViewport/Page/SceneFrame"));
+    else
+      EXPECT_THAT(faults(), IsEmpty());
+    frame->queue_free();
+    h.frames(1);
+  }
 }
 
 TEST_F(SweepChecksTest, WhatLiesUnderAPopupsDimmerNeitherOverlapsNorCovers) {

@@ -25,6 +25,7 @@ namespace {
 
 using R = ViewReads;
 using gfx::Color;
+using gfx::Rect2;
 using gfx::Vec2;
 
 constexpr float FRAME_INSET = 6;
@@ -247,57 +248,52 @@ void WastelandMapCard::center_on_node(const std::string& node_id) {
   pending_center_ = view.y <= 1 ? node_id : std::string();
   const Vec2 at = positions_[node_id];
   set_scroll(at - view * 0.5f);
-  // Nudge the view to where no place is cut by its top or bottom edge (its name
-  // hangs below its ring), keeping the chosen place in sight.
-  auto cut = [&](float offset) {
+  // Nudge the view, across and down, to where no place is cut by its edges or partly under the panel
+  // over its foot (a name hangs below its ring and runs 80 px either side), keeping the chosen place
+  // in sight and clear of that panel.
+  const Vec2 half{80.f, WastelandMapNode::SIZE.y * 0.5f};
+  auto cut = [&](Vec2 offset) {
     int n = 0;
     for (const auto& [id, p] : positions_) {
-      const float top = p.y - WastelandMapNode::SIZE.y * 0.5f - offset;
-      const float bottom = top + WastelandMapNode::SIZE.y;
-      if (bottom > 0 && top < view.y && (top < 0 || bottom > view.y)) ++n;
-      // Half under a panel laid over the map's foot reads cut too.
-      const float foot = view.y - bottom_cover_;
-      if (bottom_cover_ > 0 && top < foot && bottom > foot) ++n;
+      const Rect2 box{p - half - offset, half * 2.f};
+      const Rect2 seen = box.intersection({{0, 0}, view});
+      if (seen.size.x <= 0 || seen.size.y <= 0) continue;
+      if (seen.size.x < box.size.x - 0.5f || seen.size.y < box.size.y - 0.5f) ++n;
+      const Rect2 under = box.intersection(bottom_cover_);
+      const bool partly = under.size.x > 0 && under.size.y > 0 &&
+                          (under.size.x < box.size.x - 0.5f || under.size.y < box.size.y - 0.5f);
+      // The chosen place under the panel is as bad as every place cut.
+      if (id == node_id && under.size.x > 0 && under.size.y > 0)
+        n += int(positions_.size()) + 1;
+      else if (partly)
+        ++n;
     }
     return n;
   };
-  const float max = std::max(content_.y - view.y, 0.f);
-  const float wanted = scroll_.y;
-  const float reach = std::max(0.f, 0.5f * view.y - WastelandMapNode::SIZE.y);
-  float best = wanted;
+  const Vec2 max{std::max(content_.x - view.x, 0.f), std::max(content_.y - view.y, 0.f)};
+  const Vec2 wanted = scroll_;
+  const Vec2 reach{std::max(0.f, 0.5f * view.x - half.x),
+                   std::max(0.f, 0.5f * view.y - WastelandMapNode::SIZE.y)};
+  Vec2 best = wanted;
   int best_cut = cut(wanted);
-  for (float step = 4; best_cut > 0 && step <= reach; step += 4)
-    for (float offset : {wanted - step, wanted + step}) {
-      if (offset < 0 || offset > max) continue;
-      if (const int n = cut(offset); n < best_cut) {
-        best = offset;
-        best_cut = n;
+  float best_far = 0;
+  // Rings ever farther out: the nearest place with the fewest cuts wins.
+  for (float ring = 4; best_cut > 0 && ring <= std::max(reach.x, reach.y); ring += 4) {
+    for (float dy = -ring; dy <= ring; dy += 4)
+      for (float dx = -ring; dx <= ring; dx += (std::abs(dy) == ring ? 4 : 2 * ring)) {
+        if (std::abs(dx) > reach.x || std::abs(dy) > reach.y) continue;
+        const Vec2 offset{wanted.x + dx, wanted.y + dy};
+        if (offset.x < 0 || offset.x > max.x || offset.y < 0 || offset.y > max.y) continue;
+        const int n = cut(offset);
+        const float far = dx * dx + dy * dy;
+        if (n < best_cut || (n == best_cut && far < best_far)) {
+          best = offset;
+          best_cut = n;
+          best_far = far;
+        }
       }
-    }
-  set_scroll({scroll_.x, best});
-  // The same across: a name runs 80 px either side of its place.
-  auto cut_x = [&](float offset) {
-    int n = 0;
-    for (const auto& [id, p] : positions_) {
-      const float left = p.x - 80 - offset, right = p.x + 80 - offset;
-      if (right > 0 && left < view.x && (left < 0 || right > view.x)) ++n;
-    }
-    return n;
-  };
-  const float max_x = std::max(content_.x - view.x, 0.f);
-  const float wanted_x = scroll_.x;
-  const float reach_x = std::max(0.f, 0.5f * view.x - 80);
-  float best_x = wanted_x;
-  int best_cut_x = cut_x(wanted_x);
-  for (float step = 4; best_cut_x > 0 && step <= reach_x; step += 4)
-    for (float offset : {wanted_x - step, wanted_x + step}) {
-      if (offset < 0 || offset > max_x) continue;
-      if (const int n = cut_x(offset); n < best_cut_x) {
-        best_x = offset;
-        best_cut_x = n;
-      }
-    }
-  set_scroll({best_x, scroll_.y});
+  }
+  set_scroll(best);
 }
 
 void WastelandMapCard::defer_center(const std::string& node_id) {

@@ -74,10 +74,10 @@ class WastelandMapCard : public gfx::Control {
   bool pulse_active() const { return pulse_active_; }
   /// The marker of a node id, or nullptr.
   WastelandMapNode* marker(const std::string& node_id) const;
+  /// The panel laid over the map's foot (the destination drawer), in the view's coordinates; an empty
+  /// rectangle for none. Centring keeps names clear of it or wholly under it.
+  void set_bottom_cover(gfx::Rect2 cover) { bottom_cover_ = cover; }
   /// Centres the view on a node now (the rebuild and the zoom do it at the end of the frame).
-  /// How much of the map's foot a panel over it hides (the destination drawer); centring keeps names clear of
-  /// it.
-  void set_bottom_cover(float height) { bottom_cover_ = std::max(0.f, height); }
   void center_on_node(const std::string& node_id);
 
   Signal<const std::string&> node_selected;
@@ -95,7 +95,7 @@ class WastelandMapCard : public gfx::Control {
   void layout_markers();
   gfx::Vec2 inside(gfx::Vec2 at) const;
   std::string pending_center_;
-  float bottom_cover_ = 0;
+  gfx::Rect2 bottom_cover_;
   void set_scroll(gfx::Vec2 offset);
   void animate_zoom(float target, const std::string& centre_id);
   void apply_zoom(float zoom);

@@ -580,6 +580,12 @@ void WorldMapOverlay::place_drawer(float slide, float alpha) {
   drawer_->set_modulate({1, 1, 1, alpha});
 }
 
+void WorldMapOverlay::cover_map(bool covered) {
+  // The drawer's resting place in the map's own coordinates.
+  const Vec2 map_at = map_region_->position() + card_->position();
+  card_->set_bottom_cover(covered ? gfx::Rect2{drawer_rest_.pos - map_at, drawer_rest_.size} : gfx::Rect2{});
+}
+
 void WorldMapOverlay::show_destination_drawer() {
   if (!drawer_visible_ || drawer_hiding_) {
     const bool was_hidden = !drawer_->is_visible();
@@ -588,7 +594,7 @@ void WorldMapOverlay::show_destination_drawer() {
     if (drawer_tween_) drawer_tween_->kill();
     if (was_hidden) place_drawer(DRAWER_SLIDE, 0.f);
     drawer_->show();
-    card_->set_bottom_cover(map_region_->position().y + map_region_->size().y - drawer_rest_.pos.y);
+    cover_map(true);
     drawer_tween_ = create_tween();
     if (drawer_tween_) {
       drawer_tween_->set_parallel(true);
@@ -617,7 +623,7 @@ void WorldMapOverlay::hide_destination_drawer() {
     drawer_visible_ = false;
     drawer_hiding_ = false;
     drawer_->hide();
-    card_->set_bottom_cover(0);
+    cover_map(false);
     place_drawer(0, 1);
   };
   if (!drawer_tween_) {
@@ -764,7 +770,6 @@ void WorldMapOverlay::relayout() {
   const float map_top = header_bottom + 8;
   const float map_bottom = embedded_ ? h - (c + d + 14) : h - 12;
   map_region_->set_rect({{side, map_top}, {w - 2 * side, map_bottom - map_top}});
-  if (drawer_visible_) card_->set_bottom_cover(map_bottom - drawer_top);
   const float region_w = w - 2 * side, region_h = map_bottom - map_top;
   if (narrow) {
     // The strip above the map: filters from the left, tools from the right; nothing lies on the places.
@@ -780,6 +785,7 @@ void WorldMapOverlay::relayout() {
     filter_rail_->set_rect({{10, 12}, {216, 6 * 70 + 5 * 8}});
   }
   place_rails();
+  if (drawer_visible_) cover_map(true);
   feedback_->set_rect({{40, drawer_top - 110}, {w - 80, 96}});
 }
 

@@ -127,6 +127,8 @@ class WorldMapOverlay : public gfx::Control {
   bool narrow_ = false;
   KitText* title_ = nullptr;
   void place_drawer(float slide, float alpha);
+  /// Tells the map where the drawer lies over it (or that nothing does).
+  void cover_map(bool covered);
   void play(const char* key);
 
   Value view_ = Value::object();

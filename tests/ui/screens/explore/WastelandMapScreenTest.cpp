@@ -379,6 +379,17 @@ TEST_P(WastelandMapPhoneTest, APlacesDescriptionReadsWholeInItsDrawer) {
     EXPECT_NE(f.rfind("ellipsis\t", 0), 0u) << f;
 }
 
+// With the post chosen, the drawer lies on no place's name: the map moves each place clear of it
+// or wholly under it, on a long phone too, where the map is barely taller than its view.
+TEST_P(WastelandMapPhoneTest, TheDrawerLiesOnNoPlacesNameBesideTheChosenOne) {
+  screen = open<WastelandMapScreen>(Value{{"focus_id", "post"}});
+  h.frames(12, 0.05);
+  ASSERT_TRUE(screen->overlay()->drawer_visible());
+  ASSERT_TRUE(sees(h, "荒野驿站"));
+  for (const std::string& f : test::sweep::screen_faults(h.viewport()))
+    EXPECT_EQ(f.find("DetailPanel over"), std::string::npos) << f;
+}
+
 INSTANTIATE_TEST_SUITE_P(Phones, WastelandMapPhoneTest,
                          ::testing::Values(ScreenHarness::PORTRAIT, ScreenHarness::PHONE_LONG,
                                            ScreenHarness::PHONE_SMALL),
