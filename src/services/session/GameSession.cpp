@@ -323,7 +323,7 @@ void GameSession::update_guide_state(const Value& record) {
   // travels as an ordinary state write through the load path's access.
   Value& state = const_cast<Value&>(hub->state());
   state["guide_state"] = record.is_object() ? record : Value::object();
-  hub->_invalidate_snapshot_cache();
+  hub->wrote_all();
   persist_current();
 }
 
@@ -331,7 +331,7 @@ void GameSession::update_system_guide_state(const Value& record) {
   GameDataCenter* hub = ensure_started();
   Value& state = const_cast<Value&>(hub->state());
   state["system_guide_state"] = record.is_object() ? record : Value::object();
-  hub->_invalidate_snapshot_cache();
+  hub->wrote_all();
   persist_current();
 }
 

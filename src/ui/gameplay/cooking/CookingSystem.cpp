@@ -294,13 +294,7 @@ Value CookingSystem::initial_state() const {
                {"last_daily_effect_day", 0}};
 }
 
-Value CookingSystem::normalize_section(const Value& value) const {
-  Value section = value.is_object() ? value : Value::object();
-  normalize_in_place(section);
-  return section;
-}
-
-void CookingSystem::normalize_in_place(Value& section) const {
+Value CookingSystem::normalize_section(Value section) const {
   if (!section.is_object()) section = Value::object();
   // The defaults are built only when a key is missing: a settled record has them all.
   static const std::vector<std::string> keys = [this] {
@@ -325,6 +319,7 @@ void CookingSystem::normalize_in_place(Value& section) const {
   for (const char* key : WHOLE_COUNTERS) {
     section[key] = std::max<int64_t>(0, as_int(section[key], 0));
   }
+  return section;
 }
 
 Value CookingSystem::ensure_state_defaults(const Value& section, const Value& /*state*/) const {
@@ -1035,21 +1030,21 @@ Value CookingSystem::build_snapshot(const Value& state) const {
 void CookingSystem::apply_section_change(Value& state, const Value& change) const {
   // Worked in place: the stored record is brought to form, changed, and checked again.
   Value& section = state["cooking"];
-  normalize_in_place(section);
+  section = normalize_section(std::move(section));
   if (change.is_object()) {
     for (const auto& [key, value] : change.items()) section[key] = value;
   }
-  normalize_in_place(section);
+  section = normalize_section(std::move(section));
 }
 
 void CookingSystem::take_section_change(Value& state, Value&& change) const {
   // As above, the change's values moved in instead of copied.
   Value& section = state["cooking"];
-  normalize_in_place(section);
+  section = normalize_section(std::move(section));
   if (change.is_object()) {
     for (auto& [key, value] : change.get_ref<Value::object_t&>()) section[key] = std::move(value);
   }
-  normalize_in_place(section);
+  section = normalize_section(std::move(section));
 }
 
 }  // namespace tv

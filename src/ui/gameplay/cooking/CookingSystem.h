@@ -75,9 +75,7 @@ class CookingSystem : public TableModule<CookingSystem>, public SectionChangeApp
 
   // --- Rules other callers share -------------------------------------------------
   /// The `cooking` section completed with defaults and repaired types.
-  Value normalize_section(const Value& value) const;
-  /// `normalize_section` without the copy: the record itself is brought to form.
-  void normalize_in_place(Value& section) const;
+  Value normalize_section(Value section) const;
   /// {count (0..100), label, tier, can_quick_cook} of a mastery count.
   static Value get_mastery_info(int64_t mastery_count);
   /// The quality tier of a mean step performance (0..1).

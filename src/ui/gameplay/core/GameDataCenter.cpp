@@ -299,7 +299,7 @@ HubConfig GameDataCenter::_chapter1_config(const Value& options) {
 }
 
 void GameDataCenter::_start_new_game(const Value& options) {
-  _wrote_all();
+  wrote_all();
   _state = _initial_chapter1_state();
   Chapter1InitialState::complete_new_game(_state, _m);
   if (_m.tea) {
@@ -1638,7 +1638,7 @@ void erase_from_back(Value& dict, std::string_view key) {
 }  // namespace
 
 bool GameDataCenter::_settle_next_day(int64_t processing_minutes) {
-  _wrote_all();  // a day touches nearly every section
+  wrote_all();  // a day touches nearly every section
   const Value& balance = _config.balance;
   const int64_t today = TimeProgressionSystem::absolute_day_from_state(_state);
   reserve_members(_state, _state.size() + 4);  // the day's transients go in without copying the state
@@ -1797,7 +1797,7 @@ void GameDataCenter::_wrote(std::string_view section) {
   _drop_records();
 }
 
-void GameDataCenter::_wrote_all() {
+void GameDataCenter::wrote_all() {
   _read_cache.revisions.bump_all();
   _drop_records();
 }
@@ -1827,11 +1827,9 @@ void GameDataCenter::_drop_records() {
   _screen_snapshot_cache.clear();
 }
 
-void GameDataCenter::_invalidate_snapshot_cache() { _wrote_all(); }
-
 void GameDataCenter::set_read_services(HubSnapshotBuilder::Services services) {
   _read_services = std::move(services);
-  _wrote_all();
+  wrote_all();
 }
 
 Value GameDataCenter::story_script_for_id(const std::string& script_id) const {
@@ -1876,7 +1874,7 @@ Value GameDataCenter::load_save(const Value& save) {
 }
 
 void GameDataCenter::replace_state(Value state) {
-  _wrote_all();
+  wrote_all();
   _read_cache.drop_stale();
   _state =
       state.is_object() ? std::move(state) : Value::object();  // same object: the effect context stays bound
@@ -1897,7 +1895,7 @@ void GameDataCenter::resume_loaded_state(Value state) {
   ctx.item_catalog = &item_catalog();
   ctx.roster_config = &roster_config();
   CommonEffectAppliers::refresh_storage_overload_state(ctx);
-  _invalidate_snapshot_cache();
+  wrote_all();
 }
 
 }  // namespace tv

@@ -143,10 +143,11 @@ class GameDataCenter final : public ISaveCodecHub {
   /// What each part of each read model reads, made of the modules' declarations.
   const HubSnapshotBuilder::PartReads& part_reads() const;
   bool home_snapshot_cached() const { return _home_snapshot_cache != nullptr; }
-  /// For a write of the state made where it lies, outside the hub's own
-  /// writes (the session's guide records, a load's repairs): every section
-  /// moves and the full, home and per-screen records go.
-  void _invalidate_snapshot_cache();
+  /// The whole state was written: a day, a load, or a write made where the
+  /// state lies, outside the hub's own writes (the session's guide records, a
+  /// load's repairs). Every section moves and the full, home and per-screen
+  /// records go.
+  void wrote_all() override;
   /// Read services of helpers whose interfaces do not offer them yet; drops the caches.
   void set_read_services(HubSnapshotBuilder::Services services);
   /// The story script record of that id (its `node_ids` open the story screen); {} without one.
@@ -181,7 +182,6 @@ class GameDataCenter final : public ISaveCodecHub {
   // Every write of the state names what it wrote through one of these: the
   // sections' revisions move and the records handed out go.
   void _wrote(std::string_view section);
-  void _wrote_all();
   /// The sections an effects set writes.
   void _wrote_effects(const Value& effects);
   /// A section the hub rewrites, mostly to what it held: moved only when it differs.
@@ -324,7 +324,6 @@ class GameDataCenter final : public ISaveCodecHub {
   const TimeProgressionSystem& clock_rules() const override { return _time; }
   Value new_game_state() const override { return _initial_chapter1_state(); }
   int64_t legacy_material_seed(const Value& state) const override { return _legacy_material_seed(state); }
-  void drop_snapshots() override { _invalidate_snapshot_cache(); }
   void resume_loaded_state(Value state) override;
   class RevisionReader;
   std::unique_ptr<RevisionReader> _revision_reader;  // what the quest module's kept objectives read

@@ -651,7 +651,7 @@ Value GameSaveCodec::load_save(ISaveCodecHub& hub, Value&& save, Value* achieved
 
 Value GameSaveCodec::load_record(ISaveCodecHub& hub, const Value& save_in, Value* owned,
                                  Value* achieved_milestones) {
-  hub.drop_snapshots();
+  hub.wrote_all();
   static const Value no_record = Value::object();
   const Value& save = save_in.is_object() ? save_in : no_record;
   const Outcome outcome = judge(save);

@@ -29,8 +29,8 @@ class ISaveCodecHub {
   /// The market's material seed for a state written before it kept one.
   virtual int64_t legacy_material_seed(const Value& state) const = 0;
 
-  /// Drops every snapshot the hub keeps.
-  virtual void drop_snapshots() = 0;
+  /// The whole state was written: every section moves and the snapshots the hub keeps go.
+  virtual void wrote_all() = 0;
   /// Plays on from a loaded state: it replaces the hub's own, and the rest of the game is brought up to
   /// it (the saved rolls, the starter items, the quests and the mainline, today's tea commission, the
   /// storage load); the snapshots are dropped.

@@ -186,12 +186,6 @@ Value FarmSection::initial_state() const {
 // Normalising
 // ============================================================================
 
-Value FarmSection::normalize(const Value& in) const {
-  Value farm = in.is_object() ? in : Value::object();
-  normalize_in_place(farm);
-  return farm;
-}
-
 namespace {
 
 bool plot_ids_in_form(const Value& ids) {
@@ -260,7 +254,7 @@ bool FarmSection::in_form(const Value& farm) const {
   return !active.empty() && holding(farm, active) != nullptr;
 }
 
-void FarmSection::normalize_in_place(Value& farm) const {
+Value FarmSection::normalize(Value farm) const {
   if (!farm.is_object()) farm = Value::object();
   if (!has(farm, "selected_plot_id")) farm["selected_plot_id"] = 1;
   if (!value_ref(farm, "growth_records").is_array()) farm["growth_records"] = opening_records();
@@ -328,6 +322,7 @@ void FarmSection::normalize_in_place(Value& farm) const {
   const std::string active = member_text(farm, "active_holding_id");
   if (active.empty() || holding(farm, active) == nullptr)
     farm["active_holding_id"] = member_text(farm["holdings"][0], "id");
+  return farm;
 }
 
 // ============================================================================
@@ -436,7 +431,7 @@ void FarmSection::apply_change(Value& state, const Value& change) const {
   if (!state.is_object()) return;
   // Worked in place: the stored record is brought to form, then changed.
   Value& farm = state["farm"];
-  normalize_in_place(farm);
+  farm = normalize(std::move(farm));
   if (!change.is_object()) return;
   auto whole_key = [&](const char* key) {
     if (const Value* v = find(change, key); v != nullptr && is_number(*v)) farm[key] = as_int(*v);

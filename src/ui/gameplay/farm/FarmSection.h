@@ -38,10 +38,8 @@ class FarmSection {
 
   /// A fresh, normalised section.
   Value initial_state() const;
-  /// A normalised deep copy of a section.
-  Value normalize(const Value& farm) const;
-  /// `normalize` without the copy: the record itself is brought to form.
-  void normalize_in_place(Value& farm) const;
+  /// The section brought to form (pass a copy to keep the record as it was).
+  Value normalize(Value farm) const;
   /// True when `normalize` would give the record back as it is (every key
   /// there, of its kind, nothing to drop), so it can be read in place.
   bool in_form(const Value& farm) const;

@@ -21,9 +21,9 @@ class IRosterSystem : public GameModule, public SectionChangeApplier {
     (void)include_squad_members;
     return initial_state();
   }
-  /// A normalised copy of `section`; the squad's active members are folded in
-  /// only when `include_squad_members` (older saves listed them in the squad alone).
-  virtual Value ensure_roster_defaults(const Value& section, const Value& squad_section,
+  /// `section` brought to form (pass a copy to keep it as it was); the squad's active members are folded
+  /// in only when `include_squad_members` (older saves listed them in the squad alone).
+  virtual Value ensure_roster_defaults(Value section, const Value& squad_section,
                                        bool include_squad_members) const {
     (void)squad_section;
     (void)include_squad_members;

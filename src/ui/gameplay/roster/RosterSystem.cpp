@@ -335,15 +335,8 @@ Value RosterSystem::ensure_state_defaults(const Value& section, const Value& sta
   return ensure_roster_defaults(section, dict_ref(state, "squad"), true);
 }
 
-Value RosterSystem::ensure_roster_defaults(const Value& section, const Value& squad_section,
+Value RosterSystem::ensure_roster_defaults(Value s, const Value& squad_section,
                                            bool include_squad_members) const {
-  Value s = section.is_object() ? section : Value::object();
-  ensure_roster_defaults_in_place(s, squad_section, include_squad_members);
-  return s;
-}
-
-void RosterSystem::ensure_roster_defaults_in_place(Value& s, const Value& squad_section,
-                                                   bool include_squad_members) const {
   if (!s.is_object()) s = Value::object();
   // The fresh record is built only when something is missing or of the wrong kind.
   static const std::vector<std::string> keys = [this] {
@@ -433,6 +426,7 @@ void RosterSystem::ensure_roster_defaults_in_place(Value& s, const Value& squad_
     s["member_states"] = std::move(states);
   }
   s["beds_used"] = _beds_used(s);
+  return s;
 }
 
 Value RosterSystem::_normalized(const Value& state) const {
@@ -995,17 +989,17 @@ void RosterSystem::apply_section_change(Value& state, const Value& change) const
   // state's members, and the squad is read by reference after it.
   Value& roster = state["roster"];
   const Value& squad = dict_ref(state, "squad");
-  ensure_roster_defaults_in_place(roster, squad, false);
+  roster = ensure_roster_defaults(std::move(roster), squad, false);
   if (change.is_object()) {
     for (const auto& [key, value] : change.items()) roster[key] = value;
   }
-  ensure_roster_defaults_in_place(roster, squad, true);
+  roster = ensure_roster_defaults(std::move(roster), squad, true);
   roster["job_effects"] = job_effects_of(state, roster);
 }
 
 void RosterSystem::refresh_runtime_effects(Value& state) const {
   Value& roster = state["roster"];
-  ensure_roster_defaults_in_place(roster, dict_ref(state, "squad"), false);
+  roster = ensure_roster_defaults(std::move(roster), dict_ref(state, "squad"), false);
   roster["job_effects"] = job_effects_of(state, roster);
 }
 

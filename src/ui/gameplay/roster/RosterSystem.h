@@ -67,11 +67,8 @@ class RosterSystem : public TableModule<RosterSystem, IRosterSystem> {
   void refresh_runtime_effects(Value& state) const override;
   Value reconcile_story_unlocks(Value& state) const override;
   Value initial_state_with_squad(const Value& squad_section, bool include_squad_members) const override;
-  Value ensure_roster_defaults(const Value& section, const Value& squad_section,
+  Value ensure_roster_defaults(Value section, const Value& squad_section,
                                bool include_squad_members) const override;
-  /// `ensure_roster_defaults` without the copy: the record itself is brought to form.
-  void ensure_roster_defaults_in_place(Value& section, const Value& squad_section,
-                                       bool include_squad_members) const;
 
   // --- Rules other code and tests read -------------------------------------------
   /// The guest-book page of an absolute day, skipping owned ids.

@@ -109,7 +109,7 @@ bool RunCheckpoints::take_checkpoint_save(Value& state, Value&& effect) {
 
   // Edited in place: the record holds every checkpoint, too much to copy.
   Value& run = state["run_state"];
-  RunLifecycleSystem::ensure_run_state_in_place(run);
+  run = RunLifecycleSystem::ensure_run_state(std::move(run));
   Value& checkpoints = run["checkpoints"];
   Value record = Value::object();
   reserve_members(record, 5);
@@ -129,20 +129,15 @@ bool RunCheckpoints::take_checkpoint_save(Value& state, Value&& effect) {
   // growth would copy every stored game deeply (its keys are const).
   if (!has(checkpoints, id)) reserve_members(checkpoints, checkpoints.size() + 1);
   checkpoints[id] = std::move(record);  // an existing id keeps its place
-  prune_checkpoints_in_place(checkpoints, id);
+  checkpoints = prune_checkpoints(std::move(checkpoints), id);
   run["last_checkpoint_id"] = id;
-  RunLifecycleSystem::ensure_run_state_in_place(run);
+  run = RunLifecycleSystem::ensure_run_state(std::move(run));
   return true;
 }
 
-Value RunCheckpoints::prune_checkpoints(const Value& checkpoints, const std::string& protected_id) {
-  Value out = checkpoints;
-  prune_checkpoints_in_place(out, protected_id);
-  return out;
-}
-
-void RunCheckpoints::prune_checkpoints_in_place(Value& checkpoints, const std::string& protected_id) {
-  if (!checkpoints.is_object() || static_cast<int64_t>(checkpoints.size()) <= MAX_CHECKPOINTS) return;
+Value RunCheckpoints::prune_checkpoints(Value checkpoints, const std::string& protected_id) {
+  if (!checkpoints.is_object() || static_cast<int64_t>(checkpoints.size()) <= MAX_CHECKPOINTS)
+    return checkpoints;
   struct Entry {
     std::string id;
     int64_t day;
@@ -175,6 +170,7 @@ void RunCheckpoints::prune_checkpoints_in_place(Value& checkpoints, const std::s
   reserve_members(out, kept.size());
   for (const Entry& e : kept) out[e.id] = std::move(checkpoints[e.id]);
   checkpoints = std::move(out);
+  return checkpoints;
 }
 
 // ============================================================================

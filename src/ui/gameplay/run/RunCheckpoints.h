@@ -40,8 +40,8 @@ class RunCheckpoints {
   static bool take_checkpoint_save(Value& state, Value&& effect);
   /// Keeps the newest MAX_CHECKPOINTS by day, never dropping `protected_id` or
   /// "first_month_settled".
-  static Value prune_checkpoints(const Value& checkpoints, const std::string& protected_id);
-  static void prune_checkpoints_in_place(Value& checkpoints, const std::string& protected_id);
+  /// Pass a copy to keep the record as it was: a caller that rewrites it moves it in and takes it back.
+  static Value prune_checkpoints(Value checkpoints, const std::string& protected_id);
   /// The state restored from the effect's checkpoint; null when the effect is ignored.
   static Value restore_state(const Value& state, const Value& effect);
   /// The first state of the next run; null when the effect is not a map.

@@ -238,13 +238,7 @@ Value RunLifecycleSystem::initial_run_state() {
 
 Value RunLifecycleSystem::initial_state() const { return initial_run_state(); }
 
-Value RunLifecycleSystem::ensure_run_state(const Value& value) {
-  Value run = value.is_object() ? value : Value::object();
-  ensure_run_state_in_place(run);
-  return run;
-}
-
-void RunLifecycleSystem::ensure_run_state_in_place(Value& run) {
+Value RunLifecycleSystem::ensure_run_state(Value run) {
   if (!run.is_object()) run = Value::object();
   // Looked up in place: every fate trace and day passes here, and a key
   // built per lookup costs more than the lookup.
@@ -259,6 +253,7 @@ void RunLifecycleSystem::ensure_run_state_in_place(Value& run) {
        {"ending_collection", "checkpoints", "pending_crisis_evidence", "current_ending_evidence"}) {
     if (Value* v = find(run, key); !v->is_object()) *v = Value::object();
   }
+  return run;
 }
 
 const Value& RunLifecycleSystem::run_field(const Value& state, std::string_view key) {
@@ -309,7 +304,7 @@ void RunLifecycleSystem::merge_effects(Value& target, Value&& source) {
 void RunLifecycleSystem::apply_run_change(Value& state, const Value& change) const {
   // Edited in place: a copy of the record would copy every checkpoint.
   Value& run = state["run_state"];
-  ensure_run_state_in_place(run);
+  run = ensure_run_state(std::move(run));
   if (change.is_object()) {
     for (const auto& [key, value] : change.items()) {
       if (key == "append_history") {
@@ -341,7 +336,7 @@ void RunLifecycleSystem::apply_run_change(Value& state, const Value& change) con
       }
     }
   }
-  ensure_run_state_in_place(run);
+  run = ensure_run_state(std::move(run));
 }
 
 void RunLifecycleSystem::apply_section_change(Value& state, const Value& change) const {
@@ -904,7 +899,7 @@ bool RunLifecycleSystem::record_fate_trace(Value& state, const Value& metrics_be
   // Appended where the ledger lies, the entry moved in: the run change would
   // copy it twice.
   Value& run = state["run_state"];
-  ensure_run_state_in_place(run);
+  run = ensure_run_state(std::move(run));
   Value& ledger = *find(run, "fate_ledger");
   ledger.push_back(std::move(entry));
   while (static_cast<int64_t>(ledger.size()) > MAX_FATE_LEDGER) ledger.erase(ledger.begin());

@@ -77,10 +77,10 @@ class RunLifecycleSystem : public TableModule<RunLifecycleSystem, IRunLifecycleS
   // --- Shared rules --------------------------------------------------------------
   /// The sixteen fields of a fresh run state.
   static Value initial_run_state();
-  /// A shallow copy with every missing field defaulted and mistyped containers emptied.
-  static Value ensure_run_state(const Value& value);
-  /// The same defaults applied in place (a non-object becomes the fresh record).
-  static void ensure_run_state_in_place(Value& run);
+  /// The record with every missing field defaulted and mistyped containers emptied (a non-object becomes
+  /// the fresh record). Pass a copy to keep it as it was: the record holds every checkpoint, so a caller
+  /// that rewrites it moves it in and takes it back.
+  static Value ensure_run_state(Value run);
   /// One field of `state.run_state` as ensure_run_state would give it, read in
   /// place: the record holds every checkpoint, far too much to copy per read.
   static const Value& run_field(const Value& state, std::string_view key);

@@ -1254,18 +1254,18 @@ void TradeSystem::apply_section_change(Value& state, const Value& change) const 
   if (!change.is_object()) return;
   // Worked in place: a change names only the keys it rewrites.
   Value& section = state["trade"];
-  ensure_defaults_in_place(section);
+  section = ensure_state_defaults(std::move(section));
   for (const auto& [key, value] : change.items()) section[key] = value;
-  ensure_defaults_in_place(section);
+  section = ensure_state_defaults(std::move(section));
 }
 
 void TradeSystem::take_section_change(Value& state, Value&& change) const {
   if (!change.is_object()) return;
   // As above, the change's values moved in: the day's orders are not copied.
   Value& section = state["trade"];
-  ensure_defaults_in_place(section);
+  section = ensure_state_defaults(std::move(section));
   for (auto& [key, value] : change.get_ref<Value::object_t&>()) section[key] = std::move(value);
-  ensure_defaults_in_place(section);
+  section = ensure_state_defaults(std::move(section));
 }
 
 Value TradeSystem::initial_state() const {
@@ -1282,17 +1282,10 @@ Value TradeSystem::ensure_state_defaults(const Value& section, const Value& /*st
   return ensure_state_defaults(section);
 }
 
-Value TradeSystem::ensure_state_defaults(const Value& section) const {
-  if (!section.is_object()) return initial_state();
-  Value out = section;
-  ensure_defaults_in_place(out);
-  return out;
-}
-
-void TradeSystem::ensure_defaults_in_place(Value& section) const {
+Value TradeSystem::ensure_state_defaults(Value section) const {
   if (!section.is_object()) {
     section = initial_state();
-    return;
+    return section;
   }
   static const Value initial = initial_state();  // the same for every config
   for (const auto& [key, value] : initial.items()) {
@@ -1302,6 +1295,7 @@ void TradeSystem::ensure_defaults_in_place(Value& section) const {
     if (!section[key].is_array()) section[key] = Value::array();
   }
   if (!section["sold_today"].is_object()) section["sold_today"] = Value::object();
+  return section;
 }
 
 }  // namespace tv

@@ -70,9 +70,8 @@ class TradeSystem : public TableModule<TradeSystem>, public SectionChangeApplier
   /// A copy with every missing key added and mistyped lists/maps emptied; a
   /// section that is not a dictionary becomes the initial state.
   Value ensure_state_defaults(const Value& section, const Value& state) const override;
-  Value ensure_state_defaults(const Value& section) const;
-  /// `ensure_state_defaults` without the copy: the section itself is brought to form.
-  void ensure_defaults_in_place(Value& section) const;
+  /// The same for a section of the caller's (pass a copy to keep it as it was).
+  Value ensure_state_defaults(Value section) const;
 
   /// Refreshes the board for the new day, clears the day's sales and expires
   /// overdue orders; `balance` is unused.

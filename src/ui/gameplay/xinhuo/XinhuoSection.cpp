@@ -86,17 +86,10 @@ Value XinhuoSection::initial_record() {
                {"rare_material_purchased", Value::array()}};
 }
 
-Value XinhuoSection::normalize(const Value& record) {
-  if (!record.is_object()) return initial_record();
-  Value out = record;
-  normalize_in_place(out);
-  return out;
-}
-
-void XinhuoSection::normalize_in_place(Value& record) {
+Value XinhuoSection::normalize(Value record) {
   if (!record.is_object()) {
     record = initial_record();
-    return;
+    return record;
   }
   // The defaults are read, never built per call: a settled record has every key.
   static const Value defaults = initial_record();
@@ -128,12 +121,13 @@ void XinhuoSection::normalize_in_place(Value& record) {
   whole_within("unlocked_batch", 0, MAX_BATCH);
   whole_within("toast_seq", 0, NO_CAP);
   whole_within("rare_material_day", 0, NO_CAP);
+  return record;
 }
 
 void XinhuoSection::apply_change(Value& state, const Value& change) {
   // Worked in place: the section is only ever rewritten here.
   Value& r = state["xinhuo"];
-  normalize_in_place(r);
+  r = normalize(std::move(r));
   if (!change.is_object()) return;
   auto at = [&change](const char* key) { return find(change, key); };
   // 1. Flags.
@@ -195,7 +189,7 @@ void XinhuoSection::apply_change(Value& state, const Value& change) {
     for (const Value& toast : *v) add_toast(r, toast);
   }
   // 13. ("earned_milestones_data" rides along for the dispatcher only.)
-  normalize_in_place(r);
+  r = normalize(std::move(r));
 }
 
 }  // namespace tv

@@ -29,10 +29,9 @@ class XinhuoSection {
 
   /// A fresh record: asleep, no points, an empty bottle.
   static Value initial_record();
-  /// A normalised deep copy; anything but a dictionary gives the fresh record.
-  static Value normalize(const Value& record);
-  /// `normalize` without the copy: the record itself is brought to form.
-  static void normalize_in_place(Value& record);
+  /// The record brought to form (pass a copy to keep it as it was); anything
+  /// but a dictionary gives the fresh record.
+  static Value normalize(Value record);
   /// The state's section, normalised.
   static Value of(const Value& state) { return normalize(dict_ref(state, "xinhuo")); }
   /// "xinhuo_change": the keys in their fixed order, then the record stored normalised.

@@ -2019,7 +2019,7 @@ TEST(HubSnapshotBuilderTest, AWriteOutsideTheCommandsReachesTheNextRecord) {
     for (const Value& step : first_day()) hub->dispatch(step);
     (void)hub->snapshot();
     const_cast<Value&>(hub->state())[c.section] = c.value;
-    hub->_invalidate_snapshot_cache();
+    hub->wrote_all();
     const auto kept = hub->snapshot();
     EXPECT_EQ(compact_json(kept->at(c.section)), compact_json(c.value));
     auto fresh = GameDataCenter::new_chapter1(play_options());
