@@ -146,7 +146,7 @@ class App {
 
   /// Builds this frame's draw list without rendering (tests), its glyphs
   /// rasterised for `pixels_per_unit` (0: the window's design-to-pixel scale),
-  /// so text drawn smaller than the design keeps its thin strokes.
+  /// so text drawn smaller than the design size keeps its thin strokes.
   const DrawList& build_draw_list(float pixels_per_unit = 0);
   /// Renders the UI at `size` pixels (design width scaled to it; the viewport
   /// is laid out for that aspect meanwhile) and writes a PNG. {0,0} = the

@@ -275,16 +275,16 @@ void XinhuoCinematicOverlay::_resized() {
 }
 
 gfx::Vec2 XinhuoCinematicOverlay::panel_size_for(gfx::Vec2 area) {
-  // Before the first layout the overlay has no size yet: the design's panel.
+  // Before the first layout the overlay has no size yet: the full-size panel.
   if (area.x <= 1 || area.y <= 1) return {PANEL_WIDTH, PANEL_HEIGHT};
   const float side = float(UIStyle::POPUP_SAFE_MARGIN);
   return {std::clamp(area.x - 2 * side, 0.f, PANEL_WIDTH), std::clamp(area.y - 2 * side, 0.f, PANEL_HEIGHT)};
 }
 
 void XinhuoCinematicOverlay::fit_panel() {
-  // The panel is the design's width on a phone that holds it; a narrower one
+  // The panel is its full width on a phone that holds it; a narrower one
   // takes it inside its edges, with the margins in proportion, so no word runs
-  // off the screen. It is as tall as its words need, up to the design's height
+  // off the screen. It is as tall as its words need, up to its full height
   // (a short intro is not a tall empty board).
   const Vec2 most = panel_size_for(size());
   // A smaller phone's panel keeps its words closer to its frame and to each other, at the least

@@ -60,7 +60,7 @@ class XinhuoCinematicOverlay : public gfx::Control {
   static constexpr double AUTO_DISMISS = 12.0;
   static constexpr float PANEL_WIDTH = 928.f, PANEL_HEIGHT = 1350.f;
   static constexpr float SCANLINE_INSET = 44.f;
-  /// The panel's size over an overlay of `area`: the design's, or inside a smaller
+  /// The panel's size over an overlay of `area`: its full size, or inside a smaller
   /// phone's edges by the popup margin.
   static gfx::Vec2 panel_size_for(gfx::Vec2 area);
   /// The design size the embers' points are given in.

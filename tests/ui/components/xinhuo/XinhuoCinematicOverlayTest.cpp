@@ -143,7 +143,7 @@ TEST_F(XinhuoCinematicTest, ASecondPlayWhilePlayingChangesNothingAndCloseConfirm
 }
 
 // The announcement and the screen intros on the phones a player has: the panel and every word of it
-// inside the screen, whole, none shortened; the design's panel where it fits; a short intro on a
+// inside the screen, whole, none shortened; the full-size panel where it fits; a short intro on a
 // panel no taller than its words.
 TEST(XinhuoCinematicFitTest, ThePanelAndItsWordsStayOnEveryPhone) {
   struct Row {
