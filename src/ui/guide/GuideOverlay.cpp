@@ -64,8 +64,6 @@ void GuideOverlay::build() {
   blocker_->set_color(SCRIM_COLOR);
   blocker_->set_mouse_filter(gfx::MouseFilter::Stop);
   dim_.build(*this, SCRIM_COLOR);
-  // Clear pieces that still swallow presses on the lit card round the target.
-  hold_.build(*this, gfx::Color{0.f, 0.f, 0.f, 0.f});
   highlight_ = make_child<gfx::Panel>("TargetHighlight");
   highlight_->set_style(PaperPanel::board({.fill = {0.98f, 0.76f, 0.22f, 0.12f},
                                            .border = UIStyle::COLOR_GRAIN_GOLD,
@@ -209,7 +207,6 @@ void GuideOverlay::layout() {
   const gfx::Vec2 screen = screen_size();
   blocker_->set_visible(!has_target_ && !frame_only_);
   dim_.clear();
-  hold_.clear();
   highlight_->hide();
   card_->set_visible(!frame_only_);
   if (frame_only_) {
@@ -239,6 +236,7 @@ void GuideOverlay::layout() {
     blocker_->show();
     return;  // the card keeps its place
   }
+  dim_.cover(screen, cut);
   highlight_->set_position(cut.pos);
   highlight_->set_size(cut.size);
   highlight_->show();
@@ -253,10 +251,6 @@ void GuideOverlay::layout() {
   gfx::Rect2 keep = context_rect_.intersection({{0, 0}, screen});
   if (keep.empty()) keep = cut;
   if (const auto [above, under] = room(keep); above < card_h && under < card_h) keep = cut;
-  // The card the target sits on stays lit, so its goal reads beside the lit
-  // button; only the button itself takes a press.
-  dim_.cover(screen, keep);
-  if (!(keep == cut)) hold_.cover(screen, cut);
   const auto [room_above, room_below] = room(keep);
   const float centre_y = target_rect_.pos.y + target_rect_.size.y * 0.5f;
   bool below = centre_y < screen.y * 0.5f;

@@ -97,7 +97,6 @@ class GuideOverlay : public gfx::Control {
 
   gfx::ColorRect* blocker_ = nullptr;
   SpotlightDim dim_;
-  SpotlightDim hold_;
   gfx::Panel* highlight_ = nullptr;
   gfx::PanelContainer* card_ = nullptr;
   gfx::Label* title_ = nullptr;

@@ -227,20 +227,6 @@ TEST_F(GuideOverlayTest, TheCardKeepsOffTheCardItsTargetSitsOn) {
     if (row.room) {
       EXPECT_TRUE(card.intersection(holder->global_rect()).empty()) << "over the card it explains";
     }
-    // The goal beside the button is read, not left under the scrim; a tap on
-    // it is still swallowed.
-    const gfx::Rect2 goal_box = goal->global_rect();
-    bool dimmed = false;
-    bool swallowed = false;
-    for (Node* child : o->get_children()) {
-      auto* piece = dynamic_cast<gfx::ColorRect*>(child);
-      if (piece == nullptr || !piece->is_visible_in_tree()) continue;
-      const gfx::Rect2 box = piece->global_rect();
-      if (!box.intersection(goal_box).empty() && piece->color().a > 0.f) dimmed = true;
-      if (box.has_point(goal_box.pos + goal_box.size * 0.5f)) swallowed = true;
-    }
-    EXPECT_EQ(dimmed, !row.room) << "the goal's text under the scrim";
-    EXPECT_TRUE(swallowed) << "a tap on the goal reaches the page";
   }
 }
 
