@@ -321,10 +321,9 @@ void WorldMapOverlay::build_drawer() {
   tagline_->set_text("地点用途");
   description_ = line("LocationDescription", UIStyle::COLOR_CARD_PAPER);
   description_->set_autowrap(true);
-  // Three lines of room, so a place's tagline and description read whole: a clipped label asks for
-  // one line and drew its second over the cost.
-  description_->set_max_lines(3);
-  description_->set_custom_minimum_size({0, 144});
+  description_->set_max_lines(2);
+  // Two lines of room: a clipped label asks for one line and drew its second over the cost.
+  description_->set_custom_minimum_size({0, 96});
   cost_ = line("TravelCostLabel", UIStyle::COLOR_CARD_PAPER_DARK);
   reward_ = line("RewardLabel", UIStyle::COLOR_CARD_PAPER_DARK);
   auto* station_panel = column->add_child(std::make_unique<gfx::PanelContainer>("StationStatusPanel"));
@@ -481,8 +480,8 @@ void WorldMapOverlay::apply_drawer() {
   enter_location_->set_visible(R::flag(info, "is_current") && !R::text(info, "node_id").empty());
   apply_station_line();
   apply_slots();
-  // The drawer is as tall as this place's lines.
-  relayout();
+  // A narrow drawer is as tall as this place's lines.
+  if (narrow_) relayout();
 }
 
 void WorldMapOverlay::apply_station_line() {
@@ -718,6 +717,8 @@ void WorldMapOverlay::fit_to_width() {
   day_->set_autowrap(narrow_);
   day_->set_max_lines(narrow_ ? 2 : 1);
   day_->set_clip_text(!narrow_);
+  description_->set_max_lines(narrow_ ? 3 : 2);
+  description_->set_custom_minimum_size({0, narrow_ ? 144.f : 96.f});
   thumbnail_->set_custom_minimum_size(narrow_ ? Vec2{120, 120} : Vec2{176, 176});
   for (tv::Node* chip : status_row_->get_children())
     if (auto* icon = dynamic_cast<gfx::Control*>(chip->find_child("ChipIcon", true)))
@@ -763,8 +764,8 @@ void WorldMapOverlay::relayout() {
   // A narrow drawer takes the page's width: at the readable text size its lines need it.
   const float drawer_w = narrow ? w - 36.f : std::clamp(std::clamp(0.68f * w, 560.f, 760.f), 0.f, w - 36.f);
   const float drawer_bottom = h - (embedded_ ? c : 12.f);
-  // The drawer is at least as tall as this place's lines and slots.
-  const float drawer_top = h - (c + std::max(d, drawer_->get_combined_minimum_size().y - 6.f) + 6);
+  const float drawer_top =
+      h - (c + (narrow ? std::max(d, drawer_->get_combined_minimum_size().y - 6.f) : d) + 6);
   drawer_rest_ = {{(w - drawer_w) / 2, drawer_top}, {drawer_w, drawer_bottom - drawer_top}};
   if (!drawer_tween_ || !drawer_tween_->is_valid()) place_drawer(0, drawer_->modulate().a);
   const float map_top = header_bottom + 8;

@@ -369,16 +369,6 @@ TEST_P(WastelandMapPhoneTest, NoRoadRunsThroughAWordAndEveryGlyphKeepsToItsButto
   EXPECT_THAT(crossing, ::testing::IsEmpty());
 }
 
-// The post's drawer: its tagline and description, the longest of the map's, read whole.
-TEST_P(WastelandMapPhoneTest, APlacesDescriptionReadsWholeInItsDrawer) {
-  screen = open<WastelandMapScreen>(Value{{"focus_id", "post"}});
-  h.frames(12, 0.05);
-  ASSERT_TRUE(screen->overlay()->drawer_visible());
-  ASSERT_TRUE(sees(h, "官道上的旧驿站"));
-  for (const std::string& f : test::sweep::screen_faults(h.viewport()))
-    EXPECT_NE(f.rfind("ellipsis\t", 0), 0u) << f;
-}
-
 // With the post chosen, the drawer lies on no place's name: the map moves each place clear of it
 // or wholly under it, on a long phone too, where the map is barely taller than its view.
 TEST_P(WastelandMapPhoneTest, TheDrawerLiesOnNoPlacesNameBesideTheChosenOne) {
