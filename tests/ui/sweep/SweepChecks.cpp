@@ -21,6 +21,9 @@
 #include "engine/gfx/Button.h"
 #include "engine/gfx/ColorRect.h"
 #include "engine/gfx/Container.h"
+#include "engine/gfx/FlowContainer.h"
+#include "engine/gfx/GridContainer.h"
+#include "engine/gfx/HBoxContainer.h"
 #include "engine/gfx/Label.h"
 #include "engine/gfx/Panel.h"
 #include "engine/gfx/PanelContainer.h"
@@ -28,6 +31,7 @@
 #include "engine/gfx/TextureButton.h"
 #include "engine/gfx/TextureRect.h"
 #include "engine/gfx/Tween.h"
+#include "engine/gfx/VBoxContainer.h"
 #include "engine/gfx/Viewport.h"
 #include "ui/components/kit/StandInIcons.h"
 #include "ui/components/kit/StandInPicture.h"
@@ -401,18 +405,36 @@ std::vector<std::string> texts_of(const Node* widget, const std::vector<SeenText
   return out;
 }
 
-// "Card3" and "Card" are one kind of row.
+// "Card3" and "Card" are one kind of row, and so are "GrainCard_millet" and "GrainCard_sorghum":
+// what follows the first '_' of a name is the id of the row's own thing.
 std::string row_kind(const Node* n) {
   std::string name = n->name();
+  if (const size_t id = name.find('_'); id != std::string::npos && id > 0) name.resize(id);
   while (!name.empty() && (is_digit(name.back()) || name.back() == '_' || name.back() == '@'))
     name.pop_back();
   return class_name(*n) + "/" + name;
 }
 
+// A box that only lays out what it holds, drawn as nothing of its own: a grid's row.
+bool layout_box(const Node* n) {
+  const std::type_info& kind = typeid(*n);
+  return kind == typeid(gfx::HBoxContainer) || kind == typeid(gfx::VBoxContainer) ||
+         kind == typeid(gfx::GridContainer) || kind == typeid(gfx::FlowContainer);
+}
+
+// The child of `top` on the way down to `c`.
+const Node* child_towards(const Node* top, const Node* c) {
+  const Node* row = c;
+  while (row->get_parent() != top) row = row->get_parent();
+  return row;
+}
+
 // Whether two texts are one line of two rows of one list, so their words repeat on purpose:
 // the same place in two widgets of one kind that show other things besides (two order cards,
-// two tree nodes; two that show all the same are one thing shown twice), or two rows of the
-// same kind under the box that holds them both.
+// two tree nodes; two that show all the same are one thing shown twice), two rows of the same
+// kind under the box that holds them both, or two cells of one kind that show other things
+// besides under two rows of that box that only lay them out (a grid whose rows each have a
+// name and a title of their own).
 bool rows_of_one_list(const Control* a, const Control* b, const std::vector<SeenText>& seen) {
   const Node* wa = own_widget(a);
   const Node* wb = own_widget(b);
@@ -422,16 +444,31 @@ bool rows_of_one_list(const Control* a, const Control* b, const std::vector<Seen
   const Node* common = a->get_parent();
   while (common != nullptr && !common->is_ancestor_of(b)) common = common->get_parent();
   if (common == nullptr) return false;
-  auto row_under = [&](const Control* c) {
-    const Node* row = c;
-    while (row->get_parent() != common) row = row->get_parent();
-    return row;
-  };
-  const Node* ra = row_under(a);
-  const Node* rb = row_under(b);
-  // A text that is itself the row is a line of the card, not a row of a list.
-  if (ra == a || rb == b) return false;
-  return row_kind(ra) == row_kind(rb);
+  const Node* ra = child_towards(common, a);
+  const Node* rb = child_towards(common, b);
+  for (bool in_grid = false;; in_grid = true) {
+    // A text that is itself the row is a line of the card, not a row of a list.
+    if (ra == a || rb == b) return false;
+    if (row_kind(ra) == row_kind(rb)) return !in_grid || texts_of(ra, seen) != texts_of(rb, seen);
+    if (!layout_box(ra) || !layout_box(rb) || class_name(*ra) != class_name(*rb)) return false;
+    ra = child_towards(ra, a);
+    rb = child_towards(rb, b);
+  }
+}
+
+// The value a label names where it stands in a row beside it: the next text of its row.
+const SeenText* value_beside(const SeenText& label, const std::vector<SeenText>& seen) {
+  const Control* row = label.control->parent_control();
+  if (dynamic_cast<const gfx::HBoxContainer*>(row) == nullptr) return nullptr;
+  bool after = false;
+  for (const SeenText& t : seen) {
+    if (&t == &label) {
+      after = true;
+    } else if (after) {
+      return row->is_ancestor_of(t.control) ? &t : nullptr;
+    }
+  }
+  return nullptr;
 }
 
 // The fact a text states, as it can be compared: no spaces, the colon of a
@@ -450,6 +487,14 @@ bool states_a_fact(const std::string& fact) {
   const auto words = std::count_if(cps.begin(), cps.end(), [](char32_t c) { return is_cjk(c); });
   const bool number = std::any_of(cps.begin(), cps.end(), [](char32_t c) { return c >= U'0' && c <= U'9'; });
   return words >= 4 || (number && words >= 2);
+}
+
+// One label beside two different values ("城墙耐久 76" now, "城墙耐久 94" after the upgrade)
+// states two facts; beside one value twice, or with no value beside it, the words are one.
+bool labels_of_two_values(const SeenText& a, const SeenText& b, const std::vector<SeenText>& seen) {
+  const SeenText* va = value_beside(a, seen);
+  const SeenText* vb = value_beside(b, seen);
+  return va != nullptr && vb != nullptr && fact_of(va->text) != fact_of(vb->text);
 }
 
 // The tallest band across `r` with nothing in it: no text and nothing drawn there (drawn after
@@ -556,7 +601,8 @@ std::vector<std::string> screen_faults(gfx::Viewport& viewport) {
         for (size_t j = i + 1; j < texts.size() && !twice; ++j)
           twice = !ancestor_of(texts[i]->control, texts[j]->control) &&
                   !ancestor_of(texts[j]->control, texts[i]->control) &&
-                  !rows_of_one_list(texts[i]->control, texts[j]->control, seen);
+                  !rows_of_one_list(texts[i]->control, texts[j]->control, seen) &&
+                  !labels_of_two_values(*texts[i], *texts[j], seen);
       if (twice) found.insert(fault("twice", texts.front()->text));
     }
   }

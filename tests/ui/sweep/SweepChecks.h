@@ -16,7 +16,9 @@
 //   contrast  a body text under 4.5:1 against what lies behind it (with the ratio)
 //   struck    a line drawn through a text (a link, a rule) with nothing between
 //   twice     the same fact twice on one page: one text, or one phrase of it, in
-//             two places that are not rows of one list
+//             two places that are not rows of one list (rows of one kind, named
+//             apart by a number or by an id after '_', under one box or in the rows
+//             of one grid); one label beside two different values states two facts
 //   covered   texts partly under a box drawn above them ("box over text | text")
 //   overlap   two texts over each other ("text / text")
 //   cut       a box cut by the screen's edge or by the box it sits in

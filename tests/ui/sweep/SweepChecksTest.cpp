@@ -13,6 +13,7 @@
 #include "engine/gfx/Button.h"
 #include "engine/gfx/Canvas.h"
 #include "engine/gfx/ColorRect.h"
+#include "engine/gfx/HBoxContainer.h"
 #include "engine/gfx/Label.h"
 #include "engine/gfx/Panel.h"
 #include "engine/gfx/PanelContainer.h"
@@ -331,6 +332,101 @@ TEST_F(SweepChecksTest, ACardShownTwiceInAListIsOneThingTwice) {
     words->make_child<gfx::Label>("好感达到 25/100", "Bond");
   }
   EXPECT_THAT(faults(), ElementsAre("twice\t好感达到 25/100"));
+}
+
+// Lines that rows of one list each say on purpose, beside the same words standing for one fact
+// said twice: a rule that lets the rows through must still find the repeat.
+TEST_F(SweepChecksTest, RowsOfOneListRepeatTheirLinesWhileOneFactSaidTwiceIsFound) {
+  using Build = std::function<void(gfx::Control*)>;
+  // A row of grain cards, each a button named after its grain, as the market lays them out.
+  auto grain_cards = [](gfx::Control* area, std::vector<std::pair<const char*, const char*>> grains) {
+    auto* cards = area->make_child<gfx::HBoxContainer>("GrainCards");
+    cards->set_rect({40, 40, 1000, 400});
+    for (const auto& [name, id] : grains) {
+      auto* card = cards->make_child<gfx::Button>("", std::string("GrainCard_") + id);
+      card->set_custom_minimum_size({480, 400});
+      auto* col = card->make_child<gfx::VBoxContainer>("Column");
+      col->set_full_rect(18);
+      col->make_child<gfx::Label>(name, "Name");
+      col->make_child<gfx::Label>("现货买入 41文 / 斤", "Price");
+      col->make_child<gfx::Label>("涨31文", "Trend");
+    }
+  };
+  // The six places of a formation: rows of its grid, each under its own title.
+  auto slot_grid = [](gfx::Control* area, bool numbered) {
+    auto* grid = area->make_child<gfx::VBoxContainer>("SlotGrid");
+    grid->set_rect({40, 40, 1000, 900});
+    int index = 0;
+    for (const char* row : {"FrontRow", "MiddleRow"}) {
+      grid->make_child<gfx::Label>(std::string(row) == "FrontRow" ? "前阵" : "中阵", "RowTitle");
+      auto* cells = grid->make_child<gfx::HBoxContainer>(row);
+      for (int k = 0; k < 2; ++k) {
+        auto* slot = cells->make_child<gfx::Button>("", "PositionSlot_" + std::to_string(++index));
+        slot->set_custom_minimum_size({400, 300});
+        auto* box = slot->make_child<gfx::VBoxContainer>("Box");
+        box->set_full_rect(10);
+        if (numbered) box->make_child<gfx::Label>("第" + std::to_string(index) + "位", "SlotNumber");
+        box->make_child<gfx::Label>("点击选人", "EmptyHint");
+      }
+    }
+  };
+  // What a building's level gives now and after its upgrade, one panel each side of the arrow.
+  auto before_after = [](gfx::Control* area, const char* now, const char* next) {
+    auto* preview = area->make_child<gfx::HBoxContainer>("Preview");
+    preview->set_rect({40, 40, 1000, 200});
+    for (auto [name, value] : {std::pair{"CurrentPanel", now}, std::pair{"NextPanel", next}}) {
+      auto* panel = preview->make_child<gfx::PanelContainer>(name);
+      panel->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+      auto* row = panel->make_child<gfx::VBoxContainer>("Rows")->make_child<gfx::HBoxContainer>("EffectRow");
+      row->make_child<gfx::Label>("城墙耐久", "EffectLabel")->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+      row->make_child<gfx::Label>(value, "EffectValue");
+    }
+  };
+  struct Case {
+    const char* what;
+    Build build;
+    std::vector<std::string> faults;
+  };
+  const std::vector<Case> cases = {
+      {"two grains at one price and one trend, a card each",
+       [&](gfx::Control* area) {
+         grain_cards(area, {{"粟米", "millet"}, {"高粱", "sorghum"}});
+       },
+       {}},
+      {"the price board saying a card's price again",
+       [&](gfx::Control* area) {
+         grain_cards(area, {{"粟米", "millet"}, {"高粱", "sorghum"}});
+         area->make_child<gfx::Label>("现货买入 41文 / 斤", "BoardPrice")->set_rect({40, 600, 500, 50});
+       },
+       {"twice\t现货买入 41文 / 斤"}},
+      {"empty places of a grid whose rows have titles of their own",
+       [&](gfx::Control* area) { slot_grid(area, true); },
+       {}},
+      {"the grid's hint said again under it",
+       [&](gfx::Control* area) {
+         slot_grid(area, true);
+         area->make_child<gfx::Label>("点击选人", "Footer")->set_rect({40, 1200, 300, 50});
+       },
+       {"twice\t点击选人"}},
+      {"empty cells that show nothing but the same words",
+       [&](gfx::Control* area) { slot_grid(area, false); },
+       {"twice\t点击选人"}},
+      {"one label beside the level's value now and after the upgrade",
+       [&](gfx::Control* area) { before_after(area, "76", "94"); },
+       {}},
+      {"one label beside the same value on both sides",
+       [&](gfx::Control* area) { before_after(area, "76", "76"); },
+       {"twice\t城墙耐久"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto* area = page->make_child<gfx::Control>("Area");
+    area->set_full_rect();
+    c.build(area);
+    EXPECT_THAT(faults(), UnorderedElementsAreArray(c.faults));
+    area->queue_free();
+    h.frames(1);
+  }
 }
 
 TEST_F(SweepChecksTest, APanelWithNothingAcrossMostOfItStandsEmpty) {
