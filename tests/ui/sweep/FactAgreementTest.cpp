@@ -1,7 +1,8 @@
 // One number per fact: in each played game (a new game, day 10, past the
 // month, and a careless game at its bad ending), every page that shows one of
-// the facts a player checks from page to page (the household's water and grain,
-// the food in store, the xinhuo points, the wall's strength, the ending's name)
+// the facts a player checks from page to page (the household's water and the clean
+// water of it, the food in store in grain terms and by weight, the rice jar's loose
+// grain, the xinhuo points, the wall's strength, the ending's name)
 // is opened as a player opens it, and what it reads there must be what every
 // other page reads.
 //
@@ -48,14 +49,21 @@ struct Reading {
 
 const std::vector<Reading>& readings() {
   static const std::vector<Reading> list{
-      // The water the household drinks.
+      // The water in the jar, muddy water too: the home's figure and its water account.
       {"饮水", "world_hub", "", "", "^饮水\n([0-9]+)升$"},
-      {"饮水", "cooking", "", "", "(?:^|　)净水 ([0-9]+)"},
-      // The grain in store, in 升.
-      {"余粮", "farm_field", "", "余粮", "^([0-9.]+)升"},
+      {"饮水", "world_hub", "WaterLabel", "水缸存水", "^([0-9]+)升$"},
+      // The clean water of it, which the stove cooks with.
+      {"净水", "cooking", "", "", "(?:^|　)净水 ([0-9]+)"},
+      {"净水", "world_hub", "WaterLabel", "其中干净井水", "^([0-9]+)升$"},
+      // The food in store in grain terms, every food counted by what it feeds.
       {"余粮", "cooking", "", "", "^余粮 ([0-9.]+)"},
       {"余粮", "defense_event", "", "粮草储备", "^([0-9.]+)升"},
-      {"余粮", "inventory", "", "家中口粮", "^([0-9.]+)升"},
+      {"余粮", "world_hub", "FoodLabel", "家中口粮折算", "^([0-9.]+)斤$"},
+      // The loose grain in the rice jar. The store shows no figure of all its food in grain
+      // terms: its household card gives this grain beside the other food's weight.
+      {"散粮", "farm_field", "", "余粮", "^([0-9.]+)升"},
+      {"散粮", "inventory", "", "家中口粮", "^([0-9.]+)升"},
+      {"散粮", "world_hub", "FoodLabel", "其中米缸散粮", "^([0-9.]+)斤$"},
       // All the food in store, in 斤.
       {"粮食", "world_hub", "", "", "^粮食\n([0-9]+)斤$"},
       {"粮食", "inventory", "", "家中口粮", "\\+([0-9]+)斤食物"},
@@ -85,9 +93,9 @@ constexpr const char* kViewport = "1080x1920";
 /// any more (a label renamed) would agree with everything, so it fails instead.
 const std::map<std::string, std::vector<std::string>>& shown_twice() {
   static const std::map<std::string, std::vector<std::string>> facts{
-      {"new_game", {"余粮", "饮水"}},
-      {"day10", {"余粮", "粮食", "薪火点", "饮水"}},
-      {"day31", {"余粮", "城墙"}},
+      {"new_game", {"余粮", "散粮", "饮水"}},
+      {"day10", {"余粮", "净水", "粮食", "薪火点", "饮水"}},
+      {"day31", {"余粮", "散粮", "城墙"}},
       {"famine", {"结局"}},
   };
   return facts;
