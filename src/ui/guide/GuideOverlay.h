@@ -12,7 +12,7 @@
 //    two buttons. "我知道了" shows only for a step without a wait; for a
 //    waiting step "跳过引导" works from the frame after the step was set.
 //  - The card lies beside the cut-out, never over it, and beside the card the
-//    target sits on when there is room; over a card that opened
+//    target sits on (or is drawn over) when there is room; over a card that opened
 //    on the page (frame only) there is neither card nor scrim.
 //  - The target is not owned; a freed, hidden or departed target reads as no
 //    target (the whole screen dimmed, no frame).
@@ -110,6 +110,11 @@ class GuideOverlay : public gfx::Control {
   gfx::Rect2 target_rect_{};
   /// The target with the card it sits on, which the guide's card keeps off too.
   gfx::Rect2 context_rect_{};
+  /// The panel the target is drawn over when no card holds it (not owned).
+  const gfx::Control* beneath_ = nullptr;
+  std::weak_ptr<void> beneath_life_;
+  static constexpr double BENEATH_LOOK_SECONDS = 0.25;
+  double beneath_age_ = 0;
   bool frame_only_ = false;
   bool has_target_ = false;
   int64_t skip_token_ = 0;

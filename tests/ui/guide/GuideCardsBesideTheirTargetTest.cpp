@@ -97,7 +97,9 @@ INSTANTIATE_TEST_SUITE_P(
     Played, GuideCardsBesideTheirTargetTest,
     ::testing::Values(Case{"role_book", "coach", "new_game", 1, ScreenHarness::PHONE_SMALL, "丫丫"},
                       Case{"role_book", "coach", "day10", 10, ScreenHarness::PHONE_SMALL, "丫丫"},
-                      Case{"role_book", "coach", "day31", 31, ScreenHarness::PORTRAIT, "丫丫"}),
+                      Case{"role_book", "coach", "day31", 31, ScreenHarness::PORTRAIT, "丫丫"},
+                      Case{"village_overview", "guide", "day10", 10, ScreenHarness::PHONE_SMALL, "‹ 返回"},
+                      Case{"village_overview", "guide", "day10", 10, ScreenHarness::PORTRAIT, "‹ 返回"}),
     [](const ::testing::TestParamInfo<Case>& info) {
       return std::string(info.param.route) + "_" + info.param.state + "_" +
              std::to_string(info.param.phone.w) + "x" + std::to_string(info.param.phone.h);
