@@ -21,8 +21,6 @@
 namespace tv::ui {
 namespace {
 
-constexpr gfx::Color GLOW{0.98f, 0.76f, 0.22f, 0.1f};
-
 gfx::Rect2 bounding(const gfx::Rect2& a, const gfx::Rect2& b) {
   const gfx::Vec2 lo{std::min(a.pos.x, b.pos.x), std::min(a.pos.y, b.pos.y)};
   const gfx::Vec2 hi{std::max(a.end().x, b.end().x), std::max(a.end().y, b.end().y)};
@@ -88,7 +86,7 @@ void GuideOverlay::build() {
   blocker_->set_mouse_filter(gfx::MouseFilter::Stop);
   dim_.build(*this, SCRIM_COLOR);
   highlight_ = make_child<gfx::Panel>("TargetHighlight");
-  highlight_->set_style(PaperPanel::board({.fill = {0.98f, 0.76f, 0.22f, 0.12f},
+  highlight_->set_style(PaperPanel::board({.fill = UIStyle::COLOR_GUIDE_FRAME_FILL,
                                            .border = UIStyle::COLOR_GRAIN_GOLD,
                                            .border_width = 4,
                                            .radius = 18}));
@@ -300,7 +298,7 @@ void GuideOverlay::layout() {
 void GuideOverlay::draw(gfx::Canvas& canvas) {
   if (!has_target_) return;
   const gfx::Rect2 r = target_rect_;
-  canvas.draw_rect({r.pos - gfx::Vec2{6, 6}, r.size + gfx::Vec2{12, 12}}, GLOW, true);
+  canvas.draw_rect({r.pos - gfx::Vec2{6, 6}, r.size + gfx::Vec2{12, 12}}, UIStyle::COLOR_GUIDE_GLOW, true);
   canvas.draw_rect(r, UIStyle::COLOR_GRAIN_GOLD, false, 4.f);
 }
 

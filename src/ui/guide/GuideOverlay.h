@@ -26,6 +26,7 @@
 #include "engine/core/Value.h"
 #include "engine/gfx/Control.h"
 #include "ui/components/kit/SpotlightDim.h"
+#include "ui/tokens/UIStyle.h"
 
 namespace tv::gfx {
 class Button;
@@ -40,7 +41,7 @@ namespace tv::ui {
 class GuideOverlay : public gfx::Control {
  public:
   static constexpr const char* NODE_NAME = "GuideOverlay";
-  static constexpr gfx::Color SCRIM_COLOR{0.07f, 0.045f, 0.025f, 0.58f};
+  static constexpr gfx::Color SCRIM_COLOR = UIStyle::COLOR_GUIDE_SCRIM;
   static constexpr float TARGET_PADDING = 12.f;
   static constexpr float CARD_HEIGHT = 372.f;
   static constexpr float CARD_EDGE = 48.f;
