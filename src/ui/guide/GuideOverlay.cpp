@@ -21,8 +21,6 @@
 namespace tv::ui {
 namespace {
 
-constexpr gfx::Color GLOW{0.98f, 0.76f, 0.22f, 0.1f};
-
 gfx::Rect2 bounding(const gfx::Rect2& a, const gfx::Rect2& b) {
   const gfx::Vec2 lo{std::min(a.pos.x, b.pos.x), std::min(a.pos.y, b.pos.y)};
   const gfx::Vec2 hi{std::max(a.end().x, b.end().x), std::max(a.end().y, b.end().y)};
@@ -42,6 +40,29 @@ const gfx::Control* holding_card(const gfx::Control& target, gfx::Vec2 screen) {
     return p;
   }
   return nullptr;
+}
+
+// The card the target is drawn over when none holds it: the router's back
+// button floats over the page's date band, and a card put just under the
+// button lay over the band's second line on a narrow phone. The nearest
+// panel drawn beneath the target's centre, of the same size limits.
+const gfx::Control* card_beneath(const gfx::Control& target, const gfx::Control& overlay, gfx::Vec2 screen) {
+  gfx::Viewport* vp = target.viewport();
+  if (vp == nullptr) return nullptr;
+  const gfx::Rect2 box = on_screen_box(target);
+  const gfx::Vec2 centre = box.pos + box.size * 0.5f;
+  const gfx::Control* found = nullptr;
+  for (const gfx::Control* c : vp->controls_in_draw_order()) {
+    if (c == &target) break;
+    if (c == &overlay || overlay.is_ancestor_of(c) || !c->is_visible_in_tree()) continue;
+    if (dynamic_cast<const gfx::PanelContainer*>(c) == nullptr &&
+        dynamic_cast<const gfx::Panel*>(c) == nullptr)
+      continue;
+    const gfx::Rect2 r = on_screen_box(*c);
+    if (r.size.y * 2.f > screen.y || r.size.x > screen.x + 1.f || !r.has_point(centre)) continue;
+    found = c;
+  }
+  return found;
 }
 
 void style_button(gfx::Button* b, const char* kind) {
@@ -65,7 +86,7 @@ void GuideOverlay::build() {
   blocker_->set_mouse_filter(gfx::MouseFilter::Stop);
   dim_.build(*this, SCRIM_COLOR);
   highlight_ = make_child<gfx::Panel>("TargetHighlight");
-  highlight_->set_style(PaperPanel::board({.fill = {0.98f, 0.76f, 0.22f, 0.12f},
+  highlight_->set_style(PaperPanel::board({.fill = UIStyle::COLOR_GUIDE_FRAME_FILL,
                                            .border = UIStyle::COLOR_GRAIN_GOLD,
                                            .border_width = 4,
                                            .radius = 18}));
@@ -114,7 +135,8 @@ void GuideOverlay::_resized() {
   queue_redraw();
 }
 
-void GuideOverlay::_process(double) {
+void GuideOverlay::_process(double delta) {
+  beneath_age_ += delta;
   if (target_ != nullptr || has_target_) refresh_target_rect(false);
   // A wrapped body knows its height only once laid out at the card's width.
   if (std::abs(card_height() - card_->size().y) > 0.5f) layout();
@@ -170,7 +192,19 @@ void GuideOverlay::refresh_target_rect(bool force) {
     rect = {g.pos - origin - gfx::Vec2{TARGET_PADDING, TARGET_PADDING},
             g.size + gfx::Vec2{TARGET_PADDING * 2, TARGET_PADDING * 2}};
     has = true;
-    if (const gfx::Control* holder = holding_card(*c, screen_size())) {
+    const gfx::Control* holder = holding_card(*c, screen_size());
+    if (holder == nullptr) {
+      // The draw order is the whole tree's: looked for again when the target moves, and a few
+      // times a second for the page coming in under a button that stays.
+      if (force || !(rect == target_rect_) || !has_target_ || beneath_age_ >= BENEATH_LOOK_SECONDS) {
+        beneath_age_ = 0;
+        const gfx::Control* under = card_beneath(*c, *this, screen_size());
+        beneath_ = under;
+        beneath_life_ = under != nullptr ? under->lifetime() : std::weak_ptr<void>{};
+      }
+      if (!beneath_life_.expired() && beneath_->is_visible_in_tree()) holder = beneath_;
+    }
+    if (holder != nullptr) {
       const gfx::Rect2 h = on_screen_box(*holder);
       context = bounding(rect, {h.pos - origin, h.size});
     } else {
@@ -264,7 +298,7 @@ void GuideOverlay::layout() {
 void GuideOverlay::draw(gfx::Canvas& canvas) {
   if (!has_target_) return;
   const gfx::Rect2 r = target_rect_;
-  canvas.draw_rect({r.pos - gfx::Vec2{6, 6}, r.size + gfx::Vec2{12, 12}}, GLOW, true);
+  canvas.draw_rect({r.pos - gfx::Vec2{6, 6}, r.size + gfx::Vec2{12, 12}}, UIStyle::COLOR_GUIDE_GLOW, true);
   canvas.draw_rect(r, UIStyle::COLOR_GRAIN_GOLD, false, 4.f);
 }
 

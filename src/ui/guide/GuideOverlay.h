@@ -12,7 +12,7 @@
 //    two buttons. "我知道了" shows only for a step without a wait; for a
 //    waiting step "跳过引导" works from the frame after the step was set.
 //  - The card lies beside the cut-out, never over it, and beside the card the
-//    target sits on when there is room; over a card that opened
+//    target sits on (or is drawn over) when there is room; over a card that opened
 //    on the page (frame only) there is neither card nor scrim.
 //  - The target is not owned; a freed, hidden or departed target reads as no
 //    target (the whole screen dimmed, no frame).
@@ -26,6 +26,7 @@
 #include "engine/core/Value.h"
 #include "engine/gfx/Control.h"
 #include "ui/components/kit/SpotlightDim.h"
+#include "ui/tokens/UIStyle.h"
 
 namespace tv::gfx {
 class Button;
@@ -40,7 +41,7 @@ namespace tv::ui {
 class GuideOverlay : public gfx::Control {
  public:
   static constexpr const char* NODE_NAME = "GuideOverlay";
-  static constexpr gfx::Color SCRIM_COLOR{0.07f, 0.045f, 0.025f, 0.58f};
+  static constexpr gfx::Color SCRIM_COLOR = UIStyle::COLOR_GUIDE_SCRIM;
   static constexpr float TARGET_PADDING = 12.f;
   static constexpr float CARD_HEIGHT = 372.f;
   static constexpr float CARD_EDGE = 48.f;
@@ -110,6 +111,11 @@ class GuideOverlay : public gfx::Control {
   gfx::Rect2 target_rect_{};
   /// The target with the card it sits on, which the guide's card keeps off too.
   gfx::Rect2 context_rect_{};
+  /// The panel the target is drawn over when no card holds it (not owned).
+  const gfx::Control* beneath_ = nullptr;
+  std::weak_ptr<void> beneath_life_;
+  static constexpr double BENEATH_LOOK_SECONDS = 0.25;
+  double beneath_age_ = 0;
   bool frame_only_ = false;
   bool has_target_ = false;
   int64_t skip_token_ = 0;

@@ -27,9 +27,6 @@ using gfx::Color;
 using gfx::Rect2;
 using gfx::Vec2;
 
-constexpr Color GLOW{0.12f, 0.95f, 1.f, 0.1f};
-constexpr Color BRACKET{0.75f, 1.f, 1.f, 1.f};
-
 }  // namespace
 
 // The cyan frame on the target: fill, outline and four corner brackets.
@@ -38,15 +35,15 @@ class SystemGuideCoach::Frame : public gfx::Control {
   Frame() : Control("TargetHighlight") { set_mouse_filter(gfx::MouseFilter::Ignore); }
   void draw(gfx::Canvas& c) override {
     const Vec2 s = size();
-    c.draw_rect({{4, 4}, s - Vec2{8, 8}}, GLOW, true);
+    c.draw_rect({{4, 4}, s - Vec2{8, 8}}, UIStyle::COLOR_COACH_GLOW, true);
     c.draw_rect({{0, 0}, s}, CYAN, false, 4.f);
     const float arm = 26.f, w = 7.f;
     const Vec2 corners[4] = {{0, 0}, {s.x, 0}, {s.x, s.y}, {0, s.y}};
     const Vec2 dirs[4] = {{1, 1}, {-1, 1}, {-1, -1}, {1, -1}};
     for (int i = 0; i < 4; ++i) {
       const Vec2 p = corners[i], d = dirs[i];
-      c.draw_line(p, p + Vec2{arm * d.x, 0}, BRACKET, w, true);
-      c.draw_line(p, p + Vec2{0, arm * d.y}, BRACKET, w, true);
+      c.draw_line(p, p + Vec2{arm * d.x, 0}, UIStyle::COLOR_COACH_BRACKET, w, true);
+      c.draw_line(p, p + Vec2{0, arm * d.y}, UIStyle::COLOR_COACH_BRACKET, w, true);
     }
   }
 };
@@ -85,9 +82,9 @@ class SystemGuideCoach::Ring : public gfx::Control {
   void draw(gfx::Canvas& c) override {
     const Vec2 centre = size() * 0.5f;
     const float r = std::min(size().x, size().y) * 0.5f;
-    c.draw_circle(centre, r, {0.02f, 0.16f, 0.2f, 1.f});
+    c.draw_circle(centre, r, UIStyle::COLOR_COACH_RING_DISC);
     c.draw_arc(centre, r - 2, 0, 6.2831853f, CYAN, 4.f, true);
-    c.draw_arc(centre, r - 10, 0, 6.2831853f, {0.12f, 0.95f, 1.f, 0.25f}, 2.f, true);
+    c.draw_arc(centre, r - 10, 0, 6.2831853f, UIStyle::COLOR_COACH_RING_INNER, 2.f, true);
   }
 };
 
@@ -112,7 +109,7 @@ void SystemGuideCoach::build() {
                                       .margin_x = 26,
                                       .margin_y = 22,
                                       .shadow_size = 14,
-                                      .shadow = {0.12f, 0.95f, 1.f, 0.35f}}));
+                                      .shadow = UIStyle::COLOR_COACH_SHADOW}));
   card_->set_mouse_filter(gfx::MouseFilter::Stop);
   auto* row = card_->make_child<gfx::HBoxContainer>("Row");
   row->set_separation(22);
@@ -158,7 +155,7 @@ void SystemGuideCoach::build() {
   skip_ = head->make_child<gfx::Button>(SKIP_TEXT, "SkipButton");
   skip_->set_font(UIStyle::sans_bold_font(), UIStyle::FONT_MIN_READABLE);
   ButtonLook::uniform(gfx::StyleBoxEmpty{{8, 8, 8, 8}})
-      .text({0.62f, 0.85f, 0.9f, 0.85f})
+      .text(UIStyle::COLOR_COACH_SKIP_TEXT)
       .hover_text(CYAN_TEXT)
       .pressed_text(CYAN)
       .apply(skip_);
@@ -175,7 +172,7 @@ void SystemGuideCoach::build() {
   ButtonLook::of(PaperPanel::board({.fill = CYAN, .radius = 14, .margin = 8}))
       .hover(PaperPanel::board({.fill = UIStyle::lightened(CYAN, 0.2f), .radius = 14, .margin = 8}))
       .pressed(PaperPanel::board({.fill = CYAN_DEEP, .radius = 14, .margin = 8}))
-      .text(Color::hex(0x04252B))
+      .text(UIStyle::COLOR_COACH_NEXT_TEXT)
       .apply(next_);
   next_->pressed.connect(this, [this] { complete_step(); });
 
@@ -212,14 +209,14 @@ void SystemGuideCoach::setup_step(const Value& step, Node* target, int index, in
   watch_presses_ = has_target_;
   next_->set_visible(!has_target_);
   if (pulse_) pulse_->kill();
-  frame_->set_modulate({1, 1, 1, 1});
+  frame_->set_modulate(UIStyle::COLOR_PEOPLE_WHITE);
   if (has_target_) {
     pulse_ = frame_->create_tween();
     pulse_->set_loops(0);
-    pulse_->tween_property(frame_, gfx::ControlProperty::Modulate, Color{1.f, 1.35f, 1.35f, 1.f}, 0.55)
+    pulse_->tween_property(frame_, gfx::ControlProperty::Modulate, UIStyle::COLOR_COACH_PULSE, 0.55)
         .set_trans(gfx::Trans::Sine)
         .set_ease(gfx::Ease::InOut);
-    pulse_->tween_property(frame_, gfx::ControlProperty::Modulate, Color{1, 1, 1, 1}, 0.55)
+    pulse_->tween_property(frame_, gfx::ControlProperty::Modulate, UIStyle::COLOR_PEOPLE_WHITE, 0.55)
         .set_trans(gfx::Trans::Sine)
         .set_ease(gfx::Ease::InOut);
   }

@@ -22,6 +22,7 @@
 #include "engine/gfx/Control.h"
 #include "engine/gfx/Tween.h"
 #include "ui/components/kit/SpotlightDim.h"
+#include "ui/tokens/UIStyle.h"
 
 namespace tv::gfx {
 class Button;
@@ -35,11 +36,11 @@ class SystemGuideCoach : public gfx::Control {
  public:
   static constexpr const char* NODE_NAME = "SystemGuideCoach";
   static constexpr const char* SHEN_LIN_PORTRAIT = "res://assets/images/transparent/00_npc/000_ShenLin.png";
-  static constexpr gfx::Color CYAN = gfx::Color::hex(0x1FF2FF);
-  static constexpr gfx::Color CYAN_DEEP = gfx::Color::hex(0x0FB4C8);
-  static constexpr gfx::Color CYAN_TEXT = gfx::Color::hex(0xCFFBFF);
-  static constexpr gfx::Color PANEL_BG{0.012f, 0.085f, 0.115f, 0.94f};
-  static constexpr gfx::Color SCRIM{0.f, 0.028f, 0.045f, 0.66f};
+  static constexpr gfx::Color CYAN = UIStyle::COLOR_COACH_CYAN;
+  static constexpr gfx::Color CYAN_DEEP = UIStyle::COLOR_COACH_CYAN_DEEP;
+  static constexpr gfx::Color CYAN_TEXT = UIStyle::COLOR_COACH_CYAN_TEXT;
+  static constexpr gfx::Color PANEL_BG = UIStyle::COLOR_COACH_PANEL;
+  static constexpr gfx::Color SCRIM = UIStyle::COLOR_COACH_SCRIM;
   static constexpr float TARGET_PADDING = 12.f;
   static constexpr float AVATAR_SIZE = 132.f;
   static constexpr const char* NEXT_TEXT = "知道了";

@@ -326,6 +326,30 @@ class UIStyle {
   static constexpr Color COLOR_TECH_NODE_DISC = Color::hex(0x5A4127);
   static constexpr Color COLOR_TECH_NODE_OUTLINE = Color::hex(0x1A120B);
 
+  // --- Guides and role book --------------------------------------------------------
+  /// The first-session guide: its scrim, the gold glow round its frame, and the frame's fill.
+  static constexpr Color COLOR_GUIDE_SCRIM{0.07f, 0.045f, 0.025f, 0.58f};
+  static constexpr Color COLOR_GUIDE_GLOW{0.98f, 0.76f, 0.22f, 0.1f};
+  static constexpr Color COLOR_GUIDE_FRAME_FILL{0.98f, 0.76f, 0.22f, 0.12f};
+  /// The intro coach's cyan of the xinhuo system: its lines, pressed button, words, card and scrim.
+  static constexpr Color COLOR_COACH_CYAN = Color::hex(0x1FF2FF);
+  static constexpr Color COLOR_COACH_CYAN_DEEP = Color::hex(0x0FB4C8);
+  static constexpr Color COLOR_COACH_CYAN_TEXT = Color::hex(0xCFFBFF);
+  static constexpr Color COLOR_COACH_PANEL{0.012f, 0.085f, 0.115f, 0.94f};
+  static constexpr Color COLOR_COACH_SCRIM{0.f, 0.028f, 0.045f, 0.66f};
+  /// The coach's frame: its fill, its corner brackets, and the tint its pulse swells to.
+  static constexpr Color COLOR_COACH_GLOW{0.12f, 0.95f, 1.f, 0.1f};
+  static constexpr Color COLOR_COACH_BRACKET{0.75f, 1.f, 1.f, 1.f};
+  static constexpr Color COLOR_COACH_PULSE{1.f, 1.35f, 1.35f, 1.f};
+  /// The card's glow, the portrait's ring (its disc and inner line), "跳过引导" and "知道了"'s words.
+  static constexpr Color COLOR_COACH_SHADOW{0.12f, 0.95f, 1.f, 0.35f};
+  static constexpr Color COLOR_COACH_RING_DISC{0.02f, 0.16f, 0.2f, 1.f};
+  static constexpr Color COLOR_COACH_RING_INNER{0.12f, 0.95f, 1.f, 0.25f};
+  static constexpr Color COLOR_COACH_SKIP_TEXT{0.62f, 0.85f, 0.9f, 0.85f};
+  static constexpr Color COLOR_COACH_NEXT_TEXT = Color::hex(0x04252B);
+  /// A role book row of a person not yet met.
+  static constexpr Color COLOR_ROLE_LOCKED_ROW_TINT{0.72f, 0.68f, 0.6f, 0.88f};
+
   // --- sizes (pixels of the 1080 x 1920 page) --------------------------------------
   static constexpr int PAGE_WIDTH = 1080;
   static constexpr int PAGE_HEIGHT = 1920;

@@ -519,7 +519,7 @@ void SquadScreen::build_list() {
     gfx::StyleBox paper = UIStyle::asset_v2_card_style(chosen, 18);
     auto* row = button(list_, "", "BtnRelation_" + safe_name(name), paper, paper, UIStyle::COLOR_INK, 28);
     row->set_custom_minimum_size({0, vw <= 720 ? 410.f : 340.f});
-    if (locked) row->set_modulate({0.72f, 0.68f, 0.6f, 0.88f});
+    if (locked) row->set_modulate(UIStyle::COLOR_ROLE_LOCKED_ROW_TINT);
     row->set_meta("character_name", name);
     auto* box = row->add_child(std::make_unique<gfx::VBoxContainer>("RowBox"));
     box->set_full_rect(26);
