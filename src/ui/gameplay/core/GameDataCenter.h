@@ -179,7 +179,8 @@ class GameDataCenter final : public ISaveCodecHub {
   Signal<> state_changed;
 
  private:
-  // Every write of the state names what it wrote through one of these: the
+  // Every write of the state names what it wrote through one of these, or
+  // through the public `wrote_all` when it wrote the whole state: the
   // sections' revisions move and the records handed out go.
   void _wrote(std::string_view section);
   /// The sections an effects set writes.

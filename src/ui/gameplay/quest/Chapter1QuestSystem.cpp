@@ -1238,6 +1238,10 @@ Value Chapter1QuestSystem::update_effects(const Value& state, const Value& previ
   };
   if (newly.empty()) {
     if (!canonical_equal(section, previous)) {
+      // Written as built (a side quest run out overnight): the observers after
+      // the day see it by value instead of rebuilding it to learn it stands.
+      if (live && shown.empty() && closed_in.empty())
+        _kept->section_written(_day_marks, section, picks_read(state));
       effects["quest_state"] = std::move(section);
       if (!closed_in.empty()) {
         for (const Value& v : closed_in) flag_quest(v);

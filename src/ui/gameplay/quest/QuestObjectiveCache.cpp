@@ -80,6 +80,7 @@ void QuestObjectiveCache::section_rebuilt(const std::vector<std::string>& shown,
                                           const std::vector<int64_t>& day_marks, const Value& section,
                                           const Value& picks) {
   _section_built = _revisions.now();
+  _section_by_value = false;
   _section_day = today();  // expiry and min_day
   _section_shown_inputs.clear();
   for (const std::string& s : shown) _section_shown_inputs.push_back(_revisions.section_id(s));
@@ -95,6 +96,17 @@ void QuestObjectiveCache::section_rebuilt(const std::vector<std::string>& shown,
   if (!identical_values(_section_picks, picks)) _section_picks = picks;
 }
 
+void QuestObjectiveCache::section_written(const std::vector<int64_t>& day_marks, const Value& section,
+                                          const Value& picks) {
+  _section_built = _revisions.now();
+  _section_by_value = true;
+  _section_day = today();
+  _section_shown_inputs.clear();
+  _section_day_marks = day_marks;
+  _section = section;
+  _section_picks = picks;
+}
+
 bool QuestObjectiveCache::section_day_holds() const {
   // Either way (a rewind goes back): no day between the two on which a pick turns.
   const int64_t now = today();
@@ -105,7 +117,7 @@ bool QuestObjectiveCache::section_day_holds() const {
 }
 
 bool QuestObjectiveCache::section_holds() const {
-  if (_section_built == 0 || _revisions.changed_since(_section_inputs, _section_built) ||
+  if (_section_built == 0 || _section_by_value || _revisions.changed_since(_section_inputs, _section_built) ||
       _revisions.changed_since(_section_shown_inputs, _section_built))
     return false;
   return section_day_holds();

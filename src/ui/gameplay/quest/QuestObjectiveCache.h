@@ -47,6 +47,10 @@ class QuestObjectiveCache {
   /// days in `day_marks` (sorted; the first day a gate opens or a quest runs out).
   void section_rebuilt(const std::vector<std::string>& shown, const std::vector<int64_t>& day_marks,
                        const Value& section, const Value& picks);
+  /// A rebuild that differed from the live section and is written over it:
+  /// kept to be seen by value only (section_seen_as), since the write may
+  /// not come; a rebuild of it gives it back while its picks read the same.
+  void section_written(const std::vector<int64_t>& day_marks, const Value& section, const Value& picks);
   /// True while nothing the rebuild reads beyond the objectives (the section
   /// itself, what picks and shows the quests, a day it turns on) moved since
   /// the last section_rebuilt.
@@ -82,7 +86,8 @@ class QuestObjectiveCache {
   std::vector<int64_t> _section_day_marks;
   Value _section;  // as last rebuilt
   Value _section_picks;
-  uint64_t _section_built = 0;  // 0: not known
+  uint64_t _section_built = 0;     // 0: not known
+  bool _section_by_value = false;  // section_written: never held by revisions
   int64_t _section_day = 0;
   uint64_t _served = 0;
 };

@@ -316,5 +316,61 @@ TEST(QuestObjectiveCacheTest, AfterADayMarksEverySectionMovedAPassComparesWhatTh
   }
 }
 
+// A pass that rebuilds the section into something else (a side quest run out
+// overnight) keeps what it built: the next pass over that section as written
+// writes nothing, and over one the write never reached, or with a pick moved
+// since, writes what a module without kept objectives writes.
+TEST(QuestObjectiveCacheTest, ASectionRebuiltIntoAnotherIsKeptOnlyAsWritten) {
+  const char* QUESTS = R"({"revision":4,"quests":[
+    {"id":"late","type":"side","title":"迟","expires_day":2,
+     "objectives":[{"id":"x","type":"command_success","command_type":"never"}]},
+    {"id":"gated","type":"side","title":"闸","active_when":{"story_flag_present":"open"},
+     "objectives":[{"id":"x","type":"command_success","command_type":"never"}]}]})";
+  struct Case {
+    const char* what;
+    bool written;         // the pass's section put into the state
+    const char* section;  // moved after it ("" for none)
+    const char* change;   // merged with it
+    bool writes;
+  };
+  const Case cases[] = {
+      {"written, nothing moved since", true, "", "{}", false},
+      {"never written", false, "", "{}", true},
+      {"written, a pick moved since", true, "story_flags", R"({"story_flags":{"open":true}})", true},
+      {"written, then written over", true, "quest_state", R"({"quest_state":{"tracked_side_id":"gated"}})",
+       true},
+  };
+  const Value command = J(R"({"type":"survival.rest"})");
+  const Value ok = J(R"({"success":true,"title":"好"})");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Chapter1QuestSystem kept(J(QUESTS), J(R"({"nodes":[]})"));
+    const Chapter1QuestSystem fresh(J(QUESTS), J(R"({"nodes":[]})"));
+    Revisions revisions;
+    Value state = J(R"({"calendar_clock":{"absolute_day":2},"mainline_flow":{"active_quest_id":"",
+                        "active_beat_id":"b"},"story_flags":{},
+                        "quest_state":{"revision":4,"accepted_side_ids":["late"]}})");
+    kept.keep_objectives(&revisions, &state);
+    state["quest_state"] = kept.ensure_state_defaults(state);
+    ASSERT_EQ(kept.observe_command(state, state, command, ok), Value::object());
+
+    // The night the side quest runs out: the day's pass fails it.
+    state["calendar_clock"]["absolute_day"] = 3;
+    revisions.bump_all();
+    const Value overnight = kept.reconcile_state(state);
+    ASSERT_TRUE(has(overnight, "quest_state"));
+    if (c.written) {
+      state["quest_state"] = overnight.at("quest_state");
+      revisions.bump("quest_state");
+    }
+    const Value before = state;
+    state.merge_patch(J(c.change));
+    if (*c.section != '\0') revisions.bump(c.section);
+    const Value expected = fresh.observe_command(before, state, command, ok);
+    ASSERT_EQ(has(expected, "quest_state"), c.writes);
+    EXPECT_EQ(kept.observe_command(before, state, command, ok), expected);
+  }
+}
+
 }  // namespace
 }  // namespace tv
