@@ -82,10 +82,22 @@ void HouseholdLedgerScreen::configure_modal() { modal_ = true; }
 
 gfx::Control* HouseholdLedgerScreen::ledger_panel() const { return panel_; }
 
-float HouseholdLedgerScreen::scale_for(gfx::Vec2 vp) {
+float HouseholdLedgerScreen::width_for(gfx::Vec2 vp, float page_width) {
   if (vp.x <= 1 || vp.y <= 1) vp = {1080, 1920};
-  const float w = std::min(MAX_WIDTH, 0.9f * vp.x);
-  return std::clamp(w / BASE_WIDTH, MIN_SCALE, 1.0f);
+  float w = std::min(MAX_WIDTH, 0.9f * vp.x);
+  // On a small phone the router's safe area leaves the page narrower than that.
+  if (page_width > 1) w = std::min(w, page_width);
+  return std::round(w);
+}
+
+float HouseholdLedgerScreen::scale_for(gfx::Vec2 vp, float page_width) {
+  return std::clamp(width_for(vp, page_width) / BASE_WIDTH, MIN_SCALE, 1.0f);
+}
+
+float HouseholdLedgerScreen::page_width() const {
+  if (size().x > 1) return size().x;
+  const auto* parent = dynamic_cast<const gfx::Control*>(get_parent());
+  return parent != nullptr && parent->size().x > 1 ? parent->size().x : 0.f;
 }
 
 int HouseholdLedgerScreen::fs(int base) const {
@@ -117,7 +129,7 @@ void HouseholdLedgerScreen::_enter_tree() {
 
 void HouseholdLedgerScreen::build_shell() {
   built_ = true;
-  if (gfx::Viewport* vp = viewport()) ui_scale_ = scale_for(vp->viewport_size());
+  if (gfx::Viewport* vp = viewport()) ui_scale_ = scale_for(vp->viewport_size(), page_width());
 
   if (!modal_) {
     // The page backdrop: a darkened wall stands in for the picture.
@@ -213,7 +225,7 @@ void HouseholdLedgerScreen::apply_layout(bool allow_rescale) {
   if (panel_ == nullptr) return;
   gfx::Vec2 vp = viewport() != nullptr ? viewport()->viewport_size() : gfx::Vec2{1080, 1920};
   if (vp.x <= 1 || vp.y <= 1) vp = {1080, 1920};
-  const float scale = scale_for(vp);
+  const float scale = scale_for(vp, page_width());
   if (allow_rescale && std::fabs(scale - ui_scale_) > 1e-4f) {
     // Sizes are fixed when the parts are made: a new scale makes them again.
     // Never from a press (the pressed button is among the parts); the old ones
@@ -230,7 +242,7 @@ void HouseholdLedgerScreen::apply_layout(bool allow_rescale) {
       rebuild_content();
     }
   }
-  const float w = std::round(std::min(MAX_WIDTH, 0.9f * vp.x));
+  const float w = width_for(vp, page_width());
   float h = std::round(std::min(BASE_HEIGHT * ui_scale_, 0.94f * vp.y));
   if (content_ != nullptr && scroll_ != nullptr) {
     // No taller than what the tab holds: the list scrolls, so count the list, not the scroll.
