@@ -1,5 +1,6 @@
 #include "ui/save/SaveDialogFrame.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/gfx/Button.h"
@@ -32,7 +33,17 @@ SaveDialogFrame SaveDialogFrame::build(PopupShell& root, const std::string& titl
   f.column->set_mouse_filter(gfx::MouseFilter::Ignore);
   f.title = KitText::add(f.column, TextRole::Title, title_text, "TitleLabel")->aligned(gfx::HAlign::Center);
   f.desc = KitText::add(f.column, TextRole::Caption, "", "DescLabel")->wrapping();
-  f.desc->set_custom_minimum_size({panel_width - 72 - 2 * UIStyle::CARD_PADDING, 0});
+  // On a phone narrower than the panel, the panel keeps the popups' gap from the screen's sides.
+  gfx::PanelContainer* panel = f.panel;
+  gfx::Label* desc = f.desc;
+  auto fit = [&root, panel, desc, panel_width] {
+    const float room = root.size().x > 1 ? root.size().x : float(UIStyle::PAGE_WIDTH);
+    const float width = std::min(panel_width, room - 2 * float(UIStyle::POPUP_SAFE_MARGIN));
+    panel->set_custom_minimum_size({width, 0});
+    desc->set_custom_minimum_size({width - 72 - 2 * UIStyle::CARD_PADDING, 0});
+  };
+  fit();
+  root.resized.connect(&root, fit);
   return f;
 }
 
