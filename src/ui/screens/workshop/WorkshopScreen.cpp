@@ -218,6 +218,8 @@ void WorkshopScreen::build_top(gfx::Control* column) {
 void WorkshopScreen::build_detail(gfx::Control* content) {
   auto* hero_row = content->make_child<gfx::HBoxContainer>("HeroRow");
   hero_row->set_separation(14);
+  // A tall phone's spare height goes to the hero and the recipe's card, not to a band above the buttons.
+  hero_row->set_v_size_flags(gfx::SIZE_EXPAND_FILL);
   // The hero picture is not packaged: a shaded band with the furnace's seal and the workshop's name.
   auto* hero = hero_row->make_child<gfx::PanelContainer>("HeroIllustration");
   hero->set_style(PaperPanel::board({.fill = UIStyle::COLOR_WORKSHOP_HERO,
@@ -253,6 +255,7 @@ void WorkshopScreen::build_detail(gfx::Control* content) {
   card->set_mouse_filter(gfx::MouseFilter::Ignore);
   auto* body = card->make_child<gfx::VBoxContainer>("DetailBody");
   body->set_separation(10);
+  body->set_alignment(gfx::BoxAlignment::Center);
   body->set_mouse_filter(gfx::MouseFilter::Ignore);
   detail_body_ = body;
   auto* head = body->make_child<gfx::HBoxContainer>("DetailHead");
