@@ -52,7 +52,7 @@ gfx::Button* SaveDialogFrame::popup_button(gfx::Control* parent, const char* nam
   auto* b = parent->make_child<gfx::Button>(text, name);
   b->set_font(UIStyle::brush_subtitle_font(), int(std::lround(UIStyle::FONT_BUTTON * 1.8)));
   // White reads on the red stamp; the pale yellow one takes ink.
-  const gfx::Color ink = color == "red" ? gfx::Color{1, 1, 1, 1} : UIStyle::COLOR_INK;
+  const gfx::Color ink = color == "red" ? UIStyle::COLOR_SAVE_STAMP_TEXT : UIStyle::COLOR_INK;
   ButtonLook::uniform(UIStyle::popup_button_style(color)).text(ink).disabled_text(ink).apply(b);
   b->set_custom_minimum_size({0, float(UIStyle::BUTTON_HEIGHT)});
   return b;

@@ -43,9 +43,6 @@ using R = ViewReads;
 constexpr const char* TAB_IDS[] = {"land", "industry", "rights"};
 constexpr const char* TAB_TEXTS[] = {"田产", "产业", "契产与权益"};
 constexpr const char* IDEOGRAPHIC_SPACE = "\u3000";
-const Color TAG_PLAIN_FILL = Color::hex(0xB7BFA4);
-const Color TAG_LOCKED_FILL = Color::hex(0xA9A39A);
-const Color EFFECT_GREEN = Color::hex(0x2F5A2A);
 
 void mark_silent(gfx::Button* b) { b->set_meta("ui_sound", "silent"); }
 
@@ -139,7 +136,7 @@ void HouseholdLedgerScreen::build_shell() {
   }
   // Swallows every press that misses the ledger, so a press beside it closes nothing; the back key closes
   // the manager popup first, then the ledger.
-  auto* veil = add_child(std::make_unique<PopupShell>("Veil", Color{0, 0, 0, 0.72f}));
+  auto* veil = add_child(std::make_unique<PopupShell>("Veil", UIStyle::COLOR_LEDGER_VEIL));
   veil->dismissed.connect(this, [this] { on_close_pressed(); });
 
   panel_ = add_child(std::make_unique<gfx::PanelContainer>("LedgerPanel"));
@@ -380,8 +377,9 @@ RowParts make_row(gfx::VBoxContainer* list, const std::string& name, float pad, 
 gfx::PanelContainer* state_tag(gfx::Control* parent, const std::string& text, bool locked, int size,
                                float pad) {
   auto* tag = parent->add_child(std::make_unique<gfx::PanelContainer>("StateTag"));
-  tag->set_style(PaperPanel::parchment(locked ? UIStyle::COLOR_CRACKED_EARTH : UIStyle::COLOR_MUD_WALL,
-                                       locked ? TAG_LOCKED_FILL : TAG_PLAIN_FILL, pad));
+  tag->set_style(PaperPanel::parchment(
+      locked ? UIStyle::COLOR_CRACKED_EARTH : UIStyle::COLOR_MUD_WALL,
+      locked ? UIStyle::COLOR_LEDGER_TAG_LOCKED : UIStyle::COLOR_LEDGER_TAG_PLAIN, pad));
   auto* l = tag->add_child(std::make_unique<gfx::Label>(text, "Text"));
   l->set_font(UIStyle::sans_bold_font(), size);
   l->set_color(locked ? UIStyle::COLOR_OLD_WOOD : UIStyle::COLOR_INK);
@@ -586,7 +584,7 @@ void HouseholdLedgerScreen::add_rights_row(gfx::VBoxContainer* list, const Value
       ->wrapping();
   KitText::add(words, TextRole::Body, "效果：" + R::text(row, "effect_text", "持续生效"), "Effect")
       ->sized(fs(UIStyle::FONT_MIN_READABLE))
-      ->tinted(EFFECT_GREEN)
+      ->tinted(UIStyle::COLOR_LEDGER_EFFECT)
       ->wrapping();
   auto* side = line->add_child(std::make_unique<gfx::VBoxContainer>("Side"));
   side->set_alignment(gfx::BoxAlignment::Center);
@@ -679,7 +677,8 @@ void HouseholdLedgerScreen::on_purchase_holding_pressed() {
 void HouseholdLedgerScreen::open_manager_popup(const Value& row) {
   play("popup");
   if (manager_popup_ != nullptr) close_manager_popup(false);
-  auto* layer = add_child(std::make_unique<PopupShell>("HoldingManagerPopup", Color{0, 0, 0, 0.62f}, "Veil"));
+  auto* layer = add_child(
+      std::make_unique<PopupShell>("HoldingManagerPopup", UIStyle::COLOR_LEDGER_POPUP_VEIL, "Veil"));
   manager_popup_ = layer;
   layer->dismissed.connect(this, [this] { close_manager_popup(true); });
   auto* centre = layer->add_child(std::make_unique<gfx::CenterContainer>("Centre"));

@@ -859,8 +859,10 @@ void WorkshopScreen::render_craft_button() {
   craft_label_->set_text(get_string(card, "title", "开始制作"));
   craft_label_->set_font_size(text_size(build ? 38 : 40));
   const bool disabled = get_string(card, "type") == "disabled" || get_string(card, "state") == "locked";
-  craft_->set_self_modulate(disabled ? gfx::Color{0.55f, 0.55f, 0.55f, 1.f} : gfx::Color{1, 1, 1, 1});
-  craft_label_->set_modulate(disabled ? gfx::Color{0.7f, 0.7f, 0.7f, 1.f} : gfx::Color{1, 1, 1, 1});
+  craft_->set_self_modulate(disabled ? UIStyle::COLOR_WORKSHOP_CRAFT_SHUT
+                                     : UIStyle::COLOR_WORKSHOP_CRAFT_OPEN);
+  craft_label_->set_modulate(disabled ? UIStyle::COLOR_WORKSHOP_CRAFT_SHUT_TEXT
+                                      : UIStyle::COLOR_WORKSHOP_CRAFT_OPEN);
 }
 
 const Value* WorkshopScreen::view_action(const std::string& id) const {
