@@ -1,5 +1,6 @@
 #include "ui/save/SaveDialogFrame.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/gfx/Button.h"
@@ -32,7 +33,17 @@ SaveDialogFrame SaveDialogFrame::build(PopupShell& root, const std::string& titl
   f.column->set_mouse_filter(gfx::MouseFilter::Ignore);
   f.title = KitText::add(f.column, TextRole::Title, title_text, "TitleLabel")->aligned(gfx::HAlign::Center);
   f.desc = KitText::add(f.column, TextRole::Caption, "", "DescLabel")->wrapping();
-  f.desc->set_custom_minimum_size({panel_width - 72 - 2 * UIStyle::CARD_PADDING, 0});
+  // On a phone narrower than the panel, the panel keeps the popups' gap from the screen's sides.
+  gfx::PanelContainer* panel = f.panel;
+  gfx::Label* desc = f.desc;
+  auto fit = [&root, panel, desc, panel_width] {
+    const float room = root.size().x > 1 ? root.size().x : float(UIStyle::PAGE_WIDTH);
+    const float width = std::min(panel_width, room - 2 * float(UIStyle::POPUP_SAFE_MARGIN));
+    panel->set_custom_minimum_size({width, 0});
+    desc->set_custom_minimum_size({width - 72 - 2 * UIStyle::CARD_PADDING, 0});
+  };
+  fit();
+  root.resized.connect(&root, fit);
   return f;
 }
 
@@ -41,7 +52,7 @@ gfx::Button* SaveDialogFrame::popup_button(gfx::Control* parent, const char* nam
   auto* b = parent->make_child<gfx::Button>(text, name);
   b->set_font(UIStyle::brush_subtitle_font(), int(std::lround(UIStyle::FONT_BUTTON * 1.8)));
   // White reads on the red stamp; the pale yellow one takes ink.
-  const gfx::Color ink = color == "red" ? gfx::Color{1, 1, 1, 1} : UIStyle::COLOR_INK;
+  const gfx::Color ink = color == "red" ? UIStyle::COLOR_SAVE_STAMP_TEXT : UIStyle::COLOR_INK;
   ButtonLook::uniform(UIStyle::popup_button_style(color)).text(ink).disabled_text(ink).apply(b);
   b->set_custom_minimum_size({0, float(UIStyle::BUTTON_HEIGHT)});
   return b;

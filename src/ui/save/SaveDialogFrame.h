@@ -1,7 +1,8 @@
 #pragma once
 // SaveDialogFrame: the frame the save dialogs share: on the dialog's popup
 // shell (the dim, "Backdrop", that swallows the pointer), a parchment panel in
-// the centre whose column holds the title and the description. The nodes
+// the centre whose column holds the title and the description, as wide as the
+// dialog asks and no wider than the screen less the popups' side gap. The nodes
 // carry the names the dialogs are looked up by:
 // CenterContainer/PanelContainer/MarginContainer/VBoxContainer/{TitleLabel, DescLabel}.
 

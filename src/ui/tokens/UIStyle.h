@@ -296,6 +296,34 @@ class UIStyle {
   static constexpr Color COLOR_DEFENCE_TORCH{1.f, 0.6f, 0.2f, 0.9f};
   static constexpr Color COLOR_DEFENCE_RAIDER_FIRE{0.9f, 0.3f, 0.1f, 0.85f};
 
+  // --- Small pages (the household ledger, the main menu and its save dialogs, the hunting ground,
+  // the workshop) ---
+  /// The ledger's state tags: plain (a holding's state, 已解锁, 已持有) and locked (未解锁); a right's
+  /// effect line; the veils round the book and round its manager popup.
+  static constexpr Color COLOR_LEDGER_TAG_PLAIN = Color::hex(0xB7BFA4);
+  static constexpr Color COLOR_LEDGER_TAG_LOCKED = Color::hex(0xA9A39A);
+  static constexpr Color COLOR_LEDGER_EFFECT = Color::hex(0x2F5A2A);
+  static constexpr Color COLOR_LEDGER_VEIL{0, 0, 0, 0.72f};
+  static constexpr Color COLOR_LEDGER_POPUP_VEIL{0, 0, 0, 0.62f};
+  /// The menu's dusk over the burnt plain, drawn where its pictures are not packaged: the sky from
+  /// its top down to its glow, the sun, the far and the near ridge.
+  static constexpr Color COLOR_MENU_SKY_TOP = Color::hex(0x1B1510);
+  static constexpr Color COLOR_MENU_SKY_GLOW = Color::hex(0x8A4A26);
+  static constexpr Color COLOR_MENU_SUN = Color::hex(0xC8662E);
+  static constexpr Color COLOR_MENU_RIDGE_FAR = Color::hex(0x4A2E1E);
+  static constexpr Color COLOR_MENU_RIDGE_NEAR = Color::hex(0x2A1C14);
+  /// White words on the save dialogs' red stamp.
+  static constexpr Color COLOR_SAVE_STAMP_TEXT{1, 1, 1, 1};
+  /// The hunting ground's clear boxes (the hot zones over the drawn dial), and the health bar's
+  /// warm flash at a hit and its rest.
+  static constexpr Color COLOR_HUNTING_CLEAR{0, 0, 0, 0};
+  static constexpr Color COLOR_HUNTING_HIT_FLASH{1.f, 0.7f, 0.4f, 1.f};
+  static constexpr Color COLOR_HUNTING_HIT_REST{1, 1, 1, 1};
+  /// The workshop's craft button while it is shut: its face and its words greyed; open, untinted.
+  static constexpr Color COLOR_WORKSHOP_CRAFT_SHUT{0.55f, 0.55f, 0.55f, 1.f};
+  static constexpr Color COLOR_WORKSHOP_CRAFT_SHUT_TEXT{0.7f, 0.7f, 0.7f, 1.f};
+  static constexpr Color COLOR_WORKSHOP_CRAFT_OPEN{1, 1, 1, 1};
+
   // --- tech tree page (its frames are not packaged: dark boards in the stage's colour) ---
   static constexpr Color COLOR_TECH_GOLD = Color::hex(0xE7C77A);  ///< titles and figures on the dark page
   static constexpr Color COLOR_TECH_DIM = Color::hex(0xB59D73);   ///< muted lines on the dark page

@@ -6,11 +6,13 @@
 #include <utility>
 
 #include "engine/core/Files.h"
+#include "engine/core/SceneTree.h"
 #include "engine/gfx/Canvas.h"
 #include "engine/gfx/Label.h"
 #include "engine/gfx/TextureRect.h"
 #include "ui/components/kit/StandInPainter.h"
 #include "ui/components/kit/StandInScenes.h"
+#include "ui/settings/FontScaleServiceNode.h"
 #include "ui/tokens/UIStyle.h"
 
 namespace tv::ui {
@@ -153,6 +155,11 @@ void StandInPicture::rebuild_captions() {
 void StandInPicture::place_captions() {
   const auto list = StandInScenes::captions(scene_, params_);
   const gfx::Vec2 s = size();
+  float font_scale = 1.f;
+  if (get_tree() != nullptr)
+    if (auto* fonts = dynamic_cast<FontScaleServiceNode*>(
+            get_tree()->root()->find_child(FontScaleServiceNode::NODE_NAME, true)))
+      font_scale = std::max(1.f, float(fonts->get_scale()));
   size_t li = 0;
   for (const StandInCaption& c : list) {
     if (c.text.empty()) continue;
@@ -167,7 +174,8 @@ void StandInPicture::place_captions() {
     const float by_height = s.y * c.size;
     const float by_width = s.x * c.area.size.x * span /
                            float(std::max<size_t>(1, c.vertical ? 1 : (c.text.size() + 2) / 3)) * 0.95f;
-    const int px = int(std::min(by_height, by_width));
+    // The player's font preset enlarges the caption after this: its width must hold the shown size.
+    const int px = int(std::min(by_height, by_width / font_scale));
     l->set_font_size(std::max(UIStyle::FONT_MIN_READABLE, px));
   }
 }

@@ -84,7 +84,8 @@ gfx::ProgressBar* bar(gfx::Control* parent, const char* name, Color fill) {
 
 // The dial and the retreat spot are painted; their hot zones only glow when pressed.
 void hot_zone_look(gfx::Button* b) {
-  const gfx::StyleBox clear = PaperPanel::board({.fill = Color{0, 0, 0, 0}, .border = Color{0, 0, 0, 0}});
+  const gfx::StyleBox clear =
+      PaperPanel::board({.fill = UIStyle::COLOR_HUNTING_CLEAR, .border = UIStyle::COLOR_HUNTING_CLEAR});
   const gfx::StyleBox glow = PaperPanel::board({.fill = UIStyle::COLOR_HUNTING_GLOW, .radius = 200});
   ButtonLook::uniform(clear)
       .hover(glow)
@@ -278,8 +279,10 @@ void HuntingScreen::build() {
   dial_label_->set_v_align(gfx::VAlign::Center);
 
   auto* reticle = add_child(std::make_unique<gfx::Panel>("HuntingAimReticle"));
-  reticle->set_style(PaperPanel::board(
-      {.fill = Color{0, 0, 0, 0}, .border = UIStyle::COLOR_STAMP_RED, .border_width = 4, .radius = 60}));
+  reticle->set_style(PaperPanel::board({.fill = UIStyle::COLOR_HUNTING_CLEAR,
+                                        .border = UIStyle::COLOR_STAMP_RED,
+                                        .border_width = 4,
+                                        .radius = 60}));
   reticle->set_mouse_filter(gfx::MouseFilter::Ignore);
   place(reticle, 0.73f, 0.4f, 0.8f, 0.435f);
   reticle->hide();
@@ -456,14 +459,14 @@ void HuntingScreen::rebuild_animal_buttons() {
     }
     const bool unlocked = R::flag(card, "unlocked");
     b->set_text(unlocked ? R::text(card, "name", "猎物") : std::string("兽踪未现"));
-    b->set_font_color(gfx::ButtonState::Normal,
-                      unlocked ? UIStyle::COLOR_CARD_PAPER : UIStyle::COLOR_CARD_PAPER_DARK);
     const bool selected = id == selected_animal_;
+    // A locked animal's name is greyed.
     ButtonLook::uniform(
         PaperPanel::board({.fill = UIStyle::COLOR_HUNTING_BUTTON,
                            .border = selected ? UIStyle::COLOR_GRAIN_GOLD : UIStyle::COLOR_OLD_WOOD,
                            .border_width = selected ? 3.f : 2.f,
                            .radius = 12}))
+        .text(unlocked ? UIStyle::COLOR_CARD_PAPER : UIStyle::COLOR_CARD_PAPER_DARK)
         .apply(b);
     b->set_disabled(open);
     b->set_tooltip_text(R::text(card, "blocked_text"));

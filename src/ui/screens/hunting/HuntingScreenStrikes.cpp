@@ -152,11 +152,11 @@ void HuntingScreen::on_attack_contact(const std::string& mode, double quality) {
     tw->tween_property(impact_ring_, gfx::ControlProperty::Alpha, 0.f, 0.3);
     health_->set_pivot_offset(health_->size() * 0.5f);
     tw->tween_property(health_, gfx::ControlProperty::Scale, Vec2{1.08f, 1.18f}, 0.08);
-    tw->tween_property(health_, gfx::ControlProperty::Modulate, Color{1.f, 0.7f, 0.4f, 1.f}, 0.08);
+    tw->tween_property(health_, gfx::ControlProperty::Modulate, UIStyle::COLOR_HUNTING_HIT_FLASH, 0.08);
     tw->chain().tween_interval(0.22);
     tw->chain().tween_callback([this] { impact_ring_->hide(); });
     tw->tween_property(health_, gfx::ControlProperty::Scale, Vec2{1, 1}, 0.2);
-    tw->tween_property(health_, gfx::ControlProperty::Modulate, Color{1, 1, 1, 1}, 0.2);
+    tw->tween_property(health_, gfx::ControlProperty::Modulate, UIStyle::COLOR_HUNTING_HIT_REST, 0.2);
     track(tw);
   }
   play_sound(mode == "unarmed" ? "grab" : mode == "spear" ? "swing" : "bow_land");

@@ -43,9 +43,6 @@ using R = ViewReads;
 constexpr const char* TAB_IDS[] = {"land", "industry", "rights"};
 constexpr const char* TAB_TEXTS[] = {"田产", "产业", "契产与权益"};
 constexpr const char* IDEOGRAPHIC_SPACE = "\u3000";
-const Color TAG_PLAIN_FILL = Color::hex(0xB7BFA4);
-const Color TAG_LOCKED_FILL = Color::hex(0xA9A39A);
-const Color EFFECT_GREEN = Color::hex(0x2F5A2A);
 
 void mark_silent(gfx::Button* b) { b->set_meta("ui_sound", "silent"); }
 
@@ -82,10 +79,22 @@ void HouseholdLedgerScreen::configure_modal() { modal_ = true; }
 
 gfx::Control* HouseholdLedgerScreen::ledger_panel() const { return panel_; }
 
-float HouseholdLedgerScreen::scale_for(gfx::Vec2 vp) {
+float HouseholdLedgerScreen::width_for(gfx::Vec2 vp, float page_width) {
   if (vp.x <= 1 || vp.y <= 1) vp = {1080, 1920};
-  const float w = std::min(MAX_WIDTH, 0.9f * vp.x);
-  return std::clamp(w / BASE_WIDTH, MIN_SCALE, 1.0f);
+  float w = std::min(MAX_WIDTH, 0.9f * vp.x);
+  // On a small phone the router's safe area leaves the page narrower than that.
+  if (page_width > 1) w = std::min(w, page_width);
+  return std::round(w);
+}
+
+float HouseholdLedgerScreen::scale_for(gfx::Vec2 vp, float page_width) {
+  return std::clamp(width_for(vp, page_width) / BASE_WIDTH, MIN_SCALE, 1.0f);
+}
+
+float HouseholdLedgerScreen::page_width() const {
+  if (size().x > 1) return size().x;
+  const auto* parent = dynamic_cast<const gfx::Control*>(get_parent());
+  return parent != nullptr && parent->size().x > 1 ? parent->size().x : 0.f;
 }
 
 int HouseholdLedgerScreen::fs(int base) const {
@@ -117,7 +126,7 @@ void HouseholdLedgerScreen::_enter_tree() {
 
 void HouseholdLedgerScreen::build_shell() {
   built_ = true;
-  if (gfx::Viewport* vp = viewport()) ui_scale_ = scale_for(vp->viewport_size());
+  if (gfx::Viewport* vp = viewport()) ui_scale_ = scale_for(vp->viewport_size(), page_width());
 
   if (!modal_) {
     // The page backdrop: a darkened wall stands in for the picture.
@@ -127,7 +136,7 @@ void HouseholdLedgerScreen::build_shell() {
   }
   // Swallows every press that misses the ledger, so a press beside it closes nothing; the back key closes
   // the manager popup first, then the ledger.
-  auto* veil = add_child(std::make_unique<PopupShell>("Veil", Color{0, 0, 0, 0.72f}));
+  auto* veil = add_child(std::make_unique<PopupShell>("Veil", UIStyle::COLOR_LEDGER_VEIL));
   veil->dismissed.connect(this, [this] { on_close_pressed(); });
 
   panel_ = add_child(std::make_unique<gfx::PanelContainer>("LedgerPanel"));
@@ -213,7 +222,7 @@ void HouseholdLedgerScreen::apply_layout(bool allow_rescale) {
   if (panel_ == nullptr) return;
   gfx::Vec2 vp = viewport() != nullptr ? viewport()->viewport_size() : gfx::Vec2{1080, 1920};
   if (vp.x <= 1 || vp.y <= 1) vp = {1080, 1920};
-  const float scale = scale_for(vp);
+  const float scale = scale_for(vp, page_width());
   if (allow_rescale && std::fabs(scale - ui_scale_) > 1e-4f) {
     // Sizes are fixed when the parts are made: a new scale makes them again.
     // Never from a press (the pressed button is among the parts); the old ones
@@ -230,7 +239,7 @@ void HouseholdLedgerScreen::apply_layout(bool allow_rescale) {
       rebuild_content();
     }
   }
-  const float w = std::round(std::min(MAX_WIDTH, 0.9f * vp.x));
+  const float w = width_for(vp, page_width());
   float h = std::round(std::min(BASE_HEIGHT * ui_scale_, 0.94f * vp.y));
   if (content_ != nullptr && scroll_ != nullptr) {
     // No taller than what the tab holds: the list scrolls, so count the list, not the scroll.
@@ -368,8 +377,9 @@ RowParts make_row(gfx::VBoxContainer* list, const std::string& name, float pad, 
 gfx::PanelContainer* state_tag(gfx::Control* parent, const std::string& text, bool locked, int size,
                                float pad) {
   auto* tag = parent->add_child(std::make_unique<gfx::PanelContainer>("StateTag"));
-  tag->set_style(PaperPanel::parchment(locked ? UIStyle::COLOR_CRACKED_EARTH : UIStyle::COLOR_MUD_WALL,
-                                       locked ? TAG_LOCKED_FILL : TAG_PLAIN_FILL, pad));
+  tag->set_style(PaperPanel::parchment(
+      locked ? UIStyle::COLOR_CRACKED_EARTH : UIStyle::COLOR_MUD_WALL,
+      locked ? UIStyle::COLOR_LEDGER_TAG_LOCKED : UIStyle::COLOR_LEDGER_TAG_PLAIN, pad));
   auto* l = tag->add_child(std::make_unique<gfx::Label>(text, "Text"));
   l->set_font(UIStyle::sans_bold_font(), size);
   l->set_color(locked ? UIStyle::COLOR_OLD_WOOD : UIStyle::COLOR_INK);
@@ -574,7 +584,7 @@ void HouseholdLedgerScreen::add_rights_row(gfx::VBoxContainer* list, const Value
       ->wrapping();
   KitText::add(words, TextRole::Body, "效果：" + R::text(row, "effect_text", "持续生效"), "Effect")
       ->sized(fs(UIStyle::FONT_MIN_READABLE))
-      ->tinted(EFFECT_GREEN)
+      ->tinted(UIStyle::COLOR_LEDGER_EFFECT)
       ->wrapping();
   auto* side = line->add_child(std::make_unique<gfx::VBoxContainer>("Side"));
   side->set_alignment(gfx::BoxAlignment::Center);
@@ -667,7 +677,8 @@ void HouseholdLedgerScreen::on_purchase_holding_pressed() {
 void HouseholdLedgerScreen::open_manager_popup(const Value& row) {
   play("popup");
   if (manager_popup_ != nullptr) close_manager_popup(false);
-  auto* layer = add_child(std::make_unique<PopupShell>("HoldingManagerPopup", Color{0, 0, 0, 0.62f}, "Veil"));
+  auto* layer = add_child(
+      std::make_unique<PopupShell>("HoldingManagerPopup", UIStyle::COLOR_LEDGER_POPUP_VEIL, "Veil"));
   manager_popup_ = layer;
   layer->dismissed.connect(this, [this] { close_manager_popup(true); });
   auto* centre = layer->add_child(std::make_unique<gfx::CenterContainer>("Centre"));

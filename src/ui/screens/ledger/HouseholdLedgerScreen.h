@@ -71,8 +71,11 @@ class HouseholdLedgerScreen : public gfx::Control, public RoutedScreen, public H
   void set_game_data_center(GameDataCenter* hub) override { hub_ = hub; }
   std::optional<Value> get_route_state_params() const override;
 
-  /// The layout scale for a viewport size (a side of 1 or less counts as 1080 x 1920).
-  static float scale_for(gfx::Vec2 viewport);
+  /// The panel's width for a viewport size (a side of 1 or less counts as 1080 x 1920), never
+  /// wider than the page it is shown in (`page_width`, when above 1: the router's safe area).
+  static float width_for(gfx::Vec2 viewport, float page_width = 0);
+  /// The layout scale for that width, never below MIN_SCALE.
+  static float scale_for(gfx::Vec2 viewport, float page_width = 0);
 
   const std::string& active_tab() const { return active_tab_; }
   bool is_modal_presentation() const { return modal_; }
@@ -98,6 +101,8 @@ class HouseholdLedgerScreen : public gfx::Control, public RoutedScreen, public H
   void apply_layout(bool allow_rescale);
   int fs(int base) const;
   float px(float base) const;
+  /// The width of the page the ledger is shown in, 0 while it has none.
+  float page_width() const;
 
   void add_summary(gfx::VBoxContainer* list, const Value& tab);
   void add_land_row(gfx::VBoxContainer* list, const Value& row);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/SceneTree.h"
 #include "engine/core/Text.h"
 #include "engine/gfx/Button.h"
 #include "engine/gfx/GridContainer.h"
@@ -30,6 +31,9 @@ using R = ViewReads;
 
 namespace {
 
+// The sub-page's top bar and the gap under the hero (the frame's).
+constexpr float TOP_BAR_HEIGHT = 116, BODY_GAP = 18;
+
 // A pledged thing's picture: its packaged art, else the kit's drawing of that very item (each item its own
 // picture), else the market's stand-in for the art.
 void pledge_picture(gfx::Control* parent, const Value& entry, const std::string& name, float min_height) {
@@ -54,10 +58,24 @@ PawnShopScreen::PawnShopScreen() : MarketPageFrame("PawnShopScreen", "pawn_shop"
 PawnShopScreen::~PawnShopScreen() { end_lifetime(); }
 
 void PawnShopScreen::build_page(gfx::Control* host) {
-  // The facade would push the pledge button below the fold: a third of the screen at most.
-  const float band =
-      std::min(hero_height(page_id(), viewport_width()), std::max(240.f, 0.3f * viewport_height()));
-  build_pawn_shop(build_sub_page(host, band));
+  // The facade would push the pledge button below the fold: a third of the screen at most, unless
+  // a tall phone leaves it more room above the counter (never more than its own height).
+  const float full = hero_height(page_id(), viewport_width());
+  const float band = std::min(full, std::max(240.f, 0.3f * viewport_height()));
+  gfx::Control* hero = nullptr;
+  gfx::VBoxContainer* sections = build_sub_page(host, band, &hero);
+  build_pawn_shop(sections);
+  auto* counter = dynamic_cast<gfx::Control*>(sections->get_parent());
+  if (hero == nullptr || counter == nullptr || band >= full || get_tree() == nullptr) return;
+  // Measured once the counter's lines are laid out at the page's width.
+  get_tree()->call_after_frames(
+      1,
+      [life = hero->lifetime(), hero, counter, band, full, this] {
+        if (life.expired()) return;
+        const float room = viewport_height() - TOP_BAR_HEIGHT - BODY_GAP - counter->size().y;
+        hero->set_custom_minimum_size({0, std::clamp(room, band, full)});
+      },
+      hero);
 }
 
 void PawnShopScreen::accept_tab(const std::string& tab) {

@@ -47,13 +47,13 @@ void place(gfx::Control* c, const gfx::Rect2& r) {
 }
 
 gfx::Button* styled_button(gfx::Control* parent, const char* name, std::string_view kind, gfx::FontRole font,
-                           int size) {
+                           int size, gfx::Color text = UIStyle::COLOR_INK) {
   auto* b = parent->make_child<gfx::Button>("", name);
   b->set_font(font, size);
   ButtonLook::kind(kind)
       .pressed(UIStyle::button_style("primary"))
       .disabled(UIStyle::button_style("disabled"))
-      .text(UIStyle::COLOR_INK)
+      .text(text)
       .pressed_text(UIStyle::COLOR_CARD_PAPER)
       .disabled_text(UIStyle::COLOR_CARD_PAPER_DARK)
       .apply(b);
@@ -144,12 +144,12 @@ MainMenuScreen::MainMenuScreen() : gfx::Control("MainMenuScreen") {
   button_stack_ = make_child<gfx::VBoxContainer>("ButtonStack");
   button_stack_->set_mouse_filter(gfx::MouseFilter::Ignore);
   for (size_t i = 0; i < buttons_.size(); ++i) {
+    // Start, on the red stamp, in paper-coloured words.
     buttons_[i] = styled_button(button_stack_, BUTTON_NAMES[i], i == 0 ? "primary" : "secondary",
-                                UIStyle::brush_title_font(), 52);
+                                UIStyle::brush_title_font(), 52,
+                                i == 0 ? UIStyle::COLOR_CARD_PAPER : UIStyle::COLOR_INK);
     buttons_[i]->set_text(BUTTON_TEXTS[i]);
   }
-  buttons_[0]->set_font_color(gfx::ButtonState::Normal, UIStyle::COLOR_CARD_PAPER);
-  buttons_[0]->set_font_color(gfx::ButtonState::Hover, UIStyle::COLOR_CARD_PAPER);
 
   settings_panel_ = make_child<SettingsPopup>();
   settings_panel_->set_name("SettingsPanel");
@@ -456,10 +456,10 @@ void MainMenuScreen::draw(gfx::Canvas& canvas) {
   // when they are not packaged, and seen at their edges while they zoom).
   const Vec2 s = size();
   const Vec2 sky[] = {{0, 0}, {s.x, 0}, {s.x, s.y * 0.62f}, {0, s.y * 0.62f}};
-  const Color sky_colors[] = {Color::hex(0x1B1510), Color::hex(0x1B1510), Color::hex(0x8A4A26),
-                              Color::hex(0x8A4A26)};
+  const Color sky_colors[] = {UIStyle::COLOR_MENU_SKY_TOP, UIStyle::COLOR_MENU_SKY_TOP,
+                              UIStyle::COLOR_MENU_SKY_GLOW, UIStyle::COLOR_MENU_SKY_GLOW};
   canvas.draw_polygon(sky, sky_colors);
-  canvas.draw_circle({s.x * 0.7f, s.y * 0.45f}, s.x * 0.09f, Color::hex(0xC8662E));
+  canvas.draw_circle({s.x * 0.7f, s.y * 0.45f}, s.x * 0.09f, UIStyle::COLOR_MENU_SUN);
   // A ridge line filled down to the bottom, one convex strip per segment.
   auto ridge = [&canvas, s](std::initializer_list<Vec2> line, Color color) {
     const std::vector<Vec2> pts(line);
@@ -470,8 +470,8 @@ void MainMenuScreen::draw(gfx::Canvas& canvas) {
       canvas.draw_polygon(quad, colors);
     }
   };
-  ridge({{0, 0.6f}, {0.22f, 0.53f}, {0.45f, 0.58f}, {0.7f, 0.5f}, {1, 0.57f}}, Color::hex(0x4A2E1E));
-  ridge({{0, 0.72f}, {0.3f, 0.66f}, {0.62f, 0.71f}, {1, 0.64f}}, Color::hex(0x2A1C14));
+  ridge({{0, 0.6f}, {0.22f, 0.53f}, {0.45f, 0.58f}, {0.7f, 0.5f}, {1, 0.57f}}, UIStyle::COLOR_MENU_RIDGE_FAR);
+  ridge({{0, 0.72f}, {0.3f, 0.66f}, {0.62f, 0.71f}, {1, 0.64f}}, UIStyle::COLOR_MENU_RIDGE_NEAR);
 }
 
 }  // namespace tv::ui

@@ -218,6 +218,8 @@ void WorkshopScreen::build_top(gfx::Control* column) {
 void WorkshopScreen::build_detail(gfx::Control* content) {
   auto* hero_row = content->make_child<gfx::HBoxContainer>("HeroRow");
   hero_row->set_separation(14);
+  // A tall phone's spare height goes to the hero and the recipe's card, not to a band above the buttons.
+  hero_row->set_v_size_flags(gfx::SIZE_EXPAND_FILL);
   // The hero picture is not packaged: a shaded band with the furnace's seal and the workshop's name.
   auto* hero = hero_row->make_child<gfx::PanelContainer>("HeroIllustration");
   hero->set_style(PaperPanel::board({.fill = UIStyle::COLOR_WORKSHOP_HERO,
@@ -253,6 +255,7 @@ void WorkshopScreen::build_detail(gfx::Control* content) {
   card->set_mouse_filter(gfx::MouseFilter::Ignore);
   auto* body = card->make_child<gfx::VBoxContainer>("DetailBody");
   body->set_separation(10);
+  body->set_alignment(gfx::BoxAlignment::Center);
   body->set_mouse_filter(gfx::MouseFilter::Ignore);
   detail_body_ = body;
   auto* head = body->make_child<gfx::HBoxContainer>("DetailHead");
@@ -856,8 +859,10 @@ void WorkshopScreen::render_craft_button() {
   craft_label_->set_text(get_string(card, "title", "开始制作"));
   craft_label_->set_font_size(text_size(build ? 38 : 40));
   const bool disabled = get_string(card, "type") == "disabled" || get_string(card, "state") == "locked";
-  craft_->set_self_modulate(disabled ? gfx::Color{0.55f, 0.55f, 0.55f, 1.f} : gfx::Color{1, 1, 1, 1});
-  craft_label_->set_modulate(disabled ? gfx::Color{0.7f, 0.7f, 0.7f, 1.f} : gfx::Color{1, 1, 1, 1});
+  craft_->set_self_modulate(disabled ? UIStyle::COLOR_WORKSHOP_CRAFT_SHUT
+                                     : UIStyle::COLOR_WORKSHOP_CRAFT_OPEN);
+  craft_label_->set_modulate(disabled ? UIStyle::COLOR_WORKSHOP_CRAFT_SHUT_TEXT
+                                      : UIStyle::COLOR_WORKSHOP_CRAFT_OPEN);
 }
 
 const Value* WorkshopScreen::view_action(const std::string& id) const {
