@@ -39,6 +39,7 @@ constexpr const char* BACKGROUND_ART = "assets/images/transparent/21_bg/bg_villa
 constexpr const char* CHOSEN_STAMP_ART = "assets/images/transparent/26_yuedu/yuedu_chosen.png";
 constexpr const char* WEATHER_ICON = "assets/images/transparent/02_survival/046_weather_cloudy.png";
 constexpr Color CHOSEN_FILL = Color::hex(0xEEDFB9);
+constexpr float HERO_HEIGHT = 300;
 
 gfx::StyleBox panel_box(float content_margin) {
   return PaperPanel::picture_or(
@@ -253,7 +254,7 @@ void PeriodCouncilScreen::rebuild() {
 
 gfx::Control* PeriodCouncilScreen::make_hero(gfx::Control* parent) {
   auto* hero = card(parent, "CouncilHeroCard", 0);
-  hero->set_custom_minimum_size({0, 300});
+  hero->set_custom_minimum_size({0, HERO_HEIGHT});
   auto* frame = hero->make_child<gfx::Control>("HeroFrame");
   frame->set_clip_contents(true);
   auto* image = frame->make_child<gfx::TextureRect>(nullptr, "CouncilHeroImage");
@@ -273,18 +274,24 @@ gfx::Control* PeriodCouncilScreen::make_hero(gfx::Control* parent) {
   }
   auto* shade = frame->make_child<gfx::ColorRect>(Color{0, 0, 0, 0.16f}, "HeroShade");
   shade->set_full_rect();
-  auto* caption = KitText::add(frame, TextRole::Heading, R::text(view_, "hero_caption"), "HeroCaption")
+  // The caption's band ends at 0.96 of the card and starts at 0.70; where the caption wraps to more
+  // lines than that holds (a narrow phone) the band grows up the picture, never past its foot.
+  auto* band = frame->make_child<gfx::VBoxContainer>("HeroCaptionBand");
+  band->set_anchor(gfx::Side::Left, 0);
+  band->set_anchor(gfx::Side::Right, 1);
+  band->set_anchor(gfx::Side::Top, 0);
+  band->set_anchor(gfx::Side::Bottom, 0.96f);
+  band->set_offset(gfx::Side::Left, 24);
+  band->set_offset(gfx::Side::Right, -24);
+  band->set_alignment(gfx::BoxAlignment::End);
+  band->set_mouse_filter(gfx::MouseFilter::Ignore);
+  auto* caption = KitText::add(band, TextRole::Heading, R::text(view_, "hero_caption"), "HeroCaption")
                       ->sized(UIStyle::FONT_BODY)
                       ->tinted(UIStyle::COLOR_CARD_PAPER)
                       ->wrapping();
   caption->set_h_align(gfx::HAlign::Center);
   caption->set_outline(3, UIStyle::COLOR_INK);
-  caption->set_anchor(gfx::Side::Left, 0);
-  caption->set_anchor(gfx::Side::Right, 1);
-  caption->set_anchor(gfx::Side::Top, 0.70f);
-  caption->set_anchor(gfx::Side::Bottom, 0.96f);
-  caption->set_offset(gfx::Side::Left, 24);
-  caption->set_offset(gfx::Side::Right, -24);
+  caption->set_custom_minimum_size({0, HERO_HEIGHT * (0.96f - 0.70f)});
   return hero;
 }
 
