@@ -326,6 +326,67 @@ class UIStyle {
   static constexpr Color COLOR_TECH_NODE_DISC = Color::hex(0x5A4127);
   static constexpr Color COLOR_TECH_NODE_OUTLINE = Color::hex(0x1A120B);
 
+  // --- Cooking: the stove page and its serving card (drawn over the kitchen painting) ---
+  /// Words on the dark wood and the painting, quieter words and a step not reached, and the amber of a
+  /// key ingredient's line, a pressed panel's line, a done step and the dialog's title.
+  static constexpr Color COLOR_COOKING_BRIGHT{0.98f, 0.92f, 0.76f, 1.f};
+  static constexpr Color COLOR_COOKING_MUTED{0.62f, 0.55f, 0.45f, 1.f};
+  static constexpr Color COLOR_COOKING_AMBER{0.93f, 0.66f, 0.24f, 1.f};
+  /// The dark panels (slots, batches, the dialog's buttons): at rest, touched, pressed, off, and their line.
+  static constexpr Color COLOR_COOKING_PANEL{0.13f, 0.08f, 0.05f, 0.9f};
+  static constexpr Color COLOR_COOKING_PANEL_HOVER{0.2f, 0.12f, 0.07f, 0.92f};
+  static constexpr Color COLOR_COOKING_PANEL_PRESSED{0.32f, 0.18f, 0.08f, 0.95f};
+  static constexpr Color COLOR_COOKING_PANEL_OFF{0.1f, 0.07f, 0.05f, 0.6f};
+  static constexpr Color COLOR_COOKING_PANEL_OFF_LINE{0.4f, 0.32f, 0.22f, 0.7f};
+  static constexpr Color COLOR_COOKING_WARM_LINE{0.78f, 0.55f, 0.26f, 1.f};
+  /// A slot's faint line (lit and off) when it holds no ingredient of the dish, and a slot that is off.
+  static constexpr Color COLOR_COOKING_SLOT_LINE{0.6f, 0.45f, 0.28f, 0.5f};
+  static constexpr Color COLOR_COOKING_SLOT_OFF_LINE{0.4f, 0.32f, 0.22f, 0.5f};
+  static constexpr Color COLOR_COOKING_SLOT_DIM{0.7f, 0.7f, 0.7f, 0.75f};
+  /// The pale gold the chosen batch is tinted with.
+  static constexpr Color COLOR_COOKING_CHOSEN_TINT{1.f, 0.9f, 0.62f, 1.f};
+  /// The buttons drawn over the painting (the arrows, back, pack): at rest, touched, pressed and off.
+  static constexpr Color COLOR_COOKING_CLEAR{0.1f, 0.06f, 0.03f, 0.35f};
+  static constexpr Color COLOR_COOKING_CLEAR_HOVER{1.f, 0.7f, 0.35f, 0.22f};
+  static constexpr Color COLOR_COOKING_CLEAR_PRESSED{1.f, 0.6f, 0.25f, 0.36f};
+  static constexpr Color COLOR_COOKING_CLEAR_OFF{0.1f, 0.06f, 0.03f, 0.25f};
+  /// The press area over the recipe paper, touched and pressed; nothing at rest.
+  static constexpr Color COLOR_COOKING_PAPER_HOVER{1.f, 0.85f, 0.5f, 0.10f};
+  static constexpr Color COLOR_COOKING_PAPER_PRESSED{1.f, 0.75f, 0.4f, 0.18f};
+  static constexpr Color COLOR_COOKING_NONE{0, 0, 0, 0};
+  /// The main button's red wood.
+  static constexpr Color COLOR_COOKING_ACTION{0.5f, 0.18f, 0.08f, 0.85f};
+  /// The hearth's glow, and its tint as the heat is held and through a quick cook.
+  static constexpr Color COLOR_COOKING_FIRE_GLOW{1.f, 0.5f, 0.12f, 0.55f};
+  static constexpr Color COLOR_COOKING_GLOW_HOLD{1.f, 0.6f, 0.3f, 0.25f};
+  static constexpr Color COLOR_COOKING_GLOW_QUICK{1.f, 0.7f, 0.35f, 0.5f};
+  /// The timing bar: its track, its heat, and the heat window with its line.
+  static constexpr Color COLOR_COOKING_TRACK{0.12f, 0.08f, 0.05f, 0.9f};
+  static constexpr Color COLOR_COOKING_HEAT{0.92f, 0.45f, 0.12f, 1.f};
+  static constexpr Color COLOR_COOKING_WINDOW{1.f, 0.9f, 0.5f, 0.32f};
+  static constexpr Color COLOR_COOKING_WINDOW_LINE{1.f, 0.85f, 0.4f, 0.95f};
+  /// Sparks over the pot: the fire fed and let go, a dish served, a quick cook begun.
+  static constexpr Color COLOR_COOKING_SPARK_HEAT{1.f, 0.55f, 0.15f, 1.f};
+  static constexpr Color COLOR_COOKING_SPARK_SERVE{1.f, 0.84f, 0.3f, 1.f};
+  static constexpr Color COLOR_COOKING_SPARK_QUICK{1.f, 0.72f, 0.2f, 1.f};
+  /// The unknown recipe's dialog: the dim over the page and its card.
+  static constexpr Color COLOR_COOKING_DIALOG_DIM{0.02f, 0.01f, 0.005f, 0.72f};
+  static constexpr Color COLOR_COOKING_DIALOG{0.14f, 0.09f, 0.05f, 0.97f};
+  /// The serving card's tiers: "火候正好", "可口", "普通" (and any other), "将就".
+  static constexpr Color COLOR_COOKING_QUALITY_PERFECT = Color::hex(0x8F2C18);
+  static constexpr Color COLOR_COOKING_QUALITY_TASTY = Color::hex(0x435A2B);
+  static constexpr Color COLOR_COOKING_QUALITY_PLAIN = Color::hex(0x5C3E22);
+  static constexpr Color COLOR_COOKING_QUALITY_MAKESHIFT = Color::hex(0x45403A);
+  /// The serving card's scrim (its opacity moves), warm glow and the glow's tint, the card's shadow,
+  /// the outlines of the dish's and the tier's words, and the steam's warm white.
+  static constexpr Color COLOR_COOKING_SERVE_SCRIM{0.075f, 0.043f, 0.022f, 0.f};
+  static constexpr Color COLOR_COOKING_SERVE_GLOW{1.f, 0.48f, 0.1f, 0.1f};
+  static constexpr Color COLOR_COOKING_SERVE_GLOW_TINT{1.f, 0.62f, 0.23f, 0.32f};
+  static constexpr Color COLOR_COOKING_SERVE_SHADOW{0.1f, 0.055f, 0.022f, 0.54f};
+  static constexpr Color COLOR_COOKING_SERVE_RECIPE_OUTLINE{0.95f, 0.82f, 0.6f, 0.76f};
+  static constexpr Color COLOR_COOKING_SERVE_QUALITY_OUTLINE{0.93f, 0.77f, 0.48f, 0.9f};
+  static constexpr Color COLOR_COOKING_STEAM{0.98f, 0.88f, 0.68f, 1.f};
+
   // --- sizes (pixels of the 1080 x 1920 page) --------------------------------------
   static constexpr int PAGE_WIDTH = 1080;
   static constexpr int PAGE_HEIGHT = 1920;
