@@ -387,6 +387,25 @@ class UIStyle {
   static constexpr Color COLOR_COOKING_SERVE_QUALITY_OUTLINE{0.93f, 0.77f, 0.48f, 0.9f};
   static constexpr Color COLOR_COOKING_STEAM{0.98f, 0.88f, 0.68f, 1.f};
 
+  // --- Council: the monthly council page ---
+  /// The village picture's warm dimming, and the dark wood the page lies on without it.
+  static constexpr Color COLOR_COUNCIL_BACKGROUND_TINT{1.f, 0.92f, 0.8f, 1.f};
+  static constexpr Color COLOR_COUNCIL_WOOD = Color::hex(0x4A3624);
+  /// The wash over the whole page, the header's band and the shade over the hero's picture.
+  static constexpr Color COLOR_COUNCIL_WASH{0.1f, 0.07f, 0.04f, 0.35f};
+  static constexpr Color COLOR_COUNCIL_HEADER{0.12f, 0.085f, 0.05f, 0.92f};
+  static constexpr Color COLOR_COUNCIL_HERO_SHADE{0, 0, 0, 0.16f};
+  /// A chosen option's light paper, and an option under the finger.
+  static constexpr Color COLOR_COUNCIL_CHOSEN = Color::hex(0xEEDFB9);
+  static constexpr Color COLOR_COUNCIL_OPTION_PRESSED{0.2f, 0.12f, 0.05f, 0.12f};
+  /// A risk's level tag by tier (fill, border): red, ochre, muted green.
+  static constexpr Color COLOR_COUNCIL_TAG_RED = Color::hex(0x8B3A2B);
+  static constexpr Color COLOR_COUNCIL_TAG_RED_LINE = Color::hex(0x5F2216);
+  static constexpr Color COLOR_COUNCIL_TAG_OCHRE = Color::hex(0x8F6E3B);
+  static constexpr Color COLOR_COUNCIL_TAG_OCHRE_LINE = Color::hex(0x5C4421);
+  static constexpr Color COLOR_COUNCIL_TAG_GREEN = Color::hex(0x5E6D54);
+  static constexpr Color COLOR_COUNCIL_TAG_GREEN_LINE = Color::hex(0x3B4734);
+
   // --- sizes (pixels of the 1080 x 1920 page) --------------------------------------
   static constexpr int PAGE_WIDTH = 1080;
   static constexpr int PAGE_HEIGHT = 1920;
