@@ -406,6 +406,32 @@ class UIStyle {
   static constexpr Color COLOR_COUNCIL_TAG_GREEN = Color::hex(0x5E6D54);
   static constexpr Color COLOR_COUNCIL_TAG_GREEN_LINE = Color::hex(0x3B4734);
 
+  // --- Xinhuo: the first-unlock announcement and the fire seed library ---
+  /// The announcement's cyan (lines, grid, glows), its words, the title's glow, the body's words, a
+  /// pressed confirm's words, and the confirm's pulse.
+  static constexpr Color COLOR_XINHUO_CYAN{0.18f, 0.92f, 1.0f, 1.0f};
+  static constexpr Color COLOR_XINHUO_TEXT = Color::hex(0xD9FDFF);
+  static constexpr Color COLOR_XINHUO_TITLE_GLOW = Color::hex(0x1FF2FF);
+  static constexpr Color COLOR_XINHUO_BODY = Color::hex(0xCFFBFF);
+  static constexpr Color COLOR_XINHUO_PRESSED_TEXT = Color::hex(0x8CEEFF);
+  static constexpr Color COLOR_XINHUO_HOVER_TEXT{1, 1, 1, 1};
+  static constexpr Color COLOR_XINHUO_CONFIRM_PULSE{1.0f, 1.2f, 1.25f, 1.0f};
+  /// The announcement's dark veil, its panel where the frame picture is missing, and the confirm's teal
+  /// (its opacity by state).
+  static constexpr Color COLOR_XINHUO_VEIL{0.0f, 0.025f, 0.035f, 1.0f};
+  static constexpr Color COLOR_XINHUO_PANEL{0.0f, 0.06f, 0.08f, 1.0f};
+  static constexpr Color COLOR_XINHUO_CONFIRM{0.0f, 0.16f, 0.2f, 1.f};
+  /// The library: its dim's black (at the popup's own opacity), its system line, a locked entry's
+  /// grey-brown tint, and an entry's status by tone (available, owned or claimed, short or blocked, any
+  /// other).
+  static constexpr Color COLOR_XINHUO_LIBRARY_DIM{0, 0, 0, 1};
+  static constexpr Color COLOR_XINHUO_SYSTEM_LINE = Color::hex(0x9FE8EE);
+  static constexpr Color COLOR_XINHUO_LOCKED_TINT{0.55f, 0.5f, 0.44f, 0.72f};
+  static constexpr Color COLOR_XINHUO_STATUS_AVAILABLE = Color::hex(0x2C4825);
+  static constexpr Color COLOR_XINHUO_STATUS_OWNED = Color::hex(0x5A3A12);
+  static constexpr Color COLOR_XINHUO_STATUS_SHORT = Color::hex(0x7A2A1B);
+  static constexpr Color COLOR_XINHUO_STATUS_OTHER = Color::hex(0x4E4232);
+
   // --- sizes (pixels of the 1080 x 1920 page) --------------------------------------
   static constexpr int PAGE_WIDTH = 1080;
   static constexpr int PAGE_HEIGHT = 1920;
