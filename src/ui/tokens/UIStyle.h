@@ -432,6 +432,17 @@ class UIStyle {
   static constexpr Color COLOR_XINHUO_STATUS_SHORT = Color::hex(0x7A2A1B);
   static constexpr Color COLOR_XINHUO_STATUS_OTHER = Color::hex(0x4E4232);
 
+  // --- Storage: the store page, its cards, queue and dialogs ---
+  /// The capacity bar's track, the line round an item card's buttons and the dim behind a dialog.
+  static constexpr Color COLOR_STORAGE_BAR_TRACK = Color::hex(0xD5C19A);
+  static constexpr Color COLOR_STORAGE_BUTTON_LINE = Color::hex(0x4B2E16);
+  static constexpr Color COLOR_STORAGE_DIALOG_DIM{0.04f, 0.025f, 0.015f, 0.62f};
+  /// The drying rack's sunny glow (its wash and the glow's own colour) on a drying batch.
+  static constexpr Color COLOR_STORAGE_SUN_WASH{1.f, 0.88f, 0.35f, 0.16f};
+  static constexpr Color COLOR_STORAGE_SUN_GLOW{1.f, 0.88f, 0.35f, 0.8f};
+  /// The warm, over-bright flash of the bottom action a route asked to show.
+  static constexpr Color COLOR_STORAGE_FOCUS_FLASH{1.22f, 1.12f, 0.9f, 1.f};
+
   // --- sizes (pixels of the 1080 x 1920 page) --------------------------------------
   static constexpr int PAGE_WIDTH = 1080;
   static constexpr int PAGE_HEIGHT = 1920;

@@ -132,7 +132,7 @@ void StorageItemCard::style_button(gfx::Button* b, const std::string& type) {
   // corners) in a dark frame; paper text on every kind, so the secondary fill is the dark mud wall.
   const auto button = [](gfx::Color fill) {
     return PaperPanel::margined(
-        PaperPanel::reshaped(PaperPanel::parchment(gfx::Color::hex(0x4B2E16), fill, 0),
+        PaperPanel::reshaped(PaperPanel::parchment(UIStyle::COLOR_STORAGE_BUTTON_LINE, fill, 0),
                              {.radius = float(UIStyle::BUTTON_RADIUS)}),
         12, 8);
   };
