@@ -443,6 +443,49 @@ class UIStyle {
   /// The warm, over-bright flash of the bottom action a route asked to show.
   static constexpr Color COLOR_STORAGE_FOCUS_FLASH{1.22f, 1.12f, 0.9f, 1.f};
 
+  // --- Farm: the farm field, its plots, tools, dew bottle and popups ---
+  /// The dims behind the result card and the seed dialog.
+  static constexpr Color COLOR_FARM_RESULT_DIM{0.05f, 0.03f, 0.02f, 0.55f};
+  static constexpr Color COLOR_FARM_SEED_DIM{0.05f, 0.03f, 0.02f, 0.6f};
+  /// A plot's name plate, a locked tool's tint, an empty tool slot's, and a dew button that cannot act.
+  static constexpr Color COLOR_FARM_PLOT_PLATE{0.12f, 0.08f, 0.04f, 0.72f};
+  static constexpr Color COLOR_FARM_TOOL_LOCKED{0.72f, 0.66f, 0.6f, 1.f};
+  static constexpr Color COLOR_FARM_TOOL_EMPTY{0.6f, 0.58f, 0.55f, 0.35f};
+  static constexpr Color COLOR_FARM_DEW_OFF{0.7f, 0.68f, 0.64f, 0.7f};
+  /// The dew bottle's drops: one held, one spent.
+  static constexpr Color COLOR_FARM_DEW_LIT = Color::hex(0xFFE08A);
+  static constexpr Color COLOR_FARM_DEW_DARK = Color::hex(0x554D45);
+  /// The ground's flash when watered and when sown; the dust of a sowing, a tilling, an ashing, a
+  /// planting, and of a crop coming up.
+  static constexpr Color COLOR_FARM_FLASH_WATER{0.6f, 0.8f, 1.f, 0.5f};
+  static constexpr Color COLOR_FARM_FLASH_SOWN{0.8f, 0.9f, 0.6f, 0.4f};
+  static constexpr Color COLOR_FARM_DUST_SOWING{0.6f, 0.5f, 0.3f, 0.6f};
+  static constexpr Color COLOR_FARM_DUST_TILL{0.45f, 0.34f, 0.22f, 0.65f};
+  static constexpr Color COLOR_FARM_DUST_ASH{0.55f, 0.52f, 0.45f, 0.55f};
+  static constexpr Color COLOR_FARM_DUST_PLANT{0.48f, 0.4f, 0.27f, 0.45f};
+  static constexpr Color COLOR_FARM_DUST_SPROUT{0.5f, 0.7f, 0.3f, 0.5f};
+  /// A plot's burst after a work: water drops, ash (from and to), and earth.
+  static constexpr Color COLOR_FARM_BURST_WATER{0.45f, 0.7f, 1.f, 0.9f};
+  static constexpr Color COLOR_FARM_BURST_ASH{0.78f, 0.76f, 0.72f, 0.9f};
+  static constexpr Color COLOR_FARM_BURST_ASH_END{0.6f, 0.58f, 0.55f, 0.f};
+  static constexpr Color COLOR_FARM_BURST_EARTH{0.45f, 0.34f, 0.22f, 0.95f};
+  /// A drawn crop: its stem and leaves, and its fruit by crop (tomato, millet, radish, cotton, any other).
+  static constexpr Color COLOR_FARM_CROP_STEM{0.30f, 0.52f, 0.20f, 1.f};
+  static constexpr Color COLOR_FARM_CROP_LEAF{0.40f, 0.66f, 0.26f, 1.f};
+  static constexpr Color COLOR_FARM_FRUIT_TOMATO{0.82f, 0.20f, 0.14f, 1.f};
+  static constexpr Color COLOR_FARM_FRUIT_MILLET{0.86f, 0.70f, 0.28f, 1.f};
+  static constexpr Color COLOR_FARM_FRUIT_RADISH{0.93f, 0.92f, 0.86f, 1.f};
+  static constexpr Color COLOR_FARM_FRUIT_COTTON{0.97f, 0.96f, 0.93f, 1.f};
+  static constexpr Color COLOR_FARM_FRUIT_OTHER{0.55f, 0.26f, 0.40f, 1.f};
+  /// The field drawn where its picture is not packaged: the hot sky (top, low), the far ridge, the ground
+  /// (far, near) and the sun.
+  static constexpr Color COLOR_FARM_SKY_TOP{0.86f, 0.66f, 0.42f, 1};
+  static constexpr Color COLOR_FARM_SKY_LOW{0.95f, 0.84f, 0.62f, 1};
+  static constexpr Color COLOR_FARM_RIDGE{0.55f, 0.42f, 0.3f, 1};
+  static constexpr Color COLOR_FARM_GROUND_FAR{0.72f, 0.58f, 0.4f, 1};
+  static constexpr Color COLOR_FARM_GROUND_NEAR{0.58f, 0.44f, 0.3f, 1};
+  static constexpr Color COLOR_FARM_SUN{1.f, 0.93f, 0.7f, 0.9f};
+
   // --- sizes (pixels of the 1080 x 1920 page) --------------------------------------
   static constexpr int PAGE_WIDTH = 1080;
   static constexpr int PAGE_HEIGHT = 1920;
