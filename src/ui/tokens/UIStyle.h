@@ -377,6 +377,165 @@ class UIStyle {
   static constexpr Color COLOR_COACH_NEXT_TEXT = Color::hex(0x04252B);
   /// A role book row of a person not yet met.
   static constexpr Color COLOR_ROLE_LOCKED_ROW_TINT{0.72f, 0.68f, 0.6f, 0.88f};
+  // --- Cooking: the stove page and its serving card (drawn over the kitchen painting) ---
+  /// Words on the dark wood and the painting, quieter words and a step not reached, and the amber of a
+  /// key ingredient's line, a pressed panel's line, a done step and the dialog's title.
+  static constexpr Color COLOR_COOKING_BRIGHT{0.98f, 0.92f, 0.76f, 1.f};
+  static constexpr Color COLOR_COOKING_MUTED{0.62f, 0.55f, 0.45f, 1.f};
+  static constexpr Color COLOR_COOKING_AMBER{0.93f, 0.66f, 0.24f, 1.f};
+  /// The dark panels (slots, batches, the dialog's buttons): at rest, touched, pressed, off, and their line.
+  static constexpr Color COLOR_COOKING_PANEL{0.13f, 0.08f, 0.05f, 0.9f};
+  static constexpr Color COLOR_COOKING_PANEL_HOVER{0.2f, 0.12f, 0.07f, 0.92f};
+  static constexpr Color COLOR_COOKING_PANEL_PRESSED{0.32f, 0.18f, 0.08f, 0.95f};
+  static constexpr Color COLOR_COOKING_PANEL_OFF{0.1f, 0.07f, 0.05f, 0.6f};
+  static constexpr Color COLOR_COOKING_PANEL_OFF_LINE{0.4f, 0.32f, 0.22f, 0.7f};
+  static constexpr Color COLOR_COOKING_WARM_LINE{0.78f, 0.55f, 0.26f, 1.f};
+  /// A slot's faint line (lit and off) when it holds no ingredient of the dish, and a slot that is off.
+  static constexpr Color COLOR_COOKING_SLOT_LINE{0.6f, 0.45f, 0.28f, 0.5f};
+  static constexpr Color COLOR_COOKING_SLOT_OFF_LINE{0.4f, 0.32f, 0.22f, 0.5f};
+  static constexpr Color COLOR_COOKING_SLOT_DIM{0.7f, 0.7f, 0.7f, 0.75f};
+  /// The pale gold the chosen batch is tinted with.
+  static constexpr Color COLOR_COOKING_CHOSEN_TINT{1.f, 0.9f, 0.62f, 1.f};
+  /// The buttons drawn over the painting (the arrows, back, pack): at rest, touched, pressed and off.
+  static constexpr Color COLOR_COOKING_CLEAR{0.1f, 0.06f, 0.03f, 0.35f};
+  static constexpr Color COLOR_COOKING_CLEAR_HOVER{1.f, 0.7f, 0.35f, 0.22f};
+  static constexpr Color COLOR_COOKING_CLEAR_PRESSED{1.f, 0.6f, 0.25f, 0.36f};
+  static constexpr Color COLOR_COOKING_CLEAR_OFF{0.1f, 0.06f, 0.03f, 0.25f};
+  /// The press area over the recipe paper, touched and pressed; nothing at rest.
+  static constexpr Color COLOR_COOKING_PAPER_HOVER{1.f, 0.85f, 0.5f, 0.10f};
+  static constexpr Color COLOR_COOKING_PAPER_PRESSED{1.f, 0.75f, 0.4f, 0.18f};
+  static constexpr Color COLOR_COOKING_NONE{0, 0, 0, 0};
+  /// The main button's red wood.
+  static constexpr Color COLOR_COOKING_ACTION{0.5f, 0.18f, 0.08f, 0.85f};
+  /// The hearth's glow, and its tint as the heat is held and through a quick cook.
+  static constexpr Color COLOR_COOKING_FIRE_GLOW{1.f, 0.5f, 0.12f, 0.55f};
+  static constexpr Color COLOR_COOKING_GLOW_HOLD{1.f, 0.6f, 0.3f, 0.25f};
+  static constexpr Color COLOR_COOKING_GLOW_QUICK{1.f, 0.7f, 0.35f, 0.5f};
+  /// The timing bar: its track, its heat, and the heat window with its line.
+  static constexpr Color COLOR_COOKING_TRACK{0.12f, 0.08f, 0.05f, 0.9f};
+  static constexpr Color COLOR_COOKING_HEAT{0.92f, 0.45f, 0.12f, 1.f};
+  static constexpr Color COLOR_COOKING_WINDOW{1.f, 0.9f, 0.5f, 0.32f};
+  static constexpr Color COLOR_COOKING_WINDOW_LINE{1.f, 0.85f, 0.4f, 0.95f};
+  /// Sparks over the pot: the fire fed and let go, a dish served, a quick cook begun.
+  static constexpr Color COLOR_COOKING_SPARK_HEAT{1.f, 0.55f, 0.15f, 1.f};
+  static constexpr Color COLOR_COOKING_SPARK_SERVE{1.f, 0.84f, 0.3f, 1.f};
+  static constexpr Color COLOR_COOKING_SPARK_QUICK{1.f, 0.72f, 0.2f, 1.f};
+  /// The unknown recipe's dialog: the dim over the page and its card.
+  static constexpr Color COLOR_COOKING_DIALOG_DIM{0.02f, 0.01f, 0.005f, 0.72f};
+  static constexpr Color COLOR_COOKING_DIALOG{0.14f, 0.09f, 0.05f, 0.97f};
+  /// The serving card's tiers: "火候正好", "可口", "普通" (and any other), "将就".
+  static constexpr Color COLOR_COOKING_QUALITY_PERFECT = Color::hex(0x8F2C18);
+  static constexpr Color COLOR_COOKING_QUALITY_TASTY = Color::hex(0x435A2B);
+  static constexpr Color COLOR_COOKING_QUALITY_PLAIN = Color::hex(0x5C3E22);
+  static constexpr Color COLOR_COOKING_QUALITY_MAKESHIFT = Color::hex(0x45403A);
+  /// The serving card's scrim (its opacity moves), warm glow and the glow's tint, the card's shadow,
+  /// the outlines of the dish's and the tier's words, and the steam's warm white.
+  static constexpr Color COLOR_COOKING_SERVE_SCRIM{0.075f, 0.043f, 0.022f, 0.f};
+  static constexpr Color COLOR_COOKING_SERVE_GLOW{1.f, 0.48f, 0.1f, 0.1f};
+  static constexpr Color COLOR_COOKING_SERVE_GLOW_TINT{1.f, 0.62f, 0.23f, 0.32f};
+  static constexpr Color COLOR_COOKING_SERVE_SHADOW{0.1f, 0.055f, 0.022f, 0.54f};
+  static constexpr Color COLOR_COOKING_SERVE_RECIPE_OUTLINE{0.95f, 0.82f, 0.6f, 0.76f};
+  static constexpr Color COLOR_COOKING_SERVE_QUALITY_OUTLINE{0.93f, 0.77f, 0.48f, 0.9f};
+  static constexpr Color COLOR_COOKING_STEAM{0.98f, 0.88f, 0.68f, 1.f};
+
+  // --- Council: the monthly council page ---
+  /// The village picture's warm dimming, and the dark wood the page lies on without it.
+  static constexpr Color COLOR_COUNCIL_BACKGROUND_TINT{1.f, 0.92f, 0.8f, 1.f};
+  static constexpr Color COLOR_COUNCIL_WOOD = Color::hex(0x4A3624);
+  /// The wash over the whole page, the header's band and the shade over the hero's picture.
+  static constexpr Color COLOR_COUNCIL_WASH{0.1f, 0.07f, 0.04f, 0.35f};
+  static constexpr Color COLOR_COUNCIL_HEADER{0.12f, 0.085f, 0.05f, 0.92f};
+  static constexpr Color COLOR_COUNCIL_HERO_SHADE{0, 0, 0, 0.16f};
+  /// A chosen option's light paper, and an option under the finger.
+  static constexpr Color COLOR_COUNCIL_CHOSEN = Color::hex(0xEEDFB9);
+  static constexpr Color COLOR_COUNCIL_OPTION_PRESSED{0.2f, 0.12f, 0.05f, 0.12f};
+  /// A risk's level tag by tier (fill, border): red, ochre, muted green.
+  static constexpr Color COLOR_COUNCIL_TAG_RED = Color::hex(0x8B3A2B);
+  static constexpr Color COLOR_COUNCIL_TAG_RED_LINE = Color::hex(0x5F2216);
+  static constexpr Color COLOR_COUNCIL_TAG_OCHRE = Color::hex(0x8F6E3B);
+  static constexpr Color COLOR_COUNCIL_TAG_OCHRE_LINE = Color::hex(0x5C4421);
+  static constexpr Color COLOR_COUNCIL_TAG_GREEN = Color::hex(0x5E6D54);
+  static constexpr Color COLOR_COUNCIL_TAG_GREEN_LINE = Color::hex(0x3B4734);
+
+  // --- Xinhuo: the first-unlock announcement and the fire seed library ---
+  /// The announcement's cyan (lines, grid, glows), its words, the title's glow, the body's words, a
+  /// pressed confirm's words, and the confirm's pulse.
+  static constexpr Color COLOR_XINHUO_CYAN{0.18f, 0.92f, 1.0f, 1.0f};
+  static constexpr Color COLOR_XINHUO_TEXT = Color::hex(0xD9FDFF);
+  static constexpr Color COLOR_XINHUO_TITLE_GLOW = Color::hex(0x1FF2FF);
+  static constexpr Color COLOR_XINHUO_BODY = Color::hex(0xCFFBFF);
+  static constexpr Color COLOR_XINHUO_PRESSED_TEXT = Color::hex(0x8CEEFF);
+  static constexpr Color COLOR_XINHUO_HOVER_TEXT{1, 1, 1, 1};
+  static constexpr Color COLOR_XINHUO_CONFIRM_PULSE{1.0f, 1.2f, 1.25f, 1.0f};
+  /// The announcement's dark veil, its panel where the frame picture is missing, and the confirm's teal
+  /// (its opacity by state).
+  static constexpr Color COLOR_XINHUO_VEIL{0.0f, 0.025f, 0.035f, 1.0f};
+  static constexpr Color COLOR_XINHUO_PANEL{0.0f, 0.06f, 0.08f, 1.0f};
+  static constexpr Color COLOR_XINHUO_CONFIRM{0.0f, 0.16f, 0.2f, 1.f};
+  /// The library: its dim's black (at the popup's own opacity), its system line, a locked entry's
+  /// grey-brown tint, and an entry's status by tone (available, owned or claimed, short or blocked, any
+  /// other).
+  static constexpr Color COLOR_XINHUO_LIBRARY_DIM{0, 0, 0, 1};
+  static constexpr Color COLOR_XINHUO_SYSTEM_LINE = Color::hex(0x9FE8EE);
+  static constexpr Color COLOR_XINHUO_LOCKED_TINT{0.55f, 0.5f, 0.44f, 0.72f};
+  static constexpr Color COLOR_XINHUO_STATUS_AVAILABLE = Color::hex(0x2C4825);
+  static constexpr Color COLOR_XINHUO_STATUS_OWNED = Color::hex(0x5A3A12);
+  static constexpr Color COLOR_XINHUO_STATUS_SHORT = Color::hex(0x7A2A1B);
+  static constexpr Color COLOR_XINHUO_STATUS_OTHER = Color::hex(0x4E4232);
+
+  // --- Storage: the store page, its cards, queue and dialogs ---
+  /// The capacity bar's track, the line round an item card's buttons and the dim behind a dialog.
+  static constexpr Color COLOR_STORAGE_BAR_TRACK = Color::hex(0xD5C19A);
+  static constexpr Color COLOR_STORAGE_BUTTON_LINE = Color::hex(0x4B2E16);
+  static constexpr Color COLOR_STORAGE_DIALOG_DIM{0.04f, 0.025f, 0.015f, 0.62f};
+  /// The drying rack's sunny glow (its wash and the glow's own colour) on a drying batch.
+  static constexpr Color COLOR_STORAGE_SUN_WASH{1.f, 0.88f, 0.35f, 0.16f};
+  static constexpr Color COLOR_STORAGE_SUN_GLOW{1.f, 0.88f, 0.35f, 0.8f};
+  /// The warm, over-bright flash of the bottom action a route asked to show.
+  static constexpr Color COLOR_STORAGE_FOCUS_FLASH{1.22f, 1.12f, 0.9f, 1.f};
+
+  // --- Farm: the farm field, its plots, tools, dew bottle and popups ---
+  /// The dims behind the result card and the seed dialog.
+  static constexpr Color COLOR_FARM_RESULT_DIM{0.05f, 0.03f, 0.02f, 0.55f};
+  static constexpr Color COLOR_FARM_SEED_DIM{0.05f, 0.03f, 0.02f, 0.6f};
+  /// A plot's name plate, a locked tool's tint, an empty tool slot's, and a dew button that cannot act.
+  static constexpr Color COLOR_FARM_PLOT_PLATE{0.12f, 0.08f, 0.04f, 0.72f};
+  static constexpr Color COLOR_FARM_TOOL_LOCKED{0.72f, 0.66f, 0.6f, 1.f};
+  static constexpr Color COLOR_FARM_TOOL_EMPTY{0.6f, 0.58f, 0.55f, 0.35f};
+  static constexpr Color COLOR_FARM_DEW_OFF{0.7f, 0.68f, 0.64f, 0.7f};
+  /// The dew bottle's drops: one held, one spent.
+  static constexpr Color COLOR_FARM_DEW_LIT = Color::hex(0xFFE08A);
+  static constexpr Color COLOR_FARM_DEW_DARK = Color::hex(0x554D45);
+  /// The ground's flash when watered and when sown; the dust of a sowing, a tilling, an ashing, a
+  /// planting, and of a crop coming up.
+  static constexpr Color COLOR_FARM_FLASH_WATER{0.6f, 0.8f, 1.f, 0.5f};
+  static constexpr Color COLOR_FARM_FLASH_SOWN{0.8f, 0.9f, 0.6f, 0.4f};
+  static constexpr Color COLOR_FARM_DUST_SOWING{0.6f, 0.5f, 0.3f, 0.6f};
+  static constexpr Color COLOR_FARM_DUST_TILL{0.45f, 0.34f, 0.22f, 0.65f};
+  static constexpr Color COLOR_FARM_DUST_ASH{0.55f, 0.52f, 0.45f, 0.55f};
+  static constexpr Color COLOR_FARM_DUST_PLANT{0.48f, 0.4f, 0.27f, 0.45f};
+  static constexpr Color COLOR_FARM_DUST_SPROUT{0.5f, 0.7f, 0.3f, 0.5f};
+  /// A plot's burst after a work: water drops, ash (from and to), and earth.
+  static constexpr Color COLOR_FARM_BURST_WATER{0.45f, 0.7f, 1.f, 0.9f};
+  static constexpr Color COLOR_FARM_BURST_ASH{0.78f, 0.76f, 0.72f, 0.9f};
+  static constexpr Color COLOR_FARM_BURST_ASH_END{0.6f, 0.58f, 0.55f, 0.f};
+  static constexpr Color COLOR_FARM_BURST_EARTH{0.45f, 0.34f, 0.22f, 0.95f};
+  /// A drawn crop: its stem and leaves, and its fruit by crop (tomato, millet, radish, cotton, any other).
+  static constexpr Color COLOR_FARM_CROP_STEM{0.30f, 0.52f, 0.20f, 1.f};
+  static constexpr Color COLOR_FARM_CROP_LEAF{0.40f, 0.66f, 0.26f, 1.f};
+  static constexpr Color COLOR_FARM_FRUIT_TOMATO{0.82f, 0.20f, 0.14f, 1.f};
+  static constexpr Color COLOR_FARM_FRUIT_MILLET{0.86f, 0.70f, 0.28f, 1.f};
+  static constexpr Color COLOR_FARM_FRUIT_RADISH{0.93f, 0.92f, 0.86f, 1.f};
+  static constexpr Color COLOR_FARM_FRUIT_COTTON{0.97f, 0.96f, 0.93f, 1.f};
+  static constexpr Color COLOR_FARM_FRUIT_OTHER{0.55f, 0.26f, 0.40f, 1.f};
+  /// The field drawn where its picture is not packaged: the hot sky (top, low), the far ridge, the ground
+  /// (far, near) and the sun.
+  static constexpr Color COLOR_FARM_SKY_TOP{0.86f, 0.66f, 0.42f, 1};
+  static constexpr Color COLOR_FARM_SKY_LOW{0.95f, 0.84f, 0.62f, 1};
+  static constexpr Color COLOR_FARM_RIDGE{0.55f, 0.42f, 0.3f, 1};
+  static constexpr Color COLOR_FARM_GROUND_FAR{0.72f, 0.58f, 0.4f, 1};
+  static constexpr Color COLOR_FARM_GROUND_NEAR{0.58f, 0.44f, 0.3f, 1};
+  static constexpr Color COLOR_FARM_SUN{1.f, 0.93f, 0.7f, 0.9f};
 
   // --- sizes (pixels of the 1080 x 1920 page) --------------------------------------
   static constexpr int PAGE_WIDTH = 1080;

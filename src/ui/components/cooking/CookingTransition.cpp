@@ -33,18 +33,18 @@ class CookingTransition::Puff : public gfx::Control {
     const float r = std::min(size().x, size().y) * 0.5f;
     for (int ring = 6; ring >= 1; --ring) {
       const float f = float(ring) / 6.f;
-      canvas.draw_circle(c, r * f, Color{0.98f, 0.88f, 0.68f, 0.12f});
+      canvas.draw_circle(c, r * f, UIStyle::COLOR_COOKING_STEAM.with_alpha(0.12f));
       canvas.draw_circle(c + Vec2{r * 0.28f * f, -r * 0.2f * f}, r * 0.55f * f,
-                         Color{0.98f, 0.88f, 0.68f, 0.08f});
+                         UIStyle::COLOR_COOKING_STEAM.with_alpha(0.08f));
     }
   }
 };
 
 Color CookingTransition::quality_color(const std::string& quality) {
-  if (quality == "火候正好") return Color::hex(0x8F2C18);
-  if (quality == "可口") return Color::hex(0x435A2B);
-  if (quality == "将就") return Color::hex(0x45403A);
-  return Color::hex(0x5C3E22);
+  if (quality == "火候正好") return UIStyle::COLOR_COOKING_QUALITY_PERFECT;
+  if (quality == "可口") return UIStyle::COLOR_COOKING_QUALITY_TASTY;
+  if (quality == "将就") return UIStyle::COLOR_COOKING_QUALITY_MAKESHIFT;
+  return UIStyle::COLOR_COOKING_QUALITY_PLAIN;
 }
 
 gfx::Rect2 CookingTransition::card_rect(Vec2 size) {
@@ -81,18 +81,18 @@ void CookingTransition::_gui_input(const gfx::InputEvent& e) {
 
 void CookingTransition::build() {
   built_ = true;
-  scrim_ = make_child<gfx::ColorRect>(Color{0.075f, 0.043f, 0.022f, 0.f}, "Scrim");
+  scrim_ = make_child<gfx::ColorRect>(UIStyle::COLOR_COOKING_SERVE_SCRIM, "Scrim");
   scrim_->set_full_rect();
   scrim_->set_mouse_filter(gfx::MouseFilter::Ignore);
   glow_ = make_child<gfx::Panel>("WarmGlow");
-  glow_->set_style(PaperPanel::board({.fill = {1.f, 0.48f, 0.1f, 0.1f}, .radius = 140}));
+  glow_->set_style(PaperPanel::board({.fill = UIStyle::COLOR_COOKING_SERVE_GLOW, .radius = 140}));
   glow_->set_mouse_filter(gfx::MouseFilter::Ignore);
   for (size_t i = 0; i < puffs_.size(); ++i) {
     puffs_[i] = add_child(std::make_unique<Puff>(fmt("SteamPuff%d", int64_t(i))));
     puffs_[i]->hide();
   }
   shadow_ = make_child<gfx::Panel>("CardShadow");
-  shadow_->set_style(PaperPanel::board({.fill = {0.1f, 0.055f, 0.022f, 0.54f}, .radius = 8}));
+  shadow_->set_style(PaperPanel::board({.fill = UIStyle::COLOR_COOKING_SERVE_SHADOW, .radius = 8}));
   shadow_->set_mouse_filter(gfx::MouseFilter::Ignore);
   card_ = make_child<gfx::Panel>("Card");
   card_->set_style(UIStyle::parchment_texture_stylebox());
@@ -100,10 +100,10 @@ void CookingTransition::build() {
   recipe_ = card_->make_child<gfx::Label>("", "RecipeLabel");
   recipe_->set_font(UIStyle::sans_bold_font(), 30);
   recipe_->set_color(UIStyle::COLOR_INK);
-  recipe_->set_outline(2, {0.95f, 0.82f, 0.6f, 0.76f});
+  recipe_->set_outline(2, UIStyle::COLOR_COOKING_SERVE_RECIPE_OUTLINE);
   quality_ = card_->make_child<gfx::Label>("", "QualityLabel");
   quality_->set_font(UIStyle::brush_title_font(), 60);
-  quality_->set_outline(4, {0.93f, 0.77f, 0.48f, 0.9f});
+  quality_->set_outline(4, UIStyle::COLOR_COOKING_SERVE_QUALITY_OUTLINE);
   for (gfx::Label* l : {recipe_, quality_}) {
     l->set_h_align(gfx::HAlign::Center);
     l->set_v_align(gfx::VAlign::Center);
@@ -165,10 +165,10 @@ void CookingTransition::play_transition(const std::string& quality, const std::s
   recipe_->set_text(fmt("%s · 出锅", recipe_name));
   quality_->set_text(quality);
   const Color q = quality_color(quality);
-  quality_->set_color({q.r * 0.78f, q.g * 0.78f, q.b * 0.78f, 1.f});
+  quality_->set_color(UIStyle::darkened(q, 0.22f));
 
-  scrim_->set_color({0.075f, 0.043f, 0.022f, 0.f});
-  glow_->set_modulate({1.f, 0.62f, 0.23f, 0.32f});
+  scrim_->set_color(UIStyle::COLOR_COOKING_SERVE_SCRIM);
+  glow_->set_modulate(UIStyle::COLOR_COOKING_SERVE_GLOW_TINT);
   card_->set_modulate({1, 1, 1, 0});
   card_->set_scale({0.94f, 0.94f});
   shadow_->set_modulate({1, 1, 1, 0});
@@ -183,10 +183,8 @@ void CookingTransition::play_transition(const std::string& quality, const std::s
   gfx::Tween& t = track();
   gfx::ColorRect* scrim = scrim_;
   t.tween_method<float>(
-      [scrim](float a) {
-        scrim->set_color({0.075f, 0.043f, 0.022f, a});
-      },
-      0.f, 0.48f, 0.10);
+      [scrim](float a) { scrim->set_color(UIStyle::COLOR_COOKING_SERVE_SCRIM.with_alpha(a)); }, 0.f, 0.48f,
+      0.10);
   t.tween_property(card_, ControlProperty::Alpha, 1.f, 0.16)
       .set_delay(0.10)
       .set_trans(Trans::Sine)
@@ -217,10 +215,8 @@ void CookingTransition::play_transition(const std::string& quality, const std::s
   t.tween_property(seal_, ControlProperty::Alpha, 0.f, 0.24).set_delay(0.82);
   t.tween_property(glow_, ControlProperty::Alpha, 0.f, 0.30).set_delay(0.82);
   t.tween_method<float>(
-       [scrim](float a) {
-         scrim->set_color({0.075f, 0.043f, 0.022f, a});
-       },
-       0.48f, 0.f, 0.34)
+       [scrim](float a) { scrim->set_color(UIStyle::COLOR_COOKING_SERVE_SCRIM.with_alpha(a)); }, 0.48f, 0.f,
+       0.34)
       .set_delay(0.82);
   t.tween_callback([this] { finish(); }).set_delay(DURATION);
 

@@ -221,7 +221,7 @@ void FarmPlotButton::setup(const Value& data) {
   title_->set_text(title_text(data));
   sub_->set_text(status_text(data));
   // A selected plot's label gains a gold line.
-  info_->set_style(PaperPanel::board({.fill = {0.12f, 0.08f, 0.04f, 0.72f},
+  info_->set_style(PaperPanel::board({.fill = UIStyle::COLOR_FARM_PLOT_PLATE,
                                       .border = selected_ ? UIStyle::COLOR_GRAIN_GOLD : Board{}.border,
                                       .border_width = selected_ ? 2.f : 0.f,
                                       .radius = 12,
@@ -273,7 +273,7 @@ void FarmPlotButton::setup(const Value& data) {
 void FarmPlotButton::state_changed_effect(const std::string& state) {
   if (state != "watered") return;
   UIParticleLib::create_water_splash(this, ground_centre());
-  UIAnimationLib::color_flash(ground_, {0.6f, 0.8f, 1.f, 0.5f}, 0.2, 2);
+  UIAnimationLib::color_flash(ground_, UIStyle::COLOR_FARM_FLASH_WATER, 0.2, 2);
 }
 
 void FarmPlotButton::stop_crop_motion() {
@@ -318,7 +318,7 @@ void FarmPlotButton::sprout() {
   crop_tween_->tween_property(crop_, ControlProperty::Alpha, 1.f, 0.28);
   crop_tween_->chain();
   crop_tween_->tween_callback([this] { start_sway(); });
-  UIParticleLib::create_dust_cloud(this, ground_centre(), {0.5f, 0.7f, 0.3f, 0.5f});
+  UIParticleLib::create_dust_cloud(this, ground_centre(), UIStyle::COLOR_FARM_DUST_SPROUT);
 }
 
 void FarmPlotButton::ripen() {
@@ -349,8 +349,8 @@ void FarmPlotButton::play_harvest_animation() {
 }
 
 void FarmPlotButton::play_plant_animation() {
-  UIParticleLib::create_dust_cloud(this, ground_centre(), {0.6f, 0.5f, 0.3f, 0.6f});
-  UIAnimationLib::color_flash(ground_, {0.8f, 0.9f, 0.6f, 0.4f}, 0.15, 2);
+  UIParticleLib::create_dust_cloud(this, ground_centre(), UIStyle::COLOR_FARM_DUST_SOWING);
+  UIAnimationLib::color_flash(ground_, UIStyle::COLOR_FARM_FLASH_SOWN, 0.15, 2);
 }
 
 // ============================================================================
@@ -412,7 +412,7 @@ void FarmPlotButton::start_action_motion(const std::string& kind) {
     art_->set_rotation(rad(-28));
     tw.tween_property(art_, ControlProperty::Rotation, rad(18), 0.18).set_ease(gfx::Ease::In);
     tw.tween_callback([this] {
-      UIParticleLib::create_dust_cloud(this, {128, 64}, {0.45f, 0.34f, 0.22f, 0.65f});
+      UIParticleLib::create_dust_cloud(this, {128, 64}, UIStyle::COLOR_FARM_DUST_TILL);
     });
     tw.tween_property(art_, ControlProperty::Rotation, rad(-28), 0.46).set_trans(gfx::Trans::Back);
   } else if (kind == "water") {
@@ -427,14 +427,14 @@ void FarmPlotButton::start_action_motion(const std::string& kind) {
   } else if (kind == "ash") {
     tw.tween_property(art_, ControlProperty::Position, Vec2{115, p.y}, 0.45).set_trans(gfx::Trans::Sine);
     tw.tween_callback([this] {
-      UIParticleLib::create_dust_cloud(this, {128, 65}, {0.55f, 0.52f, 0.45f, 0.55f});
+      UIParticleLib::create_dust_cloud(this, {128, 65}, UIStyle::COLOR_FARM_DUST_ASH);
     });
     tw.tween_property(art_, ControlProperty::Position, Vec2{48, p.y}, 0.45).set_trans(gfx::Trans::Sine);
   } else if (kind == "plant") {
     art_->set_position({p.x, -20});
     tw.tween_property(art_, ControlProperty::Position, Vec2{p.x, 30}, 0.55).set_trans(gfx::Trans::Bounce);
     tw.tween_callback([this] {
-      UIParticleLib::create_dust_cloud(this, {128, 68}, {0.48f, 0.4f, 0.27f, 0.45f});
+      UIParticleLib::create_dust_cloud(this, {128, 68}, UIStyle::COLOR_FARM_DUST_PLANT);
     });
     tw.tween_property(art_, ControlProperty::Position, Vec2{p.x, -20}, 0.25);
   } else if (kind == "harvest") {

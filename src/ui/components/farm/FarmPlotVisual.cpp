@@ -61,12 +61,12 @@ class CropRows : public gfx::Control {
     const Vec2 s = size();
     if (s.x <= 1 || s.y <= 1) return;
     const float g = ripe_ ? 1.f : 0.25f + 0.75f * float(percent_) / 100.f;  // a sprout is seen at once
-    const gfx::Color stem{0.30f, 0.52f, 0.20f, 1.f}, leaf{0.40f, 0.66f, 0.26f, 1.f};
-    const gfx::Color fruit = crop_ == "tomato"   ? gfx::Color{0.82f, 0.20f, 0.14f, 1.f}
-                             : crop_ == "millet" ? gfx::Color{0.86f, 0.70f, 0.28f, 1.f}
-                             : crop_ == "radish" ? gfx::Color{0.93f, 0.92f, 0.86f, 1.f}
-                             : crop_ == "cotton" ? gfx::Color{0.97f, 0.96f, 0.93f, 1.f}
-                                                 : gfx::Color{0.55f, 0.26f, 0.40f, 1.f};
+    const gfx::Color stem = UIStyle::COLOR_FARM_CROP_STEM, leaf = UIStyle::COLOR_FARM_CROP_LEAF;
+    const gfx::Color fruit = crop_ == "tomato"   ? UIStyle::COLOR_FARM_FRUIT_TOMATO
+                             : crop_ == "millet" ? UIStyle::COLOR_FARM_FRUIT_MILLET
+                             : crop_ == "radish" ? UIStyle::COLOR_FARM_FRUIT_RADISH
+                             : crop_ == "cotton" ? UIStyle::COLOR_FARM_FRUIT_COTTON
+                                                 : UIStyle::COLOR_FARM_FRUIT_OTHER;
     constexpr int PLANTS = 4;
     for (int i = 0; i < PLANTS; ++i) {
       const float x = s.x * (float(i) + 0.5f) / PLANTS;
@@ -467,18 +467,18 @@ void FarmPlotVisual::impact(const std::string& kind) {
   if (kind == "water") {
     p.amount = 14;
     p.gravity = {0, 170};
-    p.color_start = {0.45f, 0.7f, 1.f, 0.9f};
-    p.color_end = {0.45f, 0.7f, 1.f, 0.f};
+    p.color_start = UIStyle::COLOR_FARM_BURST_WATER;
+    p.color_end = UIStyle::COLOR_FARM_BURST_WATER.with_alpha(0.f);
   } else if (kind == "ash") {
     p.amount = 22;
     p.gravity = {8, 55};
-    p.color_start = {0.78f, 0.76f, 0.72f, 0.9f};
-    p.color_end = {0.6f, 0.58f, 0.55f, 0.f};
+    p.color_start = UIStyle::COLOR_FARM_BURST_ASH;
+    p.color_end = UIStyle::COLOR_FARM_BURST_ASH_END;
   } else {
     p.amount = 20;
     p.gravity = {0, 130};
-    p.color_start = {0.45f, 0.34f, 0.22f, 0.95f};
-    p.color_end = {0.45f, 0.34f, 0.22f, 0.f};
+    p.color_start = UIStyle::COLOR_FARM_BURST_EARTH;
+    p.color_end = UIStyle::COLOR_FARM_BURST_EARTH.with_alpha(0.f);
   }
   particles_->set_params(p);
   // Most of the burst leaves at once, the rest a moment later.

@@ -49,7 +49,7 @@ std::string row_drawing(const Value& row) {
 
 }  // namespace
 
-FarmResultPopup::FarmResultPopup() : PopupShell("FarmResultPopup", gfx::Color{0.05f, 0.03f, 0.02f, 0.55f}) {
+FarmResultPopup::FarmResultPopup() : PopupShell("FarmResultPopup", UIStyle::COLOR_FARM_RESULT_DIM) {
   auto* center = add_child(std::make_unique<gfx::Control>("Center"));
   center->set_full_rect();
   center->set_mouse_filter(gfx::MouseFilter::Ignore);

@@ -102,22 +102,22 @@ void FarmSceneCanvas::draw(gfx::Canvas& canvas) {
   const Vec2 o = area_->position();
   const float k = scale_;
   const auto at = [&](float x, float y) { return Vec2{o.x + x * k, o.y + y * k}; };
-  const Color sky_top{0.86f, 0.66f, 0.42f, 1}, sky_low{0.95f, 0.84f, 0.62f, 1};
+  const Color sky_top = UIStyle::COLOR_FARM_SKY_TOP, sky_low = UIStyle::COLOR_FARM_SKY_LOW;
   const std::array<Vec2, 4> sky = {at(0, 0), at(DESIGN_WIDTH, 0), at(DESIGN_WIDTH, 230), at(0, 230)};
   const std::array<Color, 4> sky_colors = {sky_top, sky_top, sky_low, sky_low};
   canvas.draw_polygon(sky, sky_colors);
   const std::array<Vec2, 7> ridge = {at(0, 230),   at(0, 150),    at(220, 110),         at(470, 170),
                                      at(760, 100), at(1080, 160), at(DESIGN_WIDTH, 230)};
-  const Color ridge_color{0.55f, 0.42f, 0.3f, 1};
+  const Color ridge_color = UIStyle::COLOR_FARM_RIDGE;
   const std::array<Color, 7> ridge_colors = {ridge_color, ridge_color, ridge_color, ridge_color,
                                              ridge_color, ridge_color, ridge_color};
   canvas.draw_polygon(ridge, ridge_colors);
-  const Color ground_far{0.72f, 0.58f, 0.4f, 1}, ground_near{0.58f, 0.44f, 0.3f, 1};
+  const Color ground_far = UIStyle::COLOR_FARM_GROUND_FAR, ground_near = UIStyle::COLOR_FARM_GROUND_NEAR;
   const std::array<Vec2, 4> ground = {at(0, 230), at(DESIGN_WIDTH, 230), at(DESIGN_WIDTH, DESIGN_HEIGHT),
                                       at(0, DESIGN_HEIGHT)};
   const std::array<Color, 4> ground_colors = {ground_far, ground_far, ground_near, ground_near};
   canvas.draw_polygon(ground, ground_colors);
-  canvas.draw_circle(at(900, 70), 38 * k, Color{1.f, 0.93f, 0.7f, 0.9f});
+  canvas.draw_circle(at(900, 70), 38 * k, UIStyle::COLOR_FARM_SUN);
 }
 
 void FarmSceneCanvas::apply_view(const Value& plots, int deferred_plot_id) {

@@ -18,7 +18,7 @@ FarmToolBar::GuideHooks& hooks() {
   return h;
 }
 
-const gfx::Color LOCKED_TINT{0.72f, 0.66f, 0.6f, 1.f};
+const gfx::Color LOCKED_TINT = UIStyle::COLOR_FARM_TOOL_LOCKED;
 
 Value default_tools() {
   return Value::array(
@@ -166,7 +166,7 @@ void FarmToolBar::setup(const Value& tools) {
     if (!has) {
       ids_[i].clear();
       slot.button->set_disabled(true);
-      slot.button->set_modulate({0.6f, 0.58f, 0.55f, 0.35f});
+      slot.button->set_modulate(UIStyle::COLOR_FARM_TOOL_EMPTY);
       slot.title->set_text("");
       // The box keeps its place in the column; an emptied slot forgets its picture.
       slot.icon->set_stand_in("");

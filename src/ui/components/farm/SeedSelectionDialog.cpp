@@ -23,8 +23,7 @@ std::string SeedSelectionDialog::crop_of(const Value& action) {
   return own.empty() ? get_string(dict_ref(action, "command"), "crop_id") : own;
 }
 
-SeedSelectionDialog::SeedSelectionDialog()
-    : KitWidget("SeedSelectionDialog", gfx::Color{0.05f, 0.03f, 0.02f, 0.6f}) {
+SeedSelectionDialog::SeedSelectionDialog() : KitWidget("SeedSelectionDialog", UIStyle::COLOR_FARM_SEED_DIM) {
   dismissed.connect(this, [this] { cancelled.emit(); });
   auto* panel = add_child(std::make_unique<gfx::PanelContainer>("Panel"));
   panel->set_anchors_preset(gfx::LayoutPreset::Center);

@@ -18,6 +18,7 @@
 #include "engine/core/Signal.h"
 #include "engine/core/Value.h"
 #include "ui/components/cards/BaseParchmentCard.h"
+#include "ui/tokens/UIStyle.h"
 
 namespace tv::gfx {
 class Button;
@@ -32,8 +33,8 @@ class StandInIcon;
 
 class SuihuaBottleBar : public BaseParchmentCard {
  public:
-  static constexpr gfx::Color TICK_LIT = gfx::Color::hex(0xFFE08A);
-  static constexpr gfx::Color TICK_DARK = gfx::Color::hex(0x554D45);
+  static constexpr gfx::Color TICK_LIT = UIStyle::COLOR_FARM_DEW_LIT;
+  static constexpr gfx::Color TICK_DARK = UIStyle::COLOR_FARM_DEW_DARK;
   static constexpr const char* DEFAULT_PLACEMENT = "suihua_refill_daily";
 
   SuihuaBottleBar();

@@ -31,7 +31,7 @@ std::pair<const char*, gfx::Color> seal_of(const std::string& type) {
 }  // namespace
 
 StorageDialog::StorageDialog(std::string name, const std::string& card_name, const std::string& list_name)
-    : PopupShell(std::move(name), {0.04f, 0.025f, 0.015f, 0.62f}) {
+    : PopupShell(std::move(name), UIStyle::COLOR_STORAGE_DIALOG_DIM) {
   set_z_index(40);
   set_dim_dismisses(true);
   auto* center = make_child<gfx::CenterContainer>("Center");

@@ -103,11 +103,7 @@ gfx::Button* StorageItemCard::button_at(size_t index) {
     b->set_custom_minimum_size({compact_ ? 0.f : 232.f, 52});
     b->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
     b->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
-    b->set_focus_mode(gfx::FocusMode::None);
-    b->set_focus_style(std::nullopt);
-    b->set_font_color(gfx::ButtonState::Normal, UIStyle::COLOR_CARD_PAPER);
-    b->set_font_color(gfx::ButtonState::Hover, UIStyle::COLOR_CARD_PAPER);
-    b->set_font_color(gfx::ButtonState::Pressed, UIStyle::COLOR_INK);
+    style_button(b, "secondary");
     b->pressed.connect(this, [this, b, at] {
       // A short pulse; the map is read at the press so a reused button reports its latest card.
       b->set_pivot_offset(b->size() * 0.5f);
@@ -132,7 +128,7 @@ void StorageItemCard::style_button(gfx::Button* b, const std::string& type) {
   // corners) in a dark frame; paper text on every kind, so the secondary fill is the dark mud wall.
   const auto button = [](gfx::Color fill) {
     return PaperPanel::margined(
-        PaperPanel::reshaped(PaperPanel::parchment(gfx::Color::hex(0x4B2E16), fill, 0),
+        PaperPanel::reshaped(PaperPanel::parchment(UIStyle::COLOR_STORAGE_BUTTON_LINE, fill, 0),
                              {.radius = float(UIStyle::BUTTON_RADIUS)}),
         12, 8);
   };
@@ -140,7 +136,12 @@ void StorageItemCard::style_button(gfx::Button* b, const std::string& type) {
       kind == "secondary" ? UIStyle::COLOR_MUD_WALL : UIStyle::button_style(kind).bg_color;
   const gfx::StyleBox off =
       PaperPanel::reshaped(UIStyle::button_style("secondary"), {.fill = UIStyle::COLOR_MUD_WALL});
-  ButtonLook::of(button(fill)).pressed(button(UIStyle::COLOR_CARD_PAPER_DARK)).disabled(off).apply(b);
+  ButtonLook::of(button(fill))
+      .pressed(button(UIStyle::COLOR_CARD_PAPER_DARK))
+      .disabled(off)
+      .text(UIStyle::COLOR_CARD_PAPER)
+      .pressed_text(UIStyle::COLOR_INK)
+      .apply(b);
 }
 
 void StorageItemCard::_gui_input(const gfx::InputEvent& e) {

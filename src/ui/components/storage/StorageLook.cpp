@@ -8,7 +8,7 @@ namespace tv::ui {
 
 void StorageLook::style_bar(gfx::ProgressBar* bar, float radius) {
   if (bar == nullptr) return;
-  bar->set_background_style(PaperPanel::board({.fill = gfx::Color::hex(0xD5C19A), .radius = radius}));
+  bar->set_background_style(PaperPanel::board({.fill = UIStyle::COLOR_STORAGE_BAR_TRACK, .radius = radius}));
   bar->set_fill_style(PaperPanel::board({.fill = UIStyle::COLOR_LIFE_GREEN, .radius = radius}));
 }
 

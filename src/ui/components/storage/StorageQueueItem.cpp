@@ -67,11 +67,11 @@ void StorageQueueItem::setup(const Value& data) {
 }
 
 void StorageQueueItem::add_glow() {
-  glow_ = make_child<gfx::ColorRect>(gfx::Color{1.f, 0.88f, 0.35f, 0.16f}, "SunGlow");
+  glow_ = make_child<gfx::ColorRect>(UIStyle::COLOR_STORAGE_SUN_WASH, "SunGlow");
   glow_->set_full_rect();
   glow_->set_mouse_filter(gfx::MouseFilter::Ignore);
   auto material = std::make_shared<gfx::Material>("glow");
-  material->set_param("glow_color", gfx::Color{1.f, 0.88f, 0.35f, 0.8f});
+  material->set_param("glow_color", UIStyle::COLOR_STORAGE_SUN_GLOW);
   material->set_param("glow_intensity", 1.f);
   glow_->set_material(material);
   auto tween = glow_->create_tween();

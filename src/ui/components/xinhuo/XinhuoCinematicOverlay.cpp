@@ -31,8 +31,8 @@ using gfx::Ease;
 using gfx::Trans;
 using gfx::Vec2;
 
-constexpr Color CYAN{0.18f, 0.92f, 1.0f, 1.0f};
-constexpr Color TEXT_CYAN = Color::hex(0xD9FDFF);
+constexpr Color CYAN = UIStyle::COLOR_XINHUO_CYAN;
+constexpr Color TEXT_CYAN = UIStyle::COLOR_XINHUO_TEXT;
 
 }  // namespace
 
@@ -126,7 +126,7 @@ class PanelFrame : public gfx::Panel {
       set_style(box);
     } else {
       // Opaque: the page under the announcement must not read through its words.
-      set_style(PaperPanel::board({.fill = {0.0f, 0.06f, 0.08f, 1.0f},
+      set_style(PaperPanel::board({.fill = UIStyle::COLOR_XINHUO_PANEL,
                                    .border = CYAN.with_alpha(0.8f),
                                    .border_width = 3,
                                    .radius = 18,
@@ -157,7 +157,7 @@ class PanelFrame : public gfx::Panel {
 
 // The confirm button's board: deep teal in a cyan line, brighter under the finger.
 gfx::StyleBoxFlat confirm_box(float fill_alpha, float border_alpha) {
-  return PaperPanel::board({.fill = {0.0f, 0.16f, 0.2f, fill_alpha},
+  return PaperPanel::board({.fill = UIStyle::COLOR_XINHUO_CONFIRM.with_alpha(fill_alpha),
                             .border = CYAN.with_alpha(border_alpha),
                             .border_width = 2,
                             .radius = 10,
@@ -202,7 +202,7 @@ void XinhuoCinematicOverlay::_enter_tree() {
 
 void XinhuoCinematicOverlay::build() {
   built_ = true;
-  veil_ = add_child(std::make_unique<gfx::ColorRect>(Color{0.0f, 0.025f, 0.035f, 1.0f}, "DarkOverlay"));
+  veil_ = add_child(std::make_unique<gfx::ColorRect>(UIStyle::COLOR_XINHUO_VEIL, "DarkOverlay"));
   veil_->set_full_rect();
   veil_->set_mouse_filter(gfx::MouseFilter::Ignore);
   grid_ = add_child(std::make_unique<ScanGrid>("FullScreenScanMaterial"));
@@ -239,7 +239,7 @@ void XinhuoCinematicOverlay::build() {
   title_ = column->add_child(std::make_unique<gfx::Label>(title_text, "Title"));
   title_->set_font(UIStyle::sans_bold_font(), 44);
   title_->set_color(TEXT_CYAN);
-  title_->set_outline(3, Color::hex(0x1FF2FF).with_alpha(0.55f));
+  title_->set_outline(3, UIStyle::COLOR_XINHUO_TITLE_GLOW.with_alpha(0.55f));
   title_->set_h_align(gfx::HAlign::Center);
   auto divider = [column](const char* name) {
     auto* d = column->add_child(std::make_unique<gfx::ColorRect>(CYAN.with_alpha(0.56f), name));
@@ -249,7 +249,7 @@ void XinhuoCinematicOverlay::build() {
   divider("Divider");
   body_ = column->add_child(std::make_unique<gfx::RichTextLabel>("", "BodyText"));
   body_->set_font(UIStyle::sans_bold_font(), 30);
-  body_->set_color(Color::hex(0xCFFBFF));
+  body_->set_color(UIStyle::COLOR_XINHUO_BODY);
   divider("Divider2");
   confirm_ = column->add_child(std::make_unique<gfx::Button>(confirm_text, "ConfirmButton"));
   confirm_->set_custom_minimum_size({260, 74});
@@ -258,11 +258,10 @@ void XinhuoCinematicOverlay::build() {
   ButtonLook::of(confirm_box(0.82f, 0.8f))
       .hover(confirm_box(0.9f, 1.0f))
       .pressed(confirm_box(1.0f, 1.0f))
+      .text(TEXT_CYAN)
+      .hover_text(UIStyle::COLOR_XINHUO_HOVER_TEXT)
+      .pressed_text(UIStyle::COLOR_XINHUO_PRESSED_TEXT)
       .apply(confirm_);
-  confirm_->set_focus_style(gfx::StyleBox{gfx::StyleBoxEmpty{}});
-  confirm_->set_font_color(gfx::ButtonState::Normal, TEXT_CYAN);
-  confirm_->set_font_color(gfx::ButtonState::Hover, {1, 1, 1, 1});
-  confirm_->set_font_color(gfx::ButtonState::Pressed, Color::hex(0x8CEEFF));
   confirm_->pressed.connect(this, [this] { _on_confirm_pressed(); });
 
   fit_panel();
@@ -446,7 +445,7 @@ void XinhuoCinematicOverlay::play() {
         gfx::Tween::Ref pulse = create_tween();
         pulse->set_loops(0);
         pulse->set_frame_rate(UIParticleLib::DRIFT_FRAME_RATE);
-        pulse->tween_property(confirm_, ControlProperty::Modulate, Color{1.0f, 1.2f, 1.25f, 1.0f}, 0.7)
+        pulse->tween_property(confirm_, ControlProperty::Modulate, UIStyle::COLOR_XINHUO_CONFIRM_PULSE, 0.7)
             .set_trans(Trans::Sine)
             .set_ease(Ease::InOut);
         pulse->tween_property(confirm_, ControlProperty::Modulate, Color{1, 1, 1, 1}, 0.7)

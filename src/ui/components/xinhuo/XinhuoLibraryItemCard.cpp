@@ -26,15 +26,15 @@ std::string stand_in_of(const std::string& key, const std::string& icon) {
 }
 
 // A locked entry's picture sinks into the grey-brown of the unopened shelf.
-constexpr gfx::Color LOCKED_TINT{0.55f, 0.5f, 0.44f, 0.72f};
+constexpr gfx::Color LOCKED_TINT = UIStyle::COLOR_XINHUO_LOCKED_TINT;
 
 gfx::Color tone_color(const std::string& tone) {
-  if (tone == "available") return gfx::Color::hex(0x2C4825);
-  if (tone == "owned") return gfx::Color::hex(0x5A3A12);
-  if (tone == "short") return gfx::Color::hex(0x7A2A1B);
+  if (tone == "available") return UIStyle::COLOR_XINHUO_STATUS_AVAILABLE;
+  if (tone == "owned") return UIStyle::COLOR_XINHUO_STATUS_OWNED;
+  if (tone == "short") return UIStyle::COLOR_XINHUO_STATUS_SHORT;
   if (tone == "locked") return UIStyle::COLOR_OLD_WOOD;
   if (tone == "selected") return UIStyle::COLOR_INK;
-  return gfx::Color::hex(0x4E4232);
+  return UIStyle::COLOR_XINHUO_STATUS_OTHER;
 }
 
 // The card's frame: a gold, thicker border when chosen; a pressed card's paper darkens.

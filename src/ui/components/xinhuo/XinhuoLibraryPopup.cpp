@@ -61,7 +61,8 @@ void style_tab(gfx::Button* b, bool active) {
 // Construction
 // ============================================================================
 
-XinhuoLibraryPopup::XinhuoLibraryPopup() : KitWidget(NODE_NAME, {0, 0, 0, BACKDROP_ALPHA}, "Backdrop") {
+XinhuoLibraryPopup::XinhuoLibraryPopup()
+    : KitWidget(NODE_NAME, UIStyle::COLOR_XINHUO_LIBRARY_DIM.with_alpha(BACKDROP_ALPHA), "Backdrop") {
   set_dim_dismisses(true);
   set_z_index(40);
   build();
@@ -121,7 +122,7 @@ void XinhuoLibraryPopup::build() {
   system_line_->set_name("SystemLine");
   system_line_->chars_per_second = CHARS_PER_SECOND;
   system_line_->set_font(UIStyle::sans_bold_font(), UIStyle::FONT_MIN_READABLE);
-  system_line_->set_color(gfx::Color::hex(0x9FE8EE));
+  system_line_->set_color(UIStyle::COLOR_XINHUO_SYSTEM_LINE);
   system_line_->set_autowrap(true);
   system_line_->set_mouse_filter(gfx::MouseFilter::Ignore);
 

@@ -52,10 +52,10 @@ using VM = CookingViewModel;
 
 constexpr const char* POT_SOUND = "res://assets/audio/sfx/interact/metalPot2.ogg";
 constexpr const char* FLAME_SOUND = "res://assets/audio/sfx/interact/fire_crackle.ogg";
-constexpr Color WARM_BORDER{0.78f, 0.55f, 0.26f, 1.f};
-constexpr Color AMBER{0.93f, 0.66f, 0.24f, 1.f};
-constexpr Color MUTED{0.62f, 0.55f, 0.45f, 1.f};
-constexpr Color BRIGHT{0.98f, 0.92f, 0.76f, 1.f};
+constexpr Color WARM_BORDER = UIStyle::COLOR_COOKING_WARM_LINE;
+constexpr Color AMBER = UIStyle::COLOR_COOKING_AMBER;
+constexpr Color MUTED = UIStyle::COLOR_COOKING_MUTED;
+constexpr Color BRIGHT = UIStyle::COLOR_COOKING_BRIGHT;
 
 void place(gfx::Control* c, float x0, float x1, float y0, float y1) {
   c->set_anchor(gfx::Side::Left, x0);
@@ -73,30 +73,48 @@ gfx::StyleBoxFlat kitchen_board(Color fill, Color border, float border_width, fl
 }
 
 // Drawn over the painting: clear at rest, warm on hover and press.
+ButtonLook clear_look() {
+  return ButtonLook::of(PaperPanel::board({.fill = UIStyle::COLOR_COOKING_CLEAR, .radius = 22, .margin = 10}))
+      .hover(PaperPanel::board({.fill = UIStyle::COLOR_COOKING_CLEAR_HOVER, .radius = 22, .margin = 10}))
+      .pressed(PaperPanel::board({.fill = UIStyle::COLOR_COOKING_CLEAR_PRESSED, .radius = 22, .margin = 10}))
+      .disabled(PaperPanel::board({.fill = UIStyle::COLOR_COOKING_CLEAR_OFF, .radius = 22, .margin = 10}))
+      .text(BRIGHT)
+      .disabled_text(MUTED);
+}
+
 gfx::Button* clear_button(gfx::Control* parent, const char* name, const char* text, int size) {
   auto* b = parent->make_child<gfx::Button>(text, name);
   b->set_font(UIStyle::sans_bold_font(), std::max(size, UIStyle::FONT_MIN_READABLE));
-  ButtonLook::of(PaperPanel::board({.fill = {0.1f, 0.06f, 0.03f, 0.35f}, .radius = 22, .margin = 10}))
-      .hover(PaperPanel::board({.fill = {1.f, 0.7f, 0.35f, 0.22f}, .radius = 22, .margin = 10}))
-      .pressed(PaperPanel::board({.fill = {1.f, 0.6f, 0.25f, 0.36f}, .radius = 22, .margin = 10}))
-      .disabled(PaperPanel::board({.fill = {0.1f, 0.06f, 0.03f, 0.25f}, .radius = 22, .margin = 10}))
-      .text(BRIGHT)
-      .disabled_text(MUTED)
-      .apply(b);
+  clear_look().apply(b);
   return b;
+}
+
+// The dark panel's four states with their words, all tinted by `tint` (the chosen batch's pale gold).
+ButtonLook dark_look(Color tint = {1, 1, 1, 1}) {
+  return ButtonLook::of(kitchen_board(UIStyle::COLOR_COOKING_PANEL * tint, WARM_BORDER * tint, 2, 14))
+      .hover(kitchen_board(UIStyle::COLOR_COOKING_PANEL_HOVER * tint, WARM_BORDER * tint, 2, 14))
+      .pressed(kitchen_board(UIStyle::COLOR_COOKING_PANEL_PRESSED * tint, AMBER * tint, 3, 14))
+      .disabled(kitchen_board(UIStyle::COLOR_COOKING_PANEL_OFF * tint,
+                              UIStyle::COLOR_COOKING_PANEL_OFF_LINE * tint, 2, 14))
+      .text(BRIGHT * tint)
+      .disabled_text(MUTED * tint);
+}
+
+// A slot's look: its line amber and strong when it holds an ingredient of the dish, else faint.
+ButtonLook slot_look(bool required) {
+  const float width = required ? 4.f : 1.f;
+  return dark_look()
+      .normal(kitchen_board(UIStyle::COLOR_COOKING_PANEL, required ? AMBER : UIStyle::COLOR_COOKING_SLOT_LINE,
+                            width, 14))
+      .disabled(kitchen_board(UIStyle::COLOR_COOKING_PANEL_OFF,
+                              required ? AMBER : UIStyle::COLOR_COOKING_SLOT_OFF_LINE, width, 14));
 }
 
 // A dark panel with a warm border, dimmed when disabled.
 gfx::Button* dark_button(gfx::Control* parent, const std::string& name, const std::string& text, int size) {
   auto* b = parent->make_child<gfx::Button>(text, name);
   b->set_font(UIStyle::sans_bold_font(), std::max(size, UIStyle::FONT_MIN_READABLE));
-  ButtonLook::of(kitchen_board({0.13f, 0.08f, 0.05f, 0.9f}, WARM_BORDER, 2, 14))
-      .hover(kitchen_board({0.2f, 0.12f, 0.07f, 0.92f}, WARM_BORDER, 2, 14))
-      .pressed(kitchen_board({0.32f, 0.18f, 0.08f, 0.95f}, AMBER, 3, 14))
-      .disabled(kitchen_board({0.1f, 0.07f, 0.05f, 0.6f}, {0.4f, 0.32f, 0.22f, 0.7f}, 2, 14))
-      .text(BRIGHT)
-      .disabled_text(MUTED)
-      .apply(b);
+  dark_look().apply(b);
   return b;
 }
 
@@ -165,9 +183,9 @@ void CookingScreen::build() {
   description_->set_ellipsis(true);
 
   paper_button_ = make_child<gfx::Button>("", "RecipePaperButton");
-  ButtonLook::of(PaperPanel::board({.fill = {0, 0, 0, 0}, .radius = 18, .margin = 10}))
-      .hover(PaperPanel::board({.fill = {1.f, 0.85f, 0.5f, 0.10f}, .radius = 18, .margin = 10}))
-      .pressed(PaperPanel::board({.fill = {1.f, 0.75f, 0.4f, 0.18f}, .radius = 18, .margin = 10}))
+  ButtonLook::of(PaperPanel::board({.fill = UIStyle::COLOR_COOKING_NONE, .radius = 18, .margin = 10}))
+      .hover(PaperPanel::board({.fill = UIStyle::COLOR_COOKING_PAPER_HOVER, .radius = 18, .margin = 10}))
+      .pressed(PaperPanel::board({.fill = UIStyle::COLOR_COOKING_PAPER_PRESSED, .radius = 18, .margin = 10}))
       .apply(paper_button_);
   paper_button_->set_default_cursor_shape(gfx::CursorShape::PointingHand);
   paper_button_->pressed.connect(this, [this] {
@@ -201,7 +219,7 @@ void CookingScreen::build() {
   }
 
   glow_ = make_child<gfx::Panel>("CookingFireGlow");
-  glow_->set_style(PaperPanel::board({.fill = {1.f, 0.5f, 0.12f, 0.55f}, .radius = 120}));
+  glow_->set_style(PaperPanel::board({.fill = UIStyle::COLOR_COOKING_FIRE_GLOW, .radius = 120}));
   glow_->set_mouse_filter(gfx::MouseFilter::Ignore);
   glow_->hide();
   effects_ = make_child<gfx::Control>("Effects");
@@ -224,11 +242,12 @@ void CookingScreen::build() {
 
   timing_bar_ = make_child<gfx::ProgressBar>("CookingTimingProgress");
   timing_bar_->set_range(0, 100);
-  timing_bar_->set_background_style(kitchen_board({0.12f, 0.08f, 0.05f, 0.9f}, WARM_BORDER, 2, 8));
+  timing_bar_->set_background_style(kitchen_board(UIStyle::COLOR_COOKING_TRACK, WARM_BORDER, 2, 8));
   timing_bar_->set_fill_style(
-      PaperPanel::board({.fill = {0.92f, 0.45f, 0.12f, 1.f}, .radius = 8, .margin = 10}));
+      PaperPanel::board({.fill = UIStyle::COLOR_COOKING_HEAT, .radius = 8, .margin = 10}));
   timing_target_ = make_child<gfx::Panel>("CookingTimingTarget");
-  timing_target_->set_style(kitchen_board({1.f, 0.9f, 0.5f, 0.32f}, {1.f, 0.85f, 0.4f, 0.95f}, 3, 6));
+  timing_target_->set_style(
+      kitchen_board(UIStyle::COLOR_COOKING_WINDOW, UIStyle::COLOR_COOKING_WINDOW_LINE, 3, 6));
   timing_target_->set_mouse_filter(gfx::MouseFilter::Ignore);
   timing_label_ = make_child<gfx::Label>("", "CookingTimingLabel");
   timing_label_->set_font(UIStyle::sans_bold_font(), UIStyle::FONT_MIN_READABLE);
@@ -251,7 +270,8 @@ void CookingScreen::build() {
   }
 
   action_ = clear_button(this, "CookingActionButton", "开始烹饪", 40);
-  action_->set_style(gfx::ButtonState::Normal, kitchen_board({0.5f, 0.18f, 0.08f, 0.85f}, AMBER, 3, 28));
+  ButtonLook look = clear_look();
+  look.normal(kitchen_board(UIStyle::COLOR_COOKING_ACTION, AMBER, 3, 28)).apply(action_);
   action_->button_down.connect(this, [this] { on_main_down(); });
   action_->button_up.connect(this, [this] { on_main_up(); });
   back_ = clear_button(this, "BackButton", "‹ 返回", 32);
@@ -303,8 +323,15 @@ void CookingScreen::layout() {
   // Ingredients with their supplies can take two lines before the effect line, which a narrow page
   // wraps too.
   description_->set_max_lines(4);
-  place(prev_, 0.095f, 0.165f, 0.075f, 0.158f);
-  place(next_, 0.835f, 0.905f, 0.075f, 0.158f);
+  if (compact_) {
+    // The compact paper runs out under the painted arrows: they stand beside it on the wall, so
+    // their marks never lie across its edge.
+    place(prev_, 0.015f, 0.115f, 0.075f, 0.158f);
+    place(next_, 0.885f, 0.985f, 0.075f, 0.158f);
+  } else {
+    place(prev_, 0.095f, 0.165f, 0.075f, 0.158f);
+    place(next_, 0.835f, 0.905f, 0.075f, 0.158f);
+  }
   place(paper_button_, 0.17f, 0.83f, 0.066f, compact_ ? 0.245f : 0.215f);
   place(left_rail_, 0.015f, 0.235f, 0.305f, 0.72f);
   place(right_rail_, 0.765f, 0.985f, 0.305f, 0.72f);
@@ -407,7 +434,7 @@ void CookingScreen::refresh() {
   dish_art_->set_visible(!unknown);
   dish_drawing_->set_key(drawn ? StandInIcons::key("item", dish) : std::string());
   dish_art_->set_text(drawn ? std::string() : text_cut(VM::dish_name(card), 1, ""));
-  dish_art_->set_disc_color(drawn ? gfx::Color{0, 0, 0, 0} : UIStyle::COLOR_MUD_WALL);
+  dish_art_->set_disc_color(drawn ? UIStyle::COLOR_COOKING_NONE : UIStyle::COLOR_MUD_WALL);
   paper_button_->set_tooltip_text(unknown ? VM::PAPER_TOOLTIP : "");
   rebuild_slots();
   follow_session();
@@ -447,7 +474,7 @@ void CookingScreen::turn_recipe(int delta) {
 void CookingScreen::open_unknown_dialog() {
   if (dialog_ != nullptr) return;
   // A press beside the card closes nothing: the cancel button and the back key do.
-  auto* shell = make_child<PopupShell>("UnknownRecipeDialog", Color{0.02f, 0.01f, 0.005f, 0.72f}, "Scrim");
+  auto* shell = make_child<PopupShell>("UnknownRecipeDialog", UIStyle::COLOR_COOKING_DIALOG_DIM, "Scrim");
   dialog_ = shell;
   dialog_->set_z_index(150);
   shell->dismissed.connect(this, [this] { call_deferred([this] { close_unknown_dialog(); }); });
@@ -456,7 +483,7 @@ void CookingScreen::open_unknown_dialog() {
   center->set_mouse_filter(gfx::MouseFilter::Ignore);
   auto* card = center->make_child<gfx::PanelContainer>("Card");
   card->set_style(
-      PaperPanel::margined(kitchen_board({0.14f, 0.09f, 0.05f, 0.97f}, WARM_BORDER, 3, 22), 40, 40));
+      PaperPanel::margined(kitchen_board(UIStyle::COLOR_COOKING_DIALOG, WARM_BORDER, 3, 22), 40, 40));
   card->set_custom_minimum_size({std::min(820.f, size().x - 80), 0});
   auto* column = card->make_child<gfx::VBoxContainer>("Column");
   column->set_separation(26);
@@ -517,18 +544,12 @@ void CookingScreen::rebuild_slots() {
     const bool enabled = get_bool(s, "enabled");
     b->set_visible(get_bool(s, "shown"));
     b->set_disabled(!enabled);
-    b->set_modulate(enabled ? Color{1, 1, 1, 1} : Color{0.7f, 0.7f, 0.7f, 0.75f});
+    b->set_modulate(enabled ? Color{1, 1, 1, 1} : UIStyle::COLOR_COOKING_SLOT_DIM);
     std::string text = get_string(s, "name");
     if (enabled) text += "\n" + get_string(s, "amount_text");
     b->set_text(text);
     b->set_tooltip_text(get_string(s, "tooltip"));
-    const bool required = get_bool(s, "required");
-    b->set_style(gfx::ButtonState::Normal,
-                 kitchen_board({0.13f, 0.08f, 0.05f, 0.9f},
-                               required ? AMBER : Color{0.6f, 0.45f, 0.28f, 0.5f}, required ? 4.f : 1.f, 14));
-    b->set_style(gfx::ButtonState::Disabled,
-                 kitchen_board({0.1f, 0.07f, 0.05f, 0.6f}, required ? AMBER : Color{0.4f, 0.32f, 0.22f, 0.5f},
-                               required ? 4.f : 1.f, 14));
+    slot_look(get_bool(s, "required")).apply(b);
   }
 }
 
@@ -544,7 +565,7 @@ void CookingScreen::refresh_batch_controls() {
     gfx::Button* button = batch_buttons_[size_t(b - 1)];
     can_begin_[b - 1] = available(b);
     button->set_disabled(running || lock_ || !can_begin_[b - 1]);
-    button->set_self_modulate(b == batch_ ? Color{1.f, 0.9f, 0.62f, 1.f} : Color{1, 1, 1, 1});
+    dark_look(b == batch_ ? UIStyle::COLOR_COOKING_CHOSEN_TINT : Color{1, 1, 1, 1}).apply(button);
   }
   const bool mastered = get_string(dict_ref(view_, "selected"), "status") == "mastered";
   quick_->set_visible(!running && mastered);
@@ -636,10 +657,10 @@ void CookingScreen::on_main_down() {
     holding_ = true;
     hold_started_ = now_seconds();
     glow_->show();
-    glow_->set_modulate({1.f, 0.6f, 0.3f, 0.25f});
+    glow_->set_modulate(UIStyle::COLOR_COOKING_GLOW_HOLD);
     glow_->set_pivot_offset(glow_->size() * 0.5f);
     glow_to(1.f, {1.08f, 1.12f}, 0.26, false);
-    sparks({1.f, 0.55f, 0.15f, 1.f});
+    sparks(UIStyle::COLOR_COOKING_SPARK_HEAT);
   }
 }
 
@@ -671,7 +692,7 @@ void CookingScreen::heat_release() {
   holding_ = false;
   const double score = Timing::window_score(heat);
   glow_to(0.f, {1.f, 1.f}, 0.28, true);
-  sparks({1.f, 0.55f, 0.15f, 1.f});
+  sparks(UIStyle::COLOR_COOKING_SPARK_HEAT);
   if (auto* audio = AudioManagerClass::find(this))
     audio->play_sfx(FLAME_SOUND, -4.f, float(Timing::flame_pitch(score)));
   const Value r = guarded_step("heat", score);
@@ -733,7 +754,7 @@ void CookingScreen::serve(const Value& result) {
   transition_->play_transition(quality, VM::dish_name(dict_ref(view_, "selected")));
   glow_->hide();
   pop_dish();
-  sparks({1.f, 0.84f, 0.3f, 1.f});
+  sparks(UIStyle::COLOR_COOKING_SPARK_SERVE);
   if (auto* audio = AudioManagerClass::find(this)) {
     if (quality == "可口" || quality == "火候正好")
       audio->play_success();
@@ -754,14 +775,14 @@ void CookingScreen::start_quick_cook() {
   timing_target_->hide();
   batch_row_->hide();
   glow_->show();
-  glow_->set_modulate({1.f, 0.7f, 0.35f, 0.5f});
+  glow_->set_modulate(UIStyle::COLOR_COOKING_GLOW_QUICK);
   dish_art_->set_pivot_offset(dish_art_->size() * 0.5f);
   auto pulse = dish_art_->create_tween();
   pulse->set_loops(3);
   pulse->tween_property(dish_art_, gfx::ControlProperty::Scale, Vec2{1.08f, 1.08f}, 0.24);
   pulse->tween_property(dish_art_, gfx::ControlProperty::Scale, Vec2{1.f, 1.f}, 0.26);
   tweens_.push_back(pulse);
-  sparks({1.f, 0.72f, 0.2f, 1.f});
+  sparks(UIStyle::COLOR_COOKING_SPARK_QUICK);
   if (get_tree() == nullptr) return;
   auto timer = get_tree()->create_timer(Timing::QUICK_COOK_SECONDS);
   std::weak_ptr<bool> alive = alive_;

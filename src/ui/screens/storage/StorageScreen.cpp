@@ -382,7 +382,7 @@ void StorageScreen::render_bottom_actions() {
     b->set_tooltip_text(get_string(entry, "tooltip"));
     if (!focus_id_.empty() && focus_id_ == get_string(entry["card"], "id")) {
       focus_id_.clear();
-      b->set_modulate({1.22f, 1.12f, 0.9f, 1.f});
+      b->set_modulate(UIStyle::COLOR_STORAGE_FOCUS_FLASH);
       b->create_tween()->tween_property(b, gfx::ControlProperty::Modulate, gfx::Color{1, 1, 1, 1}, 0.8);
     }
     ++i;

@@ -38,7 +38,7 @@ constexpr const char* PAPER_ART = "assets/images/transparent/26_yuedu/yuedu_pape
 constexpr const char* BACKGROUND_ART = "assets/images/transparent/21_bg/bg_village.png";
 constexpr const char* CHOSEN_STAMP_ART = "assets/images/transparent/26_yuedu/yuedu_chosen.png";
 constexpr const char* WEATHER_ICON = "assets/images/transparent/02_survival/046_weather_cloudy.png";
-constexpr Color CHOSEN_FILL = Color::hex(0xEEDFB9);
+constexpr float HERO_HEIGHT = 300;
 
 gfx::StyleBox panel_box(float content_margin) {
   return PaperPanel::picture_or(
@@ -48,7 +48,7 @@ gfx::StyleBox panel_box(float content_margin) {
 
 gfx::StyleBoxFlat option_box(bool active) {
   if (active)
-    return PaperPanel::board({.fill = CHOSEN_FILL,
+    return PaperPanel::board({.fill = UIStyle::COLOR_COUNCIL_CHOSEN,
                               .border = UIStyle::COLOR_STAMP_RED,
                               .border_width = 2,
                               .radius = 10,
@@ -127,16 +127,16 @@ void PeriodCouncilScreen::build_static_shell() {
   background->set_full_rect();
   background->set_stretch_mode(gfx::StretchMode::KeepAspectCovered);
   background->set_mouse_filter(gfx::MouseFilter::Ignore);
-  background->set_modulate({1.f, 0.92f, 0.8f, 1.f});
+  background->set_modulate(UIStyle::COLOR_COUNCIL_BACKGROUND_TINT);
   if (gfx::TextureRef tex = UIStyle::load_texture(BACKGROUND_ART)) {
     background->set_texture(tex);
   } else {
     // Without the village picture, the page lies on dark wood.
-    auto* wood = background->make_child<gfx::ColorRect>(Color::hex(0x4A3624), "BackgroundFill");
+    auto* wood = background->make_child<gfx::ColorRect>(UIStyle::COLOR_COUNCIL_WOOD, "BackgroundFill");
     wood->set_full_rect();
     wood->set_mouse_filter(gfx::MouseFilter::Ignore);
   }
-  auto* wash = make_child<gfx::ColorRect>(Color{0.1f, 0.07f, 0.04f, 0.35f}, "PaperWash");
+  auto* wash = make_child<gfx::ColorRect>(UIStyle::COLOR_COUNCIL_WASH, "PaperWash");
   wash->set_full_rect();
   wash->set_mouse_filter(gfx::MouseFilter::Ignore);
 
@@ -154,7 +154,7 @@ void PeriodCouncilScreen::build_static_shell() {
   header_layer->set_anchors_preset(gfx::LayoutPreset::TopWide);
   header_layer->set_offset(gfx::Side::Bottom, HEADER_HEIGHT);
   header_layer->set_mouse_filter(gfx::MouseFilter::Ignore);
-  auto* band = header_layer->make_child<gfx::ColorRect>(Color{0.12f, 0.085f, 0.05f, 0.92f}, "HeaderBand");
+  auto* band = header_layer->make_child<gfx::ColorRect>(UIStyle::COLOR_COUNCIL_HEADER, "HeaderBand");
   band->set_full_rect();
   band->set_mouse_filter(gfx::MouseFilter::Ignore);
   auto* header = header_layer->make_child<gfx::HBoxContainer>("CouncilHeader");
@@ -253,7 +253,7 @@ void PeriodCouncilScreen::rebuild() {
 
 gfx::Control* PeriodCouncilScreen::make_hero(gfx::Control* parent) {
   auto* hero = card(parent, "CouncilHeroCard", 0);
-  hero->set_custom_minimum_size({0, 300});
+  hero->set_custom_minimum_size({0, HERO_HEIGHT});
   auto* frame = hero->make_child<gfx::Control>("HeroFrame");
   frame->set_clip_contents(true);
   auto* image = frame->make_child<gfx::TextureRect>(nullptr, "CouncilHeroImage");
@@ -271,20 +271,26 @@ gfx::Control* PeriodCouncilScreen::make_hero(gfx::Control* parent) {
     drawn->set_full_rect();
     drawn->set_dusk(0.35f);
   }
-  auto* shade = frame->make_child<gfx::ColorRect>(Color{0, 0, 0, 0.16f}, "HeroShade");
+  auto* shade = frame->make_child<gfx::ColorRect>(UIStyle::COLOR_COUNCIL_HERO_SHADE, "HeroShade");
   shade->set_full_rect();
-  auto* caption = KitText::add(frame, TextRole::Heading, R::text(view_, "hero_caption"), "HeroCaption")
+  // The caption's band ends at 0.96 of the card and starts at 0.70; where the caption wraps to more
+  // lines than that holds (a narrow phone) the band grows up the picture, never past its foot.
+  auto* band = frame->make_child<gfx::VBoxContainer>("HeroCaptionBand");
+  band->set_anchor(gfx::Side::Left, 0);
+  band->set_anchor(gfx::Side::Right, 1);
+  band->set_anchor(gfx::Side::Top, 0);
+  band->set_anchor(gfx::Side::Bottom, 0.96f);
+  band->set_offset(gfx::Side::Left, 24);
+  band->set_offset(gfx::Side::Right, -24);
+  band->set_alignment(gfx::BoxAlignment::End);
+  band->set_mouse_filter(gfx::MouseFilter::Ignore);
+  auto* caption = KitText::add(band, TextRole::Heading, R::text(view_, "hero_caption"), "HeroCaption")
                       ->sized(UIStyle::FONT_BODY)
                       ->tinted(UIStyle::COLOR_CARD_PAPER)
                       ->wrapping();
   caption->set_h_align(gfx::HAlign::Center);
   caption->set_outline(3, UIStyle::COLOR_INK);
-  caption->set_anchor(gfx::Side::Left, 0);
-  caption->set_anchor(gfx::Side::Right, 1);
-  caption->set_anchor(gfx::Side::Top, 0.70f);
-  caption->set_anchor(gfx::Side::Bottom, 0.96f);
-  caption->set_offset(gfx::Side::Left, 24);
-  caption->set_offset(gfx::Side::Right, -24);
+  caption->set_custom_minimum_size({0, HERO_HEIGHT * (0.96f - 0.70f)});
   return hero;
 }
 
@@ -328,7 +334,7 @@ gfx::Button* PeriodCouncilScreen::make_option_button(gfx::Control* parent, const
   b->set_mouse_filter(gfx::MouseFilter::Pass);
   b->set_tooltip_text(title);
   ButtonLook::of(gfx::StyleBoxEmpty{})
-      .pressed(PaperPanel::board({.fill = Color{0.2f, 0.12f, 0.05f, 0.12f}, .radius = 10}))
+      .pressed(PaperPanel::board({.fill = UIStyle::COLOR_COUNCIL_OPTION_PRESSED, .radius = 10}))
       .apply(b);
   return b;
 }
@@ -458,12 +464,12 @@ gfx::Control* PeriodCouncilScreen::make_risk_card(gfx::Control* row) {
     const std::string tier = level_tier(level);
     auto* tag = cell->make_child<gfx::PanelContainer>("LevelTag");
     tag->set_h_size_flags(gfx::SIZE_SHRINK_CENTER);
-    tag->set_style(PaperPanel::board({.fill = tier == "red"     ? Color::hex(0x8B3A2B)
-                                              : tier == "ochre" ? Color::hex(0x8F6E3B)
-                                                                : Color::hex(0x5E6D54),
-                                      .border = tier == "red"     ? Color::hex(0x5F2216)
-                                                : tier == "ochre" ? Color::hex(0x5C4421)
-                                                                  : Color::hex(0x3B4734),
+    tag->set_style(PaperPanel::board({.fill = tier == "red"     ? UIStyle::COLOR_COUNCIL_TAG_RED
+                                              : tier == "ochre" ? UIStyle::COLOR_COUNCIL_TAG_OCHRE
+                                                                : UIStyle::COLOR_COUNCIL_TAG_GREEN,
+                                      .border = tier == "red"     ? UIStyle::COLOR_COUNCIL_TAG_RED_LINE
+                                                : tier == "ochre" ? UIStyle::COLOR_COUNCIL_TAG_OCHRE_LINE
+                                                                  : UIStyle::COLOR_COUNCIL_TAG_GREEN_LINE,
                                       .border_width = 2,
                                       .radius = 16,
                                       .margin_x = 12,
