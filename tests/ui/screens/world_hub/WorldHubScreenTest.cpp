@@ -20,6 +20,7 @@
 #include "ui/guide_targets/GuideTargetIds.h"
 #include "ui/guide_targets/GuideTargetRegistry.h"
 #include "ui/harness/GameScreenFixture.h"
+#include "ui/harness/NarrowPhoneApp.h"
 #include "ui/harness/ScreenHarness.h"
 #include "ui/routing/AppRouter.h"
 #include "ui/screens/quest/QuestJournalScreen.h"
@@ -485,6 +486,34 @@ TEST(WorldHubPhoneTest, TheHomePopupsStandWholeOnEveryPhone) {
       ASSERT_TRUE(hub->handle_system_back());
       h.frames(4);
     }
+  }
+}
+
+// On a 720 phone in a played game the card at the page's foot reads whole: its
+// title and the matter's words wrap, none cut short, and the room's things and
+// their names, drawn smaller for the taller card, stay above it.
+TEST(WorldHubNarrowTest, TheMainlineCardReadsWholeOnANarrowPhone) {
+  NarrowPhoneApp phone("day10", 10);
+  ScreenHarness& h = phone.h;
+  TV_REQUIRE_SCREEN(h);
+  gfx::Control* page = phone.open("world_hub");
+  ASSERT_NE(page, nullptr);
+  auto* card = dynamic_cast<gfx::Control*>(page->find_child("PrimaryCrisisPanel", true));
+  ASSERT_NE(card, nullptr);
+  ASSERT_TRUE(h.is_seen(card));
+  EXPECT_EQ(phone.cut_faults(), std::vector<std::string>{});
+  for (const char* label : {"TitleLabel", "BodyLabel"}) {
+    auto* text = dynamic_cast<gfx::Control*>(card->find_child(label, true));
+    ASSERT_NE(text, nullptr) << label;
+    EXPECT_TRUE(encloses(card->global_rect(), text->global_rect())) << label << " runs out of the card";
+  }
+  for (const char* id : {"home_door", "rice_jar", "stove", "gu_qingyi"}) {
+    auto* marker = dynamic_cast<gfx::Control*>(page->find_child(std::string("Hotspot_") + id, true));
+    ASSERT_NE(marker, nullptr) << id;
+    float foot = marker->global_rect().end().y;
+    if (auto* name = dynamic_cast<gfx::Control*>(marker->find_child("MarkerLabel", false)))
+      foot = std::max(foot, name->global_rect().end().y);
+    EXPECT_LE(foot, card->global_rect().pos.y + 0.5f) << id << " or its name lies over the card";
   }
 }
 
