@@ -536,6 +536,43 @@ class UIStyle {
   static constexpr Color COLOR_FARM_GROUND_FAR{0.72f, 0.58f, 0.4f, 1};
   static constexpr Color COLOR_FARM_GROUND_NEAR{0.58f, 0.44f, 0.3f, 1};
   static constexpr Color COLOR_FARM_SUN{1.f, 0.93f, 0.7f, 0.9f};
+  // --- Hub popups (the home hub's dialogs, its labour ledger and crisis card, the ground under them) ---
+  /// The warning card of a home popup: its paper and its red line.
+  static constexpr Color COLOR_HUB_POPUP_WARNING_FILL = Color::hex(0xE7C58D);
+  static constexpr Color COLOR_HUB_POPUP_WARNING_LINE = Color::hex(0x9A3424);
+  /// The round dark close button: its face, its brass ring, its shadow and its cross.
+  static constexpr Color COLOR_HUB_POPUP_CLOSE = Color::hex(0x3B291D);
+  static constexpr Color COLOR_HUB_POPUP_CLOSE_RING = Color::hex(0xB68A48);
+  static constexpr Color COLOR_HUB_POPUP_CLOSE_SHADOW{0.05f, 0.03f, 0.01f, 0.6f};
+  static constexpr Color COLOR_HUB_POPUP_CLOSE_TEXT = Color::hex(0xF2D79E);
+  /// A badge by its status (danger and anything else red) and the badge's line.
+  static constexpr Color COLOR_HUB_POPUP_BADGE_DANGER = Color::hex(0x8E281C);
+  static constexpr Color COLOR_HUB_POPUP_BADGE_WARNING = Color::hex(0x8F560B);
+  static constexpr Color COLOR_HUB_POPUP_BADGE_POSITIVE = Color::hex(0x4F7138);
+  static constexpr Color COLOR_HUB_POPUP_BADGE_LINE = Color::hex(0x7B3F1E);
+  /// The thin progress bar: its track, the track's line and the fill.
+  static constexpr Color COLOR_HUB_POPUP_TRACK = Color::hex(0xD8BD8D);
+  static constexpr Color COLOR_HUB_POPUP_TRACK_LINE = Color::hex(0x8A6339);
+  static constexpr Color COLOR_HUB_POPUP_PROGRESS = Color::hex(0xA52818);
+  /// A soft row's see-through paper and its line.
+  static constexpr Color COLOR_HUB_POPUP_SOFT_ROW{0.78f, 0.61f, 0.36f, 0.16f};
+  static constexpr Color COLOR_HUB_POPUP_SOFT_ROW_LINE{0.45f, 0.31f, 0.18f, 0.42f};
+  /// The tint over the parchment picture.
+  static constexpr Color COLOR_HUB_POPUP_PARCHMENT_TINT{1.0f, 0.98f, 0.91f, 1.0f};
+  /// Words on the red stamp, and a labour button's words while it is shut; white under a finger.
+  static constexpr Color COLOR_HUB_POPUP_STAMP_TEXT = Color::hex(0xF7E7C4);
+  static constexpr Color COLOR_HUB_POPUP_LABOR_SHUT_TEXT = Color::hex(0xF0DFC0);
+  static constexpr Color COLOR_HUB_POPUP_TEXT_LIT{1, 1, 1, 1};
+  /// A labour card's last line: alert red (a bonus, or why it is shut), else brown.
+  static constexpr Color COLOR_HUB_LABOR_SUB_ALERT{0.65f, 0.24f, 0.14f, 1};
+  static constexpr Color COLOR_HUB_LABOR_SUB{0.5f, 0.3f, 0.15f, 1};
+  /// The crisis button's title outline and the light cream of its locked reason.
+  static constexpr Color COLOR_HUB_CRISIS_TITLE_OUTLINE = Color::hex(0x5A1510);
+  static constexpr Color COLOR_HUB_CRISIS_REASON = Color::hex(0xF3E3C0);
+  /// The ground under the room on a phone taller than the scene: packed earth that darkens to the foot.
+  static constexpr Color COLOR_HUB_GROUND = Color::hex(0x4A3424);
+  static constexpr Color COLOR_HUB_GROUND_DEEP = Color::hex(0x1E140D);
+  static constexpr Color COLOR_HUB_GROUND_SEAM{0.09f, 0.06f, 0.04f, 0.45f};
 
   // --- sizes (pixels of the 1080 x 1920 page) --------------------------------------
   static constexpr int PAGE_WIDTH = 1080;

@@ -10,8 +10,6 @@ using gfx::ButtonState;
 using gfx::Color;
 using gfx::StyleBoxFlat;
 
-constexpr Color WHITE{1, 1, 1, 1};
-
 StyleBoxFlat plain(Color fill, Color border, float border_width, float radius) {
   return PaperPanel::board(
       {.fill = fill, .border = border, .border_width = border_width, .radius = radius, .margin = 0});
@@ -31,8 +29,8 @@ gfx::StyleBox HomePopupStyle::parchment_panel(float content_margin) {
 StyleBoxFlat HomePopupStyle::inner_card(bool highlighted) { return PaperPanel::inner_card(highlighted); }
 
 StyleBoxFlat HomePopupStyle::soft_row() {
-  return PaperPanel::board({.fill = {0.78f, 0.61f, 0.36f, 0.16f},
-                            .border = {0.45f, 0.31f, 0.18f, 0.42f},
+  return PaperPanel::board({.fill = UIStyle::COLOR_HUB_POPUP_SOFT_ROW,
+                            .border = UIStyle::COLOR_HUB_POPUP_SOFT_ROW_LINE,
                             .border_width = 1,
                             .radius = 6,
                             .margin = UIStyle::CARD_PADDING,
@@ -42,29 +40,30 @@ StyleBoxFlat HomePopupStyle::soft_row() {
 
 StyleBoxFlat HomePopupStyle::warning_card() {
   return std::get<StyleBoxFlat>(PaperPanel::reshaped(
-      inner_card(false), {.border = Color::hex(0x9A3424), .fill = Color::hex(0xE7C58D)}));
+      inner_card(false),
+      {.border = UIStyle::COLOR_HUB_POPUP_WARNING_LINE, .fill = UIStyle::COLOR_HUB_POPUP_WARNING_FILL}));
 }
 
 StyleBoxFlat HomePopupStyle::close_button_style(std::string_view state) {
-  Color fill = Color::hex(0x3B291D);
+  Color fill = UIStyle::COLOR_HUB_POPUP_CLOSE;
   if (state == "hover") fill = UIStyle::lightened(fill, 0.08f);
   if (state == "pressed") fill = UIStyle::darkened(fill, 0.1f);
   return PaperPanel::board({.fill = fill,
-                            .border = Color::hex(0xB68A48),
+                            .border = UIStyle::COLOR_HUB_POPUP_CLOSE_RING,
                             .border_width = 4,
                             .radius = 40,
                             .margin = 0,
                             .shadow_size = 6,
-                            .shadow = {0.05f, 0.03f, 0.01f, 0.6f},
+                            .shadow = UIStyle::COLOR_HUB_POPUP_CLOSE_SHADOW,
                             .shadow_offset = {0, 3}});
 }
 
 StyleBoxFlat HomePopupStyle::badge_style(std::string_view status) {
-  Color fill = Color::hex(0x8E281C);
-  if (status == "warning") fill = Color::hex(0x8F560B);
-  if (status == "positive") fill = Color::hex(0x4F7138);
+  Color fill = UIStyle::COLOR_HUB_POPUP_BADGE_DANGER;
+  if (status == "warning") fill = UIStyle::COLOR_HUB_POPUP_BADGE_WARNING;
+  if (status == "positive") fill = UIStyle::COLOR_HUB_POPUP_BADGE_POSITIVE;
   return PaperPanel::board({.fill = fill,
-                            .border = Color::hex(0x7B3F1E),
+                            .border = UIStyle::COLOR_HUB_POPUP_BADGE_LINE,
                             .border_width = 2,
                             .radius = 5,
                             .margin_x = 14,
@@ -72,11 +71,11 @@ StyleBoxFlat HomePopupStyle::badge_style(std::string_view status) {
 }
 
 StyleBoxFlat HomePopupStyle::progress_track() {
-  return plain(Color::hex(0xD8BD8D), Color::hex(0x8A6339), 1, 2);
+  return plain(UIStyle::COLOR_HUB_POPUP_TRACK, UIStyle::COLOR_HUB_POPUP_TRACK_LINE, 1, 2);
 }
 
 StyleBoxFlat HomePopupStyle::progress_fill() {
-  return plain(Color::hex(0xA52818), Color::hex(0xA52818), 0, 2);
+  return plain(UIStyle::COLOR_HUB_POPUP_PROGRESS, UIStyle::COLOR_HUB_POPUP_PROGRESS, 0, 2);
 }
 
 void HomePopupStyle::apply_close_button(gfx::Button* button) {
@@ -85,8 +84,8 @@ void HomePopupStyle::apply_close_button(gfx::Button* button) {
   ButtonLook::of(close_button_style("normal"))
       .hover(close_button_style("hover"))
       .pressed(close_button_style("pressed"))
-      .text(Color::hex(0xF2D79E))
-      .hover_text(WHITE)
+      .text(UIStyle::COLOR_HUB_POPUP_CLOSE_TEXT)
+      .hover_text(UIStyle::COLOR_HUB_POPUP_TEXT_LIT)
       .apply(button);
   button->set_font(UIStyle::sans_bold_font(), 42);
   button->set_tooltip_text("关闭");
@@ -95,8 +94,8 @@ void HomePopupStyle::apply_close_button(gfx::Button* button) {
 void HomePopupStyle::apply_stamp_button(gfx::Button* button, bool red, int font_size) {
   if (button == nullptr) return;
   ButtonLook::of(UIStyle::popup_button_style(red ? "red" : "yellow"))
-      .text(red ? Color::hex(0xF7E7C4) : UIStyle::COLOR_INK)
-      .hover_text(red ? WHITE : UIStyle::COLOR_INK)
+      .text(red ? UIStyle::COLOR_HUB_POPUP_STAMP_TEXT : UIStyle::COLOR_INK)
+      .hover_text(red ? UIStyle::COLOR_HUB_POPUP_TEXT_LIT : UIStyle::COLOR_INK)
       .apply(button);
   button->set_font(UIStyle::brush_title_font(), font_size);
 }
@@ -107,12 +106,14 @@ void HomePopupStyle::apply_labor_action_button(gfx::Button* button, bool availab
     ButtonLook::of(UIStyle::stamp_btn_style("build_upgrade"))
         .hover(UIStyle::stamp_btn_style("build_upgrade_hover"))
         .pressed(UIStyle::stamp_btn_style("build_upgrade_pressed"))
-        .text(WHITE)
+        .text(UIStyle::COLOR_HUB_POPUP_TEXT_LIT)
         .apply(button);
     return;
   }
-  button->set_style(ButtonState::Disabled, UIStyle::stamp_btn_style("build_tech"));
-  button->set_font_color(ButtonState::Disabled, Color::hex(0xF0DFC0));
+  ButtonLook()
+      .disabled(UIStyle::stamp_btn_style("build_tech"))
+      .disabled_text(UIStyle::COLOR_HUB_POPUP_LABOR_SHUT_TEXT)
+      .apply(button);
 }
 
 }  // namespace tv::ui

@@ -24,7 +24,7 @@ class HomePopupStyle {
  public:
   static constexpr const char* PARCHMENT_TEXTURE = "assets/images/transparent/02_survival/050_blank_card.png";
   static constexpr const char* DIALOG_BACKGROUND_TEXTURE = PaperPanel::DIALOG_TEXTURE;
-  static constexpr gfx::Color PARCHMENT_TINT{1.0f, 0.98f, 0.91f, 1.0f};
+  static constexpr gfx::Color PARCHMENT_TINT = UIStyle::COLOR_HUB_POPUP_PARCHMENT_TINT;
 
   HomePopupStyle() = delete;
 

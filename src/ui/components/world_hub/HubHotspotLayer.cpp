@@ -171,30 +171,49 @@ void HubHotspotLayer::fit_between(gfx::Control* host, float ceiling, float floor
         name;  // middle, width taken (its name's), height, the name's reach below
     float marker_w;
   };
-  std::vector<Placed> all;
-  for (const std::string& id : order_) {
-    if (id == "xinhuo") continue;
-    auto* marker = dynamic_cast<gfx::Control*>(host->find_child("Hotspot_" + id, false));
-    const Value* rec = find(lookup_, id);
-    if (marker == nullptr || rec == nullptr) continue;
-    const Rect2 r = hotspot_rect(*rec);
-    const Vec2 px = marker_size(*rec) * scale;
-    const float ax = (r.pos.x + r.size.x / 2) * area.x;
-    const float ay = (r.pos.y + r.size.y / 2) * area.y;
-    // A name wider than its marker keeps its neighbours off as the marker does.
-    float width = px.x;
-    if (auto* name = dynamic_cast<gfx::Label*>(marker->find_child("MarkerLabel", false));
-        name != nullptr && !name->text().empty() && !picture_named(id)) {
-      gfx::TextParams words;
-      words.text = name->text();
-      words.role = name->font_role();
-      words.font_size = name->font_size();
-      words.wrap = false;
-      width = std::max(width, gfx::TextLayout(words).size().x);
+  auto collect = [&](float at) {
+    std::vector<Placed> all;
+    for (const std::string& id : order_) {
+      if (id == "xinhuo") continue;
+      auto* marker = dynamic_cast<gfx::Control*>(host->find_child("Hotspot_" + id, false));
+      const Value* rec = find(lookup_, id);
+      if (marker == nullptr || rec == nullptr) continue;
+      const Rect2 r = hotspot_rect(*rec);
+      const Vec2 px = marker_size(*rec) * at;
+      const float ax = (r.pos.x + r.size.x / 2) * area.x;
+      const float ay = (r.pos.y + r.size.y / 2) * area.y;
+      // A name wider than its marker keeps its neighbours off as the marker does.
+      float width = px.x;
+      if (auto* name = dynamic_cast<gfx::Label*>(marker->find_child("MarkerLabel", false));
+          name != nullptr && !name->text().empty() && !picture_named(id)) {
+        gfx::TextParams words;
+        words.text = name->text();
+        words.role = name->font_role();
+        words.font_size = name->font_size();
+        words.wrap = false;
+        width = std::max(width, gfx::TextLayout(words).size().x);
+      }
+      all.push_back({marker, ax, ay, ax, ay, width, px.y, picture_named(id) ? 0.f : LABEL_FOOT, px.x});
     }
-    all.push_back({marker, ax, ay, ax, ay, width, px.y, picture_named(id) ? 0.f : LABEL_FOOT, px.x});
-  }
+    return all;
+  };
+  std::vector<Placed> all = collect(scale);
   if (all.empty()) return;
+  {
+    // Where the room between the ceiling and the floor is shorter than the highest thing over the
+    // tallest with its name, the things are drawn smaller (to 0.6 of their size at most) rather
+    // than their names crossing onto the card below.
+    const Placed& top = *std::min_element(
+        all.begin(), all.end(), [](const Placed& a, const Placed& b) { return a.anchor_y < b.anchor_y; });
+    float heights = 0, names = 0;
+    for (const Placed& p : all)
+      if (top.h / 2 + p.h / 2 + p.name > heights + names) heights = top.h / 2 + p.h / 2, names = p.name;
+    const float room = floor - ceiling;
+    if (heights > 0 && heights + names > room) {
+      const float fitted = scale * std::max(0.6f, (room - names) / heights);
+      if (fitted < scale) all = collect(fitted);
+    }
+  }
   // The highest and the lowest marker set the span; every middle keeps its place in it.
   auto by_y = [](const Placed& a, const Placed& b) { return a.anchor_y < b.anchor_y; };
   const Placed& top = *std::min_element(all.begin(), all.end(), by_y);

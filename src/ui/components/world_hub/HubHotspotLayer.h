@@ -55,9 +55,10 @@ class HubHotspotLayer {
   /// Fits the markers of `host` between `ceiling` and `floor` (in the host's
   /// units: the status panel's foot and the card's top), names included, so
   /// neither covers them: where they reach past either, their middles are
-  /// drawn closer together, keeping their order. A narrow page (`scale` under 1)
-  /// draws them at that scale and moves a marker that then lies on another
-  /// sideways, clear of it.
+  /// drawn closer together, keeping their order; where even that leaves too
+  /// little room (a taller card), they are drawn smaller, to 0.6 at most. A
+  /// narrow page (`scale` under 1) draws them at that scale and moves a marker
+  /// that then lies on another sideways, clear of it.
   void fit_between(gfx::Control* host, float ceiling, float floor, float scale) const;
   /// How far a marker's name reaches under the marker itself.
   static constexpr float LABEL_FOOT = 34.f;

@@ -19,11 +19,6 @@
 #include "ui/tokens/UIStyle.h"
 
 namespace tv::ui {
-namespace {
-
-using gfx::Color;
-
-}  // namespace
 
 gfx::Vec2 PrimaryCrisisPanel::button_size(const std::string& title, bool locked,
                                           const std::function<float(const std::string&)>& measure) {
@@ -63,13 +58,10 @@ PrimaryCrisisPanel::PrimaryCrisisPanel(std::string name) : KitWidget(std::move(n
   texts->set_mouse_filter(gfx::MouseFilter::Ignore);
   eyebrow_ = KitText::add(texts, TextRole::Tag, "", "EyebrowLabel")->tinted(UIStyle::COLOR_FAMINE_RED);
   eyebrow_->set_font_size(20);  // the card's own size: the font scaling lifts it to the readable floor
-  title_ = KitText::add(texts, TextRole::Title, "", "TitleLabel")->sized(34);
-  title_->set_clip_text(true);
-  title_->set_ellipsis(true);
-  body_ = KitText::add(texts, TextRole::Caption, "", "BodyLabel");
-  body_->set_autowrap(true);
-  body_->set_max_lines(2);
-  body_->set_ellipsis(true);
+  // The title and the body read whole on a narrow phone too: the card grows up the page by a line
+  // rather than cutting the matter short.
+  title_ = KitText::add(texts, TextRole::Title, "", "TitleLabel")->sized(34)->wrapping();
+  body_ = KitText::add(texts, TextRole::Caption, "", "BodyLabel")->wrapping();
 
   // The hub pins its chronicle shortcut inside the card's top right corner.
   auto* room = row->make_child<gfx::Control>("ChronicleRoom");
@@ -93,7 +85,7 @@ PrimaryCrisisPanel::PrimaryCrisisPanel(std::string name) : KitWidget(std::move(n
   overlay_title_ = overlay_->make_child<gfx::Label>("", "Title");
   overlay_title_->set_font(UIStyle::sans_bold_font(), CRISIS_BUTTON_TITLE_FONT_SIZE);
   overlay_title_->set_color(UIStyle::COLOR_CARD_PAPER);
-  overlay_title_->set_outline(3, Color::hex(0x5A1510));
+  overlay_title_->set_outline(3, UIStyle::COLOR_HUB_CRISIS_TITLE_OUTLINE);
   overlay_title_->set_h_align(gfx::HAlign::Center);
   overlay_title_->set_v_align(gfx::VAlign::Center);
   overlay_title_->set_clip_text(true);
@@ -102,7 +94,7 @@ PrimaryCrisisPanel::PrimaryCrisisPanel(std::string name) : KitWidget(std::move(n
   overlay_title_->set_mouse_filter(gfx::MouseFilter::Ignore);
   overlay_reason_ = overlay_->make_child<gfx::Label>("", "Reason");
   overlay_reason_->set_font(UIStyle::serif_regular_font(), CRISIS_BUTTON_TITLE_FONT_SIZE);
-  overlay_reason_->set_color(Color::hex(0xF3E3C0));
+  overlay_reason_->set_color(UIStyle::COLOR_HUB_CRISIS_REASON);
   overlay_reason_->set_h_align(gfx::HAlign::Center);
   overlay_reason_->set_autowrap(true);
   overlay_reason_->set_ellipsis(true);

@@ -1,5 +1,7 @@
 #include "ui/screens/world_hub/HubHomePopups.h"
 
+#include <algorithm>
+
 #include "engine/core/Text.h"
 #include "engine/gfx/Button.h"
 #include "engine/gfx/ColorRect.h"
@@ -8,6 +10,7 @@
 #include "engine/gfx/Label.h"
 #include "engine/gfx/MarginContainer.h"
 #include "engine/gfx/PanelContainer.h"
+#include "engine/gfx/ScrollContainer.h"
 #include "engine/gfx/VBoxContainer.h"
 #include "engine/gfx/Viewport.h"
 #include "ui/components/kit/HomePopupStyle.h"
@@ -48,6 +51,10 @@ gfx::VBoxContainer* dialog(PopupShell* popup, const char* title, gfx::Label** ti
   return column;
 }
 
+// The space kept above and below the dialog on a phone `height` high.
+float top_margin(float height) { return height <= 1400 ? 32 : height <= 2000 ? 240 : 280; }
+float bottom_margin(float height) { return height <= 1400 ? 32 : height <= 2000 ? 160 : 220; }
+
 void place_margins(gfx::Control* popup) {
   auto* margin = popup->get_node_as<gfx::MarginContainer>("CenterMargin");
   if (margin == nullptr || popup->viewport() == nullptr) return;
@@ -55,13 +62,23 @@ void place_margins(gfx::Control* popup) {
   const float side = vp.x <= 720 ? 32 : 86;
   margin->set_margin(gfx::Side::Left, side);
   margin->set_margin(gfx::Side::Right, side);
-  margin->set_margin(gfx::Side::Top, vp.y <= 1400 ? 32 : vp.y <= 2000 ? 240 : 280);
-  margin->set_margin(gfx::Side::Bottom, vp.y <= 1400 ? 32 : vp.y <= 2000 ? 160 : 220);
+  margin->set_margin(gfx::Side::Top, top_margin(vp.y));
+  margin->set_margin(gfx::Side::Bottom, bottom_margin(vp.y));
 }
 
-gfx::PanelContainer* card(gfx::Control* parent, const char* node) {
+// A short phone (1400 high or less) lays the rest popup out compact.
+constexpr float COMPACT_HEIGHT = 1400;
+constexpr float COMPACT_CARD_MARGIN_Y = 8;
+constexpr float COMPACT_RESULTS_MIN_HEIGHT = 340;
+
+gfx::PanelContainer* card(gfx::Control* parent, const char* node, bool compact = false) {
   auto* c = parent->make_child<gfx::PanelContainer>(node);
-  c->set_style(HomePopupStyle::inner_card(false));
+  gfx::StyleBoxFlat box = HomePopupStyle::inner_card(false);
+  if (compact) {
+    box.content_margin[int(gfx::Side::Top)] = COMPACT_CARD_MARGIN_Y;
+    box.content_margin[int(gfx::Side::Bottom)] = COMPACT_CARD_MARGIN_Y;
+  }
+  c->set_style(box);
   return c;
 }
 
@@ -88,21 +105,62 @@ std::string HubRestPanel::confirm_text(bool monthly, bool warning) {
 }
 
 HubRestPanel::HubRestPanel() : KitWidget("HomeRestPopup") {
-  content_ = dialog(this, "歇息一下", &title_);
+  gfx::VBoxContainer* column = dialog(this, "歇息一下", &title_);
+  // The cards scroll where the phone is too short for them all; the buttons stay under them, on screen.
+  scroll_ = column->make_child<gfx::ScrollContainer>("ScrollArea");
+  scroll_->set_horizontal_enabled(false);
+  content_ = scroll_->make_child<gfx::VBoxContainer>("ScrollColumn");
+  content_->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+  content_->set_separation(16);
+  // Wrapped lines know their height only once laid out at the card's width: fit again then.
+  content_->resized.connect(this, [this] { call_deferred([this] { fit_scroll(); }); });
+  scroll_->resized.connect(this, [this] { call_deferred([this] { fit_scroll(); }); });
+  // Once the player moves the cards, they stay where the player left them.
+  scroll_->scroll_started.connect(this, [this] { show_warning_ = false; });
+  add_drag_scroll(scroll_);
+  buttons_ = column->make_child<gfx::HBoxContainer>("ButtonRow");
+  buttons_->set_separation(24);
+  buttons_->set_alignment(gfx::BoxAlignment::Center);
   dismissed.connect(this, [this] { finish(false); });
 }
 
-void HubRestPanel::_on_ready() { place_margins(this); }
+void HubRestPanel::_on_ready() {
+  place_margins(this);
+  fit_scroll();
+}
+
+void HubRestPanel::_resized() {
+  place_margins(this);
+  fit_scroll();
+}
+
+// As tall as the cards, up to what the phone leaves between the margins beside the title and buttons.
+void HubRestPanel::fit_scroll() {
+  if (viewport() == nullptr) return;
+  auto* panel = get_node_as<gfx::Control>("CenterMargin/DialogPanel");
+  if (panel == nullptr) return;
+  const float height = viewport()->viewport_size().y;
+  const float chrome = panel->get_combined_minimum_size().y - scroll_->get_combined_minimum_size().y;
+  const float room = height - top_margin(height) - bottom_margin(height) - chrome;
+  const float wanted = std::max(0.f, std::min(content_->get_combined_minimum_size().y, room));
+  if (scroll_->custom_minimum_size().y != wanted) scroll_->set_custom_minimum_size({0, wanted});
+  // A warning is what the player must read before confirming: it is kept in view as the cards settle.
+  if (show_warning_)
+    if (auto* card = content_->get_node_as<gfx::Control>("WarningCard"))
+      scroll_->ensure_control_visible(card);
+}
 
 void HubRestPanel::apply_view(const Value& view) {
-  // Everything below the title row is rebuilt from the view.
-  while (content_->get_child_count() > 1) content_->remove_child(content_->get_child(-1));
+  // The cards and the buttons are rebuilt from the view.
+  while (content_->get_child_count() > 0) content_->remove_child(content_->get_child(-1));
+  while (buttons_->get_child_count() > 0) buttons_->remove_child(buttons_->get_child(-1));
+  const bool compact = viewport() != nullptr && viewport()->viewport_size().y <= COMPACT_HEIGHT;
   const bool monthly = R::flag(view, "monthly_advance");
   const bool warning = R::flag(view, "starvation_warning_visible");
   if (!R::text(view, "monthly_target_beat").empty()) title_->set_text("推进一旬");
   const int64_t energy = R::whole(view, "current_energy", 2);
   const int64_t next = R::whole(view, "next_energy", energy);
-  auto* energy_card = card(content_, "EnergyCard");
+  auto* energy_card = card(content_, "EnergyCard", compact);
   auto* energy_col = energy_card->make_child<gfx::VBoxContainer>("EnergyColumn");
   KitText::add(energy_col, TextRole::Tag, fmt("当前 %d/100", energy), "EnergyCurrentLabel")->wrapping();
   KitText::add(energy_col, TextRole::Tag,
@@ -134,7 +192,8 @@ void HubRestPanel::apply_view(const Value& view) {
         ->wrapping();
   }
 
-  auto* results = card(content_, "OverdayResultsCard");
+  auto* results = card(content_, "OverdayResultsCard", compact);
+  if (compact) results->set_custom_minimum_size({0, COMPACT_RESULTS_MIN_HEIGHT});
   auto* col = results->make_child<gfx::VBoxContainer>("ResultsColumn");
   col->set_separation(8);
   KitText::add(col, TextRole::Title, "家人健康", "YayaTitle")->sized(32)->wrapping();
@@ -171,7 +230,12 @@ void HubRestPanel::apply_view(const Value& view) {
       ->wrapping();
 
   auto* warn = content_->make_child<gfx::PanelContainer>("WarningCard");
-  warn->set_style(HomePopupStyle::warning_card());
+  gfx::StyleBoxFlat warn_box = HomePopupStyle::warning_card();
+  if (compact) {
+    warn_box.content_margin[int(gfx::Side::Top)] = COMPACT_CARD_MARGIN_Y;
+    warn_box.content_margin[int(gfx::Side::Bottom)] = COMPACT_CARD_MARGIN_Y;
+  }
+  warn->set_style(warn_box);
   auto* warn_col = warn->make_child<gfx::VBoxContainer>("WarnColumn");
   KitText::add(warn_col, TextRole::Tag, R::text(view, "starvation_warning_title", "确认前请注意"),
                "WarnTitle")
@@ -185,14 +249,11 @@ void HubRestPanel::apply_view(const Value& view) {
       ->tinted(UIStyle::COLOR_MUD_WALL)
       ->wrapping();
 
-  auto* buttons = content_->make_child<gfx::HBoxContainer>("ButtonRow");
-  buttons->set_separation(24);
-  buttons->set_alignment(gfx::BoxAlignment::Center);
-  auto* cancel = buttons->make_child<gfx::Button>("再想想", "CancelButton");
+  auto* cancel = buttons_->make_child<gfx::Button>("再想想", "CancelButton");
   HomePopupStyle::apply_stamp_button(cancel, false);
   cancel->set_custom_minimum_size({260, 88});
   bind_close(cancel);
-  confirm_ = buttons->make_child<gfx::Button>(confirm_text(monthly, warning), "ConfirmButton");
+  confirm_ = buttons_->make_child<gfx::Button>(confirm_text(monthly, warning), "ConfirmButton");
   HomePopupStyle::apply_stamp_button(confirm_, true);
   confirm_->set_custom_minimum_size({300, 88});
   // A rest the home bar shows locked cannot be confirmed here: the card above says why.
@@ -201,6 +262,8 @@ void HubRestPanel::apply_view(const Value& view) {
   if (locked_) confirm_->set_tooltip_text(R::text(view, "rest_locked_reason"));
   confirm_->pressed.connect(this, [this] { finish(true); });
   GuideTargetRegistry::widgets().register_target(guide_ids::CONFIRM_CARD, confirm_);
+  show_warning_ = warning;
+  fit_scroll();
 }
 
 void HubRestPanel::finish(bool confirmed) {

@@ -10,10 +10,13 @@
 //    button is disabled beside the locked reason.
 //  - A setup before the popup is ready is kept and applied once it is.
 //  - Escape that no control took closes either popup as its close button does.
+//  - The rest popup's buttons stay on screen on every phone: its cards scroll
+//    (ScrollArea) where the phone is too short for them, and a shown warning
+//    is scrolled into view.
 // Nodes by name: DialogPanel, TitleLabel, CloseXButton; the rest popup's
-// EnergyCurrentLabel, EnergyNextLabel, YayaSatietyValue, GuRelationChange,
-// ConsumeNote, WarningCard (WarnTitle, WarnBody), CancelButton,
-// ConfirmButton; the family popup's PlayerCard, YayaCard, GuCard and
+// ScrollArea, EnergyCurrentLabel, EnergyNextLabel, YayaSatietyValue,
+// GuRelationChange, ConsumeNote, WarningCard (WarnTitle, WarnBody), ButtonRow
+// (CancelButton, ConfirmButton); the family popup's PlayerCard, YayaCard, GuCard and
 // BottomCloseButton.
 
 #include "ui/components/kit/KitWidget.h"
@@ -21,7 +24,9 @@
 
 namespace tv::gfx {
 class Button;
+class HBoxContainer;
 class Label;
+class ScrollContainer;
 class VBoxContainer;
 }  // namespace tv::gfx
 
@@ -38,15 +43,20 @@ class HubRestPanel : public KitWidget<HubRestPopupBase> {
 
  protected:
   void _on_ready() override;
+  void _resized() override;
   void apply_view(const Value& view) override;
 
  private:
   void finish(bool confirmed);
+  void fit_scroll();
 
-  gfx::VBoxContainer* content_ = nullptr;
+  gfx::ScrollContainer* scroll_ = nullptr;
+  gfx::VBoxContainer* content_ = nullptr;  ///< the cards, in the scroll area
+  gfx::HBoxContainer* buttons_ = nullptr;
   gfx::Label* title_ = nullptr;
   gfx::Button* confirm_ = nullptr;
-  bool locked_ = false;  // the view's rest is locked: nothing to confirm
+  bool locked_ = false;        // the view's rest is locked: nothing to confirm
+  bool show_warning_ = false;  // the warning card is to be scrolled into view
   bool done_ = false;
 };
 

@@ -8,6 +8,7 @@
 #include "engine/core/Files.h"
 #include "engine/core/ProjectSettings.h"
 #include "engine/core/SceneTree.h"
+#include "engine/gfx/Canvas.h"
 #include "engine/gfx/ColorRect.h"
 #include "engine/gfx/Label.h"
 #include "engine/gfx/TextureRect.h"
@@ -15,6 +16,7 @@
 #include "ui/components/kit/KitText.h"
 #include "ui/components/world_hub/SceneLayerController.h"
 #include "ui/components/world_hub/SceneStandIn.h"
+#include "ui/tokens/UIStyle.h"
 #include "ui/view_models/ViewReads.h"
 #include "ui/view_models/world_hub/WorldHubViewModel.h"
 
@@ -39,6 +41,36 @@ constexpr VideoRow VIDEOS[] = {
     {"home", "outer", "home_outer_sl.ogv", "home_outer_gqy.ogv"},
     {"manor", "", "village_sl.ogv", "village_gqy.ogv"},
     {"world", "", "world_sl.ogv", "world_gqy.ogv"},
+};
+
+// The ground under the scene on a phone taller than 9:16: it rises into the scene's foot over the
+// blend, then runs down as packed earth darkening to the page's foot, its seams a little uneven, so the
+// room stands on ground and not over a flat void (the dock and the popups cover most of it).
+class GroundBackdrop : public gfx::Control {
+ public:
+  GroundBackdrop() : gfx::Control("BottomSceneBackdrop") {}
+
+ protected:
+  void draw(gfx::Canvas& canvas) override {
+    const Vec2 s = size();
+    if (s.x <= 0 || s.y <= 0) return;
+    const float blend = std::min(HubSceneCanvas::BOTTOM_SCENE_BLEND_HEIGHT, s.y);
+    const Color ground = UIStyle::COLOR_HUB_GROUND, deep = UIStyle::COLOR_HUB_GROUND_DEEP;
+    const auto band = [&canvas, &s](float y0, float y1, Color top, Color bottom) {
+      const Vec2 pts[4] = {{0, y0}, {s.x, y0}, {s.x, y1}, {0, y1}};
+      const Color cols[4] = {top, top, bottom, bottom};
+      canvas.draw_polygon(pts, cols);
+    };
+    band(0, blend, ground.with_alpha(0), ground);
+    band(blend, s.y, ground, deep);
+    // Seams closer together towards the foot, as ground seen further down.
+    float gap = 34;
+    for (float y = blend + gap; y < s.y; y += gap, gap *= 1.18f) {
+      const float tilt = (float(int(y) % 7) - 3.f) * 2.f;
+      canvas.draw_line({0, y + tilt}, {s.x * 0.55f, y - tilt}, UIStyle::COLOR_HUB_GROUND_SEAM, 2);
+      canvas.draw_line({s.x * 0.55f, y - tilt}, {s.x, y + tilt * 0.5f}, UIStyle::COLOR_HUB_GROUND_SEAM, 2);
+    }
+  }
 };
 
 // Takes a child out of the tree now and frees it at the end of the frame: a
@@ -112,7 +144,7 @@ HubSceneCanvas::HubSceneCanvas() : gfx::Control(NODE_NAME) {
   layers_->set_unique_name_in_scene(true);
   for (int i = 0; i < 3; ++i)
     layer_nodes_[i] = build_layer(SceneLayerController::LAYERS()[size_t(i)], LAYER_NODES[i]);
-  bottom_backdrop_ = make_child<gfx::ColorRect>(Color::hex(0x2A1D14), "BottomSceneBackdrop");
+  bottom_backdrop_ = add_child(std::make_unique<GroundBackdrop>());
   bottom_backdrop_->set_mouse_filter(gfx::MouseFilter::Ignore);
   bottom_backdrop_->set_unique_name_in_scene(true);
   bottom_backdrop_->hide();

@@ -2,7 +2,8 @@
 // HubSceneCanvas: the world hub's full-bleed scene — the three scene layers
 // (home, manor, world) under their layer controller, each with its drawn
 // scene, its film, its weather light, its place name and the host of its
-// hotspot markers; the backdrop under a short scene, the ink transition mask
+// hotspot markers; the ground under a scene shorter than the phone (packed
+// earth rising into the scene's foot, never a flat band), the ink transition mask
 // and the weather overlay's target. The page says which layer, home space and
 // operator show; the canvas picks the films and plays the transition.
 //
@@ -63,7 +64,7 @@ class HubSceneCanvas : public gfx::Control {
 
   SceneLayerController* layers() const { return layers_; }
   gfx::Control* atmosphere_target() const { return atmosphere_target_; }
-  gfx::ColorRect* bottom_backdrop() const { return bottom_backdrop_; }
+  gfx::Control* bottom_backdrop() const { return bottom_backdrop_; }
   /// Where a layer's hotspot markers go.
   gfx::Control* hotspot_host(const std::string& layer) const;
   /// Shows or hides every layer's markers.
@@ -116,7 +117,7 @@ class HubSceneCanvas : public gfx::Control {
 
   SceneLayerController* layers_ = nullptr;
   LayerNodes layer_nodes_[3];
-  gfx::ColorRect* bottom_backdrop_ = nullptr;
+  gfx::Control* bottom_backdrop_ = nullptr;
   gfx::ColorRect* transition_mask_ = nullptr;
   gfx::MaterialRef mask_material_;
   gfx::Control* atmosphere_target_ = nullptr;

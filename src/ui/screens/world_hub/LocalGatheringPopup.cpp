@@ -31,11 +31,7 @@
 namespace tv::ui {
 namespace {
 
-using gfx::Color;
 using R = ViewReads;
-
-constexpr Color SUB_ALERT{0.65f, 0.24f, 0.14f, 1};
-constexpr Color SUB_NORMAL{0.5f, 0.3f, 0.15f, 1};
 
 struct LaborRow {
   const char* id;
@@ -372,7 +368,7 @@ void LocalGatheringPopup::add_action_card(const Value& action, bool compact) {
       ->wrapping();
   KitText::add(texts, TextRole::Body, sub_line(action), "LaborSubText")
       ->sized(22)
-      ->tinted(sub_line_alert(action) ? SUB_ALERT : SUB_NORMAL)
+      ->tinted(sub_line_alert(action) ? UIStyle::COLOR_HUB_LABOR_SUB_ALERT : UIStyle::COLOR_HUB_LABOR_SUB)
       ->wrapping();
 
   std::unique_ptr<ActionChoiceButton> made = ActionChoiceButton::instantiate();

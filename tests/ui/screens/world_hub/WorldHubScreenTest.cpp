@@ -11,6 +11,7 @@
 #include "app/RouteScreens.h"
 #include "engine/core/SceneTree.h"
 #include "engine/gfx/Button.h"
+#include "engine/gfx/Image.h"
 #include "engine/gfx/LayoutRegistry.h"
 #include "engine/gfx/ScrollContainer.h"
 #include "services/session/GameSession.h"
@@ -19,11 +20,13 @@
 #include "ui/guide_targets/GuideTargetIds.h"
 #include "ui/guide_targets/GuideTargetRegistry.h"
 #include "ui/harness/GameScreenFixture.h"
+#include "ui/harness/NarrowPhoneApp.h"
 #include "ui/harness/ScreenHarness.h"
 #include "ui/routing/AppRouter.h"
 #include "ui/screens/quest/QuestJournalScreen.h"
 #include "ui/screens/world_hub/HubResultPopup.h"
 #include "ui/screens/world_hub/WorldHubScreen.h"
+#include "ui/sweep/SweepChecks.h"
 
 namespace tv::ui::test {
 namespace {
@@ -428,6 +431,89 @@ TEST(WorldHubPhoneTest, ThePanelAndTheRoomFitEveryPhone) {
       for (size_t j = i + 1; j < things.size(); ++j)
         EXPECT_TRUE(things[i].second.intersection(things[j].second).empty())
             << things[i].first << " lies on " << things[j].first;
+  }
+}
+
+// On each phone the home popups stand whole over the hub, whose panels hide
+// under them: the rest dialog's buttons on screen below its cards (which
+// scroll where the phone is short), its warning scrolled into view, and on a
+// long phone the ground under the room, which the hidden dock leaves bare, is
+// painted ground, not a flat void.
+TEST(WorldHubPhoneTest, TheHomePopupsStandWholeOnEveryPhone) {
+  struct Phone {
+    const char* name;
+    gfx::Size2i size;
+  };
+  const Phone phones[] = {{"720x1280", ScreenHarness::PHONE_SMALL},
+                          {"1080x1920", ScreenHarness::PORTRAIT},
+                          {"1080x2400", ScreenHarness::PHONE_LONG}};
+  for (const Phone& phone : phones) {
+    ScreenHarness h(phone.size);
+    TV_REQUIRE_SCREEN(h);
+    RouteScreens::register_all();
+    h.install_services();
+    h.tree().root()->add_child(std::make_unique<GameSession>());
+    auto* router = h.mount(std::make_unique<AppRouter>());
+    h.frames(2);
+    router->navigate_to("world_hub", Value{{"layer", "home"}});
+    h.frames(12);
+    auto* hub = dynamic_cast<WorldHubScreen*>(router->current_screen());
+    ASSERT_NE(hub, nullptr);
+    const gfx::Rect2 screen{0, 0, float(phone.size.w), float(phone.size.h)};
+    for (const bool rest : {true, false}) {
+      const char* opener = rest ? "歇息一下" : "家人近况";
+      SCOPED_TRACE(std::string(phone.name) + " " + opener);
+      ASSERT_TRUE(h.tap_text(opener));
+      h.frames(8);
+      if (rest) {
+        // A new household's first rest is shut and short of water: its longest dialog.
+        ASSERT_NE(h.find_text("此刻还歇不下"), nullptr);
+        for (const char* button : {"CancelButton", "ConfirmButton"}) {
+          auto* b = dynamic_cast<gfx::Control*>(hub->find_child(button, true));
+          ASSERT_NE(b, nullptr) << button;
+          EXPECT_TRUE(encloses(screen, b->global_rect())) << button << " is off the screen";
+        }
+        auto* area = dynamic_cast<gfx::Control*>(hub->find_child("ScrollArea", true));
+        auto* warning = dynamic_cast<gfx::Control*>(hub->find_child("WarnBody", true));
+        ASSERT_NE(area, nullptr);
+        ASSERT_NE(warning, nullptr);
+        EXPECT_TRUE(encloses(area->global_rect(), warning->global_rect())) << "the warning is scrolled away";
+      }
+      const auto picture =
+          gfx::Image::load(h.screenshot(std::string("hub_") + (rest ? "rest_" : "family_") + phone.name));
+      ASSERT_TRUE(picture.has_value());
+      EXPECT_EQ(sweep::empty_page_faults(h.viewport(), *picture), std::vector<std::string>{});
+      ASSERT_TRUE(hub->handle_system_back());
+      h.frames(4);
+    }
+  }
+}
+
+// On a 720 phone in a played game the card at the page's foot reads whole: its
+// title and the matter's words wrap, none cut short, and the room's things and
+// their names, drawn smaller for the taller card, stay above it.
+TEST(WorldHubNarrowTest, TheMainlineCardReadsWholeOnANarrowPhone) {
+  NarrowPhoneApp phone("day10", 10);
+  ScreenHarness& h = phone.h;
+  TV_REQUIRE_SCREEN(h);
+  gfx::Control* page = phone.open("world_hub");
+  ASSERT_NE(page, nullptr);
+  auto* card = dynamic_cast<gfx::Control*>(page->find_child("PrimaryCrisisPanel", true));
+  ASSERT_NE(card, nullptr);
+  ASSERT_TRUE(h.is_seen(card));
+  EXPECT_EQ(phone.cut_faults(), std::vector<std::string>{});
+  for (const char* label : {"TitleLabel", "BodyLabel"}) {
+    auto* text = dynamic_cast<gfx::Control*>(card->find_child(label, true));
+    ASSERT_NE(text, nullptr) << label;
+    EXPECT_TRUE(encloses(card->global_rect(), text->global_rect())) << label << " runs out of the card";
+  }
+  for (const char* id : {"home_door", "rice_jar", "stove", "gu_qingyi"}) {
+    auto* marker = dynamic_cast<gfx::Control*>(page->find_child(std::string("Hotspot_") + id, true));
+    ASSERT_NE(marker, nullptr) << id;
+    float foot = marker->global_rect().end().y;
+    if (auto* name = dynamic_cast<gfx::Control*>(marker->find_child("MarkerLabel", false)))
+      foot = std::max(foot, name->global_rect().end().y);
+    EXPECT_LE(foot, card->global_rect().pos.y + 0.5f) << id << " or its name lies over the card";
   }
 }
 
