@@ -111,6 +111,27 @@ float gap_between(const Rect2& a, const Rect2& b) {
 
 }  // namespace
 
+MapHotspot::Side MapHotspot::side_of(const Rect2& plate, const Rect2& picture) {
+  if (plate.pos.x >= picture.end().x) return Side::Right;
+  if (plate.end().x <= picture.pos.x) return Side::Left;
+  return Side::Across;
+}
+
+Rect2 MapHotspot::name_box(const Rect2& plate, const Rect2& picture, const Rect2& name) {
+  float x = plate.pos.x + (plate.size.x - name.size.x) / 2;
+  switch (side_of(plate, picture)) {
+    case Side::Right:
+      x = plate.pos.x + name.pos.x;
+      break;
+    case Side::Left:
+      x = plate.end().x - name.pos.x - name.size.x;
+      break;
+    case Side::Across:
+      break;
+  }
+  return {{x, plate.pos.y + name.pos.y}, name.size};
+}
+
 std::vector<Rect2> MapHotspot::place_plates(const std::vector<Rect2>& pictures,
                                             const std::vector<Vec2>& sizes, const Rect2& bounds, float gap,
                                             const std::vector<Rect2>& reserved, bool above,
@@ -125,7 +146,7 @@ std::vector<Rect2> MapHotspot::place_plates(const std::vector<Rect2>& pictures,
     const Vec2 s = i < sizes.size() ? sizes[i] : Vec2{};
     for (Rect2 r : sides_of(pictures[i], s, gap, above)) {
       r.pos.x = std::clamp(r.pos.x, bounds.pos.x, std::max(bounds.pos.x, bounds.end().x - s.x));
-      if (i < names.size() && gap_between({r.pos + names[i].pos, names[i].size}, pictures[i]) > NAME_REACH)
+      if (i < names.size() && gap_between(name_box(r, pictures[i], names[i]), pictures[i]) > NAME_REACH)
         continue;
       float cost = 0;
       if (r.pos.y < bounds.pos.y || r.end().y > bounds.end().y) cost += s.x * s.y * 4;

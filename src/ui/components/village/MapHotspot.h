@@ -43,15 +43,24 @@ class MapHotspot : public gfx::Button {
   /// Where the plates of `pictures` go: each plate of `sizes[i]` beside its picture (below, right, left,
   /// the same slid along the picture's side, the corners, then above when `above`), `gap` from it, on a
   /// side that meets no picture, no other plate and no `reserved` rectangle and stays inside `bounds`;
-  /// each plate on the first such side left once the others have theirs. A plate's `names[i]` (the
-  /// name's box inside the plate, when given) stays within NAME_REACH of its picture. When no such
-  /// arrangement exists, each plate in order on the side that covers least.
+  /// each plate on the first such side left once the others have theirs. A plate's name (`names[i]`,
+  /// when given: its size, and its distance from the plate's side and top) stays within NAME_REACH of
+  /// its picture, laid out as name_box() says. When no such arrangement exists, each plate in order on
+  /// the side that covers least.
   static std::vector<gfx::Rect2> place_plates(const std::vector<gfx::Rect2>& pictures,
                                               const std::vector<gfx::Vec2>& sizes, const gfx::Rect2& bounds,
                                               float gap, const std::vector<gfx::Rect2>& reserved = {},
                                               bool above = true, const std::vector<gfx::Rect2>& names = {});
   /// How far a name may stand from its picture and still read as its name.
   static constexpr float NAME_REACH = 16.f;
+  /// Where a plate stands by its picture: wholly to its right, wholly to its left, or across (over or
+  /// under it).
+  enum class Side { Across, Right, Left };
+  static Side side_of(const gfx::Rect2& plate, const gfx::Rect2& picture);
+  /// A plate's words lean towards its picture: centred across it, from the plate's left side when the
+  /// plate stands to its right, to the plate's right side when to its left. The box of a name of
+  /// `name.size`, `name.pos.x` from that side and `name.pos.y` from the plate's top.
+  static gfx::Rect2 name_box(const gfx::Rect2& plate, const gfx::Rect2& picture, const gfx::Rect2& name);
 
  protected:
   bool has_point(gfx::Vec2 local) const override;

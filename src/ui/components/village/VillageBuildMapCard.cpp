@@ -272,7 +272,7 @@ void VillageBuildMapCard::place_hotspots() {
     // The name heads the plate's centred column.
     if (const auto* n = dynamic_cast<const gfx::Control*>(b->plate()->find_child("NameLabel", true))) {
       const Vec2 ns = n->get_combined_minimum_size();
-      names.push_back({{(plates.back().x - ns.x) / 2, 2}, ns});
+      names.push_back({{10, 2}, ns});
     } else {
       names.push_back({{0, 0}, plates.back()});
     }
@@ -281,6 +281,13 @@ void VillageBuildMapCard::place_hotspots() {
       MapHotspot::place_plates(pictures, plates, {{4, 4}, {map.x - 8, map.y - 8}}, 2, {}, true, names);
   for (size_t i = 0; i < spots.size(); ++i) {
     spots[i]->set_parts(pictures[i], placed[i]);
+    // Beside its building, the plate's words lean towards it.
+    const MapHotspot::Side side = MapHotspot::side_of(placed[i], pictures[i]);
+    const gfx::SizeFlags lean = side == MapHotspot::Side::Right  ? gfx::SIZE_SHRINK_BEGIN
+                                : side == MapHotspot::Side::Left ? gfx::SIZE_SHRINK_END
+                                                                 : gfx::SIZE_SHRINK_CENTER;
+    for (const char* line : {"NameLabel", "StateLabel"})
+      if (auto* l = dynamic_cast<gfx::Control*>(spots[i]->find_child(line, true))) l->set_h_size_flags(lean);
     if (auto* p = dynamic_cast<gfx::Control*>(spots[i]->get_node("BuildProgress"))) {
       const gfx::Rect2 plate = spots[i]->plate_rect();
       p->set_position({plate.pos.x + 8, plate.end().y - 14});

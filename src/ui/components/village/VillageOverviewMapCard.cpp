@@ -31,8 +31,9 @@ namespace {
 
 // A place glows gold under the finger; at rest it is only the painting.
 gfx::StyleBoxFlat place_style(float alpha) {
-  if (alpha <= 0) return PaperPanel::board({.fill = Color{0.84f, 0.64f, 0.25f, 0}, .radius = 18});
-  return PaperPanel::board({.fill = Color{0.84f, 0.64f, 0.25f, alpha},
+  if (alpha <= 0)
+    return PaperPanel::board({.fill = UIStyle::COLOR_VILLAGE_PLACE_GLOW.with_alpha(0), .radius = 18});
+  return PaperPanel::board({.fill = UIStyle::COLOR_VILLAGE_PLACE_GLOW.with_alpha(alpha),
                             .border = UIStyle::COLOR_GRAIN_GOLD,
                             .border_width = 2,
                             .radius = 18});
@@ -117,10 +118,11 @@ VillageOverviewMapCard::VillageOverviewMapCard() : KitWidget("VillageOverviewMap
   background_ = backdrop;
   nodes_ = content_->add_child(std::make_unique<gfx::Control>("NodeLayer"));
   nodes_->set_mouse_filter(gfx::MouseFilter::Pass);
-  hint_ = KitText::add(this, TextRole::Body, "按住拖动，看遍全村", "DragHint")->tinted(Color{1, 1, 1, 1});
+  hint_ = KitText::add(this, TextRole::Body, "按住拖动，看遍全村", "DragHint")
+              ->tinted(UIStyle::COLOR_VILLAGE_MAP_HINT);
   hint_->set_outline(3, UIStyle::COLOR_INK);
   hint_->set_position({24, 20});
-  hint_->set_modulate(Color{1, 1, 1, hint_alpha_});
+  hint_->set_modulate(Color{}.with_alpha(hint_alpha_));  // the hint fades whole
 }
 
 void VillageOverviewMapCard::_on_ready() {
@@ -238,7 +240,7 @@ void VillageOverviewMapCard::rebuild() {
     plates.push_back({std::ceil(ms.x), std::ceil(ms.y)});
     // The name heads the plate, centred.
     const Vec2 ns = n->get_combined_minimum_size();
-    names_at.push_back({{(std::ceil(ms.x) - ns.x) / 2, 3}, ns});
+    names_at.push_back({{10, 3}, ns});
   }
   // Plates go where they hide no place, no banner and stay inside what the card shows; never above a place,
   // where its status line would stand between the picture and its name.
@@ -254,6 +256,13 @@ void VillageOverviewMapCard::rebuild() {
                                                                   /*above=*/false, names_at);
   for (size_t i = 0; i < spots.size(); ++i) {
     spots[i]->set_parts(pictures[i], placed[i]);
+    // Beside its place, the plate's words lean towards it.
+    const MapHotspot::Side side = MapHotspot::side_of(placed[i], pictures[i]);
+    const gfx::SizeFlags lean = side == MapHotspot::Side::Right  ? gfx::SIZE_SHRINK_BEGIN
+                                : side == MapHotspot::Side::Left ? gfx::SIZE_SHRINK_END
+                                                                 : gfx::SIZE_SHRINK_CENTER;
+    for (const char* line : {"PlaceName", "PlaceDetail"})
+      if (auto* l = dynamic_cast<gfx::Control*>(spots[i]->find_child(line, true))) l->set_h_size_flags(lean);
     auto* badge = dynamic_cast<gfx::Control*>(spots[i]->get_node("StatusBadge"));
     if (badge == nullptr) continue;
     badge->set_position(badges[i].pos - spots[i]->position());
@@ -270,7 +279,7 @@ void VillageOverviewMapCard::_process(double delta) {
   hint_timer_ += delta;
   if (hint_timer_ < DRAG_HINT_FADE_DELAY) return;
   hint_alpha_ = std::max(0.f, hint_alpha_ - float(delta / DRAG_HINT_FADE_DURATION));
-  hint_->set_modulate(Color{1, 1, 1, hint_alpha_});
+  hint_->set_modulate(Color{}.with_alpha(hint_alpha_));  // the hint fades whole
   if (hint_alpha_ <= 0) hint_->hide();
 }
 
