@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/gfx/Canvas.h"
+#include "ui/components/kit/ButtonLook.h"
 
 namespace tv::ui {
 
@@ -26,9 +27,8 @@ Rect2 merged(const Rect2& a, const Rect2& b) {
 
 MapHotspot::MapHotspot(std::string name) : gfx::Button("", std::move(name)) {
   set_focus_mode(gfx::FocusMode::None);
-  for (auto s : {gfx::ButtonState::Normal, gfx::ButtonState::Hover, gfx::ButtonState::Pressed,
-                 gfx::ButtonState::Disabled})
-    set_style(s, gfx::StyleBoxEmpty{});
+  // The button draws no box of its own: its plate and halo are drawn by hand.
+  ButtonLook::bare().apply(this);
 }
 
 void MapHotspot::set_parts(const Rect2& picture, const Rect2& plate) {
