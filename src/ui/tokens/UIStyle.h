@@ -163,6 +163,8 @@ class UIStyle {
   static constexpr Color COLOR_BUILD_PAGE_APRON = Color::hex(0xA68559);
   /// The map's info panel on the chosen building.
   static constexpr Color COLOR_BUILD_PAGE_INFO{0.08f, 0.06f, 0.04f, 0.92f};
+  /// The material popup's summary: a pale paper on which the red of what is short still reads.
+  static constexpr Color COLOR_BUILD_PAGE_SUMMARY = Color::hex(0xFFF1C9);
 
   // --- village overview, its map and popup, and the construction effect ---
   /// The overview's dark frame round its page: its line and its shadow.
@@ -172,8 +174,11 @@ class UIStyle {
   /// An occupation's pill and a risk's tile on the overview.
   static constexpr Color COLOR_VILLAGE_OCCUPATION_PILL = Color::hex(0xDCC089);
   static constexpr Color COLOR_VILLAGE_RISK_TILE = Color::hex(0xD7BA82);
-  /// A place's name plate on the overview's map.
+  /// A place's name plate on the overview's map, the glow round a place under the finger (taken at the
+  /// hover's or the press's strength), and the map's drag hint.
   static constexpr Color COLOR_VILLAGE_PLATE = Color::hex(0xFFF1C9);
+  static constexpr Color COLOR_VILLAGE_PLACE_GLOW{0.84f, 0.64f, 0.25f, 1};
+  static constexpr Color COLOR_VILLAGE_MAP_HINT{1, 1, 1, 1};
   /// An occupation's chip in the village popup.
   static constexpr Color COLOR_VILLAGE_OCCUPATION_CHIP = Color::hex(0xF3E2B8);
   /// The construction effect's sparks (a completion) and dust (a start).

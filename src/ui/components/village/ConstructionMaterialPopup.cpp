@@ -111,7 +111,7 @@ void ConstructionMaterialPopup::render() {
   line->set_h_align(gfx::HAlign::Center);
 
   auto* summary = c->add_child(std::make_unique<gfx::PanelContainer>("Summary"));
-  summary->set_style(PaperPanel::parchment(UIStyle::COLOR_MUD_WALL, UIStyle::COLOR_CARD_PAPER_DARK, 14));
+  summary->set_style(PaperPanel::parchment(UIStyle::COLOR_MUD_WALL, UIStyle::COLOR_BUILD_PAGE_SUMMARY, 14));
   auto* srow = summary->add_child(std::make_unique<gfx::HBoxContainer>("SummaryRow"));
   srow->set_separation(14);
   VillageArt::picture(srow, "MaterialIcon", R::text(m, "icon"), name, 112, UIStyle::COLOR_OLD_WOOD);

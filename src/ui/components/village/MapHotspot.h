@@ -7,8 +7,8 @@
 // under the finger); an optional halo is drawn round both.
 //
 // place_plates() is the one rule for where the plates go: beside each
-// picture, on the first side that covers no picture and no plate placed
-// before it, inside the map's bounds.
+// picture, on a side that covers no picture and no other plate, inside the
+// map's bounds.
 //
 // Invariants: the picture and the plate never overlap; the children named
 // `picture` and `plate` are kept at their rectangles whenever set_parts runs.
@@ -40,13 +40,27 @@ class MapHotspot : public gfx::Button {
   /// A look round the whole hotspot while it is hovered or pressed.
   void set_halo(std::optional<gfx::StyleBox> hover, std::optional<gfx::StyleBox> pressed);
 
-  /// Where the plates of `pictures` go: for each picture, in order, the first side (below, right, left,
-  /// above, then the corners) whose plate of `sizes[i]` meets no picture, no plate placed before it and no
-  /// `reserved` rectangle inside `bounds`; failing that, the side that covers least. Pictures and plates
-  /// are `gap` apart.
+  /// Where the plates of `pictures` go: each plate of `sizes[i]` beside its picture (below, right, left,
+  /// the same slid along the picture's side, the corners, then above when `above`), `gap` from it, on a
+  /// side that meets no picture, no other plate and no `reserved` rectangle and stays inside `bounds`;
+  /// each plate on the first such side left once the others have theirs. A plate's name (`names[i]`,
+  /// when given: its size, and its distance from the plate's side and top) stays within NAME_REACH of
+  /// its picture, laid out as name_box() says. When no such arrangement exists, each plate in order on
+  /// the side that covers least.
   static std::vector<gfx::Rect2> place_plates(const std::vector<gfx::Rect2>& pictures,
                                               const std::vector<gfx::Vec2>& sizes, const gfx::Rect2& bounds,
-                                              float gap, const std::vector<gfx::Rect2>& reserved = {});
+                                              float gap, const std::vector<gfx::Rect2>& reserved = {},
+                                              bool above = true, const std::vector<gfx::Rect2>& names = {});
+  /// How far a name may stand from its picture and still read as its name.
+  static constexpr float NAME_REACH = 16.f;
+  /// Where a plate stands by its picture: wholly to its right, wholly to its left, or across (over or
+  /// under it).
+  enum class Side { Across, Right, Left };
+  static Side side_of(const gfx::Rect2& plate, const gfx::Rect2& picture);
+  /// A plate's words lean towards its picture: centred across it, from the plate's left side when the
+  /// plate stands to its right, to the plate's right side when to its left. The box of a name of
+  /// `name.size`, `name.pos.x` from that side and `name.pos.y` from the plate's top.
+  static gfx::Rect2 name_box(const gfx::Rect2& plate, const gfx::Rect2& picture, const gfx::Rect2& name);
 
  protected:
   bool has_point(gfx::Vec2 local) const override;

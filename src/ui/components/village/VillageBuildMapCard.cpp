@@ -257,6 +257,7 @@ void VillageBuildMapCard::place_hotspots() {
   std::vector<MapHotspot*> spots;
   std::vector<gfx::Rect2> pictures;
   std::vector<Vec2> plates;
+  std::vector<gfx::Rect2> names;
   for (tv::Node* child : nodes_->get_children()) {
     auto* b = dynamic_cast<MapHotspot*>(child);
     if (b == nullptr || !b->is_visible() || b->plate() == nullptr) continue;
@@ -268,11 +269,25 @@ void VillageBuildMapCard::place_hotspots() {
     Vec2 plate = b->plate()->get_combined_minimum_size();
     if (b->has_meta("queued")) plate.x = std::max(plate.x, 150.f);
     plates.push_back({std::ceil(plate.x), std::ceil(plate.y + (b->has_meta("queued") ? 12.f : 0.f))});
+    // The name heads the plate's centred column.
+    if (const auto* n = dynamic_cast<const gfx::Control*>(b->plate()->find_child("NameLabel", true))) {
+      const Vec2 ns = n->get_combined_minimum_size();
+      names.push_back({{10, 2}, ns});
+    } else {
+      names.push_back({{0, 0}, plates.back()});
+    }
   }
   const std::vector<gfx::Rect2> placed =
-      MapHotspot::place_plates(pictures, plates, {{4, 4}, {map.x - 8, map.y - 8}}, 2);
+      MapHotspot::place_plates(pictures, plates, {{4, 4}, {map.x - 8, map.y - 8}}, 2, {}, true, names);
   for (size_t i = 0; i < spots.size(); ++i) {
     spots[i]->set_parts(pictures[i], placed[i]);
+    // Beside its building, the plate's words lean towards it.
+    const MapHotspot::Side side = MapHotspot::side_of(placed[i], pictures[i]);
+    const gfx::SizeFlags lean = side == MapHotspot::Side::Right  ? gfx::SIZE_SHRINK_BEGIN
+                                : side == MapHotspot::Side::Left ? gfx::SIZE_SHRINK_END
+                                                                 : gfx::SIZE_SHRINK_CENTER;
+    for (const char* line : {"NameLabel", "StateLabel"})
+      if (auto* l = dynamic_cast<gfx::Control*>(spots[i]->find_child(line, true))) l->set_h_size_flags(lean);
     if (auto* p = dynamic_cast<gfx::Control*>(spots[i]->get_node("BuildProgress"))) {
       const gfx::Rect2 plate = spots[i]->plate_rect();
       p->set_position({plate.pos.x + 8, plate.end().y - 14});
@@ -489,7 +504,9 @@ void VillageBuildMapCard::center_on_building(const std::string& id) {
   bool known = false;
   const Vec2 p = hotspot_position(id, &known) * scale_;
   const Vec2 view = scroll_->size();
-  if (!known) return;
+  // A building the table does not place stands at the map's centre, and is brought to it like any other.
+  auto* drawn = dynamic_cast<gfx::Control*>(nodes_->find_child("BuildNode_" + id, false));
+  if (!known && drawn == nullptr) return;
   // Before the first layout there is no frame to centre in: centre once it has its size.
   pending_center_ = view.x <= 1 || view.y <= 1;
   if (pending_center_) return;
@@ -498,8 +515,7 @@ void VillageBuildMapCard::center_on_building(const std::string& id) {
   const float wanted = std::clamp(p.y - 0.42f * view.y, 0.f, std::max(0.f, map.y - view.y));
   // The chosen building and its plate stay in sight, above the info panel where they reach under it.
   gfx::Rect2 spot{p - picture_size(scale_) * 0.5f, picture_size(scale_)};
-  if (auto* b = dynamic_cast<gfx::Control*>(nodes_->find_child("BuildNode_" + id, false)))
-    spot = {b->position(), b->size()};
+  if (drawn != nullptr) spot = {drawn->position(), drawn->size()};
   const gfx::Rect2 info{info_->position(), info_->size()};
   const float x = spot.pos.x - float(scroll_->scroll_horizontal());
   // Above the panel where there is room for it there; on a short frame (a narrow phone's) anywhere in it.

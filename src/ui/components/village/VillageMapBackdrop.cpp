@@ -22,14 +22,26 @@ namespace {
 // The ground is a wide wash: half the design density, as the scenes are.
 constexpr float DENSITY = 0.5f;
 
+// The painter's palette: the pigments of the drawn ground, not colours of the page's controls.
 const Color EARTH_NORTH = Color::hex(0x8F7652);
 const Color EARTH_SOUTH = Color::hex(0xA88759);
+const Color SAND = Color::hex(0xC2A474);
+const Color SCRUB = Color::hex(0x6E5A3C);
+const Color CRACK = Color::hex(0x6A553A);
 const Color LANE = Color::hex(0xCDB283);
 const Color LANE_EDGE = Color::hex(0x6E573A);
+const Color RUT = Color::hex(0xB59A6C);
 const Color FIELD = Color::hex(0x7A6238);
+const Color FIELD_GREEN = Color::hex(0x6E7A3A);
+const Color SPROUT = Color::hex(0x5E7030);
 const Color RIDGE = Color::hex(0x5E4A2A);
 const Color RAMMED = Color::hex(0xB08A5E);
+const Color COPING = COPING;
 const Color STAKE = Color::hex(0x5A3E2A);
+const Color LEAVES = Color::hex(0x3E4A2C);
+const Color STONES = STONES;
+const Color GRASS = GRASS;
+const Color BARE_WOOD = UIStyle::COLOR_OLD_WOOD;
 const Color INK = UIStyle::COLOR_INK;
 
 float distance(Vec2 a, Vec2 b) { return (a - b).length(); }
@@ -51,7 +63,7 @@ void lane(P& p, Vec2 a, Vec2 b, float width, int seed) {
   p.curve(path, LANE_EDGE.with_alpha(0.45f), width * 1.35f);
   p.curve(path, LANE.with_alpha(0.92f), width);
   // Ruts worn by the barrows.
-  p.curve(path, Color::hex(0xB59A6C).with_alpha(0.6f), std::max(1.f, width * 0.12f));
+  p.curve(path, RUT.with_alpha(0.6f), std::max(1.f, width * 0.12f));
 }
 
 void paint_fields(P& p, const Rect2& f, int seed) {
@@ -61,13 +73,12 @@ void paint_fields(P& p, const Rect2& f, int seed) {
   for (int i = 0; i < strips; ++i) {
     const float y = r.pos.y + r.size.y * float(i) / float(strips);
     const float h = r.size.y / float(strips);
-    const Color c =
-        i % 2 ? FIELD : Color::lerp(FIELD, Color::hex(0x6E7A3A), 0.35f + 0.3f * P::noise(seed, i));
+    const Color c = i % 2 ? FIELD : Color::lerp(FIELD, FIELD_GREEN, 0.35f + 0.3f * P::noise(seed, i));
     p.rect({r.pos.x, y, r.size.x, h * 0.82f}, c);
     // Rows of the dry year's last sprouts.
     if (i % 2 == 0)
       for (float x = r.pos.x + h * 0.4f; x < r.pos.x + r.size.x; x += h * 0.7f)
-        p.circle({x, y + h * 0.4f}, h * 0.14f, Color::hex(0x5E7030).with_alpha(0.8f));
+        p.circle({x, y + h * 0.4f}, h * 0.14f, SPROUT.with_alpha(0.8f));
   }
 }
 
@@ -119,7 +130,7 @@ void paint_wall(P& p, const VillageGroundPlan& plan, float unit) {
       // Rammed earth: its shadow, its body and the dark coping on top.
       p.line(p.at(a.x, a.y + 0.004f), p.at(b.x, b.y + 0.004f), INK.with_alpha(0.35f), unit * 0.03f);
       p.line(p.at(a.x, a.y), p.at(b.x, b.y), RAMMED, unit * 0.024f);
-      p.line(p.at(a.x, a.y - 0.003f), p.at(b.x, b.y - 0.003f), Color::hex(0x5A4A3A), unit * 0.008f);
+      p.line(p.at(a.x, a.y - 0.003f), p.at(b.x, b.y - 0.003f), COPING, unit * 0.008f);
     }
   }
 }
@@ -131,7 +142,7 @@ void paint_ground(P& p, const VillageGroundPlan& plan) {
   for (int i = 0; i < 70; ++i) {
     const Vec2 at = p.at(P::noise(11, i), P::noise(12, i));
     const float r = unit * (0.03f + 0.07f * P::noise(13, i));
-    const Color c = i % 3 == 0 ? Color::hex(0x6E5A3C) : Color::hex(0xC2A474);
+    const Color c = i % 3 == 0 ? SCRUB : SAND;
     p.ellipse(at, {r, r * 0.6f}, c.with_alpha(0.12f));
   }
   // Cracks in the dry ground where nobody walks.
@@ -140,8 +151,8 @@ void paint_ground(P& p, const VillageGroundPlan& plan) {
     if (!clear_of(plan, f, 0.1f)) continue;
     const Vec2 a = p.at(f.x, f.y);
     const float len = unit * (0.02f + 0.03f * P::noise(23, i));
-    p.curve({a, a + Vec2{len * 0.5f, len * 0.2f}, a + Vec2{len, -len * 0.1f}},
-            Color::hex(0x6A553A).with_alpha(0.55f), std::max(1.f, unit * 0.002f));
+    p.curve({a, a + Vec2{len * 0.5f, len * 0.2f}, a + Vec2{len, -len * 0.1f}}, CRACK.with_alpha(0.55f),
+            std::max(1.f, unit * 0.002f));
   }
   for (size_t i = 0; i < plan.fields.size(); ++i) paint_fields(p, plan.fields[i], 31 + int(i));
   // Lanes: the road out of the gate, the main lane up through it past the main house, a cross lane at the
@@ -179,13 +190,13 @@ void paint_ground(P& p, const VillageGroundPlan& plan) {
     const Vec2 base = p.at(f.x, f.y);
     p.ground_shadow(base, unit * 0.03f);
     p.tree(base, unit * (0.07f + 0.04f * P::noise(53, i)), kind, 54 + i,
-           kind == P::Tree::Bare ? Color::hex(0x3E2A1F) : Color::hex(0x3E4A2C));
+           kind == P::Tree::Bare ? BARE_WOOD : LEAVES);
   }
   for (int i = 0; i < 18; ++i) {
     const Vec2 f{P::noise(61, i), P::noise(62, i)};
     if (!clear_of(plan, f, 0.1f)) continue;
-    p.stones({p.at(f.x, f.y), {unit * 0.04f, unit * 0.015f}}, 2, 63 + i, Color::hex(0x8E8474));
-    p.grass({p.at(f.x + 0.02f, f.y - 0.01f), {unit * 0.06f, unit * 0.03f}}, 2, 93 + i, Color::hex(0x7A7A44));
+    p.stones({p.at(f.x, f.y), {unit * 0.04f, unit * 0.015f}}, 2, 63 + i, STONES);
+    p.grass({p.at(f.x + 0.02f, f.y - 0.01f), {unit * 0.06f, unit * 0.03f}}, 2, 93 + i, GRASS);
   }
 }
 

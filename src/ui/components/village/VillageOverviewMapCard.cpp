@@ -9,7 +9,6 @@
 #include "engine/gfx/Label.h"
 #include "engine/gfx/MarginContainer.h"
 #include "engine/gfx/PanelContainer.h"
-#include "engine/gfx/TextLayout.h"
 #include "engine/gfx/TextureRect.h"
 #include "engine/gfx/VBoxContainer.h"
 #include "ui/components/kit/ButtonLook.h"
@@ -32,8 +31,9 @@ namespace {
 
 // A place glows gold under the finger; at rest it is only the painting.
 gfx::StyleBoxFlat place_style(float alpha) {
-  if (alpha <= 0) return PaperPanel::board({.fill = Color{0.84f, 0.64f, 0.25f, 0}, .radius = 18});
-  return PaperPanel::board({.fill = Color{0.84f, 0.64f, 0.25f, alpha},
+  if (alpha <= 0)
+    return PaperPanel::board({.fill = UIStyle::COLOR_VILLAGE_PLACE_GLOW.with_alpha(0), .radius = 18});
+  return PaperPanel::board({.fill = UIStyle::COLOR_VILLAGE_PLACE_GLOW.with_alpha(alpha),
                             .border = UIStyle::COLOR_GRAIN_GOLD,
                             .border_width = 2,
                             .radius = 18});
@@ -94,19 +94,6 @@ VillageGroundPlan ground_plan() {
   return plan;
 }
 
-// A short note too long for one line breaks in its middle, never leaving one character alone.
-std::string balanced_lines(const std::string& text, const gfx::Label& label, float width) {
-  gfx::TextParams p;
-  p.text = text;
-  p.role = label.font_role();
-  p.font_size = label.font_size();
-  p.wrap = false;
-  const int n = int(text_length(text));
-  if (n < 4 || text.find('\n') != std::string::npos || gfx::TextLayout(p).size().x <= width) return text;
-  const int half = (n + 1) / 2;
-  return text_substr(text, 0, half) + "\n" + text_substr(text, half, n - half);
-}
-
 }  // namespace
 
 Vec2 VillageOverviewMapCard::fallback_position(const std::string& route) {
@@ -131,10 +118,11 @@ VillageOverviewMapCard::VillageOverviewMapCard() : KitWidget("VillageOverviewMap
   background_ = backdrop;
   nodes_ = content_->add_child(std::make_unique<gfx::Control>("NodeLayer"));
   nodes_->set_mouse_filter(gfx::MouseFilter::Pass);
-  hint_ = KitText::add(this, TextRole::Body, "按住拖动，看遍全村", "DragHint")->tinted(Color{1, 1, 1, 1});
+  hint_ = KitText::add(this, TextRole::Body, "按住拖动，看遍全村", "DragHint")
+              ->tinted(UIStyle::COLOR_VILLAGE_MAP_HINT);
   hint_->set_outline(3, UIStyle::COLOR_INK);
   hint_->set_position({24, 20});
-  hint_->set_modulate(Color{1, 1, 1, hint_alpha_});
+  hint_->set_modulate(Color{}.with_alpha(hint_alpha_));  // the hint fades whole
 }
 
 void VillageOverviewMapCard::_on_ready() {
@@ -156,7 +144,7 @@ void VillageOverviewMapCard::apply_view(const Value& data) {
 Vec2 VillageOverviewMapCard::content_position() const { return content_->position(); }
 
 Vec2 VillageOverviewMapCard::picture_size() const {
-  const float w = std::round(PICTURE_WIDTH * map_scale);
+  const float w = std::round(picture_width > 0 ? picture_width : PICTURE_WIDTH * map_scale);
   return {w, std::round(w / StandInBuildings::ASPECT)};
 }
 
@@ -182,6 +170,7 @@ void VillageOverviewMapCard::rebuild() {
   std::vector<MapHotspot*> spots;
   std::vector<gfx::Rect2> pictures, badges;
   std::vector<Vec2> plates;
+  std::vector<gfx::Rect2> names_at;
   for (const Value& e : buildings_) {
     if (!e.is_object()) continue;
     const std::string route = R::text(e, "target_route");
@@ -235,9 +224,9 @@ void VillageOverviewMapCard::rebuild() {
     // The plate already says the place's name: a status line that opens with it says the rest.
     if (!name.empty() && detail.size() > name.size() && detail.compare(0, name.size(), name) == 0)
       detail = detail.substr(name.size());
+    // One line under the name: the plate is as wide as the longer of the two.
     gfx::Label* d =
-        KitText::add(names, TextRole::Body, "", "PlaceDetail")->tinted(UIStyle::map_status_color(status));
-    d->set_text(balanced_lines(detail, *d, PLATE_TEXT_WIDTH));
+        KitText::add(names, TextRole::Body, detail, "PlaceDetail")->tinted(UIStyle::map_status_color(status));
     d->set_h_size_flags(gfx::SIZE_SHRINK_CENTER);
     b->pressed.connect(this, [this, route] { route_selected.emit(route); });
 
@@ -249,8 +238,12 @@ void VillageOverviewMapCard::rebuild() {
     pictures.push_back(pic);
     const Vec2 ms = plate->get_combined_minimum_size();
     plates.push_back({std::ceil(ms.x), std::ceil(ms.y)});
+    // The name heads the plate, centred.
+    const Vec2 ns = n->get_combined_minimum_size();
+    names_at.push_back({{10, 3}, ns});
   }
-  // Plates go where they hide no place, no banner and stay inside what the card shows.
+  // Plates go where they hide no place, no banner and stay inside what the card shows; never above a place,
+  // where its status line would stand between the picture and its name.
   const Vec2 view = size();
   const Vec2 c = content_->size();
   gfx::Rect2 bounds{{0, 0}, c};
@@ -259,9 +252,17 @@ void VillageOverviewMapCard::rebuild() {
     bounds = {Vec2{-at.x, -at.y} + Vec2{6, 6},
               Vec2{std::min(view.x, c.x), std::min(view.y, c.y)} - Vec2{12, 12}};
   }
-  const std::vector<gfx::Rect2> placed = MapHotspot::place_plates(pictures, plates, bounds, 4, badges);
+  const std::vector<gfx::Rect2> placed = MapHotspot::place_plates(pictures, plates, bounds, 4, badges,
+                                                                  /*above=*/false, names_at);
   for (size_t i = 0; i < spots.size(); ++i) {
     spots[i]->set_parts(pictures[i], placed[i]);
+    // Beside its place, the plate's words lean towards it.
+    const MapHotspot::Side side = MapHotspot::side_of(placed[i], pictures[i]);
+    const gfx::SizeFlags lean = side == MapHotspot::Side::Right  ? gfx::SIZE_SHRINK_BEGIN
+                                : side == MapHotspot::Side::Left ? gfx::SIZE_SHRINK_END
+                                                                 : gfx::SIZE_SHRINK_CENTER;
+    for (const char* line : {"PlaceName", "PlaceDetail"})
+      if (auto* l = dynamic_cast<gfx::Control*>(spots[i]->find_child(line, true))) l->set_h_size_flags(lean);
     auto* badge = dynamic_cast<gfx::Control*>(spots[i]->get_node("StatusBadge"));
     if (badge == nullptr) continue;
     badge->set_position(badges[i].pos - spots[i]->position());
@@ -278,7 +279,7 @@ void VillageOverviewMapCard::_process(double delta) {
   hint_timer_ += delta;
   if (hint_timer_ < DRAG_HINT_FADE_DELAY) return;
   hint_alpha_ = std::max(0.f, hint_alpha_ - float(delta / DRAG_HINT_FADE_DURATION));
-  hint_->set_modulate(Color{1, 1, 1, hint_alpha_});
+  hint_->set_modulate(Color{}.with_alpha(hint_alpha_));  // the hint fades whole
   if (hint_alpha_ <= 0) hint_->hide();
 }
 

@@ -38,8 +38,6 @@ class VillageOverviewMapCard : public KitWidget<gfx::Control> {
   static constexpr double DRAG_HINT_FADE_DURATION = 0.5;
   /// A place's picture is this wide at map scale 1.
   static constexpr float PICTURE_WIDTH = 136.f;
-  /// The widest line of a name plate's detail: a longer note breaks in two.
-  static constexpr float PLATE_TEXT_WIDTH = 176.f;
 
   /// Where a route's place sits when its entry names no position (fractions of the art).
   static gfx::Vec2 fallback_position(const std::string& route);
@@ -47,6 +45,8 @@ class VillageOverviewMapCard : public KitWidget<gfx::Control> {
   VillageOverviewMapCard();
 
   float map_scale = 1.35f;
+  /// The width a place's picture is drawn at; 0 draws it PICTURE_WIDTH × map_scale wide.
+  float picture_width = 0;
 
   gfx::Vec2 content_position() const;
   /// The size a place's picture is drawn at.

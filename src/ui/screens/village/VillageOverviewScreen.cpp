@@ -188,8 +188,16 @@ void VillageOverviewScreen::refresh() {
     top["weather_below"] = true;
   }
   status_bar_->setup(top);
-  map_->map_scale = MAP_SCALE * scale;
-  map_area_->set_custom_minimum_size({0, std::round(MAP_HEIGHT * scale)});
+  if (narrow()) {
+    const float f = page_width() / 720.f;
+    map_->map_scale = NARROW_MAP_SCALE * f;
+    map_->picture_width = NARROW_PICTURE_WIDTH * f;
+    map_area_->set_custom_minimum_size({0, std::round(NARROW_MAP_HEIGHT * f)});
+  } else {
+    map_->map_scale = MAP_SCALE * scale;
+    map_->picture_width = 0;
+    map_area_->set_custom_minimum_size({0, std::round(MAP_HEIGHT * scale)});
+  }
   map_->setup(Value{{"buildings", R::list(view_, "buildings")},
                     {"background_path", VillageOverviewMapCard::BG_PATH},
                     {"static_layout", true}});

@@ -1,4 +1,4 @@
-// The village maps as a player sees them, the design page at 1080 and 720 wide: every
+// The village maps as a player sees them, on phones 1080 and 720 wide: every
 // building of the build map and every place of the overview drawn where it
 // stands, its name beside its picture (never over it, nor over a
 // neighbour's), a building's picture changing when its work starts, a
@@ -87,11 +87,9 @@ gfx::Image crop(const gfx::Image& img, const Rect2& r) {
 class VillageMapPicturesTest : public test::GameScreenFixture, public ::testing::WithParamInterface<int> {
  protected:
   VillageMapPicturesTest()
-      // The design page shown in a 720-wide window: on a phone's own 720 page the build map is a
-      // strip under the chosen building's card and the overview's map pans past the screen's sides.
+      // Each phone lays the pages out by its own size.
       : GameScreenFixture(Value::object(),
-                          GetParam() == 1080 ? ScreenHarness::PORTRAIT : ScreenHarness::PHONE_SMALL,
-                          ScreenHarness::PORTRAIT) {}
+                          GetParam() == 1080 ? ScreenHarness::PORTRAIT : ScreenHarness::PHONE_SMALL) {}
   void TearDown() override {
     if (page != nullptr) h.viewport().remove_child(page);
   }
@@ -206,6 +204,9 @@ TEST_P(VillageMapPicturesTest, EveryPlaceOfTheOverviewHasItsNameBesideIt) {
   grow_the_manor();
   VillageOverviewScreen* screen = open_overview();
   VillageOverviewMapCard* card = screen->map_card();
+  // Scrolled to, as a player does on a phone whose screen ends under it.
+  ASSERT_TRUE(h.scroll_into_view(card));
+  h.frames(2);
   const Rect2 map = card->global_rect();
   std::vector<Seen> all;
   for (const char* route :
@@ -220,6 +221,26 @@ TEST_P(VillageMapPicturesTest, EveryPlaceOfTheOverviewHasItsNameBesideIt) {
   for (const Seen& s : all) names.push_back(s.name);
   expect_names_beside(all, map, "overview", names);
   expect_drawn(card, "Picture", map, name("village_overview_places"));
+}
+
+// A place's plate reads in two lines, its name over its status, each whole on its line.
+TEST_P(VillageMapPicturesTest, EveryPlacesPlateReadsItsNameOverOneLineOfItsStatus) {
+  grow_the_manor();
+  VillageOverviewScreen* screen = open_overview();
+  for (const char* route :
+       {"world_hub", "tech_tree", "village_build", "farm_field", "workshop", "tea_house", "defense_event"}) {
+    auto* spot = screen->map_card()->find_child(std::string("VillageRoute_") + route, true);
+    ASSERT_NE(spot, nullptr) << route;
+    for (const char* line : {"PlaceName", "PlaceDetail"}) {
+      const auto* l = dynamic_cast<const gfx::Label*>(spot->find_child(line, true));
+      ASSERT_NE(l, nullptr) << route << " " << line;
+      SCOPED_TRACE(std::string(route) + " " + line + ": " + l->text());
+      EXPECT_FALSE(l->text().empty());
+      EXPECT_EQ(l->line_count(), 1) << "it runs onto another line";
+      EXPECT_EQ(l->text().find("…"), std::string::npos) << "it is cut short";
+      EXPECT_GE(l->size().x + 0.5f, l->get_combined_minimum_size().x) << "it is cut by its plate";
+    }
+  }
 }
 
 TEST_P(VillageMapPicturesTest, StartingTheWorkTurnsAPlotIntoScaffolding) {

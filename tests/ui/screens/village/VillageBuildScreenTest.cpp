@@ -21,6 +21,7 @@
 #include "engine/gfx/Image.h"
 #include "engine/gfx/LayoutRegistry.h"
 #include "engine/gfx/ScrollContainer.h"
+#include "engine/gfx/TextFinder.h"
 #include "ui/components/village/ConstructionMaterialPopup.h"
 #include "ui/components/village/MapDragViewport.h"
 #include "ui/components/village/VillageBuildMapCard.h"
@@ -32,6 +33,7 @@
 #include "ui/harness/ScreenHarness.h"
 #include "ui/routing/RouterFixture.h"
 #include "ui/screens/village/VillageOverviewScreen.h"
+#include "ui/sweep/SweepChecks.h"
 
 namespace tv::ui {
 namespace {
@@ -250,7 +252,12 @@ TEST_F(VillageBuildScreenTest, AShortMaterialOpensItsSourcesAndARefusalExplainsI
   EXPECT_TRUE(sent.empty());
   EXPECT_THAT(h.texts_outside_screen(), IsEmpty());
   h.advance(0.4);  // the card has grown in
-  h.screenshot("village_build_material_popup");
+  // What is short reads in its warning red on the summary's paper.
+  const auto picture = gfx::Image::load(h.screenshot("village_build_material_popup"));
+  ASSERT_TRUE(picture.has_value());
+  for (const std::string& f :
+       test::sweep::contrast_faults(gfx::TextFinder::seen_texts(&h.viewport()), *picture))
+    EXPECT_EQ(f.find("还差"), std::string::npos) << f;
   ASSERT_TRUE(h.tap_text("×"));
   h.frames(2);
   EXPECT_EQ(screen->material_popup(), nullptr);
