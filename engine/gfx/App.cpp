@@ -245,10 +245,13 @@ bool App::draw_frame(bool force) {
         if (window_.can_present_rects()) {
           // Each rectangle shown costs the driver a flush and the display a
           // copy, while a few more pixels copied cost next to nothing: the
-          // boxes are merged coarser to be shown than to be drawn.
-          const std::vector<PixelRect> show =
-              mend.size() <= kMaxShownRects ? mend
+          // boxes are merged coarser to be shown than to be drawn, unless so
+          // few would cover too much of the window (sparks spread over the
+          // page), when the mended rectangles are shown themselves.
+          std::vector<PixelRect> show = mend.size() <= kMaxShownRects
+                                            ? mend
                                             : damaged_pixels(*damage, p.view, p.framebuffer, kMaxShownRects);
+          if (show.empty()) show = mend;
           if (!show.empty()) {
             renderer_.present(kept_frame_.get(), p.framebuffer, show);
             shown = window_.present_rects(show);
@@ -299,10 +302,24 @@ void App::mend_over_base(RenderParams& p, size_t same_start) {
   // under its embers, a page under a pulse): it is drawn once into a picture
   // of its own, and each mend copies it back into the damaged rectangles and
   // draws only the triangles above it there.
+  // A picture made under an opening's first change (a veil fading in) would
+  // stay that shallow: once the changes have begun above it for a while, it
+  // is made again under the lowest of them.
+  if (base_valid_ && same_start > base_triangles_) {
+    deeper_start_ = deeper_mends_ == 0 ? same_start : std::min(deeper_start_, same_start);
+    if (++deeper_mends_ >= kDeepenBaseAfter) base_valid_ = false;
+  } else {
+    deeper_mends_ = 0;
+  }
   if (!base_valid_) {
     // Made when the changes began at the same place in two mends running,
     // so a lone change makes none.
-    if (same_start == 0 || same_start != last_same_start_) return;
+    if (deeper_mends_ >= kDeepenBaseAfter) {
+      same_start = deeper_start_;
+    } else if (same_start == 0 || same_start != last_same_start_) {
+      return;
+    }
+    deeper_mends_ = 0;
     if (!base_frame_ || !(base_frame_->size() == p.framebuffer)) {
       base_frame_ = renderer_.create_render_target(p.framebuffer.w, p.framebuffer.h);
       if (!base_frame_) return;

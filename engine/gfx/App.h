@@ -209,6 +209,11 @@ class App {
   size_t base_triangles_ = 0;
   bool base_valid_ = false;
   size_t last_same_start_ = 0;  // where the last mend's changes began
+  // Mends running whose changes all began above the kept picture under them,
+  // and the lowest place they began.
+  int deeper_mends_ = 0;
+  size_t deeper_start_ = 0;
+  static constexpr int kDeepenBaseAfter = 10;
   FrameTally tally_;
   Size2i shown_pixels_{0, 0};
   Transform2D shown_view_{};

@@ -97,19 +97,34 @@ float tv_cover(float d, float feather, float px) {
 vec4 tv_pm(vec4 c) { return vec4(c.rgb * c.a, c.a); }
 )";
 
+// TV_KINDS: the vertex kinds a program draws, one bit each (Color 1, Alpha 2,
+// Box 4, Solid 8, Ring and any other 16). A software driver runs every branch
+// of a shader for every pixel, so a batch of one or two kinds draws with a
+// program that holds theirs alone; each kind's own steps are the same in all.
 const char* kFragmentMain = R"(
 void main() {
+#if (TV_KINDS & 20) != 0
   vec2 fw = fwidth(v_local);
   float px = max(length(fw) * 0.7071, 1e-4);
+#endif
   int kind = int(v_kind + 0.5);
-  vec4 base;
-  if (kind == 0) {
+  vec4 base = vec4(0.0);
+  if (false) {
+  }
+#if (TV_KINDS & 1) != 0
+  else if (kind == 0) {
     vec4 t = texture(u_tex, v_uv);
     if (u_tex_premul == 0) t.rgb *= t.a;
     base = t * tv_pm(v_color);
-  } else if (kind == 1) {
+  }
+#endif
+#if (TV_KINDS & 2) != 0
+  else if (kind == 1) {
     base = tv_pm(v_color) * texture(u_atlas, v_uv).r;
-  } else if (kind == 2) {
+  }
+#endif
+#if (TV_KINDS & 4) != 0
+  else if (kind == 2) {
     float d = tv_box(v_local, v_half, v_radius);
     float cover = tv_cover(d, v_feather, px);
     vec4 fill = tv_pm(v_color);
@@ -129,9 +144,15 @@ void main() {
       }
     }
     base = mix(fill, bd, bf) * cover;
-  } else if (kind == 3) {
+  }
+#endif
+#if (TV_KINDS & 8) != 0
+  else if (kind == 3) {
     base = tv_pm(v_color);
-  } else {
+  }
+#endif
+#if (TV_KINDS & 16) != 0
+  else {
     float r = length(v_local);
     float d = v_half.x > 0.0 ? max(v_half.x - r, r - v_half.y) : r - v_half.y;
     float span = v_radius.y;
@@ -142,12 +163,41 @@ void main() {
     }
     base = tv_pm(v_color) * tv_cover(d, v_feather, px);
   }
+#endif
   o_color = effect(base, v_uv);
 }
 )";
 
-std::string fragment_source(const EffectInfo* fx, bool fallback) {
+// A present's rectangles: the same pixels of a picture of the framebuffer's
+// size, read as they are, the other way up (`u_rows`: the picture's height).
+const char* kPresentVertexSrc = R"(#version 300 es
+layout(location = 0) in vec2 a_pos;
+uniform vec4 u_ndc;
+void main() { gl_Position = vec4(a_pos * u_ndc.xy + u_ndc.zw, 0.0, 1.0); }
+)";
+
+const char* kPresentFragmentSrc = R"(#version 300 es
+precision highp float;
+uniform sampler2D u_tex;
+uniform int u_rows;
+out vec4 o_color;
+void main() {
+  ivec2 p = ivec2(gl_FragCoord.xy);
+  o_color = texelFetch(u_tex, ivec2(p.x, u_rows - 1 - p.y), 0);
+}
+)";
+
+constexpr int kAllKinds = 31;
+
+// The bit of TV_KINDS (above) a vertex kind draws with.
+int kind_bit(float kind) {
+  const int k = int(kind + 0.5f);
+  return k >= 0 && k < 4 ? 1 << k : 16;
+}
+
+std::string fragment_source(const EffectInfo* fx, bool fallback, int kinds = kAllKinds) {
   std::string s = kFragmentHead;
+  s.insert(s.find('\n') + 1, "#define TV_KINDS " + std::to_string(kinds) + "\n");
   if (fx) {
     for (const auto& p : fx->params) {
       const char* type = p.components == 1 ? "float" : p.components == 2 ? "vec2" : "vec4";
@@ -169,7 +219,7 @@ struct Batch {
   bool clip_enabled;
   Rect2 clip;
   uint32_t first, count;
-  PixelRect bounds{};  // the pixels its triangles can touch (only worked out when mending)
+  int kinds = 0;  // the vertex kinds its triangles draw (TV_KINDS)
 };
 
 // The framebuffer's pixels a render draws: all of them without damage, else
@@ -204,6 +254,7 @@ struct Renderer::Impl {
   };
   std::map<std::string, EffectProgram, std::less<>> effects;
   std::map<std::string, std::unique_ptr<Shader>, std::less<>> fallbacks;  // when effects are off
+  std::map<int, std::unique_ptr<Shader>> base_variants;                   // by the kinds drawn, but all
   bool effects_on = true;
   struct Pooled {
     RenderTargetRef target;
@@ -217,44 +268,74 @@ struct Renderer::Impl {
   size_t vbo_cap = 0, ibo_cap = 0;
   TextureRef white;
   int draw_calls = 0, uploads = 0;
-  int64_t pixels_drawn = 0;
+  int64_t pixels_drawn = 0, triangles = 0;
   std::vector<uint32_t> frame_indices;
+  std::vector<uint32_t> reaching_indices;  // a mend's: each rectangle's triangles, batch by batch
+  std::vector<float> triangle_boxes;       // a mend's: the pixels each triangle can touch
+  Shader present;
+  GLuint present_vao = 0, present_vbo = 0;
+  size_t present_cap = 0;
+  std::vector<float> present_vertices;
 
-  Shader* fallback_for(const EffectInfo* fx) {
-    auto it = fallbacks.find(fx->name);
-    if (it == fallbacks.end()) {
+  // A program's name among its kinds' variants: the effect's own for all kinds.
+  static std::string variant_key(const std::string& name, int kinds) {
+    return kinds == kAllKinds ? name : name + "/" + std::to_string(kinds);
+  }
+
+  Shader* base_for(int kinds) {
+    if (kinds == kAllKinds || kinds == 0) return &base;
+    auto it = base_variants.find(kinds);
+    if (it == base_variants.end()) {
       auto sh = std::make_unique<Shader>();
       std::string err;
-      if (!sh->build(kVertexSrc, fragment_source(fx, true), err)) {
-        log::warning("[gfx] effect fallback " + fx->name + " failed: " + err);
+      if (!sh->build(kVertexSrc, fragment_source(nullptr, false, kinds), err)) {
+        log::warning("[gfx] the program of kinds " + std::to_string(kinds) + " failed: " + err);
         sh.reset();
       }
-      it = fallbacks.emplace(fx->name, std::move(sh)).first;
+      it = base_variants.emplace(kinds, std::move(sh)).first;
     }
     return it->second ? it->second.get() : &base;
   }
 
-  Shader* program_for(const MaterialRef& mat) {
-    if (!mat || mat->effect().empty()) return &base;
+  Shader* fallback_for(const EffectInfo* fx, int kinds) {
+    const std::string key = variant_key(fx->name, kinds);
+    auto it = fallbacks.find(key);
+    if (it == fallbacks.end()) {
+      auto sh = std::make_unique<Shader>();
+      std::string err;
+      if (!sh->build(kVertexSrc, fragment_source(fx, true, kinds), err)) {
+        log::warning("[gfx] effect fallback " + fx->name + " failed: " + err);
+        sh.reset();
+      }
+      it = fallbacks.emplace(key, std::move(sh)).first;
+    }
+    return it->second ? it->second.get() : &base;
+  }
+
+  // `kinds`: the vertex kinds the batch draws (TV_KINDS); 0 or all: every kind.
+  Shader* program_for(const MaterialRef& mat, int kinds = kAllKinds) {
+    if (kinds == 0) kinds = kAllKinds;
+    if (!mat || mat->effect().empty()) return base_for(kinds);
     const EffectInfo* fx = find_effect(mat->effect());
-    if (!fx) return &base;
-    if (!effects_on) return fallback_for(fx);
-    auto it = effects.find(fx->name);
+    if (!fx) return base_for(kinds);
+    if (!effects_on) return fallback_for(fx, kinds);
+    const std::string key = variant_key(fx->name, kinds);
+    auto it = effects.find(key);
     if (it == effects.end()) {
       EffectProgram ep;
       ep.shader = std::make_unique<Shader>();
       std::string err;
-      if (ep.shader->build(kVertexSrc, fragment_source(fx, false), err)) {
+      if (ep.shader->build(kVertexSrc, fragment_source(fx, false, kinds), err)) {
         ep.own = true;
       } else {
         log::warning("[gfx] effect " + fx->name + " falls back: " + err);
         std::string err2;
-        if (!ep.shader->build(kVertexSrc, fragment_source(fx, true), err2)) {
+        if (!ep.shader->build(kVertexSrc, fragment_source(fx, true, kinds), err2)) {
           log::warning("[gfx] effect fallback " + fx->name + " failed: " + err2);
           ep.shader.reset();
         }
       }
-      it = effects.emplace(fx->name, std::move(ep)).first;
+      it = effects.emplace(key, std::move(ep)).first;
     }
     return it->second.shader ? it->second.shader.get() : &base;
   }
@@ -353,6 +434,8 @@ Renderer::~Renderer() {
   if (impl_->vbo) glDeleteBuffers(1, &impl_->vbo);
   if (impl_->ibo) glDeleteBuffers(1, &impl_->ibo);
   if (impl_->vao) glDeleteVertexArrays(1, &impl_->vao);
+  if (impl_->present_vbo) glDeleteBuffers(1, &impl_->present_vbo);
+  if (impl_->present_vao) glDeleteVertexArrays(1, &impl_->present_vao);
 }
 
 bool Renderer::init() {
@@ -392,6 +475,18 @@ bool Renderer::init() {
   attr(8, 4, offsetof(Vertex, border_color));
   attr(9, 1, offsetof(Vertex, feather));
   glBindVertexArray(0);
+  if (!m.present.build(kPresentVertexSrc, kPresentFragmentSrc, err)) {
+    m.error = "present program: " + err;
+    log::error("[gfx] " + m.error);
+    return false;
+  }
+  glGenVertexArrays(1, &m.present_vao);
+  glGenBuffers(1, &m.present_vbo);
+  glBindVertexArray(m.present_vao);
+  glBindBuffer(GL_ARRAY_BUFFER, m.present_vbo);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+  glBindVertexArray(0);
   Image w(1, 1);
   w.fill({255, 255, 255, 255});
   m.white = Texture::from_image(std::move(w));
@@ -403,6 +498,7 @@ bool Renderer::init() {
 bool Renderer::ready() const { return impl_->ready; }
 const std::string& Renderer::error() const { return impl_->error; }
 int Renderer::draw_calls_last_frame() const { return impl_->draw_calls; }
+int64_t Renderer::triangles_drawn_last_frame() const { return impl_->triangles; }
 int Renderer::texture_uploads_last_frame() const { return impl_->uploads; }
 int64_t Renderer::pixels_drawn_last_frame() const { return impl_->pixels_drawn; }
 
@@ -439,6 +535,7 @@ void Renderer::render(const DrawList& list, const RenderParams& params) {
   m.draw_calls = 0;
   m.uploads = 0;
   m.pixels_drawn = 0;
+  m.triangles = 0;
   if (!m.ready) return;
   ++m.renders;
   m.time =
@@ -540,6 +637,11 @@ void Renderer::render_list(const DrawList& list, const RenderParams& params) {
     uint32_t first = uint32_t(m.frame_indices.size());
     m.frame_indices.insert(m.frame_indices.end(), list.indices.begin() + from,
                            list.indices.begin() + from + count);
+    int kinds = 0;
+    for (uint32_t k = from; k < from + count; ++k) {
+      const uint32_t vi = list.indices[k];
+      kinds |= vi < list.vertices.size() ? kind_bit(list.vertices[vi].kind) : kAllKinds;
+    }
     bool merged = false;
     if (!batches.empty()) {
       Batch& b = batches.back();
@@ -554,36 +656,64 @@ void Renderer::render_list(const DrawList& list, const RenderParams& params) {
         if (!b.texture) b.texture = c.texture;
         if (!b.atlas) b.atlas = c.atlas;
         b.count += count;
+        b.kinds |= kinds;
         merged = true;
       }
     }
     if (!merged)
-      batches.push_back({c.texture, c.atlas, c.blend, c.material, c.clip_enabled, c.clip, first, count});
+      batches.push_back(
+          {c.texture, c.atlas, c.blend, c.material, c.clip_enabled, c.clip, first, count, kinds});
   }
   if (batches.empty()) return;
+  // A mend draws in each damaged area only the triangles whose box reaches
+  // into it (a pixel to spare, as the boxes were rounded out): a batch that
+  // spans the page sends its few triangles there, not all of them once for
+  // every area. `reach[a * batches + b]`: batch b's indices for area a.
+  std::vector<std::pair<uint32_t, uint32_t>> reach;
   if (!whole) {
-    // Each damaged area draws only the batches that reach into it.
+    // Each triangle's pixels, once: x0, y0, x1, y1.
     const Transform2D& v = params.view;
-    for (Batch& b : batches) {
+    m.triangle_boxes.resize(m.frame_indices.size() / 3 * 4);
+    for (size_t t = 0; t + 2 < m.frame_indices.size(); t += 3) {
       float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
-      for (uint32_t k = b.first; k < b.first + b.count; ++k) {
-        const uint32_t vi = m.frame_indices[k];
-        if (vi >= list.vertices.size()) continue;
-        const Vec2 p = list.vertices[vi].pos;
-        x0 = std::min(x0, p.x);
-        y0 = std::min(y0, p.y);
-        x1 = std::max(x1, p.x);
-        y1 = std::max(y1, p.y);
+      bool known = true;
+      for (size_t i = t; i < t + 3; ++i) {
+        if (m.frame_indices[i] >= list.vertices.size()) {
+          known = false;
+          break;
+        }
+        const Vec2 p = list.vertices[m.frame_indices[i]].pos;
+        x0 = std::min(x0, p.x), y0 = std::min(y0, p.y);
+        x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
       }
-      if (!(x0 <= x1 && y0 <= y1) || !std::isfinite(x1 - x0) || !std::isfinite(y1 - y0)) {
-        b.bounds = {0, 0, fb.w, fb.h};  // no finite box: it may touch anything
-        continue;
+      float* box = &m.triangle_boxes[t / 3 * 4];
+      if (!known || !std::isfinite(x1 - x0) || !std::isfinite(y1 - y0)) {
+        // No finite box: it may touch anything.
+        box[0] = box[1] = -INFINITY;
+        box[2] = box[3] = INFINITY;
+      } else {
+        box[0] = v.a * x0 + v.tx - 1, box[1] = v.d * y0 + v.ty - 1;
+        box[2] = v.a * x1 + v.tx + 1, box[3] = v.d * y1 + v.ty + 1;
       }
-      const int px0 = int(std::floor(v.a * x0 + v.tx)) - 1, py0 = int(std::floor(v.d * y0 + v.ty)) - 1;
-      const int px1 = int(std::ceil(v.a * x1 + v.tx)) + 1, py1 = int(std::ceil(v.d * y1 + v.ty)) + 1;
-      b.bounds = {px0, py0, px1 - px0, py1 - py0};
+    }
+    m.reaching_indices.clear();
+    reach.resize(areas.size() * batches.size());
+    for (size_t a = 0; a < areas.size(); ++a) {
+      const float rx0 = float(areas[a].x), ry0 = float(areas[a].y);
+      const float rx1 = float(areas[a].x + areas[a].w), ry1 = float(areas[a].y + areas[a].h);
+      for (size_t bi = 0; bi < batches.size(); ++bi) {
+        const Batch& b = batches[bi];
+        const uint32_t first = uint32_t(m.reaching_indices.size());
+        for (uint32_t k = b.first; k + 2 < b.first + b.count; k += 3) {
+          const float* box = &m.triangle_boxes[k / 3 * 4];
+          if (box[0] < rx1 && rx0 < box[2] && box[1] < ry1 && ry0 < box[3])
+            m.reaching_indices.insert(m.reaching_indices.end(), &m.frame_indices[k], &m.frame_indices[k] + 3);
+        }
+        reach[a * batches.size() + bi] = {first, uint32_t(m.reaching_indices.size()) - first};
+      }
     }
   }
+  const std::vector<uint32_t>& indices = whole ? m.frame_indices : m.reaching_indices;
 
   // Uploads first, so that the draw loop only binds.
   for (const auto& b : batches) {
@@ -602,12 +732,12 @@ void Renderer::render_list(const DrawList& list, const RenderParams& params) {
   }
   glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(vbytes), list.vertices.data());
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
-  size_t ibytes = m.frame_indices.size() * sizeof(uint32_t);
+  size_t ibytes = indices.size() * sizeof(uint32_t);
   if (ibytes > m.ibo_cap) {
     m.ibo_cap = std::max(ibytes, m.ibo_cap * 2);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(m.ibo_cap), nullptr, GL_STREAM_DRAW);
   }
-  glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(ibytes), m.frame_indices.data());
+  glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(ibytes), indices.data());
 
   // Design -> pixels -> clip space. The default framebuffer has its origin at
   // the bottom, so it is flipped; targets are not, so their texture reads
@@ -622,13 +752,13 @@ void Renderer::render_list(const DrawList& list, const RenderParams& params) {
   glEnable(GL_BLEND);
   Shader* current = nullptr;
   MaterialRef current_mat;
-  auto reaches = [](const PixelRect& a, const PixelRect& b) {
-    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
-  };
-  for (const PixelRect& area : areas) {
-    for (const auto& b : batches) {
-      if (!whole && !reaches(b.bounds, area)) continue;
-      Shader* sh = m.program_for(b.material);
+  for (size_t a = 0; a < areas.size(); ++a) {
+    const PixelRect& area = areas[a];
+    for (size_t bi = 0; bi < batches.size(); ++bi) {
+      const Batch& b = batches[bi];
+      const auto [first, count] = whole ? std::pair{b.first, b.count} : reach[a * batches.size() + bi];
+      if (count == 0) continue;
+      Shader* sh = m.program_for(b.material, b.kinds);
       if (sh != current || b.material != current_mat) {
         sh->use();
         glUniform4f(sh->uniform("u_ndc"), sx, sy, ox, oy);
@@ -665,9 +795,10 @@ void Renderer::render_list(const DrawList& list, const RenderParams& params) {
       } else {
         glDisable(GL_SCISSOR_TEST);
       }
-      glDrawElements(GL_TRIANGLES, GLsizei(b.count), GL_UNSIGNED_INT,
-                     reinterpret_cast<const void*>(size_t(b.first) * sizeof(uint32_t)));
+      glDrawElements(GL_TRIANGLES, GLsizei(count), GL_UNSIGNED_INT,
+                     reinterpret_cast<const void*>(size_t(first) * sizeof(uint32_t)));
       ++m.draw_calls;
+      m.triangles += count / 3;
     }
   }
   glDisable(GL_SCISSOR_TEST);
@@ -722,15 +853,39 @@ void Renderer::present(RenderTarget* target, Size2i framebuffer) {
 }
 
 void Renderer::present(RenderTarget* target, Size2i framebuffer, const std::vector<PixelRect>& rects) {
-  if (!impl_->ready || !target || !(target->size() == framebuffer)) return;
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, target->fbo());
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  glDisable(GL_SCISSOR_TEST);
-  const int h = framebuffer.h;
-  for (const PixelRect& r : rects)
-    glBlitFramebuffer(r.x, r.y, r.x + r.w, r.y + r.h, r.x, h - r.y, r.x + r.w, h - r.y - r.h,
-                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  auto& m = *impl_;
+  if (!m.ready || !target || !(target->size() == framebuffer)) return;
+  // One draw of all the rectangles, not a copy each: each copy switches
+  // framebuffers there and back, and a software driver runs all it has
+  // queued at every switch.
+  const std::vector<PixelRect> areas = drawn_areas(rects, framebuffer);
+  if (rects.empty() || areas.empty()) return;
+  m.present_vertices.clear();
+  const float h = float(framebuffer.h);
+  for (const PixelRect& r : areas) {
+    const float x0 = float(r.x), x1 = float(r.x + r.w), y0 = h - float(r.y + r.h), y1 = h - float(r.y);
+    m.present_vertices.insert(m.present_vertices.end(), {x0, y0, x1, y0, x1, y1, x0, y0, x1, y1, x0, y1});
+  }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, framebuffer.w, framebuffer.h);
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_BLEND);
+  m.present.use();
+  glUniform4f(m.present.uniform("u_ndc"), 2.f / float(framebuffer.w), 2.f / h, -1.f, -1.f);
+  glUniform1i(m.present.uniform("u_rows"), framebuffer.h);
+  glUniform1i(m.present.uniform("u_tex"), 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, target->texture()->gl_name());
+  glBindVertexArray(m.present_vao);
+  glBindBuffer(GL_ARRAY_BUFFER, m.present_vbo);
+  const size_t bytes = m.present_vertices.size() * sizeof(float);
+  if (bytes > m.present_cap) {
+    m.present_cap = std::max(bytes, m.present_cap * 2);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m.present_cap), nullptr, GL_STREAM_DRAW);
+  }
+  glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), m.present_vertices.data());
+  glDrawArrays(GL_TRIANGLES, 0, GLsizei(m.present_vertices.size() / 2));
+  glBindVertexArray(0);
 }
 
 void Renderer::copy(RenderTarget* from, RenderTarget* to, const std::vector<PixelRect>& rects) {

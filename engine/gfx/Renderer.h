@@ -10,7 +10,8 @@
 // offscreen lists (effect groups) are drawn first, each into a pooled target
 // of its size, whose picture the list's commands then draw. With damage
 // (RenderParams::damage) only those rectangles are cleared and drawn, each in
-// turn, scissored: the frame that was there is mended, not replaced.
+// turn, scissored, with only the triangles that reach it: the frame that was
+// there is mended, not replaced.
 
 #include <cstdint>
 #include <memory>
@@ -65,9 +66,9 @@ struct RenderParams {
   /// Cleared first when set (the whole framebuffer, letterbox included).
   std::optional<Color> clear = Color{0, 0, 0, 1};
   /// Empty: the whole framebuffer is drawn. Otherwise only these pixels are
-  /// cleared and drawn (each in turn, scissored) and the rest is left as the
-  /// framebuffer had it: a picture kept from the last frame is mended where
-  /// it changed.
+  /// cleared and drawn (each in turn, scissored, with the triangles whose box
+  /// reaches it) and the rest is left as the framebuffer had it: a picture
+  /// kept from the last frame is mended where it changed.
   std::vector<PixelRect> damage;
   /// Only the triangles from `first_triangle` up to `end_triangle` in drawing
   /// order (as PictureTriangles counts them) are drawn: a picture of the first
@@ -105,6 +106,9 @@ class Renderer {
 
   /// GL draw calls issued by the last render().
   int draw_calls_last_frame() const;
+  /// Triangles the last render() sent to be drawn, counted once for each
+  /// damaged rectangle they were drawn in.
+  int64_t triangles_drawn_last_frame() const;
   /// Texture uploads (whole or partial) done by the last render().
   int texture_uploads_last_frame() const;
   /// Pixels the last render() cleared and drew into its framebuffer: all of
@@ -114,7 +118,8 @@ class Renderer {
   /// Copies a target's picture to the window's framebuffer of `framebuffer`
   /// pixels (the same size), the right way up.
   void present(RenderTarget* target, Size2i framebuffer);
-  /// The same for the rectangles only (counted from the top-left, as the target's).
+  /// The same for the rectangles only (counted from the top-left, as the
+  /// target's), all of them in one draw.
   void present(RenderTarget* target, Size2i framebuffer, const std::vector<PixelRect>& rects);
   /// Copies the rectangles of one target's picture into another of the same size.
   void copy(RenderTarget* from, RenderTarget* to, const std::vector<PixelRect>& rects);

@@ -695,6 +695,73 @@ TEST(AppLoopTest, AMendedFrameIsThePictureAWholeRedrawGivesAsBoxesComeAndGo) {
   test::gfx_env().window().make_current();
 }
 
+TEST(AppLoopTest, AMendSendsEachRectangleOnlyTheTrianglesThatReachIt) {
+  // Sparks drifting apart over a page, each mended in its own rectangle.
+  // Drawing the triangles of a whole layer in every rectangle (lines of text
+  // over the page, or a card under the sparks when the picture kept under the
+  // changes was made while a badge under the card faded in) costs more than
+  // drawing the frame whole; a mend sends only what reaches each rectangle,
+  // above the picture kept under the changes.
+  struct MendCase {
+    const char* name;
+    bool badge_first;   // a badge under the card fades in first
+    bool text_over;     // the lines of text are drawn above the sparks
+    double most_share;  // of the triangles a whole frame sends
+  };
+  const std::vector<MendCase> cases = {
+      {"text drawn over the sparks", false, true, 0.5},
+      {"a card of text under the sparks, a badge under it faded in first", true, false, 0.1},
+  };
+  for (const MendCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TV_REQUIRE_GL();
+    AppConfig cfg;
+    cfg.offscreen = true;
+    cfg.window_size = {540, 960};
+    cfg.audio = false;
+    App app;
+    ASSERT_TRUE(app.init(cfg)) << app.error();
+    Viewport& ui = app.viewport();
+    add_still_scene(ui);
+    auto* badge = ui.add_child(std::make_unique<ColorRect>(Color{0.6f, 0.1f, 0.1f, 1}, "Badge"));
+    badge->set_rect({900, 120, 60, 60});
+    if (c.badge_first) {
+      badge->set_modulate({1, 1, 1, 0});
+      badge->create_tween()->tween_property(badge, ControlProperty::Alpha, 1.f, 0.3);
+    }
+    auto add_text = [&ui] {
+      for (int row = 0; row < 24; ++row) {
+        auto* line = ui.add_child(std::make_unique<Label>("先去打水再烧开井水", "Line"));
+        line->set_rect({60, 760 + 44.f * float(row), 960, 40});
+      }
+    };
+    if (!c.text_over) add_text();
+    auto* sparks = ui.add_child(std::make_unique<Control>("Sparks"));
+    sparks->set_full_rect();
+    for (int i = 0; i < 12; ++i) {
+      const Vec2 at{80.f + 20.f * float(i), 800.f + 70.f * float(i)};  // over the lines of text
+      auto* s = sparks->add_child(std::make_unique<ColorRect>(Color{1, 0.55f, 0.1f, 0.9f}));
+      s->set_rect({at, {14, 14}});
+      s->create_tween()->tween_property(s, ControlProperty::Position, at + Vec2{8, -120}, 2.0);
+    }
+    if (c.text_over) add_text();
+
+    app.update(0);
+    for (int i = 0; i < 45; ++i) app.update(1.0 / 60.0);  // the badge is in, the sparks keep moving
+    int64_t most = 0;
+    for (int i = 0; i < 12; ++i) {
+      ASSERT_TRUE(app.update(1.0 / 60.0)) << "the sparks move every frame";
+      ASSERT_LT(app.pixels_drawn_last_frame(), int64_t(540) * 960 / 3) << "frame " << i << " is mended";
+      most = std::max(most, app.renderer().triangles_drawn_last_frame());
+    }
+    app.frame(0);
+    const int64_t whole = app.renderer().triangles_drawn_last_frame();
+    EXPECT_LE(double(most), c.most_share * double(whole))
+        << most << " triangles sent in a mend, " << whole << " in the frame drawn whole";
+    test::gfx_env().window().make_current();
+  }
+}
+
 TEST(AppLoopTest, AFrameBudgetDrawsEveryFrameAsBefore) {
   TV_REQUIRE_GL();
   AppConfig cfg;
