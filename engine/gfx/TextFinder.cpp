@@ -8,6 +8,8 @@
 #include "engine/core/Value.h"
 #include "engine/gfx/Button.h"
 #include "engine/gfx/ColorRect.h"
+#include "engine/gfx/Font.h"
+#include "engine/gfx/Label.h"
 #include "engine/gfx/Panel.h"
 #include "engine/gfx/PanelContainer.h"
 #include "engine/gfx/ScrollContainer.h"
@@ -49,6 +51,73 @@ constexpr float kDimming = 0.3f;
 bool inside(const Rect2& a, const Rect2& b) {
   return a.pos.x >= b.pos.x - kSlack && a.pos.y >= b.pos.y - kSlack && a.end().x <= b.end().x + kSlack &&
          a.end().y <= b.end().y + kSlack;
+}
+
+// Whether the boxes of `covers` together lie over all of `r`: a scrim laid in
+// pieces round a cut-out dims a text that straddles two of them. A glyph's
+// soft edge may reach a unit past them, as a cover a unit over a text does
+// not count.
+bool inside_union(const Rect2& r, const std::vector<Rect2>& covers) {
+  constexpr float kFringe = 1.f;
+  const Rect2 body{r.pos + Vec2{kFringe, kFringe}, r.size - Vec2{2 * kFringe, 2 * kFringe}};
+  if (body.size.x <= 0 || body.size.y <= 0) return true;  // a sliver within the fringe
+  // Cut the text's box at every cover's edges; each cell must lie under some cover.
+  std::vector<float> xs{body.pos.x, body.end().x}, ys{body.pos.y, body.end().y};
+  for (const Rect2& c : covers) {
+    for (float x : {c.pos.x, c.end().x})
+      if (x > body.pos.x && x < body.end().x) xs.push_back(x);
+    for (float y : {c.pos.y, c.end().y})
+      if (y > body.pos.y && y < body.end().y) ys.push_back(y);
+  }
+  std::sort(xs.begin(), xs.end());
+  std::sort(ys.begin(), ys.end());
+  for (size_t i = 0; i + 1 < xs.size(); ++i)
+    for (size_t j = 0; j + 1 < ys.size(); ++j) {
+      if (xs[i + 1] <= xs[i] || ys[j + 1] <= ys[j]) continue;
+      const Vec2 mid{(xs[i] + xs[i + 1]) / 2, (ys[j] + ys[j + 1]) / 2};
+      const bool under = std::any_of(covers.begin(), covers.end(), [&](const Rect2& c) {
+        return mid.x >= c.pos.x && mid.x <= c.end().x && mid.y >= c.pos.y && mid.y <= c.end().y;
+      });
+      if (!under) return false;
+    }
+  return true;
+}
+
+// Where a text's ink lies: a label's lines, each the box of its glyphs'
+// pixels (a short last line, or the spacing under the last line, leaves part
+// of the text's box bare); else the whole box.
+std::vector<Rect2> ink_of(const SeenText& seen) {
+  const auto* label = dynamic_cast<const Label*>(seen.control);
+  const std::optional<Control::DrawnText> drawn = seen.control->drawn_text();
+  if (label == nullptr || !drawn) return {seen.shown};
+  const TextLayout& layout = label->text_layout();
+  const Transform2D xf = seen.control->global_transform();
+  std::vector<Rect2> out;
+  for (const TextLine& line : layout.lines()) {
+    Rect2 ink;
+    bool any = false;
+    for (int g = line.glyph_begin; g < line.glyph_end; ++g) {
+      const PlacedGlyph& placed = layout.glyphs()[size_t(g)];
+      if (placed.font == nullptr) continue;
+      const Glyph& glyph = placed.font->glyph(placed.cp);
+      if (!glyph.page) continue;  // a space
+      const Rect2 box{{placed.pen.x + glyph.offset.x, drawn->rect.pos.y + placed.pen.y + glyph.offset.y},
+                      glyph.src.size};
+      if (any) {
+        const Vec2 lo{std::min(ink.pos.x, box.pos.x), std::min(ink.pos.y, box.pos.y)};
+        const Vec2 hi{std::max(ink.end().x, box.end().x), std::max(ink.end().y, box.end().y)};
+        ink = {lo, hi - lo};
+      } else {
+        ink = box;
+      }
+      any = true;
+    }
+    if (!any) continue;
+    const Rect2 shown = xf.apply_rect(ink).intersection(seen.shown);
+    if (!shown.empty()) out.push_back(shown);
+  }
+  if (out.empty()) out.push_back(seen.shown);
+  return out;
 }
 
 float alpha_in_tree(const Control* c) {
@@ -216,12 +285,13 @@ std::vector<SeenText> TextFinder::seen_texts(const Control* root) {
     auto at = rank.find(seen.control);
     bool hidden = false;
     if (at != rank.end()) {
+      std::vector<Rect2> dimmers;
       for (const Above& above : covers) {
         if (above.rank <= at->second) continue;
         const Rect2 cut = seen.shown.intersection(above.rect);
         if (cut.size.x <= 1 || cut.size.y <= 1) continue;
         if (above.alpha < kOpaque) {
-          if (inside(seen.shown, above.rect)) seen.dimmed = true;
+          dimmers.push_back(above.rect);
           continue;
         }
         if (inside(seen.shown, above.rect)) {
@@ -229,6 +299,11 @@ std::vector<SeenText> TextFinder::seen_texts(const Control* root) {
           break;
         }
         if (seen.covered_by == nullptr) seen.covered_by = above.control;
+      }
+      if (!dimmers.empty()) {
+        const std::vector<Rect2> ink = ink_of(seen);
+        seen.dimmed =
+            std::all_of(ink.begin(), ink.end(), [&](const Rect2& r) { return inside_union(r, dimmers); });
       }
     }
     if (!hidden) kept.push_back(std::move(seen));

@@ -33,7 +33,8 @@ struct SeenText {
   bool cut_by_clip = false;     ///< a clipping ancestor (not a scroll view) hides part of it
   bool cut_by_scroll = false;   ///< part of it is scrolled out of a scroll container's view
   bool cut_by_screen = false;   ///< part of it lies past the screen's edge
-  /// A translucent cover drawn above it lies over all of it (a popup's dimmer).
+  /// Translucent covers drawn above it lie over all its ink (a popup's dimmer, or the
+  /// pieces of a scrim round a cut-out together; a label's ink is each line's glyphs).
   bool dimmed = false;
   /// An opaque box drawn above it hides part of it (nullptr when none does).
   const Control* covered_by = nullptr;

@@ -89,7 +89,8 @@ TEST_F(FinderScreen, ScrollingBringsARowIntoViewAndATapLandsOnTheFoundButton) {
 
 // One text of each kind a player meets: whole, cut by its own ellipsis or
 // clip, by a clipping box, by a scroll view, by the screen's edge, under a
-// panel drawn above it (part or all), under a popup's dimmer.
+// panel drawn above it (part or all), under a popup's dimmer, under a scrim's
+// pieces round a cut-out (across two of them, or half in the cut-out).
 struct CutScreen : testing::Test {
   Label* label(const char* name, const char* text, Vec2 at, Control* parent = nullptr) {
     Control* host = parent != nullptr ? parent : static_cast<Control*>(&a.ui());
@@ -131,6 +132,24 @@ struct CutScreen : testing::Test {
     opaque_panel("HalfCover", {100, 640, 400, 80});
     label("Dimmed", "暗下去的页面", {40, 760});
     a.ui().make_child<ColorRect>(Color{0, 0, 0, 0.5f}, "Dimmer")->set_rect({0, 740, 1080, 80});
+    // A scrim in pieces round a cut-out at {600, 1100, 300, 200}.
+    label("UnderTwoPieces", "分两块暗下去", {40, 1080});
+    label("HalfInHole", "半在亮处的字", {500, 1180});
+    // Two lines over the cut-out's row: the box of the text reaches into it, the short second line's ink does
+    // not.
+    auto* short_last = label("ShortLastLine", "上一行写得满满当当的字句，下行短", {300, 0});
+    short_last->set_autowrap(true);
+    short_last->set_size({440, 0});
+    const auto& lines = short_last->text_layout().lines();
+    ASSERT_EQ(lines.size(), 2u);
+    ASSERT_LT(short_last->drawn_text()->rect.end().x, 300 + 440);
+    ASSERT_GT(lines[0].width, 310);  // the first line runs on over the cut-out's left edge (x 600)
+    ASSERT_LT(lines[1].width, 290);  // the second stops short of it
+    short_last->set_position({300, 1100 - lines[1].top - short_last->drawn_text()->rect.pos.y - 4});
+    const Rect2 pieces[] = {
+        {0, 1000, 1080, 100}, {0, 1100, 600, 200}, {900, 1100, 180, 200}, {0, 1300, 1080, 100}};
+    for (const Rect2& r : pieces)
+      a.ui().make_child<ColorRect>(Color{0, 0, 0, 0.6f}, "ScrimPiece")->set_rect(r);
     auto* button = a.ui().make_child<Button>("出售", "Sell");
     button->set_rect({40, 860, 200, 100});
     a.ui().make_child<TextureButton>(nullptr, "Picture")->set_rect({300, 860, 100, 100});
@@ -164,6 +183,9 @@ TEST_F(CutScreen, EveryTextSaysWhatCutsOrCoversIt) {
       {"UnderAll", false, false, false, false, false, false, nullptr},
       {"UnderPart", true, false, false, false, false, false, "HalfCover"},
       {"Dimmed", true, false, false, false, false, true, nullptr},
+      {"UnderTwoPieces", true, false, false, false, false, true, nullptr},
+      {"HalfInHole", true, false, false, false, false, false, nullptr},
+      {"ShortLastLine", true, false, false, false, false, true, nullptr},
       {"Sell", true, false, false, false, false, false, nullptr},
       {"Picture", false, false, false, false, false, false, nullptr},
   };

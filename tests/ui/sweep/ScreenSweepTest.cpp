@@ -12,7 +12,7 @@
 //
 // The faults found today are listed in known_faults.tsv beside this file, one
 // row per fault: page, state, viewport, kind, text; a page is a route, a route
-// with the moment ("farm_field@guide", "@intro", "@coach") or route>opener for
+// with the moment ("farm_field@guide", "@unlock", "@library", "@intro", "@coach") or route>opener for
 // the popup a button opens. The test fails on a fault that has no row, and on a
 // row whose fault no longer occurs: a page's owner deletes the rows of what was
 // mended, and the table only shrinks. Each run writes what it found to
@@ -264,8 +264,7 @@ TEST_P(ScreenSweepTest, EveryPageReadsAsAPlayerShouldMeetIt) {
     for (int i = 0; i < 8; ++i) {
       const std::string card = app.card_up();
       if (card.empty()) break;
-      // The intro's card opens slower than a second: its words and its button come in turn.
-      if (card == "intro") h.frames(30, 0.1);
+      app.let_card_in();
       if (pictured.insert(card).second)
         moments.emplace_back(card, check(tag + "_" + route + "_" + card, false));
       if (!app.put_away()) {

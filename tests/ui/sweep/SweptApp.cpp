@@ -4,9 +4,12 @@
 
 #include "engine/core/Files.h"
 #include "engine/gfx/Button.h"
+#include "engine/gfx/TextFinder.h"
 #include "engine/gfx/Tween.h"
 #include "engine/gfx/Viewport.h"
 #include "services/session/GameSession.h"
+#include "ui/components/xinhuo/XinhuoCinematicOverlay.h"
+#include "ui/components/xinhuo/XinhuoLibraryPopup.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/guide/GuideDirector.h"
 #include "ui/guide/GuideOverlay.h"
@@ -24,6 +27,17 @@ namespace {
 GuideOverlay* guide_card(ScreenHarness& h) {
   auto* o = dynamic_cast<GuideOverlay*>(h.viewport().get_node(GuideOverlay::NODE_NAME));
   return o != nullptr && o->is_visible_in_tree() && !o->is_queued_for_deletion() ? o : nullptr;
+}
+
+// The fireseed's first-unlock announcement while it plays (or fades out).
+XinhuoCinematicOverlay* unlock_card(ScreenHarness& h) {
+  auto* o = dynamic_cast<XinhuoCinematicOverlay*>(h.viewport().find_child("XinhuoCinematicOverlay"));
+  return o != nullptr && o->is_visible_in_tree() && (o->is_playing() || o->is_closing()) ? o : nullptr;
+}
+
+XinhuoLibraryPopup* library_card(ScreenHarness& h) {
+  auto* o = dynamic_cast<XinhuoLibraryPopup*>(h.viewport().find_child(XinhuoLibraryPopup::NODE_NAME));
+  return o != nullptr && o->is_visible_in_tree() && o->is_open() ? o : nullptr;
 }
 
 }  // namespace
@@ -100,11 +114,31 @@ void SweptApp::settle() { h_.frames(10, 0.1); }
 
 std::string SweptApp::card_up() const {
   if (guide_card(h_) != nullptr) return "guide";
+  // The announcement and the library it opens cover the page and hold its intro back.
+  if (unlock_card(h_) != nullptr) return "unlock";
+  if (library_card(h_) != nullptr) return "library";
   if (SystemGuideManager* m = router_->system_guide_manager()) {
     if (m->popup() != nullptr) return "intro";
     if (m->coach() != nullptr) return "coach";
   }
   return "";
+}
+
+void SweptApp::let_card_in() {
+  const std::string card = card_up();
+  if (card == "intro") {
+    // The intro's card opens slower than a second: its words and its button come in turn.
+    h_.frames(30, 0.1);
+  } else if (card == "unlock") {
+    // The announcement types its words out before its button shows.
+    for (int i = 0; i < 100; ++i) {
+      XinhuoCinematicOverlay* o = unlock_card(h_);
+      if (o == nullptr ||
+          (o->confirm_button()->modulate().a >= 1.f && gfx::TextFinder::is_seen(o->confirm_button())))
+        break;
+      h_.frame(0.1);
+    }
+  }
 }
 
 bool SweptApp::put_away() {
@@ -114,9 +148,15 @@ bool SweptApp::put_away() {
     GuideOverlay* o = guide_card(h_);
     pressed = h_.tap(o->next_button()) || h_.tap(o->skip_button());
   } else if (card == "intro") {
-    // The intro's card opens slower than a second: its words and its button come in turn.
-    h_.frames(30, 0.1);
+    let_card_in();
     pressed = h_.tap_text(SystemGuideManager::CONFIRM_TEXT);
+  } else if (card == "unlock") {
+    let_card_in();
+    XinhuoCinematicOverlay* o = unlock_card(h_);
+    pressed = o == nullptr || h_.tap(o->confirm_button());
+  } else if (card == "library") {
+    XinhuoLibraryPopup* o = library_card(h_);
+    pressed = h_.tap(dynamic_cast<gfx::Control*>(o->find_child("CloseButton")));
   } else if (card == "coach") {
     pressed = h_.tap(router_->system_guide_manager()->coach()->skip_button());
   }

@@ -52,11 +52,15 @@ class SweptApp {
   /// One second of play in ten frames: cards faded in, reveals done, an intro's start delay past.
   void settle();
 
-  /// The card that stands over the page now: "guide", "intro" (its popup), "coach", or "".
+  /// The card that stands over the page now: "guide", "unlock" (the fireseed's first-unlock
+  /// announcement), "library" (the fireseed library it opens), "intro" (its popup), "coach", or "".
   std::string card_up() const;
+  /// Lets the card up now come in whole, as a player waits for it: the intro's words and button,
+  /// the announcement's typed words and its button.
+  void let_card_in();
   /// Puts the card up now away as a player does: the guide's "我知道了", else its "跳过引导";
-  /// the intro's "开始引导"; the coach's "跳过引导". False when there was nothing to put away or
-  /// its button could not be pressed.
+  /// the announcement's "我知道了"; the library's "×"; the intro's "开始引导"; the coach's
+  /// "跳过引导". False when there was nothing to put away or its button could not be pressed.
   bool put_away();
   /// Puts every card away; false when one of them would not go.
   bool put_all_away();
