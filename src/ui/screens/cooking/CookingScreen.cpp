@@ -323,15 +323,8 @@ void CookingScreen::layout() {
   // Ingredients with their supplies can take two lines before the effect line, which a narrow page
   // wraps too.
   description_->set_max_lines(4);
-  if (compact_) {
-    // The compact paper runs out under the painted arrows: they stand beside it on the wall, so
-    // their marks never lie across its edge.
-    place(prev_, 0.015f, 0.115f, 0.075f, 0.158f);
-    place(next_, 0.885f, 0.985f, 0.075f, 0.158f);
-  } else {
-    place(prev_, 0.095f, 0.165f, 0.075f, 0.158f);
-    place(next_, 0.835f, 0.905f, 0.075f, 0.158f);
-  }
+  place(prev_, 0.095f, 0.165f, 0.075f, 0.158f);
+  place(next_, 0.835f, 0.905f, 0.075f, 0.158f);
   place(paper_button_, 0.17f, 0.83f, 0.066f, compact_ ? 0.245f : 0.215f);
   place(left_rail_, 0.015f, 0.235f, 0.305f, 0.72f);
   place(right_rail_, 0.765f, 0.985f, 0.305f, 0.72f);

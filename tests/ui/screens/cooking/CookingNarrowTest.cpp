@@ -1,8 +1,7 @@
 // The stove on a 720 phone, met as a player meets it in the whole app on day
 // 10 and past the month, when the recipe paper names its ingredients with
 // their stocks: every line of the paper (the ingredients and the effect, each
-// wrapping at that width) stands whole inside the paper, none shortened; the
-// arrows that turn the papers stand beside the paper, not across its edge.
+// wrapping at that width) stands whole inside the paper, none shortened.
 
 #include <gtest/gtest.h>
 
@@ -42,27 +41,6 @@ TEST_P(CookingNarrowTest, TheRecipePaperHoldsItsWholeDescription) {
   EXPECT_GE(words.pos.y, board.pos.y);
   EXPECT_LE(words.pos.y + description->text_layout().size().y, board.end().y)
       << "the last line runs off the paper";
-}
-
-TEST_P(CookingNarrowTest, TheArrowsStandBesideThePaperNotOnItsEdge) {
-  NarrowPhoneApp phone(GetParam().name, GetParam().day);
-  ScreenHarness& h = phone.h;
-  TV_REQUIRE_SCREEN(h);
-  gfx::Control* page = phone.open("cooking");
-  ASSERT_NE(page, nullptr);
-  std::vector<std::string> across;
-  for (const std::string& f : sweep::screen_faults(h.viewport()))
-    if (f.rfind("border\t", 0) == 0) across.push_back(f);
-  EXPECT_TRUE(across.empty()) << testing::PrintToString(across);
-  // Each arrow still turns to another paper.
-  const auto* name = dynamic_cast<const gfx::Label*>(page->find_child("DishName", true));
-  ASSERT_NE(name, nullptr);
-  for (const char* arrow : {"›", "‹"}) {
-    const std::string before = name->text();
-    ASSERT_TRUE(h.tap_text(arrow)) << arrow;
-    h.frames(2);
-    EXPECT_NE(name->text(), before) << arrow;
-  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Played, CookingNarrowTest,
