@@ -132,11 +132,10 @@ void XinhuoLibraryPopup::build() {
                 ->sized(30)
                 ->tinted(UIStyle::COLOR_CARD_PAPER)
                 ->expanding();
-  practice_ = KitText::add(bar, TextRole::Tag, "", "PracticeLabel")
-                  ->sized(30)
-                  ->tinted(UIStyle::COLOR_CARD_PAPER)
-                  ->expanding();
-  practice_->set_h_align(gfx::HAlign::Right);
+  // At the bar's right end by the points taking the rest, not by aligning it right: a
+  // right-aligned label is laid out at its box's width, and a narrow first layout cut its end.
+  practice_ =
+      KitText::add(bar, TextRole::Tag, "", "PracticeLabel")->sized(30)->tinted(UIStyle::COLOR_CARD_PAPER);
 
   relief_ = column->make_child<gfx::Button>("", "ReliefButton");
   relief_->set_custom_minimum_size({0, 80});

@@ -94,10 +94,9 @@ void StoryCinematicScreen::build_layout() {
   titles->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   volume_label_ =
       KitText::add(titles, TextRole::Tag, "第一卷", "VolumeLabel")->tinted(UIStyle::COLOR_STORY_MUTED);
-  section_label_ =
-      KitText::add(titles, TextRole::Title, "烬原纪事", "SectionLabel")->tinted(UIStyle::COLOR_STORY_GOLD);
-  section_label_->set_ellipsis(true);
-  section_label_->set_max_lines(1);
+  section_label_ = titles->add_child(
+      std::make_unique<story_parts::FittingTitle>(TextRole::Title, "烬原纪事", "SectionLabel"));
+  section_label_->set_color(UIStyle::COLOR_STORY_GOLD);
   time_label_ =
       KitText::add(top, TextRole::Tag, "00:00 / 00:00", "TimeLabel")->tinted(UIStyle::COLOR_STORY_TEXT);
   time_label_->set_v_align(gfx::VAlign::Center);
@@ -466,7 +465,7 @@ void StoryCinematicScreen::apply_view() {
   if (choices) auto_reading_ = false;
 
   volume_label_->set_text(ViewReads::text(view_, "title", "烬原纪事"));
-  section_label_->set_text(ViewReads::text(view_, "section_title", "主线长卷"));
+  section_label_->set_title(ViewReads::text(view_, "section_title", "主线长卷"));
   time_label_->set_text(get_string(view_, "time_text"));
   time_label_->set_visible(!is_static());
   page_label_->set_text(get_string(view_, "page_text"));

@@ -48,6 +48,9 @@ class StandInIcon;
 class StandInPicture;
 class StoryChoiceBox;
 class StoryChronicleOverlay;
+namespace story_parts {
+class FittingTitle;
+}
 
 class StoryCinematicScreen : public gfx::Control, public RoutedScreen {
  public:
@@ -158,7 +161,7 @@ class StoryCinematicScreen : public gfx::Control, public RoutedScreen {
   std::string shown_image_;
 
   gfx::Label* volume_label_ = nullptr;
-  gfx::Label* section_label_ = nullptr;
+  story_parts::FittingTitle* section_label_ = nullptr;
   gfx::Label* time_label_ = nullptr;
   gfx::Label* auto_indicator_ = nullptr;
   gfx::Button* orientation_button_ = nullptr;

@@ -1,6 +1,9 @@
 #include "ui/screens/story/StoryReaderParts.h"
 
+#include <algorithm>
+
 #include "engine/gfx/Button.h"
+#include "engine/gfx/FontLibrary.h"
 #include "engine/gfx/PanelContainer.h"
 #include "ui/components/kit/ButtonLook.h"
 #include "ui/components/kit/PopupShell.h"
@@ -34,6 +37,30 @@ gfx::PanelContainer* centred_panel(gfx::Control* layer, const char* name, float 
   panel->set_position({(UIStyle::PAGE_WIDTH - width) / 2.f, 560.f});
   panel->set_size({width, 0});
   return panel;
+}
+
+FittingTitle::FittingTitle(TextRole role, std::string text, std::string name)
+    : KitText(role, std::move(text), std::move(name)), full_size_(base_font_size()) {
+  set_max_lines(1);
+  set_ellipsis(true);
+}
+
+void FittingTitle::set_title(const std::string& text) {
+  set_text(text);
+  fit();
+}
+
+void FittingTitle::fit() {
+  const float room = size().x;
+  if (room <= 0) return;
+  // Measured before it is set, so a resize that changes nothing sets nothing and lays nothing out again.
+  int base = full_size_;
+  while (base > UIStyle::FONT_MIN_READABLE) {
+    gfx::FontRef font = gfx::FontLibrary::shared().get(font_role(), scaled_font_size(base));
+    if (!font || font->measure(text()).x <= room) break;
+    base = std::max(base - 2, int(UIStyle::FONT_MIN_READABLE));
+  }
+  if (base != base_font_size()) set_font_size(base);
 }
 
 }  // namespace tv::ui::story_parts

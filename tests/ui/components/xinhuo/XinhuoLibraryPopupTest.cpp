@@ -15,6 +15,7 @@
 #include "engine/gfx/Viewport.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/gameplay/core/PlayerFacingNames.h"
+#include "ui/harness/NarrowPhoneApp.h"
 #include "ui/harness/ScreenHarness.h"
 
 namespace tv::ui {
@@ -25,6 +26,15 @@ using ::testing::Contains;
 using ::testing::IsEmpty;
 using ::testing::Not;
 
+// A new chapter past its first meal and water: the fire seed awake, its first voice played.
+std::unique_ptr<GameDataCenter> woken_hub() {
+  auto hub = GameDataCenter::new_chapter1(Value{{"weather_seed", 17}});
+  EXPECT_TRUE(
+      hub->apply_effects(Value{{"set_flag", Value::array({"first_meal_done", "first_water_secured"})}}));
+  EXPECT_TRUE(get_bool(hub->dispatch(Value{{"type", "xinhuo.mark_library_vo_played"}}), "success"));
+  return hub;
+}
+
 class XinhuoLibraryPopupTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -32,10 +42,7 @@ class XinhuoLibraryPopupTest : public ::testing::Test {
     files::set_res_root(TOLVASH_TEST_RES_DIR);
     PlayerFacingNames::reset_for_testing();
     h.install_services();
-    hub = GameDataCenter::new_chapter1(Value{{"weather_seed", 17}});
-    ASSERT_TRUE(
-        hub->apply_effects(Value{{"set_flag", Value::array({"first_meal_done", "first_water_secured"})}}));
-    ASSERT_TRUE(get_bool(hub->dispatch(Value{{"type", "xinhuo.mark_library_vo_played"}}), "success"));
+    hub = woken_hub();
   }
   void TearDown() override {
     if (popup != nullptr) popup->queue_free();
@@ -187,6 +194,28 @@ TEST_F(XinhuoLibraryPopupTest, ASetupBeforeEnteringIsShownOnEntering) {
   h.frames(3);
   EXPECT_TRUE(seen("当前薪火：1"));
   EXPECT_TRUE(seen("耐旱红薯苗  ×3"));
+}
+
+// On a 720 phone, opened from the hub as a new player opens it (the store's page
+// around it), the status bar and the detail read whole; only a card's name may
+// end in "…" where its column is narrower than the name.
+TEST(XinhuoLibraryPopupPhoneTest, TheStatusBarAndDetailReadWholeOnA720Phone) {
+  test::NarrowPhoneApp phone("new_game", 1);
+  ScreenHarness& h = phone.h;
+  TV_REQUIRE_SCREEN(h);
+  ASSERT_NE(phone.open("world_hub"), nullptr);
+  ASSERT_TRUE(h.tap_text("未醒"));
+  h.advance(2.0);
+  for (const char* t : {"当前薪火：0", "今日文明实践：0/3", "岁华瓶  ×1"})
+    EXPECT_THAT(h.visible_texts(), Contains(t));
+  std::vector<std::string> cut;
+  for (const std::string& f : phone.cut_faults()) {
+    const gfx::Control* c = h.find_text(f.substr(f.find('\t') + 1));
+    if (c == nullptr || c->get_path().find("/CardGrid/") == std::string::npos) cut.push_back(f);
+  }
+  EXPECT_THAT(cut, IsEmpty());
+  EXPECT_THAT(h.texts_outside_screen(), IsEmpty());
+  h.screenshot("xinhuo_library_popup_720");
 }
 
 }  // namespace

@@ -277,6 +277,20 @@ TEST_P(StoryCinematicPhoneTest, TheSectionIsNamedOnceOnThePage) {
   EXPECT_TRUE(twice.empty()) << ::testing::PrintToString(twice);
 }
 
+// A long section name reads whole in the top bar on every phone, its buttons beside it: the narrow phone
+// sets it smaller rather than cutting it.
+TEST_P(StoryCinematicPhoneTest, ALongSectionNameReadsWholeBesideTheButtons) {
+  open(Value{{"script", hub->story_script_for_id("ch1_act19_month2_grain")}, {"return_route", "world_hub"}});
+  ASSERT_THAT(h.visible_texts(), Contains("二月 · 粮价风波"));
+  std::vector<std::string> cut;
+  for (const std::string& f : test::sweep::screen_faults(h.viewport()))
+    for (const char* kind : {"cut\t", "clip\t", "edge\t", "ellipsis\t", "outside\t", "small\t"})
+      if (f.rfind(kind, 0) == 0 && f != "ellipsis\t...") cut.push_back(f);  // "..." is the more button
+  EXPECT_TRUE(cut.empty()) << ::testing::PrintToString(cut);
+  for (const char* button : {"‹", "史", "..."}) EXPECT_TRUE(h.is_seen(h.find_text(button))) << button;
+  h.screenshot("story_reader_section_" + std::to_string(GetParam().w) + "x" + std::to_string(GetParam().h));
+}
+
 INSTANTIATE_TEST_SUITE_P(Phones, StoryCinematicPhoneTest,
                          ::testing::Values(ScreenHarness::PORTRAIT, ScreenHarness::PHONE_SMALL,
                                            ScreenHarness::PHONE_LONG),
