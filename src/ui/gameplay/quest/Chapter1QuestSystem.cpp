@@ -1090,6 +1090,20 @@ void Chapter1QuestSystem::replay_log(const Value& state, const Value& completed,
   }
 }
 
+void Chapter1QuestSystem::replay_stored_log(const Value& state, const Value& section, const Value& completed,
+                                            StatesView& objective_states) const {
+  const Value& accepted = array_ref(section, "accepted_side_ids");
+  const Value* stored = find(state, "quest_state");
+  if (stored != &section || !kept_for(state)) {
+    replay_log(state, completed, accepted, objective_states);
+    return;
+  }
+  const Value& from = dict_ref(section, "objective_states");
+  if (_kept->log_replay_holds(from, completed, accepted)) return;
+  replay_log(state, completed, accepted, objective_states);
+  if (!objective_states.written()) _kept->log_replayed_as_stored(from, completed, accepted);
+}
+
 std::string Chapter1QuestSystem::complete_one(const Value& state, const Value& targets, Value& completed,
                                               const Value& objective_states) const {
   for (const Value& v : targets) {
@@ -1115,7 +1129,7 @@ Value Chapter1QuestSystem::observe_command(const Value& before, const Value& sta
                              : (fresh = ensure_state_defaults(state));
   Value completed = id_set(value_ref(section, "completed_ids"));
   StatesView states(dict_ref(section, "objective_states"));
-  replay_log(state, completed, array_ref(section, "accepted_side_ids"), states);
+  replay_stored_log(state, section, completed, states);
 
   const int64_t plot = QuestObjectiveEvaluator::affected_plot_id(before, state, command);
   std::optional<std::string> active_id;
@@ -1162,7 +1176,7 @@ Value Chapter1QuestSystem::reconcile_state(const Value& state) const {
                              : (fresh = ensure_state_defaults(state));
   Value completed = id_set(value_ref(section, "completed_ids"));
   StatesView states(dict_ref(section, "objective_states"));
-  replay_log(state, completed, array_ref(section, "accepted_side_ids"), states);
+  replay_stored_log(state, section, completed, states);
   std::optional<std::string> active_id;
   const Value targets = target_ids(state, section, completed, active_id);
   const std::string done = complete_one(state, targets, completed, states.get());

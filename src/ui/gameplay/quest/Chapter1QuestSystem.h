@@ -137,6 +137,11 @@ class Chapter1QuestSystem : public TableModule<Chapter1QuestSystem, IChapter1Que
                   StatesView& objective_states) const;
   void replay_log(const Value& state, const Value& completed, const Value& accepted,
                   StatesView& objective_states) const;
+  /// replay_log over the stored section's states, skipped when the last such
+  /// replay wrote nothing and nothing was written since (an observer and the
+  /// reconcile after it, with no effect between them).
+  void replay_stored_log(const Value& state, const Value& section, const Value& completed,
+                         StatesView& objective_states) const;
   std::string complete_one(const Value& state, const Value& targets, Value& completed,
                            const Value& objective_states) const;
   /// A side quest past its day that the section does not list as failed yet.

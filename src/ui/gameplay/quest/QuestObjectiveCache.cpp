@@ -128,4 +128,20 @@ bool QuestObjectiveCache::section_seen_as(const Value& stored, const Value& pick
          identical_values(_section_picks, picks) && identical_values(_section, stored);
 }
 
+void QuestObjectiveCache::log_replayed_as_stored(const Value& from, const Value& completed,
+                                                 const Value& accepted) {
+  _replay_held = true;
+  _replay_at = _revisions.now();
+  _replay_from = &from;
+  if (!identical_values(_replay_completed, completed)) _replay_completed = completed;
+  if (!identical_values(_replay_accepted, accepted)) _replay_accepted = accepted;
+}
+
+bool QuestObjectiveCache::log_replay_holds(const Value& from, const Value& completed,
+                                           const Value& accepted) const {
+  // Any write moves the counter: the states at the same address are the same.
+  return _replay_held && _replay_at == _revisions.now() && _replay_from == &from &&
+         identical_values(_replay_completed, completed) && identical_values(_replay_accepted, accepted);
+}
+
 }  // namespace tv

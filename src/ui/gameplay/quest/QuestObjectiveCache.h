@@ -59,6 +59,13 @@ class QuestObjectiveCache {
   /// stored section is the one rebuilt, its picks read the same values, no
   /// shown quest reads a section beyond them, and no day a pick turns on passed.
   bool section_seen_as(const Value& stored, const Value& picks) const;
+  /// The action log replayed over the live section's objective states
+  /// `from` (with the `completed` and `accepted` lists) wrote nothing.
+  void log_replayed_as_stored(const Value& from, const Value& completed, const Value& accepted);
+  /// True while that replay holds: nothing at all was written since (the
+  /// replay reads the log, the clock, the gates and whatever an objective
+  /// matches on), from the same states, with the same lists.
+  bool log_replay_holds(const Value& from, const Value& completed, const Value& accepted) const;
   /// How many evaluations were served from the cache since it was made.
   uint64_t served() const { return _served; }
 
@@ -90,6 +97,11 @@ class QuestObjectiveCache {
   bool _section_by_value = false;  // section_written: never held by revisions
   int64_t _section_day = 0;
   uint64_t _served = 0;
+  bool _replay_held = false;
+  uint64_t _replay_at = 0;
+  const Value* _replay_from = nullptr;  // the live section's objective states
+  Value _replay_completed;
+  Value _replay_accepted;
 };
 
 }  // namespace tv

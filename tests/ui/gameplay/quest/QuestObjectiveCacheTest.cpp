@@ -372,5 +372,88 @@ TEST(QuestObjectiveCacheTest, ASectionRebuiltIntoAnotherIsKeptOnlyAsWritten) {
   }
 }
 
+// The log replay an observer made is reused by the reconcile after it only
+// while nothing at all was written in between; each step of a tap (the
+// observer, what the other modules write, the reconcile, the log's new entry,
+// the overview) answers as a module without kept objectives does.
+TEST(QuestObjectiveCacheTest, TheLogReplayedByTheObserverServesTheReconcileOnlyWhileNothingMoved) {
+  const char* QUESTS = R"({"revision":4,"quests":[
+    {"id":"a","title":"甲","objectives":[{"id":"w","type":"command_success","command_type":"farm.water"},
+                                        {"id":"h","type":"command_success","command_type":"farm.harvest"}]},
+    {"id":"b","title":"乙","objectives":[{"id":"c","type":"command_success","command_type":"cooking.cook"}]}]})";
+  struct Case {
+    const char* what;
+    const char* earlier;  // the log before the tap
+    const char* command;
+    const char* section;  // written between the observer and the reconcile ("" for none, "*" for a load)
+    const char* change;   // merged with it
+    bool completes;       // the reconcile (or the observer) completes a quest
+  };
+  const Case cases[] = {
+      {"the log meets a step", R"([{"type":"farm.water","success":true}])", "survival.rest", "", "{}", false},
+      {"the log moves, no step met", R"([{"type":"story.advance","success":true}])", "survival.rest", "",
+       "{}", false},
+      {"the command completes the quest, the next one met by the log",
+       R"([{"type":"farm.water","success":true},{"type":"cooking.cook","success":true}])", "farm.harvest",
+       "mainline_flow", R"({"mainline_flow":{"active_quest_id":"b"}})", true},
+      {"the main quest moves with nothing written by the observer",
+       R"([{"type":"cooking.cook","success":true}])", "survival.rest", "mainline_flow",
+       R"({"mainline_flow":{"active_quest_id":"b"}})", true},
+      {"a load of a game whose log meets the step", R"([{"type":"story.advance","success":true}])",
+       "survival.rest", "*", R"({"action_log":[{"type":"cooking.cook","success":true}],
+                                 "mainline_flow":{"active_quest_id":"b"}})",
+       true},
+  };
+  const Value ok = J(R"({"success":true,"title":"好"})");
+  const auto apply = [](Value& state, Revisions& revisions, const Value& effects) {
+    for (const Value& f : array_ref(effects, "set_flag")) {
+      ensure_dict(state, "story_flags")[as_string(f)] = true;
+      revisions.bump("story_flags");
+    }
+    if (const Value* s = find(effects, "quest_state")) {
+      state["quest_state"] = *s;
+      revisions.bump("quest_state");
+    }
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Chapter1QuestSystem kept(J(QUESTS), J(R"({"nodes":[]})"));
+    const Chapter1QuestSystem fresh(J(QUESTS), J(R"({"nodes":[]})"));
+    Revisions revisions;
+    Value state = J(R"({"calendar_clock":{"absolute_day":2},"story_flags":{},
+                        "mainline_flow":{"active_quest_id":"a","active_beat_id":"b"},"action_log":[]})");
+    kept.keep_objectives(&revisions, &state);
+    state["quest_state"] = kept.ensure_state_defaults(state);
+    // The earlier commands' entries, appended after their observers.
+    state["action_log"] = J(c.earlier);
+    revisions.bump("action_log");
+
+    const Value command = Value{{"type", c.command}};
+    const Value before = state;
+    const Value observed = kept.observe_command(before, state, command, ok);
+    ASSERT_EQ(observed, fresh.observe_command(before, state, command, ok));
+    apply(state, revisions, observed);
+    if (std::string(c.section) == "*") {
+      state.merge_patch(J(c.change));
+      revisions.bump_all();
+    } else if (*c.section != '\0') {
+      state.merge_patch(J(c.change));
+      revisions.bump(c.section);
+    }
+    const Value reconciled = kept.reconcile_state(state);
+    const Value expected = fresh.reconcile_state(state);
+    ASSERT_EQ(reconciled, expected);
+    // A second reconcile with nothing written between serves the first's replay.
+    apply(state, revisions, reconciled);
+    ASSERT_EQ(kept.reconcile_state(state), fresh.reconcile_state(state));
+    const Value& done = array_ref(dict_ref(state, "quest_state"), "completed_ids");
+    EXPECT_EQ(!done.empty(), c.completes);
+
+    state["action_log"].push_back(Value{{"type", c.command}, {"success", true}});
+    revisions.bump("action_log");
+    EXPECT_EQ(kept.ensure_state_defaults(state), fresh.ensure_state_defaults(state));
+  }
+}
+
 }  // namespace
 }  // namespace tv
