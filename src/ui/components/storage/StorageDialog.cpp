@@ -8,6 +8,7 @@
 #include "engine/gfx/PanelContainer.h"
 #include "engine/gfx/RichTextLabel.h"
 #include "engine/gfx/VBoxContainer.h"
+#include "engine/gfx/Viewport.h"
 #include "ui/audio/AudioManagerClass.h"
 #include "ui/components/buttons/ActionChoiceList.h"
 #include "ui/components/common/GlyphDisc.h"
@@ -87,7 +88,11 @@ void StorageDialog::open(const Value& card) {
   body_->set_max_lines(int(get_int(card, "max_visible_lines", 8)));
   body_->set_text(marked_body(get_string(card, "body"), value_ref(card, "emphasis")));
   actions_->setup(get_array(card, "actions"));
-  const float width = float(UIStyle::POPUP_MAX_WIDTH);
+  // The popups' width, narrowed to stand inside a smaller phone.
+  const gfx::Viewport* vp = viewport();
+  const gfx::Vec2 screen = vp != nullptr ? vp->viewport_size()
+                                         : gfx::Vec2{float(UIStyle::PAGE_WIDTH), float(UIStyle::PAGE_HEIGHT)};
+  const float width = 2 * UIStyle::centered_popup_half_size(screen).x;
   card_->set_custom_minimum_size({width, 0});
   const bool was_open = is_visible();
   show();

@@ -493,6 +493,11 @@ void StorageScreen::ensure_overlays() {
     library_->rewarded_relief_requested.connect(this,
                                                 [this] { rewarded_xinhuo_requested.emit("xinhuo_relief"); });
     library_->ad_entry_exposed.connect(this, [this](const std::string& p) { ad_entry_exposed.emit(p); });
+    // News held for the announcement waits until the library it opened is closed.
+    library_->dismissed.connect(this, [this] {
+      if (!held_toast_.empty()) show_xinhuo_toast_of(held_toast_);
+      held_toast_ = Value::object();
+    });
   }
   if (cinematic_ == nullptr) {
     cinematic_ = add_child(std::make_unique<XinhuoCinematicOverlay>());
@@ -503,8 +508,6 @@ void StorageScreen::ensure_overlays() {
       hub_->dispatch(Value{{"type", "xinhuo.acknowledge_first_unlock"}});
       refresh();
       open_library();
-      if (!held_toast_.empty()) show_xinhuo_toast_of(held_toast_);
-      held_toast_ = Value::object();
     });
   }
 }
@@ -606,9 +609,8 @@ void StorageScreen::show_xinhuo_toast() {
   const std::string id = get_string(toasts[0], "id");
   if (id.empty() || id == last_toast_id_) return;
   last_toast_id_ = id;
-  // The announcement comes first: its news is shown once it has ended.
-  if (get_bool(view_, "first_unlock_pending") ||
-      (cinematic_ != nullptr && (cinematic_->is_playing() || cinematic_->is_closing()))) {
+  // The announcement and the library it opens come first: their news is shown once they have closed.
+  if (get_bool(view_, "first_unlock_pending") || holds_system_intro()) {
     held_toast_ = toasts[0];
     return;
   }

@@ -35,7 +35,8 @@ using ::testing::Not;
 
 class StorageScreenTest : public test::GameScreenFixture {
  protected:
-  StorageScreenTest() : GameScreenFixture(Value{{"weather_seed", 17}}) {}
+  explicit StorageScreenTest(gfx::Size2i size = ScreenHarness::PORTRAIT)
+      : GameScreenFixture(Value{{"weather_seed", 17}}, size) {}
   void TearDown() override {
     if (screen != nullptr) screen->queue_free();
     if (h.ok()) h.frames(2);
@@ -169,6 +170,41 @@ TEST_F(StorageScreenTest, DryingIsConfirmedThenAnnouncedByTheBatchName) {
   EXPECT_THAT(h.visible_texts(), Not(Contains("晒制落成")));
 }
 
+// On a small phone the drying dialog stands inside the screen, words and buttons alike.
+class StorageSmallPhoneTest : public StorageScreenTest {
+ protected:
+  StorageSmallPhoneTest() : StorageScreenTest(ScreenHarness::PHONE_SMALL) {}
+};
+
+TEST_F(StorageSmallPhoneTest, TheDryingDialogStandsInsideTheScreen) {
+  ASSERT_TRUE(hub->apply_effects(Value{{"inventory_change", {{"sweet_potato", 30}, {"wood_bundle", 10}}},
+                                       {"storage_change", {{"drying_rack_level", 1}}}}));
+  open();
+  const std::pair<const char*, const char*> cases[] = {{"晾晒食材", "storage_drying_720"},
+                                                       {"制作干粮", "storage_ration_720"}};
+  for (const auto& [button, shot] : cases) {
+    SCOPED_TRACE(button);
+    // The item's own button lies further down the list.
+    bool tapped = h.tap_text(button);
+    for (int i = 0; i < 6 && !tapped; ++i) {
+      h.drag({360, 900}, {360, 400});
+      h.frames(20);
+      tapped = h.tap_text(button);
+    }
+    ASSERT_TRUE(tapped);
+    h.frames(15);
+    EXPECT_THAT(h.visible_texts(), Contains("再想想"));
+    auto* card = dynamic_cast<gfx::Control*>(screen->find_child("ConfirmCard", true));
+    ASSERT_NE(card, nullptr);
+    EXPECT_GE(card->global_rect().pos.x, 0.f);
+    EXPECT_LE(card->global_rect().end().x, 720.f) << "the card runs past the right edge";
+    EXPECT_THAT(h.texts_outside_screen(), IsEmpty());
+    h.screenshot(shot);
+    ASSERT_TRUE(h.tap_text("再想想"));
+    h.frames(3);
+  }
+}
+
 // The pointer stays where it pressed while the confirmation opens over the
 // button: the button's tooltip does not rise above the card.
 TEST_F(StorageScreenTest, NoTooltipRisesOverTheConfirmationFromTheButtonItCovers) {
@@ -270,7 +306,12 @@ TEST_F(StorageScreenTest, TheFirstUnlockWaitsForTheDrawerAndItsNewsWaitsForIt) {
   }
   ASSERT_TRUE(h.tap_text("我知道了"));
   h.advance(1.0);
-  EXPECT_THAT(toast_body(), HasSubstr("第一次正式收成")) << "the news comes after";
+  EXPECT_THAT(h.visible_texts(), Contains("现代科技")) << "the library opens after the announcement";
+  EXPECT_THAT(toast_body(), Not(HasSubstr("第一次正式收成"))) << "no toast over the library";
+  ASSERT_TRUE(h.tap_text("×"));
+  h.advance(1.0);
+  EXPECT_THAT(h.visible_texts(), Not(Contains("现代科技")));
+  EXPECT_THAT(toast_body(), HasSubstr("第一次正式收成")) << "the news comes once the library is closed";
 }
 
 // The woken library on the page: a redeem is sent once through the hub and the
