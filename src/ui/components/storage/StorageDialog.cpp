@@ -1,5 +1,7 @@
 #include "ui/components/storage/StorageDialog.h"
 
+#include <algorithm>
+
 #include "engine/gfx/CenterContainer.h"
 #include "engine/gfx/ColorRect.h"
 #include "engine/gfx/HBoxContainer.h"
@@ -92,7 +94,9 @@ void StorageDialog::open(const Value& card) {
   const gfx::Viewport* vp = viewport();
   const gfx::Vec2 screen = vp != nullptr ? vp->viewport_size()
                                          : gfx::Vec2{float(UIStyle::PAGE_WIDTH), float(UIStyle::PAGE_HEIGHT)};
-  const float width = 2 * UIStyle::centered_popup_half_size(screen).x;
+  // Shown inside its page, which a phone's safe area makes narrower than the screen.
+  const gfx::Vec2 room = size().x > 0 ? gfx::Vec2{std::min(size().x, screen.x), screen.y} : screen;
+  const float width = 2 * UIStyle::centered_popup_half_size(room).x;
   card_->set_custom_minimum_size({width, 0});
   const bool was_open = is_visible();
   show();
