@@ -56,7 +56,7 @@ class VillageOverviewScreen : public gfx::Control, public RoutedScreen {
   static constexpr float MAP_HEIGHT = 1150.f;
   /// A page narrower than this (a 720 phone) stacks its cards' columns and draws its map smaller.
   static constexpr float NARROW_WIDTH = 900.f;
-  /// A 720 page's map: its places spread wider than the page's share of the design and its pictures
+  /// A 720 page's map: its places spread wider than the page's share of the 1080 canvas and its pictures
   /// smaller, so that every plate (its name over one line of status, at the readable size, which a
   /// narrower page does not shrink) finds room beside its place; taller, so the plates under the
   /// lowest places stay on it. Other narrow pages take these in proportion to their width.
