@@ -371,29 +371,35 @@ bool encloses(const gfx::Rect2& outer, const gfx::Rect2& inner) {
          inner.end().x <= outer.end().x + 0.5f && inner.end().y <= outer.end().y + 0.5f;
 }
 
+struct Phone {
+  const char* name;
+  gfx::Size2i size;
+};
+constexpr Phone EVERY_PHONE[] = {{"1080x1920", ScreenHarness::PORTRAIT},
+                                 {"720x1280", ScreenHarness::PHONE_SMALL},
+                                 {"1080x2400", ScreenHarness::PHONE_LONG}};
+
+// The whole app with its services on the harness's phone, at the hub's home.
+WorldHubScreen* open_home_hub(ScreenHarness& h) {
+  RouteScreens::register_all();
+  h.install_services();
+  h.tree().root()->add_child(std::make_unique<GameSession>());
+  auto* router = h.mount(std::make_unique<AppRouter>());
+  h.frames(2);
+  router->navigate_to("world_hub", Value{{"layer", "home"}});
+  h.frames(12);
+  return dynamic_cast<WorldHubScreen*>(router->current_screen());
+}
+
 // On each phone the status panel holds every word it shows, and the room's
 // things, their names and the fire seed's points lie between the panel and the
 // card at the page's foot, none over another.
 TEST(WorldHubPhoneTest, ThePanelAndTheRoomFitEveryPhone) {
-  struct Phone {
-    const char* name;
-    gfx::Size2i size;
-  };
-  const Phone phones[] = {{"1080x1920", ScreenHarness::PORTRAIT},
-                          {"720x1280", ScreenHarness::PHONE_SMALL},
-                          {"1080x2400", ScreenHarness::PHONE_LONG}};
-  for (const Phone& phone : phones) {
+  for (const Phone& phone : EVERY_PHONE) {
     SCOPED_TRACE(phone.name);
     ScreenHarness h(phone.size);
     TV_REQUIRE_SCREEN(h);
-    RouteScreens::register_all();
-    h.install_services();
-    h.tree().root()->add_child(std::make_unique<GameSession>());
-    auto* router = h.mount(std::make_unique<AppRouter>());
-    h.frames(2);
-    router->navigate_to("world_hub", Value{{"layer", "home"}});
-    h.frames(12);
-    auto* hub = dynamic_cast<WorldHubScreen*>(router->current_screen());
+    auto* hub = open_home_hub(h);
     ASSERT_NE(hub, nullptr);
     auto named = [&](const std::string& name) {
       return dynamic_cast<gfx::Control*>(hub->find_child(name, true));
@@ -440,24 +446,11 @@ TEST(WorldHubPhoneTest, ThePanelAndTheRoomFitEveryPhone) {
 // long phone the ground under the room, which the hidden dock leaves bare, is
 // painted ground, not a flat void.
 TEST(WorldHubPhoneTest, TheHomePopupsStandWholeOnEveryPhone) {
-  struct Phone {
-    const char* name;
-    gfx::Size2i size;
-  };
-  const Phone phones[] = {{"720x1280", ScreenHarness::PHONE_SMALL},
-                          {"1080x1920", ScreenHarness::PORTRAIT},
-                          {"1080x2400", ScreenHarness::PHONE_LONG}};
-  for (const Phone& phone : phones) {
+  for (const Phone& phone : EVERY_PHONE) {
+    SCOPED_TRACE(phone.name);
     ScreenHarness h(phone.size);
     TV_REQUIRE_SCREEN(h);
-    RouteScreens::register_all();
-    h.install_services();
-    h.tree().root()->add_child(std::make_unique<GameSession>());
-    auto* router = h.mount(std::make_unique<AppRouter>());
-    h.frames(2);
-    router->navigate_to("world_hub", Value{{"layer", "home"}});
-    h.frames(12);
-    auto* hub = dynamic_cast<WorldHubScreen*>(router->current_screen());
+    auto* hub = open_home_hub(h);
     ASSERT_NE(hub, nullptr);
     const gfx::Rect2 screen{0, 0, float(phone.size.w), float(phone.size.h)};
     for (const bool rest : {true, false}) {
