@@ -505,7 +505,9 @@ void StorageScreen::ensure_overlays() {
     cinematic_->set_z_index(200);
     cinematic_->cinematic_finished.connect(this, [this] {
       if (hub_ == nullptr) return;
-      hub_->dispatch(Value{{"type", "xinhuo.acknowledge_first_unlock"}});
+      // Putting the announcement away changes nothing a player holds: no result toast over the
+      // library it opens.
+      hub_->dispatch(Value{{"type", "xinhuo.acknowledge_first_unlock"}, {"feedback_mode", "silent"}});
       refresh();
       open_library();
     });

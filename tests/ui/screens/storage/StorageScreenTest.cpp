@@ -15,6 +15,7 @@
 #include "engine/gfx/Image.h"
 #include "engine/gfx/InputEvent.h"
 #include "engine/gfx/Viewport.h"
+#include "ui/components/feedback/FeedbackPresenter.h"
 #include "ui/components/feedback/GlobalToastLayer.h"
 #include "ui/components/kit/IconProbe.h"
 #include "ui/components/milestone/MilestonePopup.h"
@@ -267,6 +268,25 @@ TEST_F(StorageScreenTest, TheFirstUnlockPlaysOnceThenOpensTheLibrary) {
   screen->setup(Value{{"open_xinhuo", true}});
   h.frames(3);
   EXPECT_EQ(count("xinhuo.mark_library_vo_played"), 1);
+}
+
+// Putting the announcement away is no harvest: with the app's feedback on, the
+// library it opens shows its own lines with no result toast over them.
+TEST_F(StorageScreenTest, PuttingTheAnnouncementAwayToastsNothingOverTheLibrary) {
+  auto* presenter = h.mount(std::make_unique<FeedbackPresenter>());
+  presenter->setup(hub.get());
+  ASSERT_TRUE(
+      hub->apply_effects(Value{{"xinhuo_change", {{"activated", true}, {"first_unlock_pending", true}}}}));
+  open();
+  h.advance(3.5);
+  ASSERT_TRUE(h.tap_text("我知道了"));
+  h.advance(1.6);  // the fade, then the library's line typed out, well inside a toast's time
+  ASSERT_EQ(count("xinhuo.acknowledge_first_unlock"), 1);
+  EXPECT_THAT(h.visible_texts(), Contains("【火种库】现代关键件已接入当前文明实践。"));
+  const GlobalToastLayer* toasts = presenter->toast_layer();
+  EXPECT_FALSE(toasts->is_showing()) << toasts->current().title << " / " << toasts->current().body;
+  EXPECT_THAT(h.visible_texts(), Not(Contains("收获入账")));
+  EXPECT_THAT(h.visible_texts(), Not(Contains("完成")));
 }
 
 // The announcement comes before its news and after a milestone drawer: the
