@@ -69,10 +69,11 @@ XinhuoLibraryItemCard::XinhuoLibraryItemCard() : gfx::Button("", "XinhuoLibraryI
   auto* column = margin->make_child<gfx::VBoxContainer>("Column");
   column->set_separation(6);
   column->set_mouse_filter(gfx::MouseFilter::Ignore);
-  name_ = KitText::add(column, TextRole::Tag, "", "Name")->sized(30)->aligned(gfx::HAlign::Center);
+  name_ = KitText::add(column, TextRole::Tag, "", "Name")->sized(NAME_SIZE)->aligned(gfx::HAlign::Center);
   name_->set_max_lines(1);
   name_->set_ellipsis(true);
   name_->set_clip_text(true);
+  name_->resized.connect(this, [this] { fit_name(); });
 
   icon_ = column->add_child(std::make_unique<ItemIconBox>(
       gfx::Vec2{0, 96}, ItemIconLook{52, UIStyle::COLOR_GRAIN_GOLD, UIStyle::COLOR_OLD_WOOD}));
@@ -106,6 +107,7 @@ void XinhuoLibraryItemCard::setup(const Value& card) {
   key_ = get_string(card, "key");
   locked_ = get_bool(card, "locked");
   name_->set_text(get_string(card, "name"));
+  fit_name();
   icon_->set_glyph(get_string(card, "glyph", "火"));
   icon_->set_stand_in(stand_in_of(key_, get_string(card, "icon")));
   cost_->set_text(std::to_string(get_int(card, "cost", 0)));
@@ -125,6 +127,14 @@ void XinhuoLibraryItemCard::setup(const Value& card) {
 void XinhuoLibraryItemCard::apply_icon(const std::string& path, gfx::TextureRef texture) {
   if (path != icon_path_ || texture == nullptr) return;
   icon_->set_picture(std::move(texture));
+}
+
+void XinhuoLibraryItemCard::fit_name() {
+  // A narrow phone's third of the grid is a glyph short of a five-character name: the name steps
+  // down to the readable floor before it is cut.
+  name_->set_font_size(NAME_SIZE);
+  if (name_->size().x > 0 && name_->text_layout().truncated())
+    name_->set_font_size(UIStyle::FONT_MIN_READABLE);
 }
 
 void XinhuoLibraryItemCard::restyle(bool selected) {

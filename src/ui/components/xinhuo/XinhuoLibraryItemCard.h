@@ -6,7 +6,8 @@
 // the kit's drag threshold (a drag of the grid), reports nothing.
 //
 // Invariants: shows only the card dictionary XinhuoLibraryViewModel::card
-// builds; a locked card's icon is dimmed grey-brown; the selected card has
+// builds; the name is one line, cut with "…" only when it does not fit even at
+// the readable floor; a locked card's icon is dimmed grey-brown; the selected card has
 // the gold frame and its status in ink. It dispatches nothing.
 // Parts by name: Column, Name, IconBox (Icon, IconGlyph), CostRow (Flame,
 // Cost), Effect, Status.
@@ -31,6 +32,8 @@ class XinhuoLibraryItemCard : public gfx::Button {
   static constexpr double HOLD_TIME = 0.38;
   /// Tall enough for three lines of effect and two of status (a locked card's condition) under the icon.
   static constexpr float CARD_HEIGHT = 492.f;
+  /// The name's size; a name that does not fit the card's width at it takes the readable floor first.
+  static constexpr int NAME_SIZE = 30;
 
   XinhuoLibraryItemCard();
 
@@ -45,6 +48,7 @@ class XinhuoLibraryItemCard : public gfx::Button {
 
  private:
   void restyle(bool selected);
+  void fit_name();
 
   std::string key_;
   std::string icon_path_;

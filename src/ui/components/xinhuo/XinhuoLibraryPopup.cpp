@@ -33,6 +33,9 @@ using VM = XinhuoLibraryViewModel;
 
 // Room above the cabinet for the router's floating back button.
 constexpr float TOP_CLEARANCE = 128.f;
+// Under this width the shelf's thirds are a glyph short of a five-character name: the frame keeps
+// closer to the page's sides and the cards closer together.
+constexpr float NARROW_WIDTH = 900.f;
 
 void style_button(gfx::Button* b, const std::string& kind, int font_size) {
   b->set_focus_mode(gfx::FocusMode::None);
@@ -71,8 +74,15 @@ XinhuoLibraryPopup::XinhuoLibraryPopup()
 
 XinhuoLibraryPopup::~XinhuoLibraryPopup() { end_lifetime(); }
 
+void XinhuoLibraryPopup::_resized() {
+  const bool narrow = size().x > 0 && size().x < NARROW_WIDTH;
+  frame_->set_margin(gfx::Side::Left, narrow ? 12 : 24);
+  frame_->set_margin(gfx::Side::Right, narrow ? 12 : 24);
+  grid_->set_h_separation(narrow ? 6 : 14);
+}
+
 void XinhuoLibraryPopup::build() {
-  auto* frame = make_child<gfx::MarginContainer>("Frame");
+  auto* frame = frame_ = make_child<gfx::MarginContainer>("Frame");
   frame->set_full_rect();
   frame->set_margin(gfx::Side::Left, 24);
   frame->set_margin(gfx::Side::Right, 24);

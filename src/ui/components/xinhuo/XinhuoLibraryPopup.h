@@ -40,6 +40,7 @@
 namespace tv::gfx {
 class Button;
 class GridContainer;
+class MarginContainer;
 class Label;
 class ScrollContainer;
 }  // namespace tv::gfx
@@ -87,6 +88,7 @@ class XinhuoLibraryPopup : public KitWidget<PopupShell> {
  protected:
   /// Keeps a copy of the overview, rebuilds the entries, asks for their icons and shows them.
   void apply_view(const Value& overview) override;
+  void _resized() override;
 
  private:
   void build();
@@ -109,6 +111,7 @@ class XinhuoLibraryPopup : public KitWidget<PopupShell> {
   bool relief_exposed_ = false;
   std::set<std::string> icons_waiting_;
 
+  gfx::MarginContainer* frame_ = nullptr;
   gfx::Button* tab_tech_ = nullptr;
   gfx::Button* tab_rare_ = nullptr;
   TypewriterLabel* system_line_ = nullptr;

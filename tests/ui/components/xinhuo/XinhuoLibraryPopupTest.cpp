@@ -10,6 +10,7 @@
 
 #include "engine/core/Files.h"
 #include "engine/gfx/InputEvent.h"
+#include "engine/gfx/Label.h"
 #include "engine/gfx/ScrollContainer.h"
 #include "engine/gfx/TextFinder.h"
 #include "engine/gfx/Viewport.h"
@@ -197,9 +198,9 @@ TEST_F(XinhuoLibraryPopupTest, ASetupBeforeEnteringIsShownOnEntering) {
 }
 
 // On a 720 phone, opened from the hub as a new player opens it (the store's page
-// around it), the status bar and the detail read whole; only a card's name may
-// end in "…" where its column is narrower than the name.
-TEST(XinhuoLibraryPopupPhoneTest, TheStatusBarAndDetailReadWholeOnA720Phone) {
+// around it), the status bar, the detail and every card's name read whole: a
+// five-character name fits its third of the grid and ends in no "…".
+TEST(XinhuoLibraryPopupPhoneTest, TheStatusBarDetailAndNamesReadWholeOnA720Phone) {
   test::NarrowPhoneApp phone("new_game", 1);
   ScreenHarness& h = phone.h;
   TV_REQUIRE_SCREEN(h);
@@ -216,6 +217,23 @@ TEST(XinhuoLibraryPopupPhoneTest, TheStatusBarAndDetailReadWholeOnA720Phone) {
   EXPECT_THAT(cut, IsEmpty());
   EXPECT_THAT(h.texts_outside_screen(), IsEmpty());
   h.screenshot("xinhuo_library_popup_720");
+  // The longest names, each scrolled into sight as a player drags the shelf to it.
+  auto* grid = dynamic_cast<gfx::Control*>(h.tree().root()->find_child("CardGrid", true));
+  auto* shelf = dynamic_cast<gfx::ScrollContainer*>(h.tree().root()->find_child("CardScroll", true));
+  ASSERT_NE(grid, nullptr);
+  ASSERT_NE(shelf, nullptr);
+  for (const char* name : {"耐旱红薯苗", "旱萝卜种源", "钢制缝合针", "玻璃温度计"}) {
+    SCOPED_TRACE(name);
+    gfx::Label* shown = nullptr;
+    for (tv::Node* card : grid->get_children()) {
+      auto* label = dynamic_cast<gfx::Label*>(card->find_child("Name", true));
+      if (label != nullptr && label->text() == name) shown = label;
+    }
+    ASSERT_NE(shown, nullptr);
+    shelf->ensure_control_visible(shown);
+    h.frames(3);
+    EXPECT_THAT(phone.cut_faults(), Not(Contains(std::string("ellipsis\t") + name)));
+  }
 }
 
 }  // namespace
