@@ -301,8 +301,12 @@ std::vector<std::string> busy_faults(const gfx::App& app, SceneTree& tree) {
   for (const std::string& f : animating)
     if (f.find("\thidden ") != std::string::npos) found.push_back(f);
   // A worker's job, a texture load or a sound ends by itself; a tween or a
-  // call queued again every frame does not.
-  if (animating.empty() && gfx::Tween::any_active()) found.push_back(fault("busy", "a tween"));
+  // call queued again every frame does not. A slow effect meant to run until
+  // the player acts (a card's embers, its button's pulse) says so by the slower
+  // rate its tweens ask for; one tween at the display's rate still running once
+  // the page has rested never ends, or is stuck mid-way.
+  if (animating.empty() && gfx::Tween::any_active() && gfx::Tween::frame_rate_needed() == 0)
+    found.push_back(fault("busy", "a tween"));
   if (tree.pending_frame_waits() > 0) found.push_back(fault("busy", "a wait for frames"));
   if (tree.deferred_queue().pending() > 0) found.push_back(fault("busy", "a deferred call"));
   return found;

@@ -28,7 +28,8 @@
 //             page's height holds nothing at all and is one flat colour
 //   blank     a picture almost all one colour (that colour)
 //   busy      a page left alone that still asks the loop for frames for
-//             something no player sees move ("hidden " and its class)
+//             something no player sees move ("hidden " and its class), or for
+//             a tween at the display's rate that never ends ("a tween")
 
 #include <string>
 #include <vector>
@@ -88,9 +89,11 @@ std::vector<std::string> picture_faults(const gfx::Image& picture, bool has_text
 /// "busy<TAB>what" for each thing that keeps `app` drawing frames although
 /// nobody touched it since the caller let the page rest and no player can
 /// see it move: a hidden node that says it animates ("hidden " and its
-/// class), a tween while no node animates, a wait for frames or a deferred
-/// call still queued. Nothing when the loop may sleep or what runs is on
-/// screen.
+/// class), a tween at the display's rate while no node animates (one that
+/// never ends, or is stuck mid-way; the slow endless effects that declare
+/// their own rate, Tween::set_frame_rate, run on purpose), a wait for frames
+/// or a deferred call still queued. Nothing when the loop may sleep or what
+/// runs is on screen.
 std::vector<std::string> busy_faults(const gfx::App& app, SceneTree& tree);
 
 /// A text as a row of the fault table: tabs and line breaks written as \t and \n.

@@ -18,6 +18,7 @@
 #include "engine/gfx/Panel.h"
 #include "engine/gfx/PanelContainer.h"
 #include "engine/gfx/ScrollContainer.h"
+#include "engine/gfx/Tween.h"
 #include "engine/gfx/VBoxContainer.h"
 #include "ui/components/kit/StandInIcons.h"
 #include "ui/components/kit/StandInPicture.h"
@@ -533,6 +534,44 @@ TEST_F(SweepChecksTest, APageWithAFlatBandOfNothingStandsEmpty) {
   scene->set_rect({0, 0, 1080, 1920});
   page->move_child(scene, 1);
   EXPECT_THAT(sweep::empty_page_faults(h.viewport(), picture()), IsEmpty());
+}
+
+TEST_F(SweepChecksTest, APageAtRestRunsOnlyTheEndlessEffectsItDeclares) {
+  // What still runs once the page has rested twenty seconds.
+  struct Run {
+    int loops;       // 0: without end
+    double seconds;  // one loop
+    int frame_rate;  // 0: the display's
+  };
+  struct Case {
+    const char* what;
+    std::vector<Run> tweens;
+    std::vector<std::string> faults;
+  };
+  const std::vector<Case> cases = {
+      {"nothing runs", {}, {}},
+      // A card's button pulsing and its embers rising until the player confirms, at their slower rate.
+      {"an endless pulse at the rate it declares", {{0, 1.4, 20}}, {}},
+      {"embers rising at their rate, each a short flight", {{0, 0.15, 20}, {1, 2.5, 20}}, {}},
+      {"a fade stuck mid-way", {{1, 60, 0}}, {"busy\ta tween"}},
+      {"an endless loop at the display's rate", {{0, 0.5, 0}}, {"busy\ta tween"}},
+      {"a fade stuck mid-way beside a declared pulse", {{0, 1.4, 20}, {1, 60, 0}}, {"busy\ta tween"}},
+  };
+  auto* button = page->make_child<gfx::Button>("我知道了", "Confirm");
+  button->set_rect({340, 1200, 400, 100});
+  for (const Case& c : cases) {
+    gfx::Tween::kill_all();
+    for (const Run& r : c.tweens) {
+      gfx::Tween::Ref t = gfx::Tween::create(button);
+      t->set_loops(r.loops);
+      t->set_frame_rate(r.frame_rate);
+      t->tween_property(button, gfx::ControlProperty::Alpha, 0.5f, r.seconds / 2);
+      t->tween_property(button, gfx::ControlProperty::Alpha, 1.f, r.seconds / 2);
+    }
+    h.frames(40, 0.5);
+    EXPECT_EQ(sweep::busy_faults(h.app(), h.tree()), c.faults) << c.what;
+  }
+  gfx::Tween::kill_all();
 }
 
 TEST(SweepPictureTest, AlmostOneColourIsBlankUnlessItCarriesItsLine) {
