@@ -25,6 +25,7 @@
 #include "engine/gfx/GridContainer.h"
 #include "engine/gfx/HBoxContainer.h"
 #include "engine/gfx/Label.h"
+#include "engine/gfx/MarginContainer.h"
 #include "engine/gfx/Panel.h"
 #include "engine/gfx/PanelContainer.h"
 #include "engine/gfx/ScrollContainer.h"
@@ -301,8 +302,12 @@ std::vector<std::string> busy_faults(const gfx::App& app, SceneTree& tree) {
   for (const std::string& f : animating)
     if (f.find("\thidden ") != std::string::npos) found.push_back(f);
   // A worker's job, a texture load or a sound ends by itself; a tween or a
-  // call queued again every frame does not.
-  if (animating.empty() && gfx::Tween::any_active()) found.push_back(fault("busy", "a tween"));
+  // call queued again every frame does not. A slow effect meant to run until
+  // the player acts (a card's embers, its button's pulse) says so by the slower
+  // rate its tweens ask for; one tween at the display's rate still running once
+  // the page has rested never ends, or is stuck mid-way.
+  if (animating.empty() && gfx::Tween::any_active() && gfx::Tween::frame_rate_needed() == 0)
+    found.push_back(fault("busy", "a tween"));
   if (tree.pending_frame_waits() > 0) found.push_back(fault("busy", "a wait for frames"));
   if (tree.deferred_queue().pending() > 0) found.push_back(fault("busy", "a deferred call"));
   return found;
@@ -919,12 +924,66 @@ std::vector<std::string> contrast_faults(const std::vector<SeenText>& texts, con
   return {found.begin(), found.end()};
 }
 
+namespace {
+
+// The list a scroll view's content ends with: its last shown child, or that child's own last,
+// a column of rows of one kind with at least one card among them (the people of a tab, the
+// orders on a board). Null when the content ends with anything else.
+const Control* list_at_foot(const Control* content) {
+  for (const Control* c = content; c != nullptr;) {
+    std::vector<const Control*> shown;
+    for (const Node* n : c->get_children())
+      if (const auto* k = dynamic_cast<const Control*>(n); k != nullptr && k->is_visible_in_tree())
+        shown.push_back(k);
+    if (shown.empty()) return nullptr;
+    if (dynamic_cast<const gfx::VBoxContainer*>(c) != nullptr && c != content) {
+      const std::string kind = row_kind(shown.front());
+      bool cards = false;
+      for (const Control* row : shown) {
+        if (row_kind(row) != kind) return nullptr;
+        Rect2 r;
+        std::array<float, 4> border;
+        cards = cards || box_of(row, r, border);
+      }
+      if (cards) return c;
+    }
+    c = shown.back();
+    if (!layout_box(c) && dynamic_cast<const gfx::MarginContainer*>(c) == nullptr) return nullptr;
+  }
+  return nullptr;
+}
+
+// What of `band` is the room a scroll view keeps under the list its content ends with: a short
+// list leaves it bare until the game has more rows to show, so it is no empty page.
+float room_under_lists(const Rect2& band, const std::vector<Control*>& order) {
+  float room = 0;
+  for (const Control* c : order) {
+    const auto* scroll = dynamic_cast<const gfx::ScrollContainer*>(c);
+    if (scroll == nullptr || !scroll->vertical_enabled() || !scroll->is_visible_in_tree()) continue;
+    const Control* content = nullptr;
+    for (const Node* n : scroll->get_children())
+      if (const auto* k = dynamic_cast<const Control*>(n); k != nullptr && k->is_visible_in_tree()) {
+        content = k;
+        break;
+      }
+    const Control* list = content != nullptr ? list_at_foot(content) : nullptr;
+    if (list == nullptr) continue;
+    const Rect2 view = gfx::TextFinder::visible_rect(scroll);
+    const float top = std::max(band.pos.y, rect_of(list).end().y);
+    const float bottom = std::min(band.end().y, view.end().y);
+    room = std::max(room, bottom - top);
+  }
+  return room;
+}
+
+}  // namespace
+
 std::vector<std::string> empty_page_faults(gfx::Viewport& viewport, const gfx::Image& picture) {
   const std::vector<SeenText> seen = gfx::TextFinder::seen_texts(&viewport);
   const std::vector<Control*> order = viewport.controls_in_draw_order();
   const Rect2 page{{}, viewport.viewport_size()};
   const Rect2 band = blank_band(page, seen, order, 0, true);
-  if (band.size.y < page.size.y * kBlankPageBand) return {};
+  if (band.size.y - room_under_lists(band, order) < page.size.y * kBlankPageBand) return {};
   // What the tree leaves bare may still be painted (a backdrop's hills and sky): only a flat band is empty.
   const int y0 = std::max(0, int(band.pos.y)), y1 = std::min(picture.height(), int(band.end().y));
   if (y1 <= y0 || picture.width() <= 0) return {};

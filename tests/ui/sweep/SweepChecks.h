@@ -25,10 +25,12 @@
 //   hides     a guide's card lying over what it points at
 //   empty     a panel larger than a quarter of the screen with nothing in it, or nothing
 //             across 40% of its height (its node path); "page" when a fifth of the
-//             page's height holds nothing at all and is one flat colour
+//             page's height holds nothing at all and is one flat colour (not
+//             counting the room a scroll view keeps under the list it ends with)
 //   blank     a picture almost all one colour (that colour)
 //   busy      a page left alone that still asks the loop for frames for
-//             something no player sees move ("hidden " and its class)
+//             something no player sees move ("hidden " and its class), or for
+//             a tween at the display's rate that never ends ("a tween")
 
 #include <string>
 #include <vector>
@@ -77,7 +79,9 @@ std::vector<std::string> contrast_faults(const std::vector<gfx::SeenText>& texts
 
 /// "empty<TAB>page" when a fifth of the page's height holds nothing (no text,
 /// no card, nothing drawn) and `picture` (the viewport at one pixel a unit)
-/// shows that band flat, one colour across it.
+/// shows that band flat, one colour across it. The room a scroll view keeps
+/// under a list of rows of one kind that its content ends with (a short list
+/// on a tall phone) is left out of the band.
 std::vector<std::string> empty_page_faults(gfx::Viewport& viewport, const gfx::Image& picture);
 
 /// "blank<TAB>#rrggbb" when the picture is almost all one colour (colours
@@ -88,9 +92,11 @@ std::vector<std::string> picture_faults(const gfx::Image& picture, bool has_text
 /// "busy<TAB>what" for each thing that keeps `app` drawing frames although
 /// nobody touched it since the caller let the page rest and no player can
 /// see it move: a hidden node that says it animates ("hidden " and its
-/// class), a tween while no node animates, a wait for frames or a deferred
-/// call still queued. Nothing when the loop may sleep or what runs is on
-/// screen.
+/// class), a tween at the display's rate while no node animates (one that
+/// never ends, or is stuck mid-way; the slow endless effects that declare
+/// their own rate, Tween::set_frame_rate, run on purpose), a wait for frames
+/// or a deferred call still queued. Nothing when the loop may sleep or what
+/// runs is on screen.
 std::vector<std::string> busy_faults(const gfx::App& app, SceneTree& tree);
 
 /// A text as a row of the fault table: tabs and line breaks written as \t and \n.

@@ -18,6 +18,7 @@
 #include "engine/gfx/Panel.h"
 #include "engine/gfx/PanelContainer.h"
 #include "engine/gfx/ScrollContainer.h"
+#include "engine/gfx/Tween.h"
 #include "engine/gfx/VBoxContainer.h"
 #include "ui/components/kit/StandInIcons.h"
 #include "ui/components/kit/StandInPicture.h"
@@ -533,6 +534,98 @@ TEST_F(SweepChecksTest, APageWithAFlatBandOfNothingStandsEmpty) {
   scene->set_rect({0, 0, 1080, 1920});
   page->move_child(scene, 1);
   EXPECT_THAT(sweep::empty_page_faults(h.viewport(), picture()), IsEmpty());
+}
+
+TEST_F(SweepChecksTest, APageAtRestRunsOnlyTheEndlessEffectsItDeclares) {
+  // What still runs once the page has rested twenty seconds.
+  struct Run {
+    int loops;       // 0: without end
+    double seconds;  // one loop
+    int frame_rate;  // 0: the display's
+  };
+  struct Case {
+    const char* what;
+    std::vector<Run> tweens;
+    std::vector<std::string> faults;
+  };
+  const std::vector<Case> cases = {
+      {"nothing runs", {}, {}},
+      // A card's button pulsing and its embers rising until the player confirms, at their slower rate.
+      {"an endless pulse at the rate it declares", {{0, 1.4, 20}}, {}},
+      {"embers rising at their rate, each a short flight", {{0, 0.15, 20}, {1, 2.5, 20}}, {}},
+      {"a fade stuck mid-way", {{1, 60, 0}}, {"busy\ta tween"}},
+      {"an endless loop at the display's rate", {{0, 0.5, 0}}, {"busy\ta tween"}},
+      {"a fade stuck mid-way beside a declared pulse", {{0, 1.4, 20}, {1, 60, 0}}, {"busy\ta tween"}},
+  };
+  auto* button = page->make_child<gfx::Button>("我知道了", "Confirm");
+  button->set_rect({340, 1200, 400, 100});
+  for (const Case& c : cases) {
+    gfx::Tween::kill_all();
+    for (const Run& r : c.tweens) {
+      gfx::Tween::Ref t = gfx::Tween::create(button);
+      t->set_loops(r.loops);
+      t->set_frame_rate(r.frame_rate);
+      t->tween_property(button, gfx::ControlProperty::Alpha, 0.5f, r.seconds / 2);
+      t->tween_property(button, gfx::ControlProperty::Alpha, 1.f, r.seconds / 2);
+    }
+    h.frames(40, 0.5);
+    EXPECT_EQ(sweep::busy_faults(h.app(), h.tree()), c.faults) << c.what;
+  }
+  gfx::Tween::kill_all();
+}
+
+// A tall phone's page whose list holds two people: the scroll view keeps the room under them
+// for the rows the game adds later; the same band left by a layout that stands still, or by a
+// scroll view with no list in it, is an empty page.
+TEST_F(SweepChecksTest, ABandUnderAShortListInItsScrollViewIsNoEmptyPage) {
+  enum class Holder { Scroll, Column, EmptyScroll };
+  struct Case {
+    const char* what;
+    Holder holder;
+    bool empty;
+  };
+  const Case cases[] = {
+      {"two people in the list a scroll view holds", Holder::Scroll, false},
+      {"the same two in a column that does not scroll", Holder::Column, true},
+      {"a scroll view with its heading and no list", Holder::EmptyScroll, true},
+  };
+  for (const Case& c : cases) {
+    auto* book = page->make_child<gfx::Control>("Book");
+    book->set_full_rect();
+    book->make_child<gfx::ColorRect>(gfx::Color::hex(0xE6C994), "Paper")->set_full_rect();
+    auto* column = book->make_child<gfx::VBoxContainer>("Column");
+    column->set_rect({40, 40, 1000, 1740});
+    column->set_separation(16);
+    label("Title", "人物名册", {0, 0, 400, 60}, column)->set_color(gfx::Color::hex(0x2B1D12));
+    gfx::Control* holder = column;
+    if (c.holder != Holder::Column) {
+      auto* scroll = column->make_child<gfx::ScrollContainer>("Scroll");
+      scroll->set_v_size_flags(gfx::SIZE_EXPAND_FILL);
+      scroll->set_horizontal_enabled(false);
+      holder = scroll->make_child<gfx::VBoxContainer>("ScrollContent");
+      holder->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+    }
+    label("ListHeader", "结识之人", {0, 0, 400, 50}, holder)->set_color(gfx::Color::hex(0x2B1D12));
+    if (c.holder != Holder::EmptyScroll) {
+      auto* list = holder->make_child<gfx::VBoxContainer>("RelationsList");
+      list->set_separation(14);
+      for (const char* who : {"丫丫", "老窦"}) {
+        gfx::Panel* row = panel("Row", {0, 0, 1000, 340}, list);
+        row->set_name(std::string("BtnRelation_") + who);
+        row->set_custom_minimum_size({0, 340});
+        label("Name", who, {24, 24, 300, 50}, row)->set_color(gfx::Color::hex(0x2B1D12));
+      }
+    }
+    if (c.holder == Holder::Column)
+      column->make_child<gfx::Control>("Spring")->set_v_size_flags(gfx::SIZE_EXPAND_FILL);
+    auto* bar = column->make_child<gfx::HBoxContainer>("BottomActionsBar");
+    bar->make_child<gfx::Button>("编队", "BtnEnterSquadFormation")->set_custom_minimum_size({228, 78});
+    if (c.empty)
+      EXPECT_THAT(sweep::empty_page_faults(h.viewport(), picture()), ElementsAre("empty\tpage")) << c.what;
+    else
+      EXPECT_THAT(sweep::empty_page_faults(h.viewport(), picture()), IsEmpty()) << c.what;
+    page->remove_child(book);
+  }
 }
 
 TEST(SweepPictureTest, AlmostOneColourIsBlankUnlessItCarriesItsLine) {
