@@ -586,6 +586,19 @@ void Chapter1QuestSystem::section_rebuilt(const Value& state, const std::vector<
   _kept->section_rebuilt(shown, _day_marks, section, shown.empty() ? picks_read(state) : Value());
 }
 
+bool Chapter1QuestSystem::stored_objectives_hold(const Value& state, const Value& stored) const {
+  // The lists as the observers read them, which a load reads the same.
+  const Value completed = id_set(value_ref(stored, "completed_ids"));
+  const Lists lists = load_lists(state, false);
+  if (!identical_values(lists.completed, completed) ||
+      !identical_values(lists.accepted, value_ref(stored, "accepted_side_ids")))
+    return false;
+  const Value& states = dict_ref(stored, "objective_states");
+  StatesView replayed(states);
+  replay_stored_log(state, stored, completed, replayed);
+  return !replayed.written() && objectives_hold(state, completed, states);
+}
+
 bool Chapter1QuestSystem::section_stands(const Value& state, const Value& stored) const {
   return _kept->section_holds() || _kept->section_seen_as(stored, picks_read(state));
 }
@@ -878,15 +891,16 @@ Chapter1QuestSystem::Lists Chapter1QuestSystem::load_lists(const Value& state, b
 }
 
 Value Chapter1QuestSystem::ensure_state_defaults(const Value& state) const {
-  const bool watch = kept_for(state) && !_kept->section_holds();
+  const bool live = kept_for(state);
+  const Value* stored = live ? find(state, "quest_state") : nullptr;
+  if (stored != nullptr && stored->is_object() && section_stands(state, *stored) &&
+      stored_objectives_hold(state, *stored))
+    return *stored;
+  const bool watch = live && !_kept->section_holds();
   std::vector<std::string> shown;
   Value section = build_section(state, load_lists(state, true), watch ? &shown : nullptr);
   // The live section that is its own rebuild stays so while nothing it reads moves.
-  if (watch) {
-    if (const Value* stored = find(state, "quest_state");
-        stored != nullptr && canonical_equal(section, *stored))
-      section_rebuilt(state, shown, section);
-  }
+  if (watch && stored != nullptr && canonical_equal(section, *stored)) section_rebuilt(state, shown, section);
   return section;
 }
 
@@ -1060,7 +1074,20 @@ void Chapter1QuestSystem::replay_log(const Value& state, const Value& completed,
     if (!active_when_holds(state, get_value(*q, "active_when"), completed)) continue;
     open.push_back(Target{q, id, get_dict(objective_states.get(), id)});
   }
-  for (const Value& entry : log) {
+  // The live state's log read before over the same states with nothing it
+  // reads moved: only the entries added since are read.
+  const bool kept = kept_for(state) && !open.empty();
+  std::vector<QuestObjectiveCache::LogTarget> folded;
+  size_t seen = 0;
+  if (kept) {
+    for (const Target& t : open)
+      folded.push_back({_index.at(t.id), t.quest, &dict_ref(objective_states.get(), t.id)});
+    std::vector<bool> settled;
+    seen = _kept->log_fold_covers(folded, completed, accepted, log, settled);
+    for (size_t i = 0; seen > 0 && i < open.size(); ++i) open[i].settled = settled[i];
+  }
+  for (size_t at = seen; at < log.size(); ++at) {
+    const Value& entry = log[at];
     // Nothing left that a rebuild or evidence could change: the rest of the log changes nothing.
     bool any = false;
     for (const Target& t : open)
@@ -1085,6 +1112,19 @@ void Chapter1QuestSystem::replay_log(const Value& state, const Value& completed,
       }
     }
   }
+  bool wrote = false;
+  for (Target& t : open) wrote = wrote || t.changed;
+  if (kept && !wrote) {
+    std::vector<bool> settled;
+    bool spent = true;
+    for (const Target& t : open) {
+      settled.push_back(t.settled);
+      spent = spent && t.settled && !QuestObjectiveEvaluator::open_for_evidence(*t.quest, t.held);
+    }
+    _kept->log_folded(folded, completed, accepted, log, seen, settled, spent);
+  } else if (kept) {
+    _kept->drop_log_fold();
+  }
   for (Target& t : open) {
     if (t.changed) objective_states.write()[t.id] = std::move(t.held);
   }
@@ -1092,16 +1132,7 @@ void Chapter1QuestSystem::replay_log(const Value& state, const Value& completed,
 
 void Chapter1QuestSystem::replay_stored_log(const Value& state, const Value& section, const Value& completed,
                                             StatesView& objective_states) const {
-  const Value& accepted = array_ref(section, "accepted_side_ids");
-  const Value* stored = find(state, "quest_state");
-  if (stored != &section || !kept_for(state)) {
-    replay_log(state, completed, accepted, objective_states);
-    return;
-  }
-  const Value& from = dict_ref(section, "objective_states");
-  if (_kept->log_replay_holds(from, completed, accepted)) return;
-  replay_log(state, completed, accepted, objective_states);
-  if (!objective_states.written()) _kept->log_replayed_as_stored(from, completed, accepted);
+  replay_log(state, completed, array_ref(section, "accepted_side_ids"), objective_states);
 }
 
 std::string Chapter1QuestSystem::complete_one(const Value& state, const Value& targets, Value& completed,

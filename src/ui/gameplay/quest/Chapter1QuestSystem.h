@@ -112,6 +112,11 @@ class Chapter1QuestSystem : public TableModule<Chapter1QuestSystem, IChapter1Que
   /// The live section `stored` is its own rebuild still (the picks' reads compared by value
   /// when the revisions say everything moved).
   bool section_stands(const Value& state, const Value& stored) const;
+  /// The stored live section's lists are those a rebuild reads, the action
+  /// log's replay over its objective states writes nothing (the entries since
+  /// the last such replay read alone), and every quest's objectives come back
+  /// as stored: with section_stands, the rebuild gives the section back.
+  bool stored_objectives_hold(const Value& state, const Value& stored) const;
   /// The values the picks read outside the section: the mainline's quest, the
   /// flags and gates the quests name.
   Value picks_read(const Value& state) const;
@@ -135,11 +140,11 @@ class Chapter1QuestSystem : public TableModule<Chapter1QuestSystem, IChapter1Que
   void record_for(const Value& state, const Value& ids, bool prerequisites_required, const Value& command,
                   const Value& result, int64_t plot, const Value& completed,
                   StatesView& objective_states) const;
+  /// Over the live state, only the entries added since a replay that wrote
+  /// nothing from the same states (QuestObjectiveCache::log_fold_covers).
   void replay_log(const Value& state, const Value& completed, const Value& accepted,
                   StatesView& objective_states) const;
-  /// replay_log over the stored section's states, skipped when the last such
-  /// replay wrote nothing and nothing was written since (an observer and the
-  /// reconcile after it, with no effect between them).
+  /// replay_log over the stored section's states and accepted list.
   void replay_stored_log(const Value& state, const Value& section, const Value& completed,
                          StatesView& objective_states) const;
   std::string complete_one(const Value& state, const Value& targets, Value& completed,

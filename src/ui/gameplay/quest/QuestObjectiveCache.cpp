@@ -28,8 +28,7 @@ QuestObjectiveCache::QuestObjectiveCache(const SectionRevisionReader& revisions,
 
 int64_t QuestObjectiveCache::today() const { return TimeProgressionSystem::absolute_day_from_state(*_live); }
 
-const Value* QuestObjectiveCache::find(size_t index, const Value& quest, bool completed,
-                                       const Value& stored) {
+QuestObjectiveCache::Entry& QuestObjectiveCache::entry(size_t index, const Value& quest) {
   if (index >= _entries.size()) _entries.resize(index + 1);
   Entry& e = _entries[index];
   if (!e.made) {
@@ -43,9 +42,17 @@ const Value* QuestObjectiveCache::find(size_t index, const Value& quest, bool co
           e.inputs.push_back(_revisions.section_id(s));
         }
       }
+      const Value* match = tv::find(o, "state_match");
+      e.matches_state = e.matches_state || (match != nullptr && !match->is_null() && !match->empty());
     }
     e.made = true;
   }
+  return e;
+}
+
+const Value* QuestObjectiveCache::find(size_t index, const Value& quest, bool completed,
+                                       const Value& stored) {
+  Entry& e = entry(index, quest);
   if (e.built == 0 || e.completed != completed || _revisions.changed_since(e.inputs, e.built) ||
       (e.reads_day && e.day != today()) || !identical_values(e.stored, stored))
     return nullptr;
@@ -128,20 +135,80 @@ bool QuestObjectiveCache::section_seen_as(const Value& stored, const Value& pick
          identical_values(_section_picks, picks) && identical_values(_section, stored);
 }
 
-void QuestObjectiveCache::log_replayed_as_stored(const Value& from, const Value& completed,
-                                                 const Value& accepted) {
-  _replay_held = true;
-  _replay_at = _revisions.now();
-  _replay_from = &from;
-  if (!identical_values(_replay_completed, completed)) _replay_completed = completed;
-  if (!identical_values(_replay_accepted, accepted)) _replay_accepted = accepted;
+void QuestObjectiveCache::log_folded(const std::vector<LogTarget>& targets, const Value& completed,
+                                     const Value& accepted, const Value& log, size_t seen,
+                                     const std::vector<bool>& settled, bool spent) {
+  Fold& f = _fold;
+  const bool extends = f.held && !f.spent && seen > 0;
+  f.held = false;
+  f.targets.clear();
+  // What a replay reads beside the log and the lists: the mainline's quest and
+  // the gates (flags, the fire, the ventures), the field (a log entry's plot,
+  // a field step's match) and what the targets' objectives read.
+  f.reads.clear();
+  for (const char* s : {"mainline_flow", "story_flags", "xinhuo", "ventures", "farm"})
+    f.reads.push_back(_revisions.section_id(s));
+  for (const LogTarget& t : targets) {
+    const Entry& e = entry(t.index, *t.quest);
+    if (e.any || e.matches_state) return;
+    f.targets.push_back(t.index);
+    f.reads.insert(f.reads.end(), e.inputs.begin(), e.inputs.end());
+  }
+  f.at = _revisions.now();
+  f.day = today();
+  // Mostly the same states and lists as the fold before: what is kept stays.
+  f.from.resize(targets.size());
+  for (size_t i = 0; i < targets.size(); ++i)
+    if (!identical_values(f.from[i], *targets[i].from)) f.from[i] = *targets[i].from;
+  if (!identical_values(f.completed, completed)) f.completed = completed;
+  if (!identical_values(f.accepted, accepted)) f.accepted = accepted;
+  // The entries read: none when no entry can change anything; else those kept
+  // already stay (less the ones the log dropped) and the rest are copied.
+  f.spent = spent;
+  if (spent) {
+    f.log.clear();
+  } else {
+    if (extends) {
+      f.log.erase(f.log.begin(), f.log.end() - static_cast<std::ptrdiff_t>(seen));
+    } else {
+      f.log.clear();
+      seen = 0;
+    }
+    for (size_t i = seen; i < log.size(); ++i) f.log.push_back(log[i]);
+  }
+  f.settled = settled;
+  f.held = true;
 }
 
-bool QuestObjectiveCache::log_replay_holds(const Value& from, const Value& completed,
-                                           const Value& accepted) const {
-  // Any write moves the counter: the states at the same address are the same.
-  return _replay_held && _replay_at == _revisions.now() && _replay_from == &from &&
-         identical_values(_replay_completed, completed) && identical_values(_replay_accepted, accepted);
+size_t QuestObjectiveCache::log_fold_covers(const std::vector<LogTarget>& targets, const Value& completed,
+                                            const Value& accepted, const Value& log,
+                                            std::vector<bool>& settled) {
+  const Fold& f = _fold;
+  if (!f.held || f.targets.size() != targets.size() || (!f.spent && f.log.empty())) return 0;
+  for (size_t i = 0; i < targets.size(); ++i)
+    if (f.targets[i] != targets[i].index) return 0;
+  if (_revisions.changed_since(f.reads, f.at) || f.day != today() ||
+      !identical_values(f.completed, completed) || !identical_values(f.accepted, accepted))
+    return 0;
+  for (size_t i = 0; i < targets.size(); ++i)
+    if (!identical_values(f.from[i], *targets[i].from)) return 0;
+  if (f.spent) {
+    settled = f.settled;
+    _skipped += log.size();
+    return log.size();
+  }
+  // The longest run of the log's first entries that ends the kept ones.
+  const size_t kept = f.log.size();
+  for (size_t m = std::min(kept, log.size()); m > 0; --m) {
+    if (!identical_values(log[m - 1], f.log.back())) continue;
+    bool same = true;
+    for (size_t j = 0; j + 1 < m && same; ++j) same = identical_values(log[j], f.log[kept - m + j]);
+    if (!same) continue;
+    settled = f.settled;
+    _skipped += m;
+    return m;
+  }
+  return 0;
 }
 
 }  // namespace tv

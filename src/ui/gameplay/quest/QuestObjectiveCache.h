@@ -16,6 +16,10 @@
 // rebuilt and the values its picks read (`picks`) are kept too, and compared
 // where they lie.
 //
+// And the last replay of the action log that wrote nothing: its entries are
+// not read again while the states, lists and sections that replay read stand,
+// so a replay after a command reads only the entries added since.
+//
 // Invariants: serves only the one state the revisions follow (by address);
 // every other state is evaluated afresh. What it hands out equals what a fresh
 // evaluation gives.
@@ -59,20 +63,42 @@ class QuestObjectiveCache {
   /// stored section is the one rebuilt, its picks read the same values, no
   /// shown quest reads a section beyond them, and no day a pick turns on passed.
   bool section_seen_as(const Value& stored, const Value& picks) const;
-  /// The action log replayed over the live section's objective states
-  /// `from` (with the `completed` and `accepted` lists) wrote nothing.
-  void log_replayed_as_stored(const Value& from, const Value& completed, const Value& accepted);
-  /// True while that replay holds: nothing at all was written since (the
-  /// replay reads the log, the clock, the gates and whatever an objective
-  /// matches on), from the same states, with the same lists.
-  bool log_replay_holds(const Value& from, const Value& completed, const Value& accepted) const;
+  /// One quest the action log is replayed for: its place in the table, its
+  /// record and its objective states the replay starts from.
+  struct LogTarget {
+    size_t index;
+    const Value* quest;
+    const Value* from;
+  };
+  /// The action log `log` replayed for `targets` (with the `completed` and
+  /// `accepted` lists) wrote nothing: each of its entries leaves their states
+  /// as they are while what the replay reads stands (the field, the mainline's
+  /// quest, the gates, what the targets' objectives read, the day).
+  /// `settled`: per target, whether its states were found their own rebuild;
+  /// `spent`: none is left open to an entry, so no entry can change them.
+  /// `seen` of the log's first entries were served by log_fold_covers and are
+  /// kept already. Not kept when an objective may read any section.
+  void log_folded(const std::vector<LogTarget>& targets, const Value& completed, const Value& accepted,
+                  const Value& log, size_t seen, const std::vector<bool>& settled, bool spent);
+  /// Something was written by a replay: the kept fold no longer holds.
+  void drop_log_fold() { _fold.held = false; }
+  /// How many of `log`'s first entries the kept fold already read and found
+  /// to change nothing, over the same states and lists with nothing it reads
+  /// moved (the log drops its oldest entries as it grows: the kept entries
+  /// are matched by value; a spent fold covers any log); `settled` gets the
+  /// fold's. 0: replay it all.
+  size_t log_fold_covers(const std::vector<LogTarget>& targets, const Value& completed, const Value& accepted,
+                         const Value& log, std::vector<bool>& settled);
   /// How many evaluations were served from the cache since it was made.
   uint64_t served() const { return _served; }
+  /// How many log entries a replay did not read again, the fold having read them.
+  uint64_t log_entries_skipped() const { return _skipped; }
 
  private:
   struct Entry {
-    bool made = false;  // the quest's inputs worked out
-    bool any = false;   // an objective may read any section: never kept
+    bool made = false;           // the quest's inputs worked out
+    bool any = false;            // an objective may read any section: never kept
+    bool matches_state = false;  // a command step's state match reads the whole state
     bool reads_day = false;
     int64_t day = 0;
     std::vector<int> inputs;
@@ -82,6 +108,8 @@ class QuestObjectiveCache {
     Value stored;
     Value states;
   };
+  /// The quest's entry with what its objectives read worked out.
+  Entry& entry(size_t index, const Value& quest);
   int64_t today() const;
   bool section_day_holds() const;
 
@@ -97,11 +125,22 @@ class QuestObjectiveCache {
   bool _section_by_value = false;  // section_written: never held by revisions
   int64_t _section_day = 0;
   uint64_t _served = 0;
-  bool _replay_held = false;
-  uint64_t _replay_at = 0;
-  const Value* _replay_from = nullptr;  // the live section's objective states
-  Value _replay_completed;
-  Value _replay_accepted;
+  uint64_t _skipped = 0;
+  // The last replay of the action log that wrote nothing (log_folded).
+  struct Fold {
+    bool held = false;
+    uint64_t at = 0;
+    int64_t day = 0;
+    std::vector<size_t> targets;
+    std::vector<int> reads;
+    std::vector<Value> from;  // per target
+    bool spent = false;
+    Value completed;
+    Value accepted;
+    std::vector<Value> log;  // the entries read, oldest first
+    std::vector<bool> settled;
+  };
+  Fold _fold;
 };
 
 }  // namespace tv

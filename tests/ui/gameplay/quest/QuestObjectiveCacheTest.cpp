@@ -455,5 +455,74 @@ TEST(QuestObjectiveCacheTest, TheLogReplayedByTheObserverServesTheReconcileOnlyW
   }
 }
 
+// The log read once and found to change nothing is not read again: only the
+// entries added since are. Each row moves one thing that replay reads (one
+// section bumped as the hub does, or the day, or a new entry) with the log's
+// old entries left as they were, and the section rebuilt over it must be what
+// a module without kept objectives gives.
+TEST(QuestObjectiveCacheTest, TheLogIsReadAgainWhenWhatItsReplayReadsMoves) {
+  struct FoldRow {
+    const char* what;
+    const char* objectives;
+    const char* log;
+    const char* section;  // bumped with the change; "" for the day, "action_log" for a new entry
+    const char* change;   // merged into the state
+  };
+  const FoldRow rows[] = {
+      {"an objective's own read opens a logged step",
+       R"([{"id":"egg","type":"inventory_at_least","item_id":"egg"},
+           {"id":"w","type":"command_success","command_type":"farm.water","after_objective":"egg"}])",
+       R"([{"type":"farm.water","success":true}])", "inventory", R"({"inventory":{"egg":1}})"},
+      {"the field a field step matches", R"([{"id":"p","type":"farm_plot_state","match":{"crop_id":"yam"}}])",
+       R"([{"type":"story.advance","success":true}])", "farm",
+       R"({"farm":{"plots":[{"id":1,"crop_id":"yam"}]}})"},
+      {"the field a logged entry's plot is found on",
+       R"([{"id":"c","type":"command_success","command_type":"farm.plant_crop","match":{"plot_id":2}}])",
+       R"([{"type":"farm.plant_crop","crop_id":"yam","success":true}])", "farm",
+       R"({"farm":{"plots":[{"id":1,"crop_id":""},{"id":2,"crop_id":"yam"}]}})"},
+      {"a flag a gate of the step reads",
+       R"([{"id":"f","type":"story_flag","flag":"met"},
+           {"id":"w","type":"command_success","command_type":"farm.water","after_objective":"f"}])",
+       R"([{"type":"farm.water","success":true}])", "story_flags", R"({"story_flags":{"met":true}})"},
+      {"the day",
+       R"([{"id":"d","type":"day_reached","day":3},
+           {"id":"w","type":"command_success","command_type":"farm.water","after_objective":"d"}])",
+       R"([{"type":"farm.water","success":true}])", "", R"({"calendar_clock":{"absolute_day":3}})"},
+      {"the command's own entry meets the step",
+       R"([{"id":"w","type":"command_success","command_type":"farm.water"}])",
+       R"([{"type":"story.advance","success":true}])", "action_log",
+       R"({"action_log":[{"type":"story.advance","success":true},{"type":"farm.water","success":true}]})"},
+      {"the oldest entry dropped as a new one comes",
+       R"([{"id":"w","type":"command_success","command_type":"farm.water"}])",
+       R"([{"type":"story.advance","success":true},{"type":"story.advance","title":"2","success":true}])",
+       "action_log",
+       R"({"action_log":[{"type":"story.advance","title":"2","success":true},{"type":"farm.water","success":true}]})"},
+  };
+  for (const FoldRow& row : rows) {
+    SCOPED_TRACE(row.what);
+    Value q = J(R"({"id":"q","type":"side","title":"试"})");
+    q["objectives"] = J(row.objectives);
+    Value table = J(R"({"revision":4,"quests":[]})");
+    table["quests"].push_back(q);
+    Chapter1QuestSystem kept(table, J(R"({"nodes":[]})"));
+    const Chapter1QuestSystem fresh(table, J(R"({"nodes":[]})"));
+    Revisions revisions;
+    Value state = J(BASE_STATE);
+    state["action_log"] = J(row.log);
+    kept.keep_objectives(&revisions, &state);
+    state["quest_state"] = kept.ensure_state_defaults(state);
+    revisions.bump("quest_state");
+    // Read over its own rebuild: the replay wrote nothing and is kept.
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(kept.ensure_state_defaults(state), state["quest_state"]);
+    ASSERT_GT(kept.kept_objectives()->log_entries_skipped(), 0u);
+
+    state.merge_patch(J(row.change));
+    if (*row.section != '\0') revisions.bump(row.section);
+    const Value section = kept.ensure_state_defaults(state);
+    EXPECT_EQ(section, fresh.ensure_state_defaults(state));
+    EXPECT_NE(section, state["quest_state"]);  // the row's change meets a step
+  }
+}
+
 }  // namespace
 }  // namespace tv
