@@ -321,7 +321,8 @@ Chapter1QuestSystem::Chapter1QuestSystem(const Value& quest_data, const Value& t
       if (get_string(o, "type") == "population_at_least") _shows[i] |= SHOWS_HEAD_COUNT;
     const auto cta_reads = [&](const Value& cta) {
       if (has(cta, "while_short")) _shows[i] |= SHOWS_STOCK;
-      if (has(cta, "while_growing")) _shows[i] |= SHOWS_FIELD;
+      if (has(cta, "while_growing") || has(cta, "while_sown") || has(cta, "while_ripe"))
+        _shows[i] |= SHOWS_FIELD;
     };
     cta_reads(dict_ref(q, "cta"));
     for (const auto& [objective, cta] : dict_ref(q, "cta_by_objective").items()) cta_reads(cta);
@@ -465,15 +466,20 @@ std::string Chapter1QuestSystem::gate_reason(const Value& state, const Value& aw
 
 // The crop grows in some bed, none of it is ripe and the dew is spent:
 // nothing on the field brings it in today.
-bool Chapter1QuestSystem::crop_waits(const Value& state, const std::string& crop) {
-  bool growing = false;
+Chapter1QuestSystem::CropBed Chapter1QuestSystem::crop_bed(const Value& state, const std::string& crop) {
+  CropBed bed = CropBed::None;
   for (const Value& plot : array_ref(dict_ref(state, "farm"), "plots")) {
     if (get_string(plot, "crop_id") != crop) continue;
-    if (get_bool(plot, "harvest_ready")) return false;
-    growing = true;
+    if (get_bool(plot, "harvest_ready")) return CropBed::Ripe;
+    bed = CropBed::Growing;
   }
+  return bed;
+}
+
+bool Chapter1QuestSystem::crop_waits(const Value& state, const std::string& crop) {
   const Value& xinhuo = dict_ref(state, "xinhuo");
-  return growing && (!get_bool(xinhuo, "activated") || get_int(xinhuo, "dew_current") <= 0);
+  return crop_bed(state, crop) == CropBed::Growing &&
+         (!get_bool(xinhuo, "activated") || get_int(xinhuo, "dew_current") <= 0);
 }
 
 Value Chapter1QuestSystem::quest_entry(const Value& state, const Value& q, const Value& quest_states) const {
@@ -509,14 +515,28 @@ Value Chapter1QuestSystem::quest_entry(const Value& state, const Value& q, const
     cta.erase("while_short");
     if (!pick.empty()) cta = std::move(pick);
   }
-  // A crop in the ground that nothing can hurry today: the way on is the night.
-  if (const Value* waiting = find(cta, "while_growing"); waiting != nullptr) {
+  // A crop in the ground is not to be sown again: the words follow the bed (ripe: pick it; still
+  // growing: hurry it), and once nothing can hurry it today the way on is the night.
+  const Value* waiting = find(cta, "while_growing");
+  const Value* sown = find(cta, "while_sown");
+  const Value* ripe = find(cta, "while_ripe");
+  if (waiting != nullptr || sown != nullptr || ripe != nullptr) {
     std::string crop;
     for (const Value& o : array_ref(q, "objectives"))
       if (get_string(o, "id") == current) crop = get_string(o, "crop_id");
-    Value growing = waiting->is_object() ? *waiting : Value::object();
+    const auto words = [](const Value* v) { return v != nullptr && v->is_object() ? *v : Value::object(); };
+    Value growing = words(waiting), in_ground = words(sown), picked = words(ripe);
     cta.erase("while_growing");
-    if (!crop.empty() && crop_waits(state, crop)) cta = std::move(growing);
+    cta.erase("while_sown");
+    cta.erase("while_ripe");
+    const CropBed bed = crop.empty() ? CropBed::None : crop_bed(state, crop);
+    if (waiting != nullptr && bed == CropBed::Growing && crop_waits(state, crop)) {
+      cta = std::move(growing);
+    } else {
+      const Value* over = bed == CropBed::Growing ? &in_ground : bed == CropBed::Ripe ? &picked : nullptr;
+      if (over != nullptr)
+        for (const auto& [key, value] : over->items()) cta[key] = value;
+    }
   }
   Value entry = Value::object();
   reserve_members(entry, 21);  // a growing record would copy the members (a listed one adds two)

@@ -130,6 +130,9 @@ class Chapter1QuestSystem : public TableModule<Chapter1QuestSystem, IChapter1Que
   /// section's) gives them back as they are.
   bool objectives_hold(const Value& state, const Value& completed, const Value& states) const;
   static bool crop_waits(const Value& state, const std::string& crop);
+  /// Where `crop` stands in the field: in no bed, growing in one, ripe in one.
+  enum class CropBed { None, Growing, Ripe };
+  static CropBed crop_bed(const Value& state, const std::string& crop);
   /// The kept objectives serve `state` (the live one, and not left out for now).
   bool kept_for(const Value& state) const;
 

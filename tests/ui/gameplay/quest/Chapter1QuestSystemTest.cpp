@@ -478,7 +478,8 @@ namespace {
 TEST(Chapter1QuestSystemTest, ACropThatOnlyHasToGrowPointsAtTheNight) {
   Chapter1QuestSystem quests(J(R"({"revision":1,"quests":[{"id":"tomato","title":"番茄","objectives":[
       {"id":"picked","type":"crop_harvested_count_at_least","crop_id":"tomato","count":1}],
-      "cta_by_objective":{"picked":{"action_id":"farm_plant",
+      "cta_by_objective":{"picked":{"action_id":"farm_plant","title":"去种",
+        "while_sown":{"title":"去点露"},"while_ripe":{"title":"去收"},
         "while_growing":{"action_id":"rest","title":"先歇一夜"}}}}]})"),
                              J(R"({"nodes":[]})"));
   struct Case {
@@ -486,19 +487,22 @@ TEST(Chapter1QuestSystemTest, ACropThatOnlyHasToGrowPointsAtTheNight) {
     const char* plots;
     const char* xinhuo;
     const char* action;
+    const char* title;
   };
   const Case cases[] = {
       {"nothing sown yet", R"([{"id":1,"crop_id":""}])", R"({"activated":true,"dew_current":0})",
-       "farm_plant"},
+       "farm_plant", "去种"},
       {"growing, dew spent", R"([{"id":1,"crop_id":"tomato"}])", R"({"activated":true,"dew_current":0})",
-       "rest"},
+       "rest", "先歇一夜"},
+      // In the ground already: the field still, but not to sow it again.
       {"growing, a drop left", R"([{"id":1,"crop_id":"tomato"}])", R"({"activated":true,"dew_current":1})",
-       "farm_plant"},
-      {"growing, no bottle yet", R"([{"id":1,"crop_id":"tomato"}])", R"({"activated":false})", "rest"},
+       "farm_plant", "去点露"},
+      {"growing, no bottle yet", R"([{"id":1,"crop_id":"tomato"}])", R"({"activated":false})", "rest",
+       "先歇一夜"},
       {"one bed ripe", R"([{"id":1,"crop_id":"tomato"},{"id":2,"crop_id":"tomato","harvest_ready":true}])",
-       R"({"activated":true,"dew_current":0})", "farm_plant"},
+       R"({"activated":true,"dew_current":0})", "farm_plant", "去收"},
       {"another crop grows", R"([{"id":1,"crop_id":"radish"}])", R"({"activated":true,"dew_current":0})",
-       "farm_plant"},
+       "farm_plant", "去种"},
   };
   for (const Case& c : cases) {
     Value state = J(R"({"calendar_clock":{"absolute_day":1},"mainline_flow":{"active_quest_id":"tomato"}})");
@@ -507,7 +511,9 @@ TEST(Chapter1QuestSystemTest, ACropThatOnlyHasToGrowPointsAtTheNight) {
     state["quest_state"] = quests.ensure_state_defaults(state);
     const Value cta = dict_ref(quests.active_objective_for_state(state), "cta");
     EXPECT_EQ(get_string(cta, "action_id"), c.action) << c.name;
+    EXPECT_EQ(get_string(cta, "title"), c.title) << c.name;
     EXPECT_FALSE(cta.contains("while_growing")) << c.name;
+    EXPECT_FALSE(cta.contains("while_sown") || cta.contains("while_ripe")) << c.name;
   }
 }
 
