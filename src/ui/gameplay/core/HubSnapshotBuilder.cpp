@@ -1390,20 +1390,23 @@ IPeriodSettlementSystem::MonthForecast HubSnapshotBuilder::month_forecast() cons
 
 // A module overview with the source rows attached to its materials: kept
 // while the module's reads did not move and what it reads by value holds (the
-// fields it watches, the rows it looked up, the wall clock while the
-// workshop's temporary slot is shown).
+// fields it watches, the wall clock while the workshop's temporary slot is
+// shown, and the rows it looked up: found as they were, and what they attach
+// the same as the kept overview holds, compared where it stands rather than
+// kept as a copy beside it).
 Value HubSnapshotBuilder::enriched_part(Reuse& r, const char* key, const GameModule* module,
                                         const Reads& inputs, const Value& source_items) const {
-  auto rows_of = [&source_items](const Value& ids) {
-    Value rows = Value::array();
-    for (const Value& id : ids) rows.push_back(value_ref(source_items, id.get_ref<const std::string&>()));
-    return rows;
+  auto found = [&source_items](const Value& ids) {
+    Value out = Value::array();
+    for (const Value& id : ids)
+      out.push_back(find(source_items, id.get_ref<const std::string&>()) != nullptr);
+    return out;
   };
   auto second = [] { return Value(static_cast<int64_t>(std::floor(Clock::unix_time()))); };
   auto read = [&](const Value& ids, bool clocked) {
     Value out = Value::object();
     out["fields"] = module != nullptr ? module->overview_watch(_s.state) : Value();
-    out["rows"] = rows_of(ids);
+    out["found"] = found(ids);
     out["clock"] = clocked ? second() : Value();
     out["ids"] = ids;
     return out;
@@ -1411,7 +1414,10 @@ Value HubSnapshotBuilder::enriched_part(Reuse& r, const char* key, const GameMod
   return r.part_by_value(
       key, inputs, _s.reads.any.ids,
       [&](const Value& seen) {
-        return identical_values(read(array_ref(seen, "ids"), !dict_ref(seen, "clock").is_null()), seen);
+        const Value* kept = r.old(key);
+        return kept != nullptr &&
+               identical_values(read(array_ref(seen, "ids"), !value_ref(seen, "clock").is_null()), seen) &&
+               ResourceSourceOverview::attachments_hold(*kept, source_items);
       },
       [&](Value& seen) {
         Value raw = overview_of(module, _s.state);
