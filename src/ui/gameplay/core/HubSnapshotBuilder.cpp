@@ -24,6 +24,7 @@
 #include "ui/gameplay/core/ModuleKit.h"
 #include "ui/gameplay/core/ResourceSourceOverview.h"
 #include "ui/gameplay/core/WaterEconomyResolver.h"
+#include "ui/gameplay/hunting/IHuntingSystem.h"
 #include "ui/gameplay/longform/IChapter1LongformSystem.h"
 #include "ui/gameplay/mainline/IMainlineInterruptionStack.h"
 #include "ui/gameplay/quest/IChapter1QuestSystem.h"
@@ -1971,11 +1972,15 @@ Value HubSnapshotBuilder::home_from(Reuse& r) const {
   snap["active_home_objective"] = std::move(home.active_home_objective);
   snap["active_village_objective"] = std::move(home.active_village_objective);
 
-  // The source overview feeds the panel only; the home hub does not show it.
+  // The source overview feeds the panel only; the home hub does not show it,
+  // nor the hunt's overview, of which the panel reads a few values per card.
   snap["local_collection_overview"] = collection_part(r, [&] {
     const Value sources = collection_source_overview();
-    return LocalCollectionOverview::build(sources, clock, overview_of(m.hunting.get(), state), state,
-                                          _s.preview);
+    const auto* hunting = dynamic_cast<const IHuntingSystem*>(m.hunting.get());
+    return LocalCollectionOverview::build(
+        sources, clock,
+        hunting != nullptr ? hunting->collection_snapshot(state) : overview_of(m.hunting.get(), state), state,
+        _s.preview);
   });
   snap["clock_overview"] = std::move(clock);
   return snap;
