@@ -277,6 +277,7 @@ HubSnapshotBuilder::PartReads::PartReads(const GameModules& m) {
   reputation = Reads(reputation_r);
   farm = Reads(module(m.farm.get()));
   weather = Reads(weather_r);
+  weather_own = Reads(own(m.weather.get()));
   // The overviews that watch a section by value are kept against their other
   // reads while what they read of it holds (`*_own`).
   market = Reads(module(m.market.get()));
@@ -1673,7 +1674,7 @@ Value HubSnapshotBuilder::full_from(Reuse& r) const {
   r.group({{"reputation", &reputation}, {"gossip", &gossip}, {"prestige", &prestige}}, in("reputation"),
           [&] { reputation = reputation_reads(gossip, prestige); });
   Value farm = overview("farm_overview", m.farm.get());
-  Value weather = overview("weather_overview", m.weather.get());
+  Value weather = watching_overview("weather_overview", _s.reads.weather_own, m.weather.get());
   Value market = watching_overview("market_overview", _s.reads.market_own, m.market.get());
   // The source rows ask the hub's previews again after every write.
   Value sources = source_rows(r);
@@ -1941,7 +1942,9 @@ Value HubSnapshotBuilder::home_from(Reuse& r) const {
   snap["reputation"] = std::move(reputation);
   snap["gossip"] = std::move(gossip);
   snap["prestige"] = std::move(prestige);
-  snap["weather_overview"] = overview("weather_overview", m.weather.get());
+  snap["weather_overview"] =
+      module_part(r, "weather_overview", m.weather.get(), _s.reads.weather_own, in("weather_overview"),
+                  [&] { return overview_of(m.weather.get(), state); });
   Value clock =
       r.part("clock_overview", in("clock_overview"), [&] { return ClockOverview::build(state, _s.time); });
   snap["clock_overview"] = Value();  // filled once the collection panel has read it
