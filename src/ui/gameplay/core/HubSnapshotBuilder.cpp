@@ -24,6 +24,7 @@
 #include "ui/gameplay/core/ModuleKit.h"
 #include "ui/gameplay/core/ResourceSourceOverview.h"
 #include "ui/gameplay/core/WaterEconomyResolver.h"
+#include "ui/gameplay/hunting/IHuntingSystem.h"
 #include "ui/gameplay/longform/IChapter1LongformSystem.h"
 #include "ui/gameplay/mainline/IMainlineInterruptionStack.h"
 #include "ui/gameplay/quest/IChapter1QuestSystem.h"
@@ -276,6 +277,7 @@ HubSnapshotBuilder::PartReads::PartReads(const GameModules& m) {
   reputation = Reads(reputation_r);
   farm = Reads(module(m.farm.get()));
   weather = Reads(weather_r);
+  weather_own = Reads(own(m.weather.get()));
   // The overviews that watch a section by value are kept against their other
   // reads while what they read of it holds (`*_own`).
   market = Reads(module(m.market.get()));
@@ -1390,20 +1392,23 @@ IPeriodSettlementSystem::MonthForecast HubSnapshotBuilder::month_forecast() cons
 
 // A module overview with the source rows attached to its materials: kept
 // while the module's reads did not move and what it reads by value holds (the
-// fields it watches, the rows it looked up, the wall clock while the
-// workshop's temporary slot is shown).
+// fields it watches, the wall clock while the workshop's temporary slot is
+// shown, and the rows it looked up: found as they were, and what they attach
+// the same as the kept overview holds, compared where it stands rather than
+// kept as a copy beside it).
 Value HubSnapshotBuilder::enriched_part(Reuse& r, const char* key, const GameModule* module,
                                         const Reads& inputs, const Value& source_items) const {
-  auto rows_of = [&source_items](const Value& ids) {
-    Value rows = Value::array();
-    for (const Value& id : ids) rows.push_back(value_ref(source_items, id.get_ref<const std::string&>()));
-    return rows;
+  auto found = [&source_items](const Value& ids) {
+    Value out = Value::array();
+    for (const Value& id : ids)
+      out.push_back(find(source_items, id.get_ref<const std::string&>()) != nullptr);
+    return out;
   };
   auto second = [] { return Value(static_cast<int64_t>(std::floor(Clock::unix_time()))); };
   auto read = [&](const Value& ids, bool clocked) {
     Value out = Value::object();
     out["fields"] = module != nullptr ? module->overview_watch(_s.state) : Value();
-    out["rows"] = rows_of(ids);
+    out["found"] = found(ids);
     out["clock"] = clocked ? second() : Value();
     out["ids"] = ids;
     return out;
@@ -1411,7 +1416,10 @@ Value HubSnapshotBuilder::enriched_part(Reuse& r, const char* key, const GameMod
   return r.part_by_value(
       key, inputs, _s.reads.any.ids,
       [&](const Value& seen) {
-        return identical_values(read(array_ref(seen, "ids"), !dict_ref(seen, "clock").is_null()), seen);
+        const Value* kept = r.old(key);
+        return kept != nullptr &&
+               identical_values(read(array_ref(seen, "ids"), !value_ref(seen, "clock").is_null()), seen) &&
+               ResourceSourceOverview::attachments_hold(*kept, source_items);
       },
       [&](Value& seen) {
         Value raw = overview_of(module, _s.state);
@@ -1666,7 +1674,7 @@ Value HubSnapshotBuilder::full_from(Reuse& r) const {
   r.group({{"reputation", &reputation}, {"gossip", &gossip}, {"prestige", &prestige}}, in("reputation"),
           [&] { reputation = reputation_reads(gossip, prestige); });
   Value farm = overview("farm_overview", m.farm.get());
-  Value weather = overview("weather_overview", m.weather.get());
+  Value weather = watching_overview("weather_overview", _s.reads.weather_own, m.weather.get());
   Value market = watching_overview("market_overview", _s.reads.market_own, m.market.get());
   // The source rows ask the hub's previews again after every write.
   Value sources = source_rows(r);
@@ -1934,7 +1942,9 @@ Value HubSnapshotBuilder::home_from(Reuse& r) const {
   snap["reputation"] = std::move(reputation);
   snap["gossip"] = std::move(gossip);
   snap["prestige"] = std::move(prestige);
-  snap["weather_overview"] = overview("weather_overview", m.weather.get());
+  snap["weather_overview"] =
+      module_part(r, "weather_overview", m.weather.get(), _s.reads.weather_own, in("weather_overview"),
+                  [&] { return overview_of(m.weather.get(), state); });
   Value clock =
       r.part("clock_overview", in("clock_overview"), [&] { return ClockOverview::build(state, _s.time); });
   snap["clock_overview"] = Value();  // filled once the collection panel has read it
@@ -1965,11 +1975,15 @@ Value HubSnapshotBuilder::home_from(Reuse& r) const {
   snap["active_home_objective"] = std::move(home.active_home_objective);
   snap["active_village_objective"] = std::move(home.active_village_objective);
 
-  // The source overview feeds the panel only; the home hub does not show it.
+  // The source overview feeds the panel only; the home hub does not show it,
+  // nor the hunt's overview, of which the panel reads a few values per card.
   snap["local_collection_overview"] = collection_part(r, [&] {
     const Value sources = collection_source_overview();
-    return LocalCollectionOverview::build(sources, clock, overview_of(m.hunting.get(), state), state,
-                                          _s.preview);
+    const auto* hunting = dynamic_cast<const IHuntingSystem*>(m.hunting.get());
+    return LocalCollectionOverview::build(
+        sources, clock,
+        hunting != nullptr ? hunting->collection_snapshot(state) : overview_of(m.hunting.get(), state), state,
+        _s.preview);
   });
   snap["clock_overview"] = std::move(clock);
   return snap;

@@ -114,7 +114,7 @@ class HubSnapshotBuilder {
     /// The same, any section for a key the tables do not name.
     const Reads& in(std::string_view model, std::string_view key) const;
 
-    Reads none, any, food, longform, survival, story, reputation, farm, weather;
+    Reads none, any, food, longform, survival, story, reputation, farm, weather, weather_own;
     // The overviews that watch a section by value (GameModule::overview_watched),
     // also without it (`*_own`).
     Reads market, market_own, manor, manor_own, storage, storage_own, trade, trade_own, roster, roster_own;

@@ -469,14 +469,49 @@ Value ResourceSourceOverview::enrich_materials(Value&& value, const Value& sourc
   return out;
 }
 
-bool ResourceSourceOverview::lookups_hold(const std::vector<std::string>& looked_up, const Value& before,
-                                          const Value& now) {
-  for (const std::string& item_id : looked_up) {
-    const Value* was = find(before, item_id);
-    const Value* is = find(now, item_id);
-    if (was == nullptr ? is != nullptr : is == nullptr || !identical_values(*was, *is)) return false;
+namespace {
+
+// What attach_sources would write into `record` now equals what it holds.
+bool attached_holds(const Value& record, const Value& source_items) {
+  const std::string_view item_id = text_ref(record, "item_id");
+  if (item_id.empty()) return true;
+  const Value* row = find(source_items, item_id);
+  if (row == nullptr) return true;  // nothing attached; whether it was is the caller's to know
+  static const Value empty = Value::array();
+  const Value* sources = find(*row, "sources");
+  const Value* held = find(record, "sources");
+  const Value& now = sources != nullptr && sources->is_array() ? *sources : empty;
+  if (held == nullptr || !identical_values(*held, now)) return false;
+  const Value* state = find(record, "acquisition_state");
+  return state != nullptr && state->is_string() &&
+         state->get_ref<const std::string&>() == text_ref(*row, "acquisition_state", "locked");
+}
+
+// Walks `value` as enrich_in_place does.
+bool attachments_hold_in(const Value& value, const Value& source_items) {
+  if (value.is_array()) {
+    for (const Value& entry : value)
+      if (!attachments_hold_in(entry, source_items)) return false;
+    return true;
   }
-  return true;
+  if (!value.is_object()) return true;
+  for (const auto& [key, member] : value.items()) {
+    if (!member.is_object() && !member.is_array()) continue;
+    if (key == "sources" || key == "acquisition_state") continue;
+    if (key == "materials" && member.is_array()) {
+      for (const Value& material : member)
+        if (material.is_object() && !attached_holds(material, source_items)) return false;
+    } else if (!attachments_hold_in(member, source_items)) {
+      return false;
+    }
+  }
+  return attached_holds(value, source_items);
+}
+
+}  // namespace
+
+bool ResourceSourceOverview::attachments_hold(const Value& enriched, const Value& source_items) {
+  return attachments_hold_in(enriched, source_items);
 }
 
 Value ResourceSourceOverview::collection_sources_only(Value raw_overview) {

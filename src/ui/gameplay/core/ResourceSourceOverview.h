@@ -76,9 +76,12 @@ class ResourceSourceOverview {
   /// The same, enriching `value` where it stands (nothing is copied).
   static Value enrich_materials(Value&& value, const Value& source_items,
                                 std::vector<std::string>* looked_up = nullptr);
-  /// True when every item id of `looked_up` is the same in both source item
-  /// maps (or missing from both): enriching with either gives the same copy.
-  static bool lookups_hold(const std::vector<std::string>& looked_up, const Value& before, const Value& now);
+  /// True when `enriched`, what enrich_materials gave of an overview, holds at
+  /// every record it attached to the sources and state that `source_items`
+  /// would attach now. Enriching that overview again gives `enriched` when
+  /// this holds and the ids looked up are found (or missing) as they were.
+  /// Compares where the enrichment would write; copies nothing.
+  static bool attachments_hold(const Value& enriched, const Value& source_items);
 
   /// Only the sources the home's collection panel groups (discovered, worked
   /// at "village_home" through "resource.collect"), so their gates alone are

@@ -743,6 +743,39 @@ const SectionReads& HuntingSystem::overview_reads() const {
   return reads;
 }
 
+HuntingSystem::Card HuntingSystem::card_of(const Value& state, const Value& s, const Value& a,
+                                           const std::string& id, const std::string& name, int64_t today,
+                                           int64_t attempts) const {
+  Card card;
+  card.gate = animal_gate(state, id, "");
+  card.hunted = list_has_text(value_ref(s, "daily_hunted_animals"), id);
+  card.left = cooldown_left(s, id, today);
+  card.unlocked = today >= get_int(a, "unlock_day", 1);
+  card.available = !card.gate.refusal && attempts > 0 && !card.hunted && card.left == 0;
+  card.blocked_text = card.gate.body;
+  if (card.hunted)
+    card.blocked_text = fmt(CARD_HUNTED, name);
+  else if (card.left > 0)
+    card.blocked_text = fmt(CARD_HIDING, name, card.left);
+  return card;
+}
+
+// The panel's few values of each card: no names, tools or texts it does not show.
+Value HuntingSystem::collection_snapshot(const Value& state) const {
+  const Value s = section(state);
+  const int64_t today = today_of(state);
+  const int64_t attempts = get_int(s, "daily_attempts_remaining", 0);
+  Value animals = Value::array();
+  for (const Value& a : _animals) {
+    const std::string id = member_text(a, "id");
+    Card card = card_of(state, s, a, id, animal_name(id), today, attempts);
+    animals.push_back(Value{{"unlocked", card.unlocked},
+                            {"available", card.available},
+                            {"blocked_text", std::move(card.blocked_text)}});
+  }
+  return Value{{"daily_attempts_remaining", attempts}, {"animals", std::move(animals)}};
+}
+
 Value HuntingSystem::build_snapshot(const Value& state) const {
   const Value s = section(state);
   const int64_t today = today_of(state);
@@ -751,28 +784,21 @@ Value HuntingSystem::build_snapshot(const Value& state) const {
   for (const Value& a : _animals) {
     const std::string id = member_text(a, "id");
     const std::string name = animal_name(id);
-    const Gate gate = animal_gate(state, id, "");
-    const bool hunted = list_has_text(value_ref(s, "daily_hunted_animals"), id);
-    const int64_t left = cooldown_left(s, id, today);
+    Card card = card_of(state, s, a, id, name, today, attempts);
     std::vector<std::string> tool_names;
     for (const auto& [tool, chance] : dict_ref(a, "tools").items()) tool_names.push_back(tool_name(tool));
-    std::string blocked_text = gate.body;
-    if (hunted)
-      blocked_text = fmt(CARD_HUNTED, name);
-    else if (left > 0)
-      blocked_text = fmt(CARD_HIDING, name, left);
     animals.push_back(Value{{"id", id},
                             {"name", name},
-                            {"unlocked", today >= get_int(a, "unlock_day", 1)},
-                            {"available", !gate.refusal && attempts > 0 && !hunted && left == 0},
+                            {"unlocked", card.unlocked},
+                            {"available", card.available},
                             {"health", get_int(a, "health", 1)},
                             {"escape_seconds", get_int(a, "escape_seconds", 10)},
-                            {"tool_id", gate.tool_id},
-                            {"mode", gate.refusal ? std::string() : tool_mode(gate.tool_id)},
+                            {"tool_id", card.gate.tool_id},
+                            {"mode", card.gate.refusal ? std::string() : tool_mode(card.gate.tool_id)},
                             {"tool_text", join(tool_names, " / ")},
-                            {"hunted_today", hunted},
-                            {"cooldown_days_left", left},
-                            {"blocked_text", blocked_text}});
+                            {"hunted_today", card.hunted},
+                            {"cooldown_days_left", card.left},
+                            {"blocked_text", std::move(card.blocked_text)}});
   }
   const Value& inventory = dict_ref(state, "inventory");
   Value tools = Value::array({Value{{"id", "unarmed"}, {"name", tool_name("unarmed")}, {"owned", true}},

@@ -25,10 +25,11 @@
 #include <vector>
 
 #include "ui/gameplay/core/TableModule.h"
+#include "ui/gameplay/hunting/IHuntingSystem.h"
 
 namespace tv {
 
-class HuntingSystem : public TableModule<HuntingSystem>, public SectionChangeApplier {
+class HuntingSystem : public TableModule<HuntingSystem, IHuntingSystem>, public SectionChangeApplier {
  public:
   static constexpr int64_t DEFAULT_DAILY_ATTEMPTS = 1;
   static constexpr int64_t MAX_INJURY_LEVEL = 3;
@@ -66,6 +67,7 @@ class HuntingSystem : public TableModule<HuntingSystem>, public SectionChangeApp
   /// `hunting_overview`: the animal cards, the open hunt, the tools.
   Value build_snapshot(const Value& state) const override;
   const SectionReads& overview_reads() const override;
+  Value collection_snapshot(const Value& state) const override;
   /// One "hunting_change": every key replaces, then the section is normalised.
   void apply_section_change(Value& state, const Value& change) const override;
   void apply_hunting_change(Value& state, const Value& change) const { apply_section_change(state, change); }
@@ -87,6 +89,18 @@ class HuntingSystem : public TableModule<HuntingSystem>, public SectionChangeApp
     std::string title;
     std::string body;
   };
+
+  /// What an animal's card says of whether it can be hunted today.
+  struct Card {
+    Gate gate;
+    bool unlocked = false;
+    bool available = false;
+    bool hunted = false;
+    int64_t left = 0;
+    std::string blocked_text;
+  };
+  Card card_of(const Value& state, const Value& section, const Value& animal, const std::string& id,
+               const std::string& name, int64_t today, int64_t attempts) const;
 
   const Value* animal(const std::string& id) const;
   std::string animal_name(const std::string& id) const;

@@ -330,6 +330,12 @@ const SectionReads& WeatherSystem::overview_reads() const {
   return reads;
 }
 
+const SectionReads& WeatherSystem::overview_watched() const { return clock_reads(); }
+
+Value WeatherSystem::overview_watch(const Value& state) const {
+  return TimeProgressionSystem::absolute_day_from_state(state);
+}
+
 Value WeatherSystem::build_snapshot(const Value& state) const {
   const int64_t today = TimeProgressionSystem::absolute_day_from_state(state);
   std::string current = get_string(state, "weather");

@@ -42,6 +42,9 @@ class WeatherSystem : public TableModule<WeatherSystem, IWeatherSystem> {
   /// `weather_overview`.
   Value build_snapshot(const Value& state) const override;
   const SectionReads& overview_reads() const override;
+  /// Of the clock the overview reads the day alone, watched by value: most taps move only the hour.
+  const SectionReads& overview_watched() const override;
+  Value overview_watch(const Value& state) const override;
 
   // --- Days and forecasts ---------------------------------------------------------
   std::string weather_key_for_day(int64_t absolute_day) const override;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -291,6 +292,57 @@ TEST(ResourceSourceOverviewTest, MaterialEnrichmentReachesRecordsAndMaterialList
   EXPECT_EQ(compact_json(in_place), compact_json(copied));
   EXPECT_EQ(in_place_ids, copied_ids);
   EXPECT_EQ(copied_ids, (std::vector<std::string>{"ash", "bare", "rope", "unknown", "wood_bundle"}));
+}
+
+// A kept enrichment is checked where it stands: it holds while every row it
+// attached would attach the same now, whatever else of the map moved.
+TEST(ResourceSourceOverviewTest, AnEnrichedOverviewHoldsWhileWhatItAttachedStands) {
+  const Value items =
+      Value{{"wood_bundle",
+             {{"sources", Value::array({Value{{"source_id", "s"}}})}, {"acquisition_state", "available"}}},
+            {"rope", {{"acquisition_state", "blocked"}}},
+            {"ash", {{"sources", "not a list"}, {"acquisition_state", "exhausted"}}},
+            {"salt", {{"acquisition_state", "available"}}}};
+  const Value overview =
+      Value{{"selected_recipe",
+             {{"item_id", "rope"},
+              {"materials", Value::array({Value{{"item_id", "wood_bundle"}, {"amount", 2}}})}}},
+            {"tiers", Value::array({Value::array({Value{{"item_id", "ash"}}})})},
+            {"sources", Value{{"item_id", "salt"}}}};  // a key of its own name is not visited
+  const Value enriched = R::enrich_materials(overview, items);
+  struct Case {
+    const char* name;
+    std::function<void(Value&)> move;
+    bool holds;
+  };
+  const std::vector<Case> cases = {
+      {"nothing moved", [](Value&) {}, true},
+      {"a material's rows moved", [](Value& m) { m["wood_bundle"]["sources"][0]["source_id"] = "t"; }, false},
+      {"a material's state moved", [](Value& m) { m["wood_bundle"]["acquisition_state"] = "blocked"; },
+       false},
+      {"the record's own state moved", [](Value& m) { m["rope"]["acquisition_state"] = "available"; }, false},
+      {"the record gains rows", [](Value& m) { m["rope"]["sources"] = Value::array({"r"}); }, false},
+      {"a deep record's rows that were no list become none",
+       [](Value& m) { m["ash"]["sources"] = Value::array(); }, true},
+      {"a deep record's rows become a list", [](Value& m) { m["ash"]["sources"] = Value::array({"a"}); },
+       false},
+      {"a row no record attached moved", [](Value& m) { m["salt"]["acquisition_state"] = "blocked"; }, true},
+      {"a row nobody names appears",
+       [](Value& m) {
+         m["lime"] = Value{{"acquisition_state", "locked"}};
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Value now = items;
+    c.move(now);
+    EXPECT_EQ(R::attachments_hold(enriched, now), c.holds);
+    // Holding means enriching again gives the kept record.
+    if (c.holds) {
+      EXPECT_EQ(compact_json(R::enrich_materials(overview, now)), compact_json(enriched));
+    }
+  }
 }
 
 // The batched form asks all gates at once, only for the rows the one-by-one

@@ -279,6 +279,49 @@ TEST_F(HuntingSystemTest, TheCardsOfTheDay) {
             (Value{{"id", "simple_bow"}, {"name", "简易弓"}, {"owned", false}}));
 }
 
+// The home's collection panel reads of each card what the overview says:
+// whatever stops a hunt, the few values agree with the whole card.
+TEST_F(HuntingSystemTest, ThePanelsReadOfTheCardsIsTheOverviews) {
+  auto panel_of = [](const Value& overview) {
+    Value animals = Value::array();
+    for (const Value& a : overview["animals"])
+      animals.push_back(Value{
+          {"unlocked", a["unlocked"]}, {"available", a["available"]}, {"blocked_text", a["blocked_text"]}});
+    return Value{{"daily_attempts_remaining", overview["daily_attempts_remaining"]}, {"animals", animals}};
+  };
+  struct Case {
+    const char* name;
+    std::function<void(Value&)> set;
+  };
+  const std::vector<Case> cases = {
+      {"an early day", [](Value&) {}},
+      {"the storm closes the ground", [](Value& s) { s["weather"] = "storm"; }},
+      {"the day's tracks are spent", [](Value& s) { s["hunting"]["daily_attempts_remaining"] = 0; }},
+      {"hunted today",
+       [this](Value& s) {
+         s["calendar_clock"]["absolute_day"] = 5;
+         s["hunting"] = sys.initial_state_for_day(5);
+         run(s, cmd("hunting.begin", {{"animal_id", "rabbit"}}));
+         run(s, cmd("hunting.abandon"));
+       }},
+      {"the boar hides",
+       [this](Value& s) {
+         s["calendar_clock"]["absolute_day"] = 5;
+         s["hunting"] = sys.initial_state_for_day(5);
+         s["inventory"]["simple_spear"] = 1;
+         run(s, cmd("hunting.begin", {{"animal_id", "boar"}}));
+         run(s, cmd("hunting.abandon"));
+         s["calendar_clock"]["absolute_day"] = 7;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Value s = state(3);
+    c.set(s);
+    EXPECT_EQ(compact_json(sys.collection_snapshot(s)), compact_json(panel_of(sys.build_snapshot(s))));
+  }
+}
+
 TEST_F(HuntingSystemTest, TheTrackRefreshPaysOnlyForAWatchedAd) {
   Value s = state();
   auto refresh = [&](const std::string& id) {
