@@ -214,7 +214,7 @@ class UIStyle {
   static constexpr Color COLOR_VILLAGE_OCCUPATION_CHIP = Color::hex(0xF3E2B8);
   /// The village maps' drawn ground, in its painter's pigments: the earth (north, south), sand and scrub,
   /// cracks, the lanes (their edge, the ruts), the fields (a greener strip, sprouts, ridges), the rammed
-  /// walls, the stakes and the trees' leaves.
+  /// walls with their coping, the stakes, the trees' leaves, and the stones and grass tufts.
   static constexpr Color COLOR_VILLAGE_GROUND_EARTH_NORTH = Color::hex(0x8F7652);
   static constexpr Color COLOR_VILLAGE_GROUND_EARTH_SOUTH = Color::hex(0xA88759);
   static constexpr Color COLOR_VILLAGE_GROUND_SAND = Color::hex(0xC2A474);
@@ -228,8 +228,11 @@ class UIStyle {
   static constexpr Color COLOR_VILLAGE_GROUND_SPROUT = Color::hex(0x5E7030);
   static constexpr Color COLOR_VILLAGE_GROUND_RIDGE = Color::hex(0x5E4A2A);
   static constexpr Color COLOR_VILLAGE_GROUND_RAMMED = Color::hex(0xB08A5E);
+  static constexpr Color COLOR_VILLAGE_GROUND_COPING = Color::hex(0x5A4A3A);
   static constexpr Color COLOR_VILLAGE_GROUND_STAKE = Color::hex(0x5A3E2A);
   static constexpr Color COLOR_VILLAGE_GROUND_LEAVES = Color::hex(0x3E4A2C);
+  static constexpr Color COLOR_VILLAGE_GROUND_STONES = Color::hex(0x8E8474);
+  static constexpr Color COLOR_VILLAGE_GROUND_GRASS = Color::hex(0x7A7A44);
   /// The construction effect's sparks (a completion) and dust (a start).
   static constexpr Color COLOR_VILLAGE_FX_SPARK{1.0f, 0.86f, 0.45f, 0.95f};
   static constexpr Color COLOR_VILLAGE_FX_DUST{0.72f, 0.6f, 0.42f, 0.7f};
