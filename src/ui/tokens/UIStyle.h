@@ -79,9 +79,32 @@ class UIStyle {
   static constexpr Color COLOR_FARM_PROGRESS_ASH = Color::hex(0x8C6F4F);
   static constexpr Color COLOR_FARM_ACTION_PANEL{0.1f, 0.07f, 0.04f, 0.9f};
 
+  // --- plain colours, scrims and shades every page shares ------------------------------
+  /// White words, and the modulate that leaves a control or a picture as drawn (no tint).
+  static constexpr Color COLOR_WHITE{1, 1, 1, 1};
+  static constexpr Color COLOR_NO_TINT = COLOR_WHITE;
+  /// No tint, faded out: where a control's fade in starts and its fade out ends.
+  static constexpr Color COLOR_FADED = COLOR_NO_TINT.with_alpha(0);
+  /// Nothing at all: a box with no fill, a veil or a mask before it darkens.
+  static constexpr Color COLOR_CLEAR{0, 0, 0, 0};
+  /// A black page (behind a video, before the story's first words).
+  static constexpr Color COLOR_BLACK{0, 0, 0, 1};
+  /// The black scrims behind a popup: the page shows through at 28 %, at 22 % deep, at 45 % soft.
+  static constexpr Color COLOR_SCRIM = COLOR_BLACK.with_alpha(0.72f);
+  static constexpr Color COLOR_SCRIM_DEEP = COLOR_BLACK.with_alpha(0.78f);
+  static constexpr Color COLOR_SCRIM_SOFT = COLOR_BLACK.with_alpha(0.55f);
+  /// The brown scrims: the popups' own dim (PopupShell's), and the warmer one of the field's, the
+  /// defence's and the tech tree's popups.
+  static constexpr Color COLOR_POPUP_DIM{0.05f, 0.035f, 0.02f, 0.62f};
+  static constexpr Color COLOR_SCRIM_WARM{0.05f, 0.03f, 0.02f, 0.72f};
+  /// A light black shade over a picture, so the words on it read.
+  static constexpr Color COLOR_PICTURE_SHADE = COLOR_BLACK.with_alpha(0.12f);
+
   // --- story, quest, ending and venture pages ----------------------------------------
   /// The ink wash behind white words laid over a picture (a scene card's tag, title and caption).
   static constexpr Color COLOR_SCENE_VEIL{0.08f, 0.065f, 0.045f, 0.62f};
+  /// The story action popup's brown scrim.
+  static constexpr Color COLOR_STORY_ACTION_SCRIM{0.12f, 0.08f, 0.05f, 0.74f};
 
   // --- market pages (the square, the grain market, the store, the orders, the pawn shop) ---
   static constexpr Color COLOR_MARKET_BG = Color::hex(0x1B140F);
@@ -128,6 +151,10 @@ class UIStyle {
   /// A quantity slider's filled track and its locked words.
   static constexpr Color COLOR_MARKET_SLIDER_FILL = Color::hex(0x9A8A3C);
   static constexpr Color COLOR_MARKET_SLIDER_MUTED = Color::hex(0x8C7A5E);
+  /// The faint black veil over a page's hero picture, and the warm glow an entry the route pointed at
+  /// swells to.
+  static constexpr Color COLOR_MARKET_HERO_VEIL = COLOR_BLACK.with_alpha(0.08f);
+  static constexpr Color COLOR_MARKET_ENTRY_GLOW{1.22f, 1.13f, 0.88f, 1.f};
 
   // --- village build page: the dark workshop under the map ---
   /// The page behind its bands.
@@ -152,7 +179,7 @@ class UIStyle {
   static constexpr Color COLOR_BUILD_PAGE_HERO_VEIL{0.18f, 0.1f, 0.04f, 0.22f};
   static constexpr Color COLOR_BUILD_PAGE_HERO_TITLE = Color::hex(0xF3DB93);
   /// The dim behind the build guide's pages.
-  static constexpr Color COLOR_BUILD_PAGE_GUIDE_DIM{0, 0, 0, 0.76f};
+  static constexpr Color COLOR_BUILD_PAGE_GUIDE_DIM = COLOR_BLACK.with_alpha(0.76f);
   /// A building's name plate on the map: its line, and the chosen one's glow.
   static constexpr Color COLOR_BUILD_PAGE_PLATE{0.09f, 0.065f, 0.045f, 0.9f};
   static constexpr Color COLOR_BUILD_PAGE_PLATE_LINE{0.45f, 0.33f, 0.22f, 0.7f};
@@ -165,6 +192,10 @@ class UIStyle {
   static constexpr Color COLOR_BUILD_PAGE_INFO{0.08f, 0.06f, 0.04f, 0.92f};
   /// The material popup's summary: a pale paper on which the red of what is short still reads.
   static constexpr Color COLOR_BUILD_PAGE_SUMMARY = Color::hex(0xFFF1C9);
+  /// A building at work on the map swells to this warm tint and back; one whose picture changed eases in
+  /// from this faint look.
+  static constexpr Color COLOR_BUILD_PAGE_WORK_PULSE{1.16f, 1.08f, 0.88f, 1};
+  static constexpr Color COLOR_BUILD_PAGE_CHANGE_FROM = COLOR_NO_TINT.with_alpha(0.35f);
 
   // --- village overview, its map and popup, and the construction effect ---
   /// The overview's dark frame round its page: its line and its shadow.
@@ -178,12 +209,40 @@ class UIStyle {
   /// hover's or the press's strength), and the map's drag hint.
   static constexpr Color COLOR_VILLAGE_PLATE = Color::hex(0xFFF1C9);
   static constexpr Color COLOR_VILLAGE_PLACE_GLOW{0.84f, 0.64f, 0.25f, 1};
-  static constexpr Color COLOR_VILLAGE_MAP_HINT{1, 1, 1, 1};
+  static constexpr Color COLOR_VILLAGE_MAP_HINT = COLOR_WHITE;
   /// An occupation's chip in the village popup.
   static constexpr Color COLOR_VILLAGE_OCCUPATION_CHIP = Color::hex(0xF3E2B8);
+  /// The village maps' drawn ground, in its painter's pigments: the earth (north, south), sand and scrub,
+  /// cracks, the lanes (their edge, the ruts), the fields (a greener strip, sprouts, ridges), the rammed
+  /// walls with their coping, the stakes, the trees' leaves, and the stones and grass tufts.
+  static constexpr Color COLOR_VILLAGE_GROUND_EARTH_NORTH = Color::hex(0x8F7652);
+  static constexpr Color COLOR_VILLAGE_GROUND_EARTH_SOUTH = Color::hex(0xA88759);
+  static constexpr Color COLOR_VILLAGE_GROUND_SAND = Color::hex(0xC2A474);
+  static constexpr Color COLOR_VILLAGE_GROUND_SCRUB = Color::hex(0x6E5A3C);
+  static constexpr Color COLOR_VILLAGE_GROUND_CRACK = Color::hex(0x6A553A);
+  static constexpr Color COLOR_VILLAGE_GROUND_LANE = Color::hex(0xCDB283);
+  static constexpr Color COLOR_VILLAGE_GROUND_LANE_EDGE = Color::hex(0x6E573A);
+  static constexpr Color COLOR_VILLAGE_GROUND_RUT = Color::hex(0xB59A6C);
+  static constexpr Color COLOR_VILLAGE_GROUND_FIELD = Color::hex(0x7A6238);
+  static constexpr Color COLOR_VILLAGE_GROUND_FIELD_GREEN = Color::hex(0x6E7A3A);
+  static constexpr Color COLOR_VILLAGE_GROUND_SPROUT = Color::hex(0x5E7030);
+  static constexpr Color COLOR_VILLAGE_GROUND_RIDGE = Color::hex(0x5E4A2A);
+  static constexpr Color COLOR_VILLAGE_GROUND_RAMMED = Color::hex(0xB08A5E);
+  static constexpr Color COLOR_VILLAGE_GROUND_COPING = Color::hex(0x5A4A3A);
+  static constexpr Color COLOR_VILLAGE_GROUND_STAKE = Color::hex(0x5A3E2A);
+  static constexpr Color COLOR_VILLAGE_GROUND_LEAVES = Color::hex(0x3E4A2C);
+  static constexpr Color COLOR_VILLAGE_GROUND_STONES = Color::hex(0x8E8474);
+  static constexpr Color COLOR_VILLAGE_GROUND_GRASS = Color::hex(0x7A7A44);
   /// The construction effect's sparks (a completion) and dust (a start).
   static constexpr Color COLOR_VILLAGE_FX_SPARK{1.0f, 0.86f, 0.45f, 0.95f};
   static constexpr Color COLOR_VILLAGE_FX_DUST{0.72f, 0.6f, 0.42f, 0.7f};
+  /// The effect's ring round the building (its opacity moves).
+  static constexpr Color COLOR_VILLAGE_FX_RING{1.0f, 0.78f, 0.34f, 1.0f};
+  /// The village popup's warm shade over the page, and the deeper one behind its help; the glow of the
+  /// recruit button a route asked to show.
+  static constexpr Color COLOR_VILLAGE_POPUP_SHADE{0.16f, 0.09f, 0.04f, 0.48f};
+  static constexpr Color COLOR_VILLAGE_HELP_SHADE = COLOR_VILLAGE_POPUP_SHADE.with_alpha(0.58f);
+  static constexpr Color COLOR_VILLAGE_FOCUS_GLOW{1.28f, 1.18f, 0.92f, 1};
 
   // --- workshop page (its art is not packaged: dark wood boards in a gold frame) ---------
   static constexpr Color COLOR_WORKSHOP_BG = Color::hex(0x1F1610);
@@ -209,6 +268,10 @@ class UIStyle {
   static constexpr Color COLOR_WORKSHOP_TRACK = Color::hex(0x453322);
   /// The "精良" quality's blue.
   static constexpr Color COLOR_WORKSHOP_EXCELLENT = Color::hex(0x2E5E8C);
+  /// A dimmed recipe icon, a lapsed queue slot's card, and the red flash of a material that is short.
+  static constexpr Color COLOR_WORKSHOP_ICON_DIM{0.55f, 0.55f, 0.55f, 1.f};
+  static constexpr Color COLOR_WORKSHOP_LAPSED_TINT{0.85f, 0.8f, 0.75f, 1.f};
+  static constexpr Color COLOR_WORKSHOP_SHORT_FLASH{1.f, 0.5f, 0.4f, 1.f};
 
   // --- hunting page (its meadow is drawn; these lie over it) ------------------------------
   static constexpr Color COLOR_HUNTING_STATUS_BAR{0.08f, 0.06f, 0.04f, 0.6f};
@@ -236,7 +299,7 @@ class UIStyle {
   /// The grey a place not yet reached is drawn in.
   static constexpr Color COLOR_MAP_LOCKED_TINT{0.6f, 0.6f, 0.6f, 0.7f};
   /// The dimmer behind the station's card.
-  static constexpr Color COLOR_MAP_MODAL_DIM{0, 0, 0, 0.55f};
+  static constexpr Color COLOR_MAP_MODAL_DIM = COLOR_SCRIM_SOFT;
   /// The campfire's glow on the journey.
   static constexpr Color COLOR_MAP_CAMPFIRE{1.0f, 0.78f, 0.32f, 1};
   // --- people pages (role book, quest journal, formation, tea house, defence) ---
@@ -271,10 +334,10 @@ class UIStyle {
   static constexpr Color COLOR_ROLE_CHIP_JOB{0.5f, 0.42f, 0.28f, 0.8f};
   static constexpr Color COLOR_ROLE_CHIP_OTHER{0.5f, 0.4f, 0.3f, 0.5f};
   /// Words on a dark or coloured fill, and a box with no fill (a ring, a frame).
-  static constexpr Color COLOR_PEOPLE_WHITE{1, 1, 1, 1};
-  static constexpr Color COLOR_PEOPLE_CLEAR{0, 0, 0, 0};
+  static constexpr Color COLOR_PEOPLE_WHITE = COLOR_WHITE;
+  static constexpr Color COLOR_PEOPLE_CLEAR = COLOR_CLEAR;
   /// The dark cover behind a popup of these pages.
-  static constexpr Color COLOR_PEOPLE_POPUP_DIM{0, 0, 0, 0.55f};
+  static constexpr Color COLOR_PEOPLE_POPUP_DIM = COLOR_SCRIM_SOFT;
   /// The quest journal: its cover over the page, the active tab's words, a pressed red button's
   /// words, a turned-off arrow, and the done badge of a finished quest.
   static constexpr Color COLOR_QUEST_MASK{0.08f, 0.05f, 0.03f, 0.72f};
@@ -285,8 +348,8 @@ class UIStyle {
   static constexpr Color COLOR_QUEST_DONE_BADGE = Color::hex(0x52623B);
   /// The defence page: its popups' covers, the slots' and works' paper, a locked work's tint, the
   /// banners' subtitle and flashes, and the gate at night drawn where no picture ships.
-  static constexpr Color COLOR_DEFENCE_RESULT_DIM{0.05f, 0.03f, 0.02f, 0.5f};
-  static constexpr Color COLOR_DEFENCE_CHOICE_DIM{0.05f, 0.03f, 0.02f, 0.55f};
+  static constexpr Color COLOR_DEFENCE_RESULT_DIM = COLOR_SCRIM_WARM.with_alpha(0.5f);
+  static constexpr Color COLOR_DEFENCE_CHOICE_DIM = COLOR_SCRIM_WARM.with_alpha(0.55f);
   static constexpr Color COLOR_DEFENCE_SLOT_PAPER = Color::hex(0xE8D09F);
   static constexpr Color COLOR_DEFENCE_SLOT_HOVER = Color::hex(0xF1DCAD);
   static constexpr Color COLOR_DEFENCE_SLOT_PRESSED = Color::hex(0xD7B97E);
@@ -308,8 +371,8 @@ class UIStyle {
   static constexpr Color COLOR_LEDGER_TAG_PLAIN = Color::hex(0xB7BFA4);
   static constexpr Color COLOR_LEDGER_TAG_LOCKED = Color::hex(0xA9A39A);
   static constexpr Color COLOR_LEDGER_EFFECT = Color::hex(0x2F5A2A);
-  static constexpr Color COLOR_LEDGER_VEIL{0, 0, 0, 0.72f};
-  static constexpr Color COLOR_LEDGER_POPUP_VEIL{0, 0, 0, 0.62f};
+  static constexpr Color COLOR_LEDGER_VEIL = COLOR_SCRIM;
+  static constexpr Color COLOR_LEDGER_POPUP_VEIL = COLOR_BLACK.with_alpha(0.62f);
   /// The menu's dusk over the burnt plain, drawn where its pictures are not packaged: the sky from
   /// its top down to its glow, the sun, the far and the near ridge.
   static constexpr Color COLOR_MENU_SKY_TOP = Color::hex(0x1B1510);
@@ -318,16 +381,16 @@ class UIStyle {
   static constexpr Color COLOR_MENU_RIDGE_FAR = Color::hex(0x4A2E1E);
   static constexpr Color COLOR_MENU_RIDGE_NEAR = Color::hex(0x2A1C14);
   /// White words on the save dialogs' red stamp.
-  static constexpr Color COLOR_SAVE_STAMP_TEXT{1, 1, 1, 1};
+  static constexpr Color COLOR_SAVE_STAMP_TEXT = COLOR_WHITE;
   /// The hunting ground's clear boxes (the hot zones over the drawn dial), and the health bar's
   /// warm flash at a hit and its rest.
-  static constexpr Color COLOR_HUNTING_CLEAR{0, 0, 0, 0};
+  static constexpr Color COLOR_HUNTING_CLEAR = COLOR_CLEAR;
   static constexpr Color COLOR_HUNTING_HIT_FLASH{1.f, 0.7f, 0.4f, 1.f};
-  static constexpr Color COLOR_HUNTING_HIT_REST{1, 1, 1, 1};
+  static constexpr Color COLOR_HUNTING_HIT_REST = COLOR_NO_TINT;
   /// The workshop's craft button while it is shut: its face and its words greyed; open, untinted.
   static constexpr Color COLOR_WORKSHOP_CRAFT_SHUT{0.55f, 0.55f, 0.55f, 1.f};
   static constexpr Color COLOR_WORKSHOP_CRAFT_SHUT_TEXT{0.7f, 0.7f, 0.7f, 1.f};
-  static constexpr Color COLOR_WORKSHOP_CRAFT_OPEN{1, 1, 1, 1};
+  static constexpr Color COLOR_WORKSHOP_CRAFT_OPEN = COLOR_NO_TINT;
 
   // --- tech tree page (its frames are not packaged: dark boards in the stage's colour) ---
   static constexpr Color COLOR_TECH_GOLD = Color::hex(0xE7C77A);  ///< titles and figures on the dark page
@@ -358,6 +421,13 @@ class UIStyle {
   static constexpr Color COLOR_TECH_NODE_SELECTED_FILL = Color::hex(0x4A3418);
   static constexpr Color COLOR_TECH_NODE_DISC = Color::hex(0x5A4127);
   static constexpr Color COLOR_TECH_NODE_OUTLINE = Color::hex(0x1A120B);
+  /// A node's icon while it is shut or cannot be paid for, and the warm glow a node swells to when its
+  /// research starts; the drawer's glow after a command went through.
+  static constexpr Color COLOR_TECH_NODE_ICON_DIM{0.72f, 0.68f, 0.59f, 0.88f};
+  static constexpr Color COLOR_TECH_NODE_IGNITION{1.36f, 1.14f, 0.72f, 1.f};
+  static constexpr Color COLOR_TECH_DRAWER_GLOW{1.18f, 1.08f, 0.78f, 1.f};
+  /// The help popup's brown words.
+  static constexpr Color COLOR_TECH_HELP_BROWN = Color::hex(0x6D4C23);
 
   // --- Guides and role book --------------------------------------------------------
   /// The first-session guide: its scrim, the gold glow round its frame, and the frame's fill.
@@ -409,7 +479,7 @@ class UIStyle {
   /// The press area over the recipe paper, touched and pressed; nothing at rest.
   static constexpr Color COLOR_COOKING_PAPER_HOVER{1.f, 0.85f, 0.5f, 0.10f};
   static constexpr Color COLOR_COOKING_PAPER_PRESSED{1.f, 0.75f, 0.4f, 0.18f};
-  static constexpr Color COLOR_COOKING_NONE{0, 0, 0, 0};
+  static constexpr Color COLOR_COOKING_NONE = COLOR_CLEAR;
   /// The main button's red wood.
   static constexpr Color COLOR_COOKING_ACTION{0.5f, 0.18f, 0.08f, 0.85f};
   /// The hearth's glow, and its tint as the heat is held and through a quick cook.
@@ -450,7 +520,7 @@ class UIStyle {
   /// The wash over the whole page, the header's band and the shade over the hero's picture.
   static constexpr Color COLOR_COUNCIL_WASH{0.1f, 0.07f, 0.04f, 0.35f};
   static constexpr Color COLOR_COUNCIL_HEADER{0.12f, 0.085f, 0.05f, 0.92f};
-  static constexpr Color COLOR_COUNCIL_HERO_SHADE{0, 0, 0, 0.16f};
+  static constexpr Color COLOR_COUNCIL_HERO_SHADE = COLOR_BLACK.with_alpha(0.16f);
   /// A chosen option's light paper, and an option under the finger.
   static constexpr Color COLOR_COUNCIL_CHOSEN = Color::hex(0xEEDFB9);
   static constexpr Color COLOR_COUNCIL_OPTION_PRESSED{0.2f, 0.12f, 0.05f, 0.12f};
@@ -470,7 +540,7 @@ class UIStyle {
   static constexpr Color COLOR_XINHUO_TITLE_GLOW = Color::hex(0x1FF2FF);
   static constexpr Color COLOR_XINHUO_BODY = Color::hex(0xCFFBFF);
   static constexpr Color COLOR_XINHUO_PRESSED_TEXT = Color::hex(0x8CEEFF);
-  static constexpr Color COLOR_XINHUO_HOVER_TEXT{1, 1, 1, 1};
+  static constexpr Color COLOR_XINHUO_HOVER_TEXT = COLOR_WHITE;
   static constexpr Color COLOR_XINHUO_CONFIRM_PULSE{1.0f, 1.2f, 1.25f, 1.0f};
   /// The announcement's dark veil, its panel where the frame picture is missing, and the confirm's teal
   /// (its opacity by state).
@@ -480,7 +550,7 @@ class UIStyle {
   /// The library: its dim's black (at the popup's own opacity), its system line, a locked entry's
   /// grey-brown tint, and an entry's status by tone (available, owned or claimed, short or blocked, any
   /// other).
-  static constexpr Color COLOR_XINHUO_LIBRARY_DIM{0, 0, 0, 1};
+  static constexpr Color COLOR_XINHUO_LIBRARY_DIM = COLOR_BLACK;
   static constexpr Color COLOR_XINHUO_SYSTEM_LINE = Color::hex(0x9FE8EE);
   static constexpr Color COLOR_XINHUO_LOCKED_TINT{0.55f, 0.5f, 0.44f, 0.72f};
   static constexpr Color COLOR_XINHUO_STATUS_AVAILABLE = Color::hex(0x2C4825);
@@ -501,8 +571,8 @@ class UIStyle {
 
   // --- Farm: the farm field, its plots, tools, dew bottle and popups ---
   /// The dims behind the result card and the seed dialog.
-  static constexpr Color COLOR_FARM_RESULT_DIM{0.05f, 0.03f, 0.02f, 0.55f};
-  static constexpr Color COLOR_FARM_SEED_DIM{0.05f, 0.03f, 0.02f, 0.6f};
+  static constexpr Color COLOR_FARM_RESULT_DIM = COLOR_SCRIM_WARM.with_alpha(0.55f);
+  static constexpr Color COLOR_FARM_SEED_DIM = COLOR_SCRIM_WARM.with_alpha(0.6f);
   /// A plot's name plate, a locked tool's tint, an empty tool slot's, and a dew button that cannot act.
   static constexpr Color COLOR_FARM_PLOT_PLATE{0.12f, 0.08f, 0.04f, 0.72f};
   static constexpr Color COLOR_FARM_TOOL_LOCKED{0.72f, 0.66f, 0.6f, 1.f};
@@ -567,7 +637,7 @@ class UIStyle {
   /// Words on the red stamp, and a labour button's words while it is shut; white under a finger.
   static constexpr Color COLOR_HUB_POPUP_STAMP_TEXT = Color::hex(0xF7E7C4);
   static constexpr Color COLOR_HUB_POPUP_LABOR_SHUT_TEXT = Color::hex(0xF0DFC0);
-  static constexpr Color COLOR_HUB_POPUP_TEXT_LIT{1, 1, 1, 1};
+  static constexpr Color COLOR_HUB_POPUP_TEXT_LIT = COLOR_WHITE;
   /// A labour card's last line: alert red (a bonus, or why it is shut), else brown.
   static constexpr Color COLOR_HUB_LABOR_SUB_ALERT{0.65f, 0.24f, 0.14f, 1};
   static constexpr Color COLOR_HUB_LABOR_SUB{0.5f, 0.3f, 0.15f, 1};
@@ -578,6 +648,76 @@ class UIStyle {
   static constexpr Color COLOR_HUB_GROUND = Color::hex(0x4A3424);
   static constexpr Color COLOR_HUB_GROUND_DEEP = Color::hex(0x1E140D);
   static constexpr Color COLOR_HUB_GROUND_SEAM{0.09f, 0.06f, 0.04f, 0.45f};
+  /// The result popup's brown scrim and the warm breath of its confirm button.
+  static constexpr Color COLOR_HUB_RESULT_SCRIM{0.11f, 0.07f, 0.04f, 0.74f};
+  static constexpr Color COLOR_HUB_RESULT_CONFIRM_PULSE{1.05f, 1.0f, 0.95f, 1};
+  /// The faint light of the day over the scene: wet (a storm coming, the relief rain), drought, fair.
+  static constexpr Color COLOR_HUB_LIGHT_WET{0.18f, 0.25f, 0.31f, 0.07f};
+  static constexpr Color COLOR_HUB_LIGHT_DROUGHT{0.92f, 0.48f, 0.17f, 0.05f};
+  static constexpr Color COLOR_HUB_LIGHT_FAIR{0.92f, 0.70f, 0.38f, 0.04f};
+  /// The ink a page or a scene changes through (its opacity moves).
+  static constexpr Color COLOR_TRANSITION_INK{0.075f, 0.055f, 0.04f, 0.78f};
+  /// The HUD's dark bar, its faint buttons and tabs, and the warm tint of a link under the pointer.
+  static constexpr Color COLOR_HUD_BAR{0.07f, 0.05f, 0.035f, 0.72f};
+  static constexpr Color COLOR_HUD_BUTTON{0.05f, 0.04f, 0.03f, 0.18f};
+  static constexpr Color COLOR_HUD_TAB = COLOR_HUD_BUTTON.with_alpha(0.34f);
+  static constexpr Color COLOR_HUD_LINK_GLOW{1.14f, 1.1f, 0.98f, 1};
+  /// The gossip feed's paper, and the green a falling price's badge is tinted.
+  static constexpr Color COLOR_GOSSIP_PAPER = Color::hex(0xF3DEB2);
+  static constexpr Color COLOR_GOSSIP_FALL = Color::hex(0x5E7C52);
+  /// A row of the day's changes: its pale paper and its line.
+  static constexpr Color COLOR_DAILY_CHANGE_ROW{0.929f, 0.847f, 0.682f, 0.92f};
+  static constexpr Color COLOR_DAILY_CHANGE_ROW_LINE{0.553f, 0.42f, 0.29f, 0.7f};
+  /// The red flash of a source row that cannot be taken now.
+  static constexpr Color COLOR_REFUSED_FLASH{1.f, 0.55f, 0.45f, 1.f};
+  /// The resource ledger: its scrim, and its lines' words by tone (good, bad, plain).
+  static constexpr Color COLOR_RESOURCE_LEDGER_SCRIM{0.06f, 0.04f, 0.02f, 0.74f};
+  static constexpr Color COLOR_RESOURCE_LEDGER_GOOD = Color::hex(0x3F6134);
+  static constexpr Color COLOR_RESOURCE_LEDGER_BAD = Color::hex(0x8E281C);
+  static constexpr Color COLOR_RESOURCE_LEDGER_NORMAL = Color::hex(0x3B2A1A);
+
+  // --- Shared widgets: the kit's boards, the action button, the ad entry, the resource chip, the
+  // rest-day transition, the privacy shield ---
+  /// The dark wood board and the inner card of the kit's papers, each with its line.
+  static constexpr Color COLOR_PAPER_WOOD = Color::hex(0x3A2A1E);
+  static constexpr Color COLOR_PAPER_WOOD_LINE = Color::hex(0x8A6A3E);
+  static constexpr Color COLOR_PAPER_INNER_CARD = Color::hex(0xE8CFA0);
+  static constexpr Color COLOR_PAPER_INNER_CARD_LINE = Color::hex(0x8A6339);
+  /// An action button: words on a filled stamp, its title's outline, the tints of its picture under a
+  /// finger and pressed, and the "关键" tag of an objective with its outline.
+  static constexpr Color COLOR_ACTION_ON_FILL = Color::hex(0xFFF4E2);
+  static constexpr Color COLOR_ACTION_TITLE_OUTLINE = Color::hex(0x4B2E16);
+  static constexpr Color COLOR_ACTION_PICTURE_HOVER{0.98f, 0.90f, 0.72f, 1};
+  static constexpr Color COLOR_ACTION_PICTURE_PRESSED{0.80f, 0.70f, 0.55f, 1};
+  static constexpr Color COLOR_ACTION_OBJECTIVE_TAG = Color::hex(0x8B6914);
+  static constexpr Color COLOR_ACTION_OBJECTIVE_TAG_OUTLINE = Color::hex(0xFFF0C0);
+  /// The ad entry: its ink plate, its words (bright, quiet, gold under a finger) and its warm pulse.
+  static constexpr Color COLOR_AD_PLATE{0.1f, 0.075f, 0.05f, 0.94f};
+  static constexpr Color COLOR_AD_TEXT = Color::hex(0xF2DDA6);
+  static constexpr Color COLOR_AD_TEXT_MUTED = Color::hex(0xB99F6C);
+  static constexpr Color COLOR_AD_GOLD_BRIGHT = Color::hex(0xE8C96A);
+  static constexpr Color COLOR_AD_PULSE{1.08f, 1.05f, 0.95f, 1.f};
+  /// A resource chip's glyph disc for water.
+  static constexpr Color COLOR_CHIP_WATER = Color::hex(0x4F7284);
+  /// The rest-day transition: the sky from night to dawn, the ground, the sun, the ink clouds (fading as
+  /// they roll) and the dawn dust (from and to).
+  static constexpr Color COLOR_REST_SKY_NIGHT = Color::hex(0x2F3A55);
+  static constexpr Color COLOR_REST_SKY_DAWN = Color::hex(0xF0B868);
+  static constexpr Color COLOR_REST_GROUND = Color::hex(0x6B4A2E);
+  static constexpr Color COLOR_REST_SUN{1.f, 0.86f, 0.55f, 0.95f};
+  static constexpr Color COLOR_REST_INK_CLOUD{0.05f, 0.04f, 0.035f, 0.55f};
+  static constexpr Color COLOR_REST_DUST{1.f, 0.85f, 0.5f, 0.9f};
+  static constexpr Color COLOR_REST_DUST_END{1.f, 0.6f, 0.3f, 0.f};
+  /// The shield over the page while privacy is asked: the popups' brown, deeper.
+  static constexpr Color COLOR_PRIVACY_SHIELD = COLOR_POPUP_DIM.with_alpha(0.72f);
+
+  // --- Kit gallery: its courtyard (sky, ground, house wall) and the dusk behind its particles ---
+  static constexpr Color COLOR_GALLERY_SKY_TOP = Color::hex(0xC9A46A);
+  static constexpr Color COLOR_GALLERY_SKY_LOW = Color::hex(0xE4C48C);
+  static constexpr Color COLOR_GALLERY_GROUND = Color::hex(0xA9865A);
+  static constexpr Color COLOR_GALLERY_WALL = Color::hex(0xB89468);
+  static constexpr Color COLOR_GALLERY_DUSK_TOP = Color::hex(0x2A1E16);
+  static constexpr Color COLOR_GALLERY_DUSK_LOW = Color::hex(0x6B4A2E);
 
   // --- sizes (pixels of the 1080 x 1920 page) --------------------------------------
   static constexpr int PAGE_WIDTH = 1080;

@@ -14,7 +14,14 @@
 namespace tv::ui {
 namespace {
 
-constexpr gfx::Color PLAIN{1, 1, 1, 1};
+constexpr gfx::Color PLAIN = UIStyle::COLOR_NO_TINT;
+constexpr gfx::Color GOLD = UIStyle::COLOR_GRAIN_GOLD;
+constexpr gfx::Color GOLD_BRIGHT = UIStyle::COLOR_AD_GOLD_BRIGHT;
+constexpr gfx::Color INK_BG = UIStyle::COLOR_AD_PLATE;
+constexpr gfx::Color TEXT_MAIN = UIStyle::COLOR_AD_TEXT;
+constexpr gfx::Color TEXT_SUB = UIStyle::COLOR_AD_TEXT_MUTED;
+constexpr gfx::Color SEAL_RED = UIStyle::COLOR_STAMP_RED;
+constexpr gfx::Color PULSE_TINT = UIStyle::COLOR_AD_PULSE;
 
 // Inner parts must not take the press from the button.
 template <class T>

@@ -34,13 +34,6 @@ namespace tv::ui {
 
 class AdRewardEntryButton : public gfx::Button {
  public:
-  static constexpr gfx::Color GOLD = gfx::Color::hex(0xD4AF37);
-  static constexpr gfx::Color GOLD_BRIGHT = gfx::Color::hex(0xE8C96A);
-  static constexpr gfx::Color INK_BG{0.1f, 0.075f, 0.05f, 0.94f};
-  static constexpr gfx::Color TEXT_MAIN = gfx::Color::hex(0xF2DDA6);
-  static constexpr gfx::Color TEXT_SUB = gfx::Color::hex(0xB99F6C);
-  static constexpr gfx::Color SEAL_RED = gfx::Color::hex(0xC83A2E);
-  static constexpr gfx::Color PULSE_TINT{1.08f, 1.05f, 0.95f, 1.f};
   static constexpr double PULSE_HALF_SECONDS = 0.7;
   static constexpr float REGULAR_HEIGHT = 108;
   static constexpr float COMPACT_HEIGHT = 72;

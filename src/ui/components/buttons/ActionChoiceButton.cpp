@@ -17,6 +17,7 @@
 #include "engine/gfx/VBoxContainer.h"
 #include "engine/gfx/Viewport.h"
 #include "ui/audio/AudioManagerClass.h"
+#include "ui/components/kit/ButtonLook.h"
 #include "ui/components/kit/PaperPanel.h"
 #include "ui/components/kit/StandInIcons.h"
 #include "ui/tokens/UIStyle.h"
@@ -29,7 +30,7 @@ using gfx::Rect2;
 using gfx::Side;
 using gfx::Vec2;
 
-const Color ON_FILL = Color::hex(0xFFF4E2);  // words on a filled stamp
+const Color ON_FILL = UIStyle::COLOR_ACTION_ON_FILL;
 
 // ============================================================================
 // Tables
@@ -302,16 +303,12 @@ void ActionChoiceButton::_apply_type_style() {
   if (custom) {
     const gfx::StyleBox box = PaperPanel::margined(
         PaperPanel::picture_or(custom_texture_path, 24, 14, 0, gfx::StyleBoxEmpty{}), 24, 14);
-    set_style(gfx::ButtonState::Normal, box);
-    set_style(gfx::ButtonState::Hover, PaperPanel::tinted(box, {0.98f, 0.90f, 0.72f, 1}, false));
-    set_style(gfx::ButtonState::Pressed, PaperPanel::tinted(box, {0.80f, 0.70f, 0.55f, 1}, false));
-    set_style(gfx::ButtonState::Disabled, box);
+    ButtonLook::uniform(box)
+        .hover(PaperPanel::tinted(box, UIStyle::COLOR_ACTION_PICTURE_HOVER, false))
+        .pressed(PaperPanel::tinted(box, UIStyle::COLOR_ACTION_PICTURE_PRESSED, false))
+        .apply(this);
   } else {
-    const std::string f = stamp_family();
-    set_style(gfx::ButtonState::Normal, UIStyle::stamp_btn_style(f));
-    set_style(gfx::ButtonState::Hover, UIStyle::stamp_btn_style(f + "_hover"));
-    set_style(gfx::ButtonState::Pressed, UIStyle::stamp_btn_style(f + "_pressed"));
-    set_style(gfx::ButtonState::Disabled, UIStyle::stamp_btn_style("disabled"));
+    ButtonLook::stamp(stamp_family()).apply(this);
   }
   if (hide_content) return;
 
@@ -383,7 +380,7 @@ void ActionChoiceButton::_apply_type_style() {
   if (locked) detail_color = UIStyle::COLOR_DISABLED;
   title_->set_font(readable_font ? UIStyle::sans_bold_font() : UIStyle::kaiti_title_font(), title_size);
   title_->set_color(title_color);
-  title_->set_outline(outline, Color::hex(0x4B2E16));
+  title_->set_outline(outline, UIStyle::COLOR_ACTION_TITLE_OUTLINE);
   // The arrow on a filled stamp takes its words' colour: red on red cannot be seen.
   arrow_label_->set_color(filled && !locked ? title_color : UIStyle::COLOR_FAMINE_RED);
   desc_->set_font(UIStyle::serif_regular_font(), desc_size);
@@ -440,8 +437,8 @@ void ActionChoiceButton::rebuild_objective() {
   }
   if (!is_objective || disabled() || !is_inside_tree()) return;
   auto* frame = add_child(std::make_unique<gfx::Panel>("ObjectiveFrame"));
-  frame->set_style(PaperPanel::board({.fill = {0, 0, 0, 0},
-                                      .border = Color::hex(0xD4AF37),
+  frame->set_style(PaperPanel::board({.fill = UIStyle::COLOR_CLEAR,
+                                      .border = UIStyle::COLOR_GRAIN_GOLD,
                                       .border_width = 3,
                                       .hollow = true,
                                       .radius = 14,
@@ -461,8 +458,8 @@ void ActionChoiceButton::rebuild_objective() {
 
   auto* tag = add_child(std::make_unique<gfx::Label>("关键", "ObjectiveTag"));
   tag->set_font(UIStyle::sans_bold_font(), 14);
-  tag->set_color(Color::hex(0x8B6914));
-  tag->set_outline(2, Color::hex(0xFFF0C0));
+  tag->set_color(UIStyle::COLOR_ACTION_OBJECTIVE_TAG);
+  tag->set_outline(2, UIStyle::COLOR_ACTION_OBJECTIVE_TAG_OUTLINE);
   tag->set_autowrap(false);
   tag->set_h_align(gfx::HAlign::Left);  // measured by its text, so its box can fit it
   tag->set_v_align(gfx::VAlign::Center);

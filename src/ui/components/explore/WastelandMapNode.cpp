@@ -105,8 +105,8 @@ void WastelandMapNode::setup(const Value& data, const std::string& current_node_
   station_->set_visible(R::flag(node_data_, "stationed"));
 
   const bool locked = R::text(node_data_, "status") == "locked";
-  set_modulate(locked ? UIStyle::COLOR_MAP_LOCKED_TINT : Color{1, 1, 1, 1});
-  ring_->set_self_modulate(selected_ ? UIStyle::COLOR_GRAIN_GOLD : Color{1, 1, 1, 1});
+  set_modulate(locked ? UIStyle::COLOR_MAP_LOCKED_TINT : UIStyle::COLOR_NO_TINT);
+  ring_->set_self_modulate(selected_ ? UIStyle::COLOR_GRAIN_GOLD : UIStyle::COLOR_NO_TINT);
   if (scale_tween_) scale_tween_->kill();
   const float target = selected_ ? 1.04f : 1.f;
   scale_tween_ = create_tween();

@@ -143,7 +143,7 @@ void FarmToolBar::unregister_all() {
 void FarmToolBar::fill(Slot& slot, const Value& entry) {
   const bool locked = get_string(entry, "state", "available") == "locked";
   slot.button->set_disabled(false);
-  slot.button->set_modulate(locked ? LOCKED_TINT : gfx::Color{1, 1, 1, 1});
+  slot.button->set_modulate(locked ? LOCKED_TINT : UIStyle::COLOR_NO_TINT);
   const std::string icon = get_string(entry, "icon");
   // A picture that fails to load keeps the one the slot already shows.
   if (gfx::TextureRef tex = icon.empty() ? nullptr : UIStyle::load_texture(icon)) slot.icon->set_picture(tex);

@@ -107,14 +107,14 @@ void SuihuaBottleBar::setup(const Value& data) {
   command_ = data.contains("command") && data["command"].is_object() ? data["command"] : Value::object();
   can_accelerate_ = get_bool(data, "can_accelerate");
   refusal_ = get_string(data, "status", "当前选中地块暂不能催生");
-  accelerate_->set_modulate(can_accelerate_ ? gfx::Color{1, 1, 1, 1} : UIStyle::COLOR_FARM_DEW_OFF);
+  accelerate_->set_modulate(can_accelerate_ ? UIStyle::COLOR_NO_TINT : UIStyle::COLOR_FARM_DEW_OFF);
   accelerate_->set_text(get_string(data, "accelerate_label", "滴露催熟"));
   ad_ = data.contains("ad") && data["ad"].is_object() ? data["ad"] : Value::object();
   placement_ = get_string(ad_, "placement_id", DEFAULT_PLACEMENT);
   exposed_ = false;
   const bool ad_visible = get_bool(ad_, "visible");
   ad_button_->set_visible(ad_visible);
-  ad_button_->set_modulate(get_bool(ad_, "available") ? gfx::Color{1, 1, 1, 1} : UIStyle::COLOR_FARM_DEW_OFF);
+  ad_button_->set_modulate(get_bool(ad_, "available") ? UIStyle::COLOR_NO_TINT : UIStyle::COLOR_FARM_DEW_OFF);
   ad_button_->set_text("▶ " + get_string(ad_, "label", "看广告补满岁华露"));
   if (get_bool(ad_, "available") && ad_visible) check_exposure();
 }

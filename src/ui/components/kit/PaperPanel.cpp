@@ -23,8 +23,8 @@ gfx::StyleBox PaperPanel::style_of(PaperKind kind) {
     case PaperKind::Ledger:
       return UIStyle::ledger_card_style();
     case PaperKind::Wood:
-      return board({.fill = gfx::Color::hex(0x3A2A1E),
-                    .border = gfx::Color::hex(0x8A6A3E),
+      return board({.fill = UIStyle::COLOR_PAPER_WOOD,
+                    .border = UIStyle::COLOR_PAPER_WOOD_LINE,
                     .border_width = 3,
                     .radius = 12,
                     .margin = 12});
@@ -123,8 +123,8 @@ gfx::StyleBox PaperPanel::dialog(float content_margin) {
 }
 
 gfx::StyleBoxFlat PaperPanel::inner_card(bool highlighted) {
-  return board({.fill = gfx::Color::hex(0xE8CFA0),
-                .border = highlighted ? UIStyle::COLOR_GRAIN_GOLD : gfx::Color::hex(0x8A6339),
+  return board({.fill = UIStyle::COLOR_PAPER_INNER_CARD,
+                .border = highlighted ? UIStyle::COLOR_GRAIN_GOLD : UIStyle::COLOR_PAPER_INNER_CARD_LINE,
                 .border_width = 2,
                 .radius = 6,
                 .margin = UIStyle::CARD_PADDING,

@@ -24,6 +24,7 @@
 
 #include "engine/core/Signal.h"
 #include "engine/gfx/Control.h"
+#include "ui/tokens/UIStyle.h"
 
 namespace tv::gfx {
 class Button;
@@ -36,7 +37,7 @@ namespace tv::ui {
 class PopupShell : public gfx::Control {
  public:
   /// The kit's dim: the page under a popup, darkened in its own brown.
-  static constexpr gfx::Color DIM_COLOR{0.05f, 0.035f, 0.02f, 0.62f};
+  static constexpr gfx::Color DIM_COLOR = UIStyle::COLOR_POPUP_DIM;
 
   explicit PopupShell(std::string name, gfx::Color dim = DIM_COLOR, std::string dim_name = "Dim");
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/gfx/Control.h"
+#include "ui/tokens/UIStyle.h"
 
 namespace tv::ui {
 
@@ -21,7 +22,7 @@ class HoldingUnlockFrame : public gfx::Control {
   static constexpr float DASH = 13.f;
   static constexpr float GAP = 8.f;
   static constexpr float LINE_WIDTH = 2.f;
-  static constexpr gfx::Color INK = gfx::Color::hex(0x553A28);
+  static constexpr gfx::Color INK = UIStyle::COLOR_MUD_WALL;
 
   HoldingUnlockFrame();
 

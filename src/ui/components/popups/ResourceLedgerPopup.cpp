@@ -113,7 +113,7 @@ Color ResourceLedgerPopup::tone_color(std::string_view tone) {
 // ============================================================================
 
 ResourceLedgerPopup::ResourceLedgerPopup()
-    : KitWidget("ResourceLedgerPopup", Color{0.06f, 0.04f, 0.02f, 0.74f}) {
+    : KitWidget("ResourceLedgerPopup", UIStyle::COLOR_RESOURCE_LEDGER_SCRIM) {
   // A press beside the panel, the crosses and the back key close it.
   set_dim_dismisses(true);
   dismissed.connect(this, [this] { close(); });

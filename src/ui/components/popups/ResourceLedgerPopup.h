@@ -24,6 +24,7 @@
 #include "engine/gfx/Control.h"
 #include "ui/components/kit/KitWidget.h"
 #include "ui/components/kit/PopupShell.h"
+#include "ui/tokens/UIStyle.h"
 
 namespace tv::gfx {
 class Button;
@@ -41,9 +42,9 @@ class StandInIcon;
 
 class ResourceLedgerPopup : public KitWidget<PopupShell> {
  public:
-  static constexpr gfx::Color TONE_GOOD = gfx::Color::hex(0x3F6134);
-  static constexpr gfx::Color TONE_BAD = gfx::Color::hex(0x8E281C);
-  static constexpr gfx::Color TONE_NORMAL = gfx::Color::hex(0x3B2A1A);
+  static constexpr gfx::Color TONE_GOOD = UIStyle::COLOR_RESOURCE_LEDGER_GOOD;
+  static constexpr gfx::Color TONE_BAD = UIStyle::COLOR_RESOURCE_LEDGER_BAD;
+  static constexpr gfx::Color TONE_NORMAL = UIStyle::COLOR_RESOURCE_LEDGER_NORMAL;
   static constexpr const char* DEFAULT_TITLE = "明细";
   static constexpr const char* DEFAULT_TOTAL_LABEL = "合计";
   static constexpr float LIST_HEIGHT_RATIO = 0.42f;

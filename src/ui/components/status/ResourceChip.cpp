@@ -54,7 +54,7 @@ int scaled(int v, bool mobile) { return mobile ? int(v * 0.88) : v; }
 
 // A glyph disc coloured by what the quantity is: water blue, money gold, risk red, else stamp red.
 gfx::Color glyph_color(std::string_view icon_text) {
-  if (icon_text == "水") return gfx::Color::hex(0x4F7284);
+  if (icon_text == "水") return UIStyle::COLOR_CHIP_WATER;
   for (std::string_view coin : {"铜", "铜钱", "钱", "文", "银", "银两", "银子", "现银", "金", "金子", "黄金"})
     if (icon_text == coin) return UIStyle::COLOR_GRAIN_GOLD;
   return UIStyle::COLOR_STAMP_RED;

@@ -47,7 +47,7 @@ float phase(double t, double delay, double length) {
 // ============================================================================
 
 StoryActionPopup::StoryActionPopup()
-    : KitWidget(NODE_NAME, Color{0.12f, 0.08f, 0.05f, DIM_ALPHA}, "Backdrop"),
+    : KitWidget(NODE_NAME, UIStyle::COLOR_STORY_ACTION_SCRIM, "Backdrop"),
       badge_color_(UIStyle::COLOR_STAMP_RED) {
   set_z_index(80);
   // Hidden, it lets every press through; shown, the popup itself takes them (see apply_view).
@@ -76,7 +76,7 @@ StoryActionPopup::StoryActionPopup()
   badge_->set_mouse_filter(gfx::MouseFilter::Ignore);
   badge_label_ = badge_->make_child<gfx::Label>("行动", "BadgeLabel");
   badge_label_->set_font(UIStyle::sans_bold_font(), 28);
-  badge_label_->set_color({1, 1, 1, 1});
+  badge_label_->set_color(UIStyle::COLOR_WHITE);
   badge_label_->set_mouse_filter(gfx::MouseFilter::Ignore);
   title_ = title_row->make_child<gfx::Label>("", "TitleLabel");
   title_->set_font(UIStyle::brush_title_font(), 48);
@@ -100,7 +100,7 @@ StoryActionPopup::StoryActionPopup()
   confirm_ = column->make_child<gfx::Button>("知道了", "ConfirmBtn");
   confirm_->set_font(UIStyle::sans_bold_font(), 32);
   confirm_->set_custom_minimum_size({0, UIStyle::BUTTON_HEIGHT});
-  ButtonLook::kind("primary").text({1, 1, 1, 1}).apply(confirm_);
+  ButtonLook::kind("primary").text(UIStyle::COLOR_WHITE).apply(confirm_);
   confirm_->pressed.connect(this, [this] {
     const std::string id = action_id_;
     if (!id.empty()) action_confirmed.emit(id);
@@ -188,10 +188,10 @@ void StoryActionPopup::apply_view(const Value& data) {
   GuideTargetRegistry::widgets().register_target(guide_ids::RESULT_CARD, confirm_);
   hiding_ = false;
   t_ = 0.0;
-  set_modulate({1, 1, 1, 1});
+  set_modulate(UIStyle::COLOR_NO_TINT);
   set_mouse_filter(gfx::MouseFilter::Stop);
   body_->set_visible_ratio(0.f);
-  confirm_->set_modulate({1, 1, 1, 0});
+  confirm_->set_modulate(UIStyle::COLOR_FADED);
   show();
 }
 
@@ -206,23 +206,24 @@ void StoryActionPopup::_process(double delta) {
     const float k = phase(t_, 0.0, HIDE_SECONDS);
     const float cubic = k * k * k;
     card_->set_scale({1.f - cubic, 1.f - cubic});
-    card_->set_modulate({1, 1, 1, 1.f - phase(t_, 0.0, HIDE_SECONDS * 0.8)});
-    set_modulate({1, 1, 1, 1.f - k});
+    card_->set_modulate(UIStyle::COLOR_NO_TINT.with_alpha(1.f - phase(t_, 0.0, HIDE_SECONDS * 0.8)));
+    set_modulate(UIStyle::COLOR_NO_TINT.with_alpha(1.f - k));
     if (k >= 1.f) {
       hiding_ = false;
       hide();
     }
     return;
   }
-  backdrop_->set_color({0.12f, 0.08f, 0.05f, DIM_ALPHA * phase(t_, 0.0, APPEAR_DIM_SECONDS)});
+  backdrop_->set_color(UIStyle::COLOR_STORY_ACTION_SCRIM.with_alpha(UIStyle::COLOR_STORY_ACTION_SCRIM.a *
+                                                                    phase(t_, 0.0, APPEAR_DIM_SECONDS)));
   const float s = 0.96f + 0.04f * ease_out_back(phase(t_, 0.0, APPEAR_CARD_SECONDS));
   card_->set_scale({s, s});
-  card_->set_modulate({1, 1, 1, phase(t_, 0.0, APPEAR_DIM_SECONDS)});
+  card_->set_modulate(UIStyle::COLOR_NO_TINT.with_alpha(phase(t_, 0.0, APPEAR_DIM_SECONDS)));
   if (body_->visible_ratio() < 1.f)
     body_->set_visible_ratio(phase(t_, BODY_REVEAL_DELAY_SECONDS, BODY_REVEAL_SECONDS));
   const float confirm = phase(t_, CONFIRM_REVEAL_DELAY_SECONDS, CONFIRM_REVEAL_SECONDS);
   if (confirm < 1.f) {
-    confirm_->set_modulate({1, 1, 1, std::max(confirm, confirm_->modulate().a)});
+    confirm_->set_modulate(UIStyle::COLOR_NO_TINT.with_alpha(std::max(confirm, confirm_->modulate().a)));
   } else {
     // The confirm button breathes warm and back.
     const double pulse = std::fmod(t_ - CONFIRM_REVEAL_DELAY_SECONDS - CONFIRM_REVEAL_SECONDS, 1.6);
@@ -242,7 +243,7 @@ void StoryActionPopup::hide_popup() {
 
 void StoryActionPopup::finish_reveal() {
   body_->set_visible_ratio(1.f);
-  confirm_->set_modulate({1, 1, 1, 1});
+  confirm_->set_modulate(UIStyle::COLOR_NO_TINT);
 }
 
 // ============================================================================

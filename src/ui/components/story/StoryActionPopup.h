@@ -48,7 +48,6 @@ class StoryActionPopup : public KitWidget<PopupShell> {
   static constexpr double CONFIRM_REVEAL_DELAY_SECONDS = 0.08;
   static constexpr double CONFIRM_REVEAL_SECONDS = 0.12;
   static constexpr double HIDE_SECONDS = 0.12;
-  static constexpr float DIM_ALPHA = 0.74f;
   static constexpr const char* BODY_COLOR = "#3E2A1F";
 
   StoryActionPopup();

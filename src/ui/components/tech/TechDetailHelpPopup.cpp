@@ -19,7 +19,7 @@ namespace tv::ui {
 
 namespace {
 
-const gfx::Color BROWN = gfx::Color::hex(0x6D4C23);
+const gfx::Color BROWN = UIStyle::COLOR_TECH_HELP_BROWN;
 
 gfx::Button* card_button(gfx::Control* parent, const char* text, const char* name) {
   auto* b = parent->make_child<gfx::Button>(text, name);
@@ -31,7 +31,7 @@ gfx::Button* card_button(gfx::Control* parent, const char* text, const char* nam
 }  // namespace
 
 TechDetailHelpPopup::TechDetailHelpPopup()
-    : KitWidget("TechDetailHelpPopup", gfx::Color{0.05f, 0.03f, 0.02f, 0.72f}, "Scrim") {
+    : KitWidget("TechDetailHelpPopup", UIStyle::COLOR_SCRIM_WARM, "Scrim") {
   set_dim_dismisses(true);
   dismissed.connect(this, [this] { closed.emit(); });
   // The card takes its texts' height, centred; taps beside it fall through to the backdrop.

@@ -53,11 +53,12 @@ class DawnRevealArt : public gfx::Control {
     const int bands = 12;
     for (int i = 0; i < bands; ++i) {
       const float t = float(i) / float(bands);
-      const Color c = Color::lerp(Color::hex(0x2F3A55), Color::hex(0xF0B868), float(i) / float(bands - 1));
+      const Color c = Color::lerp(UIStyle::COLOR_REST_SKY_NIGHT, UIStyle::COLOR_REST_SKY_DAWN,
+                                  float(i) / float(bands - 1));
       cv.draw_rect({0, std::floor(s.y * t * 0.7f), s.x, std::ceil(s.y * 0.7f / bands) + 1}, c);
     }
-    cv.draw_rect({0, s.y * 0.7f, s.x, s.y * 0.3f}, Color::hex(0x6B4A2E));
-    cv.draw_circle({s.x * 0.5f, s.y * 0.7f}, 120, Color{1.f, 0.86f, 0.55f, 0.95f});
+    cv.draw_rect({0, s.y * 0.7f, s.x, s.y * 0.3f}, UIStyle::COLOR_REST_GROUND);
+    cv.draw_circle({s.x * 0.5f, s.y * 0.7f}, 120, UIStyle::COLOR_REST_SUN);
     cv.set_material(nullptr);
   }
 
@@ -82,7 +83,9 @@ class InkCloudArt : public gfx::FrameSprite {
       const float x = std::fmod(s.x * (0.1f + 0.11f * float(i)) + roll * s.x * 0.35f, s.x + 200.f) - 100.f;
       const float y = s.y * (0.18f + 0.05f * float(i % 3));
       const float r = 90.f + 30.f * float(i % 4);
-      cv.draw_circle({x, y}, r, Color{0.05f, 0.04f, 0.035f, 0.55f * (1.f - roll * 0.6f)});
+      cv.draw_circle(
+          {x, y}, r,
+          UIStyle::COLOR_REST_INK_CLOUD.with_alpha(UIStyle::COLOR_REST_INK_CLOUD.a * (1.f - roll * 0.6f)));
     }
   }
 };
@@ -129,8 +132,8 @@ void RestDayTransition::build() {
   dust.size_start = 10;
   dust.size_end = 2;
   dust.emission_radius = 300;
-  dust.color_start = {1.f, 0.85f, 0.5f, 0.9f};
-  dust.color_end = {1.f, 0.6f, 0.3f, 0.f};
+  dust.color_start = UIStyle::COLOR_REST_DUST;
+  dust.color_end = UIStyle::COLOR_REST_DUST_END;
   dust_->set_params(dust);
   dust_->set_mouse_filter(gfx::MouseFilter::Ignore);
 
@@ -215,7 +218,7 @@ void RestDayTransition::play_transition(int64_t next_day, std::string_view phase
   ink_clouds_->set_frame(0);
   dust_->set_emitting(false);
   static_cast<DawnRevealArt*>(dawn_reveal_)->set_progress(0);
-  set_modulate({1, 1, 1, 1});
+  set_modulate(UIStyle::COLOR_NO_TINT);
   show();
   set_mouse_filter(gfx::MouseFilter::Stop);
   apply_layout();

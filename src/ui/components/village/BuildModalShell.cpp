@@ -19,7 +19,7 @@
 namespace tv::ui {
 
 BuildModalShell::BuildModalShell(std::string name, float dim_alpha, std::string close_tip)
-    : PopupShell(std::move(name), gfx::Color{0, 0, 0, dim_alpha}) {
+    : PopupShell(std::move(name), UIStyle::COLOR_BLACK.with_alpha(dim_alpha)) {
   card_ = add_child(std::make_unique<gfx::PanelContainer>("Card"));
   card_->set_style(PaperPanel::margined(
       PaperPanel::parchment(UIStyle::COLOR_GRAIN_GOLD, UIStyle::COLOR_CARD_PAPER, 0), 30, 24, 28));
@@ -72,7 +72,7 @@ void BuildModalShell::_process(double) {
 }
 
 void BuildModalShell::play_entrance() {
-  card_->set_modulate(gfx::Color{1, 1, 1, 0});
+  card_->set_modulate(UIStyle::COLOR_FADED);
   card_->set_scale({0.94f, 0.94f});
   gfx::Tween::Ref t = card_->create_tween();
   t->set_parallel(true);

@@ -19,7 +19,7 @@ using gfx::Vec2;
 
 namespace {
 constexpr float DEG = 3.14159265f / 180.f;
-constexpr Color RING_TINT{1.0f, 0.78f, 0.34f, 1.0f};
+constexpr Color RING_TINT = UIStyle::COLOR_VILLAGE_FX_RING;
 }  // namespace
 
 ConstructionActionFX::ConstructionActionFX() : Control("ConstructionActionFX") {
@@ -72,7 +72,7 @@ void ConstructionActionFX::reset_parts() {
   for (gfx::Control* c : {worker_, mallet_, emblem_, static_cast<gfx::Control*>(label_)}) {
     if (c == nullptr) continue;
     c->hide();
-    c->set_modulate(Color{1, 1, 1, 0});
+    c->set_modulate(UIStyle::COLOR_FADED);
     c->set_scale({1, 1});
   }
   if (worker_ != nullptr) worker_->set_position({0, 0});

@@ -88,7 +88,7 @@ gfx::Button* VillageArt::button(gfx::Control* parent, const std::string& name, c
         .apply(b);
     return b;
   }
-  const gfx::Color text_color = kind == "red" ? gfx::Color{1, 1, 1, 1} : UIStyle::COLOR_INK;
+  const gfx::Color text_color = kind == "red" ? UIStyle::COLOR_WHITE : UIStyle::COLOR_INK;
   ButtonLook::of(padded(UIStyle::popup_button_style(kind == "red" ? "red" : "yellow")))
       .text(text_color)
       .disabled_text(text_color)

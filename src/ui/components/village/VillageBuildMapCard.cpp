@@ -351,9 +351,10 @@ void VillageBuildMapCard::rebuild_hotspots() {
       bar(button, "BuildProgress", 1.0, std::clamp(progress, 0.0, 1.0), UIStyle::COLOR_GRAIN_GOLD, 8);
       gfx::Tween::Ref pulse = button->create_tween();
       pulse->set_loops(0);
-      pulse->tween_property(button, gfx::ControlProperty::Modulate, Color{1.16f, 1.08f, 0.88f, 1}, 0.75)
+      pulse
+          ->tween_property(button, gfx::ControlProperty::Modulate, UIStyle::COLOR_BUILD_PAGE_WORK_PULSE, 0.75)
           .set_trans(gfx::Trans::Sine);
-      pulse->tween_property(button, gfx::ControlProperty::Modulate, Color{1, 1, 1, 1}, 0.75)
+      pulse->tween_property(button, gfx::ControlProperty::Modulate, UIStyle::COLOR_NO_TINT, 0.75)
           .set_trans(gfx::Trans::Sine);
     }
     button->pressed.connect(this, [this, id] {
@@ -366,7 +367,7 @@ void VillageBuildMapCard::rebuild_hotspots() {
     const bool changed = seen != seen_states_.end() && seen->second != state;
     seen_states_[id] = state;
     if (changed) {
-      button->set_modulate(Color{1, 1, 1, 0.35f});
+      button->set_modulate(UIStyle::COLOR_BUILD_PAGE_CHANGE_FROM);
       button->set_scale({0.92f, 0.92f});
       gfx::Tween::Ref t = button->create_tween();
       t->set_parallel(true);

@@ -31,8 +31,8 @@ using R = ViewReads;
 
 namespace {
 
-constexpr Color SHADE{0.16f, 0.09f, 0.04f, 0.48f};
-constexpr Color HELP_SHADE{0.16f, 0.09f, 0.04f, 0.58f};
+constexpr Color SHADE = UIStyle::COLOR_VILLAGE_POPUP_SHADE;
+constexpr Color HELP_SHADE = UIStyle::COLOR_VILLAGE_HELP_SHADE;
 
 std::string icon(const char* file) { return std::string(VillageManagementPopup::ASSET_ROOT) + file; }
 
@@ -321,7 +321,7 @@ void VillageManagementPopup::render_risk() {
                                         .margin = 4}));
     KitText::add(badge, TextRole::Tag, word, "SeverityWord")
         ->sized(px(20))
-        ->tinted(Color{1, 1, 1, 1})
+        ->tinted(UIStyle::COLOR_WHITE)
         ->set_h_align(gfx::HAlign::Center);
   }
   close_ = footer_button(footer_, "CloseFooterButton", "关闭", false, float(px(72)));
@@ -340,8 +340,8 @@ void VillageManagementPopup::apply_focus() {
     if (recruit_ != b) return;
     scroll_->ensure_control_visible(b);
     b->grab_focus();
-    b->set_modulate(Color{1.28f, 1.18f, 0.92f, 1});
-    b->create_tween()->tween_property(b, gfx::ControlProperty::Modulate, Color{1, 1, 1, 1}, 0.7);
+    b->set_modulate(UIStyle::COLOR_VILLAGE_FOCUS_GLOW);
+    b->create_tween()->tween_property(b, gfx::ControlProperty::Modulate, UIStyle::COLOR_NO_TINT, 0.7);
   });
 }
 

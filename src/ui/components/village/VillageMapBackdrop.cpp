@@ -23,24 +23,24 @@ namespace {
 constexpr float DENSITY = 0.5f;
 
 // The painter's palette: the pigments of the drawn ground, not colours of the page's controls.
-const Color EARTH_NORTH = Color::hex(0x8F7652);
-const Color EARTH_SOUTH = Color::hex(0xA88759);
-const Color SAND = Color::hex(0xC2A474);
-const Color SCRUB = Color::hex(0x6E5A3C);
-const Color CRACK = Color::hex(0x6A553A);
-const Color LANE = Color::hex(0xCDB283);
-const Color LANE_EDGE = Color::hex(0x6E573A);
-const Color RUT = Color::hex(0xB59A6C);
-const Color FIELD = Color::hex(0x7A6238);
-const Color FIELD_GREEN = Color::hex(0x6E7A3A);
-const Color SPROUT = Color::hex(0x5E7030);
-const Color RIDGE = Color::hex(0x5E4A2A);
-const Color RAMMED = Color::hex(0xB08A5E);
-const Color COPING = COPING;
-const Color STAKE = Color::hex(0x5A3E2A);
-const Color LEAVES = Color::hex(0x3E4A2C);
-const Color STONES = STONES;
-const Color GRASS = GRASS;
+const Color EARTH_NORTH = UIStyle::COLOR_VILLAGE_GROUND_EARTH_NORTH;
+const Color EARTH_SOUTH = UIStyle::COLOR_VILLAGE_GROUND_EARTH_SOUTH;
+const Color SAND = UIStyle::COLOR_VILLAGE_GROUND_SAND;
+const Color SCRUB = UIStyle::COLOR_VILLAGE_GROUND_SCRUB;
+const Color CRACK = UIStyle::COLOR_VILLAGE_GROUND_CRACK;
+const Color LANE = UIStyle::COLOR_VILLAGE_GROUND_LANE;
+const Color LANE_EDGE = UIStyle::COLOR_VILLAGE_GROUND_LANE_EDGE;
+const Color RUT = UIStyle::COLOR_VILLAGE_GROUND_RUT;
+const Color FIELD = UIStyle::COLOR_VILLAGE_GROUND_FIELD;
+const Color FIELD_GREEN = UIStyle::COLOR_VILLAGE_GROUND_FIELD_GREEN;
+const Color SPROUT = UIStyle::COLOR_VILLAGE_GROUND_SPROUT;
+const Color RIDGE = UIStyle::COLOR_VILLAGE_GROUND_RIDGE;
+const Color RAMMED = UIStyle::COLOR_VILLAGE_GROUND_RAMMED;
+const Color COPING = UIStyle::COLOR_VILLAGE_GROUND_COPING;
+const Color STAKE = UIStyle::COLOR_VILLAGE_GROUND_STAKE;
+const Color LEAVES = UIStyle::COLOR_VILLAGE_GROUND_LEAVES;
+const Color STONES = UIStyle::COLOR_VILLAGE_GROUND_STONES;
+const Color GRASS = UIStyle::COLOR_VILLAGE_GROUND_GRASS;
 const Color BARE_WOOD = UIStyle::COLOR_OLD_WOOD;
 const Color INK = UIStyle::COLOR_INK;
 

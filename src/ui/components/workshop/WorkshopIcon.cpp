@@ -40,7 +40,7 @@ void WorkshopIcon::set_icon(const std::string& path, const std::string& label, c
 }
 
 void WorkshopIcon::set_dimmed(bool dimmed, gfx::Color tint) {
-  set_modulate(dimmed ? tint : gfx::Color{1, 1, 1, 1});
+  set_modulate(dimmed ? tint : UIStyle::COLOR_NO_TINT);
 }
 
 void WorkshopIcon::set_disc_color(gfx::Color c) { glyph_->set_disc_color(c); }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/gfx/Control.h"
+#include "ui/tokens/UIStyle.h"
 
 namespace tv::ui {
 
@@ -21,7 +22,7 @@ class WorkshopIcon : public gfx::Control {
   /// `key` is empty), else the first character of `label`.
   void set_icon(const std::string& path, const std::string& label, const std::string& key = "");
   /// Tints the picture or the disc (a short material, a locked node).
-  void set_dimmed(bool dimmed, gfx::Color tint = {0.55f, 0.55f, 0.55f, 1.f});
+  void set_dimmed(bool dimmed, gfx::Color tint = UIStyle::COLOR_WORKSHOP_ICON_DIM);
   void set_disc_color(gfx::Color c);
   void set_glyph_size(int size);
   bool shows_picture() const;

@@ -70,7 +70,7 @@ void WorkshopMaterialItem::setup(const Value& data) {
                                               : short_number(have) + "/" + short_number(need));
   // The danger text's red: the stamp's brighter red reads too faint on the card's paper.
   amount_->set_color(have >= need ? UIStyle::COLOR_LIFE_GREEN : UIStyle::COLOR_FAMINE_RED);
-  hint_->set_modulate({1, 1, 1, 1});
+  hint_->set_modulate(UIStyle::COLOR_NO_TINT);
   if (gap <= 0) {
     hint_->hide();
     set_default_cursor_shape(gfx::CursorShape::Arrow);
@@ -107,8 +107,8 @@ void WorkshopMaterialItem::_gui_input(const gfx::InputEvent& e) {
     play("blocked");
     if (hint_->is_visible()) {
       auto tween = hint_->create_tween();
-      tween->tween_property(hint_, gfx::ControlProperty::Modulate, gfx::Color{1.f, 0.5f, 0.4f, 1.f}, 0.12);
-      tween->tween_property(hint_, gfx::ControlProperty::Modulate, gfx::Color{1, 1, 1, 1}, 0.25);
+      tween->tween_property(hint_, gfx::ControlProperty::Modulate, UIStyle::COLOR_WORKSHOP_SHORT_FLASH, 0.12);
+      tween->tween_property(hint_, gfx::ControlProperty::Modulate, UIStyle::COLOR_NO_TINT, 0.25);
     }
     return;
   }

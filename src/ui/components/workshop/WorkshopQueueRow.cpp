@@ -90,7 +90,7 @@ void WorkshopQueueRow::show(const Value& queue) {
     col->set_separation(6);
     col->set_mouse_filter(gfx::MouseFilter::Ignore);
     if (state == "locked") {
-      card->set_modulate({0.85f, 0.8f, 0.75f, 1.f});
+      card->set_modulate(UIStyle::COLOR_WORKSHOP_LAPSED_TINT);
       auto* gone = KitText::add(col, TextRole::Tag, "临时工位已收", "LapsedLabel")->tinted(DIM_TEXT);
       gone->set_h_align(gfx::HAlign::Center);
       auto made = AdRewardEntryButton::create(Value{{"placement_id", SLOT_KIND},

@@ -49,8 +49,8 @@ void DailyChangePanel::apply_view(const Value& data) {
 
 void DailyChangePanel::add_row(const Value& item) {
   auto* row = list_->make_child<gfx::PanelContainer>("ChangeRow");
-  row->set_style(PaperPanel::board({.fill = Color{0.929f, 0.847f, 0.682f, 0.92f},
-                                    .border = Color{0.553f, 0.42f, 0.29f, 0.7f},
+  row->set_style(PaperPanel::board({.fill = UIStyle::COLOR_DAILY_CHANGE_ROW,
+                                    .border = UIStyle::COLOR_DAILY_CHANGE_ROW_LINE,
                                     .border_width = 2,
                                     .radius = 8,
                                     .margin_x = 16,

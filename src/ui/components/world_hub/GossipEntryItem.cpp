@@ -59,11 +59,12 @@ GossipEntryItem::Sentiment GossipEntryItem::sentiment(const std::string& key) {
 }
 
 GossipEntryItem::Impact GossipEntryItem::impact(const std::string& key) {
-  const Color white{1, 1, 1, 1};
-  if (key == "rise") return {std::string(BADGE_FOLDER) + "040_button_red.png", " 影响: 涨 ", white, white};
+  const Color plain = UIStyle::COLOR_NO_TINT, white = UIStyle::COLOR_WHITE;
+  if (key == "rise") return {std::string(BADGE_FOLDER) + "040_button_red.png", " 影响: 涨 ", plain, white};
   if (key == "fall")
-    return {std::string(BADGE_FOLDER) + "040_button_red.png", " 影响: 跌 ", Color::hex(0x5E7C52), white};
-  return {std::string(BADGE_FOLDER) + "043_button_disabled.png", " 影响: 平 ", white, UIStyle::COLOR_INK};
+    return {std::string(BADGE_FOLDER) + "040_button_red.png", " 影响: 跌 ", UIStyle::COLOR_GOSSIP_FALL,
+            white};
+  return {std::string(BADGE_FOLDER) + "043_button_disabled.png", " 影响: 平 ", plain, UIStyle::COLOR_INK};
 }
 
 GossipEntryItem::GossipEntryItem() : KitWidget("GossipEntryItem") {
@@ -132,7 +133,7 @@ void GossipEntryItem::apply_view(const Value& data) {
     sentiment_->set_color(look.text_color);
     // Without the badge picture, a pill in its colour.
     const Color pill = impact_key == "rise"   ? UIStyle::COLOR_STAMP_RED
-                       : impact_key == "fall" ? Color::hex(0x5E7C52)
+                       : impact_key == "fall" ? UIStyle::COLOR_GOSSIP_FALL
                                               : UIStyle::COLOR_CARD_PAPER_DARK;
     const gfx::StyleBox badge =
         PaperPanel::picture_or(look.badge, 6, 4, 4, UIStyle::parchment_style(UIStyle::COLOR_MUD_WALL, pill));

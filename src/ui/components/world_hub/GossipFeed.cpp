@@ -12,7 +12,7 @@ namespace tv::ui {
 using R = ViewReads;
 
 GossipFeed::GossipFeed() : KitWidget("GossipFeed") {
-  set_style(PaperPanel::parchment(UIStyle::COLOR_OLD_WOOD, gfx::Color::hex(0xF3DEB2), 20));
+  set_style(PaperPanel::parchment(UIStyle::COLOR_OLD_WOOD, UIStyle::COLOR_GOSSIP_PAPER, 20));
   auto* column = make_child<gfx::VBoxContainer>("VBox");
   column->set_separation(12);
   title_ = column->make_child<gfx::Label>(DEFAULT_TITLE, "TitleLabel");

@@ -37,7 +37,7 @@ ObjectiveBanner::ObjectiveBanner() : gfx::PanelContainer("ObjectiveBanner") {
       PaperPanel::board({.fill = UIStyle::COLOR_STAMP_RED, .radius = 6, .margin_x = 12, .margin_y = 4}));
   badge_panel->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
   badge_ =
-      KitText::add(badge_panel, TextRole::Tag, "", "BadgeLabel")->sized(22)->tinted(gfx::Color{1, 1, 1, 1});
+      KitText::add(badge_panel, TextRole::Tag, "", "BadgeLabel")->sized(22)->tinted(UIStyle::COLOR_WHITE);
   title_ = KitText::add(header, TextRole::Title, "", "TitleLabel")->sized(34);
   title_->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   title_->set_autowrap(true);
@@ -59,7 +59,7 @@ ObjectiveBanner::ObjectiveBanner() : gfx::PanelContainer("ObjectiveBanner") {
   cta_->hide();
   cta_->pressed.connect(this, [this] { on_cta(); });
   hide();
-  set_modulate({1, 1, 1, 0});
+  set_modulate(UIStyle::COLOR_FADED);
 }
 
 void ObjectiveBanner::show_active_objective(const Value& data) {
@@ -128,12 +128,12 @@ void ObjectiveBanner::set_checklist(const Value& entries) {
 
 void ObjectiveBanner::show_banner() {
   show();
-  set_modulate({1, 1, 1, 1});
+  set_modulate(UIStyle::COLOR_NO_TINT);
 }
 
 void ObjectiveBanner::hide_banner() {
   hide();
-  set_modulate({1, 1, 1, 0});
+  set_modulate(UIStyle::COLOR_FADED);
 }
 
 void ObjectiveBanner::on_cta() {

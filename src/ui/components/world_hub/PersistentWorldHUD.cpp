@@ -30,7 +30,7 @@ std::string shown(const Value& data, std::string_view key, const std::string& de
 
 // The HUD's buttons: a faint dark pill (a tab's top corners round), its gold line brighter when touched.
 gfx::StyleBoxFlat hud_button_box(bool strong, bool tab) {
-  return PaperPanel::board({.fill = Color{0.05f, 0.04f, 0.03f, tab ? 0.34f : 0.18f},
+  return PaperPanel::board({.fill = tab ? UIStyle::COLOR_HUD_TAB : UIStyle::COLOR_HUD_BUTTON,
                             .border = UIStyle::COLOR_GRAIN_GOLD.with_alpha(strong ? 0.78f : 0.36f),
                             .border_width = strong ? 2.f : 1.f,
                             .radius = 64,
@@ -48,7 +48,7 @@ void style_hud_button(gfx::Button* b, bool tab) {
 }  // namespace
 
 PersistentWorldHUD::PersistentWorldHUD(std::string name) : KitWidget(std::move(name)) {
-  set_style(PaperPanel::board({.fill = Color{0.07f, 0.05f, 0.035f, 0.72f},
+  set_style(PaperPanel::board({.fill = UIStyle::COLOR_HUD_BAR,
                                .border = UIStyle::COLOR_STORY_BORDER.with_alpha(0.8f),
                                .border_width = 2,
                                .radius = 26,
@@ -187,8 +187,8 @@ void PersistentWorldHUD::make_pressable(gfx::Label* label, Signal<>& request) {
   label->gui_input.connect(this, [&request](const gfx::InputEvent& e) {
     if (e.is_pointer_press()) request.emit();
   });
-  label->mouse_entered.connect(this, [label] { label->set_modulate({1.14f, 1.1f, 0.98f, 1}); });
-  label->mouse_exited.connect(this, [label] { label->set_modulate({1, 1, 1, 1}); });
+  label->mouse_entered.connect(this, [label] { label->set_modulate(UIStyle::COLOR_HUD_LINK_GLOW); });
+  label->mouse_exited.connect(this, [label] { label->set_modulate(UIStyle::COLOR_NO_TINT); });
 }
 
 void PersistentWorldHUD::_on_ready() { show_date(); }

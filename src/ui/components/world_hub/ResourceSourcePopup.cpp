@@ -245,8 +245,8 @@ void ResourceSourcePopup::on_row_input(const std::string& source_id, gfx::Contro
 
 void ResourceSourcePopup::show_blocked_feedback(gfx::Control* row, ActionChoiceButton* button) {
   auto tint = row->create_tween();
-  tint->tween_property(row, gfx::ControlProperty::Modulate, gfx::Color{1.f, 0.55f, 0.45f, 1.f}, 0.1);
-  tint->tween_property(row, gfx::ControlProperty::Modulate, gfx::Color{1.f, 1.f, 1.f, 1.f}, 0.25);
+  tint->tween_property(row, gfx::ControlProperty::Modulate, UIStyle::COLOR_REFUSED_FLASH, 0.1);
+  tint->tween_property(row, gfx::ControlProperty::Modulate, UIStyle::COLOR_NO_TINT, 0.25);
   const std::string title = get_string(button->action_data, "title", "这条来源");
   const std::string reason = get_string(button->action_data, "disabled_reason", "当前条件未齐");
   if (get_tree() != nullptr)

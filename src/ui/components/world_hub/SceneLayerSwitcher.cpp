@@ -36,7 +36,7 @@ constexpr std::array<LayerButton, 3> BUTTONS{{
 
 // A layer's frame: only its gold line and glow, bright on the shown layer.
 gfx::StyleBoxFlat frame_box(bool strong) {
-  return PaperPanel::board({.fill = {0, 0, 0, 0},
+  return PaperPanel::board({.fill = UIStyle::COLOR_CLEAR,
                             .border = UIStyle::COLOR_GRAIN_GOLD.with_alpha(strong ? 0.95f : 0.35f),
                             .border_width = strong ? 5.f : 2.f,
                             .hollow = true,
@@ -106,13 +106,13 @@ void SceneLayerSwitcher::build_button(size_t index, gfx::Control* row) {
     auto* art = image->make_child<SceneStandIn>(spec.stand_in, "LayerStandIn");
     art->set_full_rect();
   }
-  auto* veil = b->make_child<gfx::ColorRect>(gfx::Color{0, 0, 0, 0.12f}, "LayerVeil");
+  auto* veil = b->make_child<gfx::ColorRect>(UIStyle::COLOR_PICTURE_SHADE, "LayerVeil");
   veil->set_full_rect();
   veil->set_mouse_filter(gfx::MouseFilter::Ignore);
   auto* title = b->make_child<gfx::Label>(spec.title, "LayerTitle");
   title->set_full_rect();
   title->set_font(UIStyle::kaiti_title_font(), IDLE_TITLE_SIZE);
-  title->set_color({1, 1, 1, 1});
+  title->set_color(UIStyle::COLOR_WHITE);
   title->set_outline(6, UIStyle::COLOR_INK);
   title->set_h_align(gfx::HAlign::Center);
   title->set_v_align(gfx::VAlign::Center);

@@ -21,7 +21,7 @@ BadEndingVideoScreen::BadEndingVideoScreen() : gfx::Control("BadEndingVideoScree
   set_mouse_filter(gfx::MouseFilter::Stop);
   set_meta(RoutedScreen::OWNS_PAGE_BACK_META, true);
   set_focus_mode(gfx::FocusMode::All);
-  auto* black = make_child<gfx::ColorRect>(gfx::Color{0, 0, 0, 1}, "Backdrop");
+  auto* black = make_child<gfx::ColorRect>(UIStyle::COLOR_BLACK, "Backdrop");
   black->set_full_rect();
   black->set_mouse_filter(gfx::MouseFilter::Stop);
   // The still that stands in when no film is packaged: the kit paints the estate fallen under a red dusk,

@@ -101,14 +101,14 @@ class CourtyardScene : public gfx::Control {
     const Vec2 s = size();
     if (s.x <= 1 || s.y <= 1) return;
     const float horizon = s.y * 0.46f;
-    draw_vertical_band(cv, s.x, 0, horizon, Color::hex(0xC9A46A), Color::hex(0xE4C48C));
+    draw_vertical_band(cv, s.x, 0, horizon, UIStyle::COLOR_GALLERY_SKY_TOP, UIStyle::COLOR_GALLERY_SKY_LOW);
     std::vector<Vec2> hills{{0, horizon}};
     for (int i = 0; i <= 10; ++i)
       hills.push_back({s.x * float(i) / 10, horizon - s.y * (0.04f + 0.05f * float((i * 5) % 4) / 3)});
     hills.push_back({s.x, horizon});
-    std::vector<Color> hill_c(hills.size(), Color::hex(0x8C6F4F));
+    std::vector<Color> hill_c(hills.size(), UIStyle::COLOR_CRACKED_EARTH);
     cv.draw_polygon(hills, hill_c);
-    draw_vertical_band(cv, s.x, horizon, s.y, Color::hex(0xA9865A), UIStyle::COLOR_MUD_WALL);
+    draw_vertical_band(cv, s.x, horizon, s.y, UIStyle::COLOR_GALLERY_GROUND, UIStyle::COLOR_MUD_WALL);
     // Field rows.
     for (int i = 0; i < 7; ++i) {
       const float y = horizon + (s.y - horizon) * (0.45f + 0.075f * float(i));
@@ -116,7 +116,7 @@ class CourtyardScene : public gfx::Control {
     }
     // A walled house: wall, roof, door.
     const float hx = s.x * 0.58f, hy = horizon + s.y * 0.02f, hw = s.x * 0.34f, hh = s.y * 0.2f;
-    cv.draw_rect({hx, hy + hh * 0.35f, hw, hh * 0.65f}, Color::hex(0xB89468));
+    cv.draw_rect({hx, hy + hh * 0.35f, hw, hh * 0.65f}, UIStyle::COLOR_GALLERY_WALL);
     const Vec2 roof[3] = {
         {hx - 20, hy + hh * 0.38f}, {hx + hw / 2, hy - hh * 0.1f}, {hx + hw + 20, hy + hh * 0.38f}};
     const Color roof_c[3] = {UIStyle::COLOR_OLD_WOOD, UIStyle::COLOR_OLD_WOOD, UIStyle::COLOR_OLD_WOOD};
@@ -137,7 +137,7 @@ class SpotlightSample : public gfx::Control {
     target_ = stamp_button(
         this, "点这里", [] {}, "primary");
     target_->set_name("SpotlightTarget");
-    dim_.build(*this, Color{0, 0, 0, 0.55f});
+    dim_.build(*this, UIStyle::COLOR_SCRIM_SOFT);
   }
 
  protected:
@@ -161,8 +161,8 @@ class DuskStage : public gfx::Control {
   void draw(gfx::Canvas& cv) override {
     const Vec2 s = size();
     const Vec2 p[4] = {{0, 0}, {s.x, 0}, {s.x, s.y}, {0, s.y}};
-    const Color c[4] = {Color::hex(0x2A1E16), Color::hex(0x2A1E16), Color::hex(0x6B4A2E),
-                        Color::hex(0x6B4A2E)};
+    const Color c[4] = {UIStyle::COLOR_GALLERY_DUSK_TOP, UIStyle::COLOR_GALLERY_DUSK_TOP,
+                        UIStyle::COLOR_GALLERY_DUSK_LOW, UIStyle::COLOR_GALLERY_DUSK_LOW};
     cv.draw_polygon(p, c);
   }
 };

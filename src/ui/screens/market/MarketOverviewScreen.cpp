@@ -52,7 +52,7 @@ void MarketOverviewScreen::build_page(gfx::Control* host) {
   auto* backdrop = host->add(std::make_unique<MarketArt>(R::text(view(), "hero"), "", MarketArt::Kind::Band,
                                                          MarketArt::Fit::Cover, "Backdrop"));
   backdrop->set_full_rect();
-  auto* shade = host->make_child<gfx::ColorRect>(Color{0, 0, 0, 0.12f}, "Shade");
+  auto* shade = host->make_child<gfx::ColorRect>(UIStyle::COLOR_PICTURE_SHADE, "Shade");
   shade->set_full_rect();
   shade->set_mouse_filter(gfx::MouseFilter::Ignore);
   build_top_bar(host, true);
@@ -74,8 +74,8 @@ void MarketOverviewScreen::build_page(gfx::Control* host) {
     b->set_clip_contents(true);
     b->set_tooltip_text(title + " · " + subtitle);
     ButtonLook::of(gfx::StyleBoxEmpty{})
-        .hover(PaperPanel::framed({0, 0, 0, 0}, UIStyle::COLOR_GRAIN_GOLD, 4, 14))
-        .pressed(PaperPanel::framed({0, 0, 0, 0}, UIStyle::COLOR_MARKET_GOLD, 5, 14))
+        .hover(PaperPanel::framed(UIStyle::COLOR_CLEAR, UIStyle::COLOR_GRAIN_GOLD, 4, 14))
+        .pressed(PaperPanel::framed(UIStyle::COLOR_CLEAR, UIStyle::COLOR_MARKET_GOLD, 5, 14))
         .apply(b);
     b->set_focus_style(gfx::StyleBoxEmpty{});
     auto* front = b->add(std::make_unique<MarketArt>(R::text(entry, "art"), title, MarketArt::Kind::Band,
@@ -141,7 +141,7 @@ void MarketOverviewScreen::press_entry(gfx::Button* button, const std::string& r
   entry_tween_->tween_property(button, gfx::ControlProperty::Scale, Vec2{0.97f, 0.97f}, 0.10)
       .set_trans(gfx::Trans::Quad)
       .set_ease(gfx::Ease::Out);
-  entry_tween_->tween_property(button, gfx::ControlProperty::Modulate, Color{1.22f, 1.13f, 0.88f, 1.f}, 0.18)
+  entry_tween_->tween_property(button, gfx::ControlProperty::Modulate, UIStyle::COLOR_MARKET_ENTRY_GLOW, 0.18)
       .set_trans(gfx::Trans::Quad)
       .set_ease(gfx::Ease::Out);
   entry_tween_->tween_callback([this, route] {

@@ -398,7 +398,7 @@ gfx::Control* MarketPageFrame::build_hero(gfx::Control* parent, float height) {
       hero->add(std::make_unique<MarketArt>(R::text(view_, "hero"), short_title(page_id_),
                                             MarketArt::Kind::Band, MarketArt::Fit::Cover, "HeroArt"));
   picture->set_full_rect();
-  auto* veil = hero->make_child<gfx::ColorRect>(Color{0, 0, 0, 0.08f}, "Veil");
+  auto* veil = hero->make_child<gfx::ColorRect>(UIStyle::COLOR_MARKET_HERO_VEIL, "Veil");
   veil->set_full_rect();
   veil->set_mouse_filter(gfx::MouseFilter::Ignore);
   return hero;
@@ -765,7 +765,7 @@ void MarketPageFrame::play_transaction_animation(const Value& command) {
   token->set_position({vp.x * 0.44f, vp.y * 0.72f});
   token->set_size({126, 126});
   token->set_pivot_offset({63, 63});
-  token->set_modulate({1, 1, 1, 0});
+  token->set_modulate(UIStyle::COLOR_FADED);
   auto* stamp = anim_layer_->add(std::make_unique<MarketArt>(stamp_art, stamp_caption, MarketArt::Kind::Seal,
                                                              MarketArt::Fit::Contain, "Stamp"));
   stamp->set_anchors_preset(gfx::LayoutPreset::TopLeft);
@@ -773,7 +773,7 @@ void MarketPageFrame::play_transaction_animation(const Value& command) {
   stamp->set_size({vp.x * 0.28f, vp.y * 0.24f});
   stamp->set_pivot_offset({vp.x * 0.14f, vp.y * 0.12f});
   stamp->set_scale({1.65f, 1.65f});
-  stamp->set_modulate({1, 1, 1, 0});
+  stamp->set_modulate(UIStyle::COLOR_FADED);
   move_child(anim_layer_, -1);
   toast_->get_parent()->move_child(toast_, -1);
 
@@ -826,7 +826,7 @@ void MarketPageFrame::show_result(const std::string& title, const std::string& b
   toast_title_->set_color(success ? UIStyle::COLOR_MARKET_GOLD : UIStyle::COLOR_MARKET_SALMON);
   toast_body_->set_text(body);
   toast_->show();
-  toast_->set_modulate({1, 1, 1, 0});
+  toast_->set_modulate(UIStyle::COLOR_FADED);
   if (toast_tween_) toast_tween_->kill();
   toast_tween_ = create_tween();
   toast_tween_->tween_property(toast_, gfx::ControlProperty::Alpha, 1.f, 0.12);
@@ -875,7 +875,7 @@ bool MarketPageFrame::open_info_popup(const std::string& title) {
     if (auto* c = dynamic_cast<gfx::Control*>(child)) discard(c);
   info_scroll_->set_v_scroll(0);
   info_layer_->show();
-  info_layer_->set_modulate({1, 1, 1, 0});
+  info_layer_->set_modulate(UIStyle::COLOR_FADED);
   info_tween_ = create_tween();
   info_tween_->tween_property(info_layer_, gfx::ControlProperty::Alpha, 1.f, UIStyle::MOTION_CARD_IN);
   return true;
@@ -883,7 +883,7 @@ bool MarketPageFrame::open_info_popup(const std::string& title) {
 
 void MarketPageFrame::close_info_popup() {
   if (info_tween_) info_tween_->kill();
-  info_layer_->set_modulate({1, 1, 1, 1});
+  info_layer_->set_modulate(UIStyle::COLOR_NO_TINT);
   info_layer_->hide();
 }
 

@@ -53,7 +53,7 @@ PrivacyGateScreen::PrivacyGateScreen() : gfx::Control("PrivacyGateScreen") {
   set_full_rect();
   set_mouse_filter(gfx::MouseFilter::Stop);
   // The consent is answered, never dismissed: the shield leaves the back key to the menu.
-  make_child<PopupShell>("Shield", gfx::Color{0.05f, 0.035f, 0.02f, 0.72f});
+  make_child<PopupShell>("Shield", UIStyle::COLOR_PRIVACY_SHIELD);
   auto* center = make_child<gfx::CenterContainer>("Center");
   center->set_full_rect();
   center->set_mouse_filter(gfx::MouseFilter::Ignore);

@@ -19,8 +19,7 @@
 
 namespace tv::ui {
 
-StoryChronicleOverlay::StoryChronicleOverlay()
-    : PopupShell("ChronicleOverlay", gfx::Color{0.f, 0.f, 0.f, 0.78f}) {
+StoryChronicleOverlay::StoryChronicleOverlay() : PopupShell("ChronicleOverlay", UIStyle::COLOR_SCRIM_DEEP) {
   story_parts::as_overlay(this, 320);
   panel_ = make_child<gfx::PanelContainer>("ChroniclePanel");
   panel_->set_style(UIStyle::story_panel_style());

@@ -329,7 +329,7 @@ void StoryCinematicScreen::build_layout() {
   chronicle_overlay_->replay_requested.connect(this, [this](const Value& script) { replay(script); });
 
   // Fullscreen film (landscape).
-  auto* fullscreen = make_child<PopupShell>("FullscreenVideo", Color{0.f, 0.f, 0.f, 1.f});
+  auto* fullscreen = make_child<PopupShell>("FullscreenVideo", UIStyle::COLOR_BLACK);
   story_parts::as_overlay(fullscreen, 400);
   fullscreen_ = fullscreen;
   fullscreen_video_ = fullscreen_->make_child<gfx::VideoControl>("Video");

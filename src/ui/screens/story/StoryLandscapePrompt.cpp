@@ -43,8 +43,7 @@ void StoryReaderPreferences::reset() {
   if (files::exists(PATH)) files::remove_file(PATH);
 }
 
-StoryLandscapePrompt::StoryLandscapePrompt()
-    : PopupShell("LandscapePrompt", gfx::Color{0.f, 0.f, 0.f, 0.72f}) {
+StoryLandscapePrompt::StoryLandscapePrompt() : PopupShell("LandscapePrompt", UIStyle::COLOR_SCRIM) {
   story_parts::as_overlay(this, 500);
   auto* panel = story_parts::centred_panel(this, "PromptPanel", 860);
   auto* column = panel->make_child<gfx::VBoxContainer>("Column");

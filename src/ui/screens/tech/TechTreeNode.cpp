@@ -124,7 +124,7 @@ void TechTreeNode::setup(const Value& data) {
   touch_->set_tooltip_text(fmt("%s｜%s", name, line));
   icon_->set_icon(get_string(data, "icon"), name, tech_key(id_));
   const bool dim = state == "locked" || !affordable;
-  icon_->set_modulate(dim ? gfx::Color{0.72f, 0.68f, 0.59f, 0.88f} : gfx::Color{1, 1, 1, 1});
+  icon_->set_modulate(dim ? UIStyle::COLOR_TECH_NODE_ICON_DIM : UIStyle::COLOR_NO_TINT);
   frame_ = frame_for(data);
   apply_frame();
   name_->set_color(selected_ ? NAME_SELECTED : NAME);
@@ -167,10 +167,10 @@ void TechTreeNode::play_research_ignition() {
   if (anim_) anim_->kill();
   set_scale({1, 1});
   anim_ = create_tween();
-  anim_->tween_property(this, gfx::ControlProperty::Modulate, gfx::Color{1.36f, 1.14f, 0.72f, 1.f}, 0.16)
+  anim_->tween_property(this, gfx::ControlProperty::Modulate, UIStyle::COLOR_TECH_NODE_IGNITION, 0.16)
       .set_trans(gfx::Trans::Sine)
       .set_ease(gfx::Ease::Out);
-  anim_->tween_property(this, gfx::ControlProperty::Modulate, gfx::Color{1, 1, 1, 1}, 0.3)
+  anim_->tween_property(this, gfx::ControlProperty::Modulate, UIStyle::COLOR_NO_TINT, 0.3)
       .set_trans(gfx::Trans::Sine)
       .set_ease(gfx::Ease::Out);
 }
@@ -179,7 +179,7 @@ void TechTreeNode::_exit_tree() {
   if (anim_) anim_->kill();
   anim_.reset();
   set_scale({1, 1});
-  set_modulate({1, 1, 1, 1});
+  set_modulate(UIStyle::COLOR_NO_TINT);
 }
 
 }  // namespace tv::ui

@@ -706,7 +706,7 @@ void TechTreeScreen::close_drawer(bool animated) {
     drawer_->set_position({drawer_->position().x, closed_y});
     drawer_->hide();
     drawer_->set_mouse_filter(gfx::MouseFilter::Ignore);
-    drawer_->set_modulate({1, 1, 1, 1});
+    drawer_->set_modulate(UIStyle::COLOR_NO_TINT);
     return;
   }
   sliding_ = true;
@@ -721,7 +721,7 @@ void TechTreeScreen::close_drawer(bool animated) {
     if (detail_open_) return;  // reopened meanwhile
     drawer_->hide();
     drawer_->set_mouse_filter(gfx::MouseFilter::Ignore);
-    drawer_->set_modulate({1, 1, 1, 1});
+    drawer_->set_modulate(UIStyle::COLOR_NO_TINT);
   });
 }
 
@@ -751,10 +751,10 @@ void TechTreeScreen::on_action(const Value& action) {
   refresh();
   if (get_bool(result, "success")) {
     auto glow = drawer_->create_tween();
-    glow->tween_property(drawer_, gfx::ControlProperty::Modulate, gfx::Color{1.18f, 1.08f, 0.78f, 1.f}, 0.16)
+    glow->tween_property(drawer_, gfx::ControlProperty::Modulate, UIStyle::COLOR_TECH_DRAWER_GLOW, 0.16)
         .set_trans(gfx::Trans::Sine)
         .set_ease(gfx::Ease::Out);
-    glow->tween_property(drawer_, gfx::ControlProperty::Modulate, gfx::Color{1, 1, 1, 1}, 0.3);
+    glow->tween_property(drawer_, gfx::ControlProperty::Modulate, UIStyle::COLOR_NO_TINT, 0.3);
   }
   auto busy = create_tween();
   busy->tween_interval(COMMAND_BUSY_SECONDS);

@@ -37,7 +37,7 @@ gfx::Button* text_button(gfx::Control* parent, const char* node, const std::stri
   if (primary) {
     ButtonLook::uniform(UIStyle::button_style("primary"))
         .pressed(UIStyle::button_style("danger"))
-        .text({1, 1, 1, 1})
+        .text(UIStyle::COLOR_WHITE)
         .apply(b);
   } else {
     ButtonLook::uniform(gfx::StyleBoxEmpty{{6, 6, 6, 6}})
@@ -51,7 +51,7 @@ gfx::Button* text_button(gfx::Control* parent, const char* node, const std::stri
 
 }  // namespace
 
-HubResultPopup::HubResultPopup() : KitWidget("StoryActionPopup", Color{0.11f, 0.07f, 0.04f, DIM_ALPHA}) {
+HubResultPopup::HubResultPopup() : KitWidget("StoryActionPopup", UIStyle::COLOR_HUB_RESULT_SCRIM) {
   // The card alone takes the pointer: the hub beside it stays usable.
   set_mouse_filter(gfx::MouseFilter::Ignore);
   dim()->set_mouse_filter(gfx::MouseFilter::Ignore);
@@ -101,7 +101,7 @@ void HubResultPopup::build() {
   badge_panel->set_mouse_filter(gfx::MouseFilter::Ignore);
   badge_ = badge_panel->make_child<gfx::Label>("行动", "BadgeLabel");
   badge_->set_font(UIStyle::sans_bold_font(), 24);
-  badge_->set_color({1, 1, 1, 1});
+  badge_->set_color(UIStyle::COLOR_WHITE);
   badge_->set_mouse_filter(gfx::MouseFilter::Ignore);
   title_ = title_row->make_child<gfx::Label>("", "TitleLabel");
   title_->set_font(UIStyle::brush_title_font(), UIStyle::FONT_PAGE_TITLE);
@@ -140,16 +140,16 @@ void HubResultPopup::apply_view(const Value& data) {
   apply(data.is_object() ? data : Value::object());
   shown_ = true;
   GuideTargetRegistry::widgets().register_target(guide_ids::RESULT_CARD, confirm_);
-  set_modulate({1, 1, 1, 1});
+  set_modulate(UIStyle::COLOR_NO_TINT);
   set_mouse_filter(gfx::MouseFilter::Stop);
   show();
   // Appear: the backdrop and card fade in, the card settles, the body is
   // written in and the confirm button follows.
-  dim_->set_modulate({1, 1, 1, 0});
-  card_->set_modulate({1, 1, 1, 0});
+  dim_->set_modulate(UIStyle::COLOR_FADED);
+  card_->set_modulate(UIStyle::COLOR_FADED);
   card_->set_scale({0.96f, 0.96f});
   body_->set_visible_ratio(0);
-  confirm_->set_modulate({1, 1, 1, 0});
+  confirm_->set_modulate(UIStyle::COLOR_FADED);
   appear_ = create_tween();
   appear_->set_parallel(true);
   appear_->tween_property(dim_, gfx::ControlProperty::Alpha, 1.f, APPEAR_DIM_SECONDS);
@@ -165,8 +165,9 @@ void HubResultPopup::apply_view(const Value& data) {
   pulse_ = create_tween();
   pulse_->set_loops(0);
   pulse_->tween_interval(CONFIRM_REVEAL_DELAY_SECONDS + CONFIRM_REVEAL_SECONDS);
-  pulse_->tween_property(confirm_, gfx::ControlProperty::SelfModulate, Color{1.05f, 1.0f, 0.95f, 1}, 0.8);
-  pulse_->tween_property(confirm_, gfx::ControlProperty::SelfModulate, Color{1, 1, 1, 1}, 0.8);
+  pulse_->tween_property(confirm_, gfx::ControlProperty::SelfModulate,
+                         UIStyle::COLOR_HUB_RESULT_CONFIRM_PULSE, 0.8);
+  pulse_->tween_property(confirm_, gfx::ControlProperty::SelfModulate, UIStyle::COLOR_NO_TINT, 0.8);
 }
 
 void HubResultPopup::apply(const Value& data) {
@@ -216,7 +217,7 @@ void HubResultPopup::complete_body() {
   if (body_tween_) body_tween_->kill();
   body_tween_ = nullptr;
   body_->set_visible_ratio(1.f);
-  confirm_->set_modulate({1, 1, 1, 1});
+  confirm_->set_modulate(UIStyle::COLOR_NO_TINT);
 }
 
 void HubResultPopup::confirm() {

@@ -48,7 +48,6 @@ class HubResultPopup : public KitWidget<PopupShell> {
   static constexpr double CONFIRM_REVEAL_DELAY_SECONDS = 0.08;
   static constexpr double CONFIRM_REVEAL_SECONDS = 0.12;
   static constexpr double HIDE_SECONDS = 0.12;
-  static constexpr float DIM_ALPHA = 0.74f;
 
   HubResultPopup();
   ~HubResultPopup() override;

@@ -109,9 +109,9 @@ std::string HubSceneCanvas::video_file(const std::string& layer, const std::stri
 }
 
 gfx::Color HubSceneCanvas::weather_light(const std::string& weather_key) {
-  if (weather_key == "storm_coming" || weather_key == "relief_rain") return {0.18f, 0.25f, 0.31f, 0.07f};
-  if (weather_key == "drought_heat" || weather_key == "drought_dry") return {0.92f, 0.48f, 0.17f, 0.05f};
-  return {0.92f, 0.70f, 0.38f, 0.04f};
+  if (weather_key == "storm_coming" || weather_key == "relief_rain") return UIStyle::COLOR_HUB_LIGHT_WET;
+  if (weather_key == "drought_heat" || weather_key == "drought_dry") return UIStyle::COLOR_HUB_LIGHT_DROUGHT;
+  return UIStyle::COLOR_HUB_LIGHT_FAIR;
 }
 
 std::string HubSceneCanvas::atmosphere_context(const std::string& layer, const std::string& home_space) {
@@ -148,7 +148,7 @@ HubSceneCanvas::HubSceneCanvas() : gfx::Control(NODE_NAME) {
   bottom_backdrop_->set_mouse_filter(gfx::MouseFilter::Ignore);
   bottom_backdrop_->set_unique_name_in_scene(true);
   bottom_backdrop_->hide();
-  transition_mask_ = make_child<gfx::ColorRect>(Color{0, 0, 0, 0}, "SceneTransitionMask");
+  transition_mask_ = make_child<gfx::ColorRect>(UIStyle::COLOR_CLEAR, "SceneTransitionMask");
   transition_mask_->set_full_rect();
   transition_mask_->set_mouse_filter(gfx::MouseFilter::Ignore);
   transition_mask_->set_unique_name_in_scene(true);
@@ -198,7 +198,7 @@ HubSceneCanvas::LayerNodes HubSceneCanvas::build_layer(const std::string& layer,
   n.weather_light->set_full_rect();
   n.weather_light->set_mouse_filter(gfx::MouseFilter::Ignore);
   if (layer == "home") {
-    auto* veil = n.root->make_child<gfx::ColorRect>(Color{0, 0, 0, 0}, "WeatherLightVeil");
+    auto* veil = n.root->make_child<gfx::ColorRect>(UIStyle::COLOR_CLEAR, "WeatherLightVeil");
     veil->set_full_rect();
     veil->set_mouse_filter(gfx::MouseFilter::Ignore);
   }
@@ -219,7 +219,7 @@ HubSceneCanvas::LayerNodes HubSceneCanvas::build_layer(const std::string& layer,
 void HubSceneCanvas::_ready() {
   // The ink mask: the dissolve effect, clear until a transition covers the scene.
   mask_material_ = std::make_shared<gfx::Material>("ink_dissolve");
-  mask_material_->set_param("ink_color", Color{0.075f, 0.055f, 0.04f, TRANSITION_INK_MAX_ALPHA});
+  mask_material_->set_param("ink_color", UIStyle::COLOR_TRANSITION_INK.with_alpha(TRANSITION_INK_MAX_ALPHA));
   mask_material_->set_param("dissolve_progress", 1.f);
   mask_material_->set_param("screen_size", size());
   transition_mask_->set_material(mask_material_);
