@@ -427,7 +427,7 @@ void AppRouter::navigate_to(const std::string& screen_name_in, const Value& para
 
 void AppRouter::run_transition(const std::string& route, const std::string& path, const Value& params,
                                bool save_history, int64_t started_usec) {
-  auto* cover = make_child<gfx::ColorRect>(gfx::Color{1, 1, 1, 1}, "NavigationTransitionMask");
+  auto* cover = make_child<gfx::ColorRect>(UIStyle::COLOR_NO_TINT, "NavigationTransitionMask");
   cover->set_full_rect();
   cover->set_mouse_filter(gfx::MouseFilter::Stop);
   cover->set_z_index(TRANSITION_Z);
@@ -443,7 +443,7 @@ void AppRouter::run_transition(const std::string& route, const std::string& path
     ink = std::make_shared<gfx::Material>("ink_dissolve");
     ink->set_param("dissolve_progress", 1.f);
     ink->set_param("screen_size", effective_viewport_size());
-    ink->set_param("ink_color", gfx::Color{0.075f, 0.055f, 0.04f, TRANSITION_INK_MAX_ALPHA});
+    ink->set_param("ink_color", UIStyle::COLOR_TRANSITION_INK.with_alpha(TRANSITION_INK_MAX_ALPHA));
     cover->set_material(ink);
   }
   auto tween = create_tween();

@@ -448,7 +448,7 @@ void XinhuoCinematicOverlay::play() {
         pulse->tween_property(confirm_, ControlProperty::Modulate, UIStyle::COLOR_XINHUO_CONFIRM_PULSE, 0.7)
             .set_trans(Trans::Sine)
             .set_ease(Ease::InOut);
-        pulse->tween_property(confirm_, ControlProperty::Modulate, Color{1, 1, 1, 1}, 0.7)
+        pulse->tween_property(confirm_, ControlProperty::Modulate, UIStyle::COLOR_NO_TINT, 0.7)
             .set_trans(Trans::Sine)
             .set_ease(Ease::InOut);
         running_.push_back(pulse);

@@ -537,7 +537,7 @@ void CookingScreen::rebuild_slots() {
     const bool enabled = get_bool(s, "enabled");
     b->set_visible(get_bool(s, "shown"));
     b->set_disabled(!enabled);
-    b->set_modulate(enabled ? Color{1, 1, 1, 1} : UIStyle::COLOR_COOKING_SLOT_DIM);
+    b->set_modulate(enabled ? UIStyle::COLOR_NO_TINT : UIStyle::COLOR_COOKING_SLOT_DIM);
     std::string text = get_string(s, "name");
     if (enabled) text += "\n" + get_string(s, "amount_text");
     b->set_text(text);
@@ -558,7 +558,7 @@ void CookingScreen::refresh_batch_controls() {
     gfx::Button* button = batch_buttons_[size_t(b - 1)];
     can_begin_[b - 1] = available(b);
     button->set_disabled(running || lock_ || !can_begin_[b - 1]);
-    dark_look(b == batch_ ? UIStyle::COLOR_COOKING_CHOSEN_TINT : Color{1, 1, 1, 1}).apply(button);
+    dark_look(b == batch_ ? UIStyle::COLOR_COOKING_CHOSEN_TINT : UIStyle::COLOR_NO_TINT).apply(button);
   }
   const bool mastered = get_string(dict_ref(view_, "selected"), "status") == "mastered";
   quick_->set_visible(!running && mastered);

@@ -383,7 +383,7 @@ void StorageScreen::render_bottom_actions() {
     if (!focus_id_.empty() && focus_id_ == get_string(entry["card"], "id")) {
       focus_id_.clear();
       b->set_modulate(UIStyle::COLOR_STORAGE_FOCUS_FLASH);
-      b->create_tween()->tween_property(b, gfx::ControlProperty::Modulate, gfx::Color{1, 1, 1, 1}, 0.8);
+      b->create_tween()->tween_property(b, gfx::ControlProperty::Modulate, UIStyle::COLOR_NO_TINT, 0.8);
     }
     ++i;
   }
