@@ -244,14 +244,10 @@ bool App::draw_frame(bool force) {
         renderer_.render(list_, p);
         if (window_.can_present_rects()) {
           // Each rectangle shown costs the driver a flush and the display a
-          // copy, while a few more pixels copied cost next to nothing: the
-          // boxes are merged coarser to be shown than to be drawn, unless so
-          // few would cover too much of the window (sparks spread over the
-          // page), when the mended rectangles are shown themselves.
-          std::vector<PixelRect> show = mend.size() <= kMaxShownRects
-                                            ? mend
-                                            : damaged_pixels(*damage, p.view, p.framebuffer, kMaxShownRects);
-          if (show.empty()) show = mend;
+          // copy, each pixel a copy too: the mended rectangles are merged
+          // further to be shown where a union adds fewer pixels than a
+          // rectangle of its own costs (sparks spread over the page stay apart).
+          std::vector<PixelRect> show = merged_rects(mend, p.framebuffer, kMaxShownRects, kShownRectCost);
           if (!show.empty()) {
             renderer_.present(kept_frame_.get(), p.framebuffer, show);
             shown = window_.present_rects(show);

@@ -164,8 +164,11 @@ class App {
   /// add the fewest pixels first: scattered sparks are mended each in its
   /// own box rather than in unions that span the page between them.
   static constexpr size_t kMaxDamageRects = 64;
-  /// The mended rectangles are merged to at most this many to be shown.
-  static constexpr size_t kMaxShownRects = 16;
+  /// The mended rectangles are merged to at most this many to be shown, and
+  /// further where a union adds fewer pixels than this (what showing one more
+  /// rectangle costs a software driver, measured against the pixels it copies).
+  static constexpr size_t kMaxShownRects = 64;
+  static constexpr int64_t kShownRectCost = 1500;
   /// The picture last drawn for the window (RGBA8, top row first): the kept
   /// picture after a mended frame, else the window's. Empty before the first
   /// drawn frame.
