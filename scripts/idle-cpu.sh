@@ -47,9 +47,11 @@ tap_design() {
 }
 # The loop's lines between two line counts of its log: frames run and drawn a
 # second, the share of the window each drawn frame drew, and the last word on
-# what wanted the frames.
+# what wanted the frames. The first line written in a watch counts frames from
+# before it began (the route's opening), so it is left out when another follows.
 frames_between() {
-  sed -n "$(($2 + 1)),${3}p" "$1" | awk '/\[APP\] frames:/ {
+  sed -n "$(($2 + 1)),${3}p" "$1" | { grep -F '[APP] frames:' || true; } | awk 'NR == 1 { first = $0; next } { print } END { if (NR == 1) print first }' |
+    awk '/\[APP\] frames:/ {
       run += $3; drawn += $5; s += $8
       if (match($0, /, [0-9.]+ % of the window/)) { px += $5 * substr($0, RSTART + 2, RLENGTH - 17); shared += $5 }
       wanted = ""

@@ -226,7 +226,26 @@ bool App::draw_frame(bool force) {
     mend = damaged_pixels(*damage, p.view, p.framebuffer, kMaxDamageRects);
   if (draw && ready_ && presenting_) {
     bool shown = false;
-    if (!mend.empty()) {
+    const bool back_valid = back_valid_;
+    back_valid_ = false;  // a swap leaves the back buffer undefined
+    if (window_.can_present_rects() && partial_redraw_) {
+      // The window shows part of a frame and is never swapped, so its back
+      // buffer stays the picture on screen: a mend is drawn into it directly,
+      // one scene for the driver instead of the kept picture's and its copy's,
+      // and a whole frame is shown whole.
+      if (!mend.empty() && back_valid) {
+        p.damage = mend;
+        mend_over_base(p, same_start, true);
+        renderer_.render(list_, p);
+        shown = window_.present_rects(merged_rects(mend, p.framebuffer, kMaxShownRects, kShownRectCost));
+      } else {
+        mend.clear();
+        renderer_.render(list_, p);
+        shown = window_.present_rects({PixelRect{0, 0, p.framebuffer.w, p.framebuffer.h}});
+      }
+      back_valid_ = shown;
+      kept_valid_ = false;
+    } else if (!mend.empty()) {
       // A few boxes changed: the kept picture is mended there (drawn whole
       // first when it is stale), then copied to the window: those boxes
       // alone where the window can show a part of a frame (the rest of it
@@ -238,20 +257,16 @@ bool App::draw_frame(bool force) {
       if (kept_frame_) {
         if (kept_valid_) {
           p.damage = mend;
-          mend_over_base(p, same_start);
+          mend_over_base(p, same_start, false);
         }
         p.target = kept_frame_.get();
         renderer_.render(list_, p);
         if (window_.can_present_rects()) {
           // Each rectangle shown costs the driver a flush and the display a
-          // copy, while a few more pixels copied cost next to nothing: the
-          // boxes are merged coarser to be shown than to be drawn, unless so
-          // few would cover too much of the window (sparks spread over the
-          // page), when the mended rectangles are shown themselves.
-          std::vector<PixelRect> show = mend.size() <= kMaxShownRects
-                                            ? mend
-                                            : damaged_pixels(*damage, p.view, p.framebuffer, kMaxShownRects);
-          if (show.empty()) show = mend;
+          // copy, each pixel a copy too: the mended rectangles are merged
+          // further to be shown where a union adds fewer pixels than a
+          // rectangle of its own costs (sparks spread over the page stay apart).
+          std::vector<PixelRect> show = merged_rects(mend, p.framebuffer, kMaxShownRects, kShownRectCost);
           if (!show.empty()) {
             renderer_.present(kept_frame_.get(), p.framebuffer, show);
             shown = window_.present_rects(show);
@@ -297,7 +312,7 @@ bool App::draw_frame(bool force) {
   return draw;
 }
 
-void App::mend_over_base(RenderParams& p, size_t same_start) {
+void App::mend_over_base(RenderParams& p, size_t same_start, bool into_window) {
   // What lies under the changes is the same from frame to frame (a card
   // under its embers, a page under a pulse): it is drawn once into a picture
   // of its own, and each mend copies it back into the damaged rectangles and
@@ -328,11 +343,15 @@ void App::mend_over_base(RenderParams& p, size_t same_start) {
     under.target = base_frame_.get();
     under.damage.clear();
     under.end_triangle = same_start;
+    under.rows_up = into_window;
     renderer_.render(list_, under);
     base_triangles_ = same_start;
     base_valid_ = true;
   }
-  renderer_.copy(base_frame_.get(), kept_frame_.get(), p.damage);
+  if (into_window)
+    renderer_.copy_to_window(base_frame_.get(), p.framebuffer, p.damage);
+  else
+    renderer_.copy(base_frame_.get(), kept_frame_.get(), p.damage);
   p.clear.reset();
   p.first_triangle = base_triangles_;
 }

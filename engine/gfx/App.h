@@ -15,8 +15,11 @@
 // fill drawn after it paints over. When that is a few small boxes (a pulse, a
 // spark that came or went), a picture kept in a target the window's size is
 // mended: only those rectangles are cleared and drawn again (scissored), and
-// the kept picture is copied to the window. Anything more (a layout, a scroll,
-// a popup) draws the whole frame straight to the window. It runs frames only
+// the kept picture is copied to the window. Where the window shows part of a
+// frame (present_rects), its back buffer is never swapped and stays the
+// picture on screen: it is mended itself, with no kept picture to copy.
+// Anything more (a layout, a scroll, a popup) draws the whole frame straight
+// to the window. It runs frames only
 // while something needs them: input, a timer falling due, a running tween, a
 // node that animates (clips, films, particles, fades, its own countdowns:
 // Node::is_animating), worker results or texture loads still to come, sound
@@ -164,8 +167,11 @@ class App {
   /// add the fewest pixels first: scattered sparks are mended each in its
   /// own box rather than in unions that span the page between them.
   static constexpr size_t kMaxDamageRects = 64;
-  /// The mended rectangles are merged to at most this many to be shown.
-  static constexpr size_t kMaxShownRects = 16;
+  /// The mended rectangles are merged to at most this many to be shown, and
+  /// further where a union adds fewer pixels than this (what showing one more
+  /// rectangle costs a software driver, measured against the pixels it copies).
+  static constexpr size_t kMaxShownRects = 64;
+  static constexpr int64_t kShownRectCost = 1500;
   /// The picture last drawn for the window (RGBA8, top row first): the kept
   /// picture after a mended frame, else the window's. Empty before the first
   /// drawn frame.
@@ -186,7 +192,7 @@ class App {
   /// under the changes (the first triangles, alike since it was made) and a
   /// draw of the triangles above it, when there is such a picture or it is
   /// worth making now; otherwise leaves `p` to mend in full.
-  void mend_over_base(RenderParams& p, size_t same_start);
+  void mend_over_base(RenderParams& p, size_t same_start, bool into_window);
   void run_counted();
   void run_paced(double seconds = std::numeric_limits<double>::infinity());
   /// The period frames need when only tweens and controls that declared a
@@ -205,6 +211,7 @@ class App {
   PictureTriangles shown_triangles_;  // what it paints, as it was when drawn
   RenderTargetRef kept_frame_;        // that picture, kept to be mended
   bool kept_valid_ = false;           // false: the last frame went straight to the window
+  bool back_valid_ = false;           // the window's back buffer holds the picture on screen
   RenderTargetRef base_frame_;        // the first base_triangles_ triangles of that picture alone
   size_t base_triangles_ = 0;
   bool base_valid_ = false;

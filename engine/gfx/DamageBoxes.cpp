@@ -11,16 +11,8 @@ namespace {
 constexpr size_t kTileAbove = 256;
 }  // namespace
 
-std::vector<PixelRect> damaged_pixels(const std::vector<Rect2>& boxes, const Transform2D& view, Size2i fb,
-                                      size_t max_rects) {
-  std::vector<PixelRect> rects;
-  for (const Rect2& b : boxes) {
-    const Rect2 p = view.apply_rect(b);
-    int x0 = std::max(0, int(std::floor(p.pos.x)) - 1), y0 = std::max(0, int(std::floor(p.pos.y)) - 1);
-    int x1 = std::min(fb.w, int(std::ceil(p.end().x)) + 1),
-        y1 = std::min(fb.h, int(std::ceil(p.end().y)) + 1);
-    if (x1 > x0 && y1 > y0) rects.push_back({x0, y0, x1 - x0, y1 - y0});
-  }
+std::vector<PixelRect> merged_rects(std::vector<PixelRect> rects, Size2i fb, size_t max_rects,
+                                    int64_t rect_cost) {
   auto overlap = [](const PixelRect& a, const PixelRect& b) {
     return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
   };
@@ -81,7 +73,8 @@ std::vector<PixelRect> damaged_pixels(const std::vector<Rect2>& boxes, const Tra
     rects = std::move(stacked);
   }
   merge_overlapping();
-  // While there are more than allowed, the pair whose union adds the fewest
+  // While there are more than allowed, or a pair's union adds fewer pixels
+  // than a rectangle of its own costs, the pair whose union adds the fewest
   // pixels becomes one. Each keeps its cheapest partner, so a merge looks
   // again only at the ones it touched; a union that reaches others swallows
   // them, so the rectangles never overlap.
@@ -102,11 +95,11 @@ std::vector<PixelRect> damaged_pixels(const std::vector<Rect2>& boxes, const Tra
       }
   };
   for (size_t i = 0; i < n; ++i) find_best(i);
-  for (size_t count = n; count > max_rects;) {
+  for (size_t count = n; count > 1;) {
     size_t bi = n;
     for (size_t i = 0; i < n; ++i)
       if (alive[i] && best_with[i] < n && (bi == n || best_cost[i] < best_cost[bi])) bi = i;
-    if (bi == n) break;
+    if (bi == n || (count <= max_rects && best_cost[bi] >= rect_cost)) break;
     std::vector<size_t> gone{best_with[bi]};
     rects[bi] = merged(rects[bi], rects[best_with[bi]]);
     alive[best_with[bi]] = 0;
@@ -136,6 +129,20 @@ std::vector<PixelRect> damaged_pixels(const std::vector<Rect2>& boxes, const Tra
   for (size_t i = 0; i < n; ++i)
     if (alive[i]) kept.push_back(rects[i]);
   rects = std::move(kept);
+  return rects;
+}
+
+std::vector<PixelRect> damaged_pixels(const std::vector<Rect2>& boxes, const Transform2D& view, Size2i fb,
+                                      size_t max_rects) {
+  std::vector<PixelRect> rects;
+  for (const Rect2& b : boxes) {
+    const Rect2 p = view.apply_rect(b);
+    int x0 = std::max(0, int(std::floor(p.pos.x)) - 1), y0 = std::max(0, int(std::floor(p.pos.y)) - 1);
+    int x1 = std::min(fb.w, int(std::ceil(p.end().x)) + 1),
+        y1 = std::min(fb.h, int(std::ceil(p.end().y)) + 1);
+    if (x1 > x0 && y1 > y0) rects.push_back({x0, y0, x1 - x0, y1 - y0});
+  }
+  rects = merged_rects(std::move(rects), fb, max_rects, 0);
   int64_t area = 0;
   for (const PixelRect& r : rects) area += r.area();
   if (rects.empty() || area * 3 > int64_t(fb.w) * fb.h) return {};

@@ -169,7 +169,8 @@ void main() {
 )";
 
 // A present's rectangles: the same pixels of a picture of the framebuffer's
-// size, read as they are, the other way up (`u_rows`: the picture's height).
+// size, read as they are, the other way up (`u_rows`: the picture's height),
+// or the same way up (0: a picture drawn `rows_up`).
 const char* kPresentVertexSrc = R"(#version 300 es
 layout(location = 0) in vec2 a_pos;
 uniform vec4 u_ndc;
@@ -183,7 +184,7 @@ uniform int u_rows;
 out vec4 o_color;
 void main() {
   ivec2 p = ivec2(gl_FragCoord.xy);
-  o_color = texelFetch(u_tex, ivec2(p.x, u_rows - 1 - p.y), 0);
+  o_color = texelFetch(u_tex, ivec2(p.x, u_rows > 0 ? u_rows - 1 - p.y : p.y), 0);
 }
 )";
 
@@ -588,7 +589,7 @@ void Renderer::render_list(const DrawList& list, const RenderParams& params) {
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
-  bool flip = params.target == nullptr;
+  bool flip = params.target == nullptr || params.rows_up;
   // The pixels this call draws: all, or the damaged rectangles within the
   // framebuffer. Each is cleared and drawn whole in turn, so rectangles that
   // overlap still blend every command once.
@@ -853,6 +854,11 @@ void Renderer::present(RenderTarget* target, Size2i framebuffer) {
 }
 
 void Renderer::present(RenderTarget* target, Size2i framebuffer, const std::vector<PixelRect>& rects) {
+  draw_rects(target, framebuffer, rects, true);
+}
+
+void Renderer::draw_rects(RenderTarget* target, Size2i framebuffer, const std::vector<PixelRect>& rects,
+                          bool flip) {
   auto& m = *impl_;
   if (!m.ready || !target || !(target->size() == framebuffer)) return;
   // One draw of all the rectangles, not a copy each: each copy switches
@@ -872,7 +878,7 @@ void Renderer::present(RenderTarget* target, Size2i framebuffer, const std::vect
   glDisable(GL_BLEND);
   m.present.use();
   glUniform4f(m.present.uniform("u_ndc"), 2.f / float(framebuffer.w), 2.f / h, -1.f, -1.f);
-  glUniform1i(m.present.uniform("u_rows"), framebuffer.h);
+  glUniform1i(m.present.uniform("u_rows"), flip ? framebuffer.h : 0);
   glUniform1i(m.present.uniform("u_tex"), 0);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, target->texture()->gl_name());
@@ -897,6 +903,10 @@ void Renderer::copy(RenderTarget* from, RenderTarget* to, const std::vector<Pixe
     glBlitFramebuffer(r.x, r.y, r.x + r.w, r.y + r.h, r.x, r.y, r.x + r.w, r.y + r.h, GL_COLOR_BUFFER_BIT,
                       GL_NEAREST);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void Renderer::copy_to_window(RenderTarget* from, Size2i framebuffer, const std::vector<PixelRect>& rects) {
+  draw_rects(from, framebuffer, rects, false);
 }
 
 Image Renderer::read_pixels(RenderTarget* target, Size2i framebuffer) {

@@ -75,6 +75,9 @@ struct RenderParams {
   /// ones kept under the rest, or the rest drawn over it.
   size_t first_triangle = 0;
   size_t end_triangle = SIZE_MAX;
+  /// A target drawn the window's way up (its first row at the bottom), so that
+  /// its pixels are rasterised as the window's own and copy into it as they are.
+  bool rows_up = false;
 };
 
 class Renderer {
@@ -123,6 +126,9 @@ class Renderer {
   void present(RenderTarget* target, Size2i framebuffer, const std::vector<PixelRect>& rects);
   /// Copies the rectangles of one target's picture into another of the same size.
   void copy(RenderTarget* from, RenderTarget* to, const std::vector<PixelRect>& rects);
+  /// Copies the rectangles (rows counted from the top) of a target drawn
+  /// `rows_up` into the window's back buffer of the same size, as they are.
+  void copy_to_window(RenderTarget* from, Size2i framebuffer, const std::vector<PixelRect>& rects);
   /// True when the effect's own program built (false: its fallback draws).
   bool effect_available(std::string_view effect) const;
   /// Off: every material draws with its effect's plain fallback (a device
@@ -133,6 +139,8 @@ class Renderer {
   int pooled_targets() const;
 
  private:
+  // The rectangles of a target the window's size into the window, in one draw.
+  void draw_rects(RenderTarget* target, Size2i framebuffer, const std::vector<PixelRect>& rects, bool flip);
   void render_list(const DrawList& list, const RenderParams& params);
   RenderTarget* acquire_target(Size2i size);
   struct Impl;

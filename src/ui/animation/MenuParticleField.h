@@ -26,11 +26,12 @@ class MenuParticleField : public gfx::Control, public gfx::PacedAnimation {
   static constexpr int BASE_COUNT = 42;
   static constexpr int BURST_COUNT = 120;
   static constexpr uint64_t SEED = 2219;
-  /// At rest the motes drift a couple of pixels a frame at this rate, which
-  /// shows them as smoothly as the display's; a transition's burst, three
-  /// times as fast, moves as little a frame at the faster one.
-  static constexpr int REST_FRAME_RATE = 20;
-  static constexpr int BURST_FRAME_RATE = 30;
+  /// The motes drift a couple of pixels a frame at this rate, which shows
+  /// them as smoothly as the display's. A transition's burst keeps it: each
+  /// frame drawn costs a software rasteriser what the whole field costs,
+  /// and the cross-fade the burst rides on ticks with it, so the menu wakes
+  /// once a tick for both.
+  static constexpr int FRAME_RATE = 20;
 
   struct Particle {
     gfx::Vec2 pos, vel;
@@ -52,7 +53,7 @@ class MenuParticleField : public gfx::Control, public gfx::PacedAnimation {
   void step(double dt);
 
   void draw(gfx::Canvas& canvas) override;
-  int animation_frame_rate() const override { return power_ <= 0.2f ? REST_FRAME_RATE : BURST_FRAME_RATE; }
+  int animation_frame_rate() const override { return FRAME_RATE; }
 
  protected:
   void _ready() override;

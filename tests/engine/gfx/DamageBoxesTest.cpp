@@ -147,5 +147,46 @@ TEST(DamageBoxesTest, EveryDamagedPixelIsMendedOnceInFewRectangles) {
   }
 }
 
+// The rectangles shown are the mended ones merged further by what a shown
+// rectangle costs: a pair joins where its union adds fewer pixels than that,
+// sparks far apart stay apart (merged down to a count they would span the
+// page), and never more than the limit.
+TEST(DamageBoxesTest, ShownRectanglesMergeOnlyWhereAUnionCostsLessThanARectangle) {
+  struct Case {
+    const char* name;
+    std::vector<PixelRect> mended;
+    size_t max_rects;
+    int64_t rect_cost;
+    std::vector<PixelRect> shown;
+  };
+  const std::vector<Case> cases = {
+      {"neighbours whose union adds 100 pixels join",
+       {{0, 0, 10, 10}, {20, 0, 10, 10}},
+       64,
+       1500,
+       {{0, 0, 30, 10}}},
+      {"sparks 400 pixels apart stay apart",
+       {{0, 0, 10, 10}, {400, 0, 10, 10}, {0, 400, 10, 10}},
+       64,
+       1500,
+       {{0, 0, 10, 10}, {400, 0, 10, 10}, {0, 400, 10, 10}}},
+      {"past the limit the cheapest pair joins whatever it costs",
+       {{0, 0, 10, 10}, {400, 0, 10, 10}, {0, 600, 10, 10}},
+       2,
+       1500,
+       {{0, 0, 410, 10}, {0, 600, 10, 10}}},
+      {"without a cost only the limit merges",
+       {{0, 0, 10, 10}, {20, 0, 10, 10}},
+       64,
+       0,
+       {{0, 0, 10, 10}, {20, 0, 10, 10}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<PixelRect> got = merged_rects(c.mended, kFb, c.max_rects, c.rect_cost);
+    EXPECT_EQ(sorted(got), sorted(c.shown)) << str(got);
+  }
+}
+
 }  // namespace
 }  // namespace tv::gfx

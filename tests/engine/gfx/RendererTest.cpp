@@ -297,6 +297,52 @@ TEST(RendererTest, PresentingRectanglesCopiesThemAloneTheRightWayUp) {
                        });
 }
 
+TEST(RendererTest, APictureDrawnTheWindowsWayUpCopiesIntoItAsTheWindowDrawsIt) {
+  // A mend drawn into the window itself copies the picture kept under its
+  // changes into its boxes: drawn `rows_up`, that picture is pixel for pixel
+  // what the window draws of the same triangles (edges on a pixel's boundary
+  // round alike), and the rest of the window keeps what it held.
+  TV_REQUIRE_GL();
+  Renderer& r = gfx_env().renderer();
+  const Size2i fb = gfx_env().window().pixel_size();
+  ASSERT_GE(fb.w, 40);
+  ASSERT_GE(fb.h, 40);
+  DrawList list;
+  Canvas canvas(list);
+  canvas.draw_rect({0, 0, float(fb.w), 20.5f}, kRed);  // the top band, its edge halfway through a row
+  canvas.draw_rect({0, 20.5f, float(fb.w), float(fb.h) - 20.5f}, kGreen);
+  canvas.draw_circle({17.3f, 13.6f}, 9.4f, Color{1, 1, 0, 0.6f});
+  RenderParams on_window;
+  on_window.framebuffer = fb;
+  on_window.clear = kBlack;
+  r.render(list, on_window);
+  const Image drawn = r.read_pixels(nullptr, fb);
+
+  auto picture = r.create_render_target(fb.w, fb.h);
+  ASSERT_TRUE(picture);
+  RenderParams p;
+  p.target = picture.get();
+  p.clear = kBlack;
+  p.rows_up = true;
+  r.render(list, p);
+  RenderParams cleared;
+  cleared.framebuffer = fb;
+  cleared.clear = kBlue;
+  r.render(DrawList{}, cleared);  // what the window held
+  const PixelRect box{2, 2, 36, 30};
+  r.copy_to_window(picture.get(), fb, {box});
+  const Image shown = r.read_pixels(nullptr, fb);
+  ASSERT_EQ(shown.width(), fb.w);
+  int unlike = 0;
+  for (int y = box.y; y < box.y + box.h; ++y)
+    for (int x = box.x; x < box.x + box.w; ++x) {
+      const Pixel a = shown.pixel(x, y), b = drawn.pixel(x, y);
+      unlike += a.r != b.r || a.g != b.g || a.b != b.b;
+    }
+  EXPECT_EQ(unlike, 0) << "pixels of the box unlike the window's own drawing";
+  expect_pixels(shown, {{"beside the box", 50, 6, kBlue}, {"the middle", fb.w / 2, fb.h / 2, kBlue}});
+}
+
 TEST(RendererTest, EveryEffectBuildsAndChangesTheDrawing) {
   TV_REQUIRE_GL();
   for (const auto& fx : effect_table())

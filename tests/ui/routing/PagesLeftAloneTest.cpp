@@ -47,9 +47,8 @@ constexpr double kSmallShare = 0.10;
 // Embers and motes drift at this rate at most: a player cannot tell it from
 // the display's, and it costs a third of it.
 constexpr double kDriftRate = 20;
-// The menu's motes burst three times as fast through each cross-fade, at
-// this rate, and all 120 of them show, over the whole page.
-constexpr double kBurstRate = 30;
+// The menu's motes burst three times as fast through each cross-fade, at the
+// same rate, and all 120 of them show, over the whole page.
 constexpr double kBurstShare = 0.15;
 
 std::string told(const IdleRun& r) {
@@ -133,7 +132,7 @@ TEST_F(PagesLeftAloneTest, EveryRouteOfANewGameRestsAsWhatMovesOnItAsks) {
   const std::map<std::string, Moves> moving = {
       // The slideshow cross-fades without end, but its pictures are not
       // packaged: what moves is its motes, through the cross-fade's burst too.
-      {"main_menu", {Rest::Mends, kBurstRate, kBurstShare}},
+      {"main_menu", {Rest::Mends, kDriftRate, kBurstShare}},
       // The first visit's intro: the scan card's embers rise and its button pulses.
       {"farm_field", {Rest::Mends}},
       {"grain_market", {Rest::Mends}},
@@ -183,17 +182,18 @@ TEST_F(PagesLeftAloneTest, TheHubRestsUntilItsIntroOpensOnItsTimerAboveTheGuide)
 }
 
 TEST_F(PagesLeftAloneTest, TheMenuMendsItsMotesAtTheirOwnPaceThroughACycle) {
-  // A cycle of the slideshow: 5 s on one picture, 3 s of cross-fade. While a
-  // picture rests its slow zoom and its motes ask for the drift rate; the
-  // cross-fade and the motes' burst for the burst rate, not the display's.
+  // A cycle of the slideshow: 5 s on one picture, 3 s of cross-fade. The slow
+  // zoom, the motes, the cross-fade and the motes' burst all ask for the drift
+  // rate, and share its ticks: the loop wakes once a tick for all of them, not
+  // at the display's rate nor at a faster one through the cross-fade.
   // Every frame is mended in the motes' boxes, the burst's too.
   open("main_menu");
   settle();
   ASSERT_EQ(router_->current_screen_name(), "main_menu");
-  const IdleRun r = h.idle(8.0);
-  constexpr double kFade = 3.0, kRest = 5.0;
-  EXPECT_LE(double(r.frames_run), kFade * kBurstRate + kRest * kDriftRate + 4) << told(r);
-  EXPECT_GE(double(r.frames_run), kFade * kBurstRate) << "the cross-fade is drawn through; " << told(r);
+  constexpr double kCycle = 8.0, kFade = 3.0;
+  const IdleRun r = h.idle(kCycle);
+  EXPECT_LE(double(r.frames_run), kCycle * kDriftRate + 4) << told(r);
+  EXPECT_GE(double(r.frames_run), kFade * kDriftRate) << "the cross-fade is drawn through; " << told(r);
   EXPECT_EQ(r.drawn_whole, 0u) << told(r);
   EXPECT_LE(r.largest_share, kBurstShare) << told(r);
 }

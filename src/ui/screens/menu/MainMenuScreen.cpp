@@ -356,8 +356,9 @@ void MainMenuScreen::change_background() {
   background_root_->move_child(waiting, 0);
   background_root_->move_child(showing, 1);
   crossfade_ = create_tween();
-  // A 3 s fade shows as smoothly at the motes' burst rate as at the display's.
-  crossfade_->set_frame_rate(MenuParticleField::BURST_FRAME_RATE);
+  // A 3 s fade shows as smoothly at the motes' rate as at the display's, and
+  // ticks with them.
+  crossfade_->set_frame_rate(MenuParticleField::FRAME_RATE);
   crossfade_->set_parallel(true);
   crossfade_->tween_property(showing, gfx::ControlProperty::Alpha, 0.f, CROSSFADE_SECONDS);
   if (showing->material())
