@@ -6,6 +6,7 @@
 #include "engine/core/Text.h"
 #include "engine/gfx/Label.h"
 #include "engine/gfx/VBoxContainer.h"
+#include "engine/gfx/Viewport.h"
 #include "services/cloud/CloudSaveCoordinator.h"
 #include "services/save/SaveRepository.h"
 #include "services/session/GameSession.h"
@@ -166,6 +167,9 @@ void SaveBindingDialog::build_buttons() {
     choices.push_back({"PostponeButton", "缓", "暂不绑定", "保留游客账本，不覆盖当前账号存档", "稍后",
                        "secondary", &SaveBindingDialog::on_postpone_pressed});
   }
+  // On a narrow phone the cost goes under the words: beside them its column left the title and
+  // its line a few characters a row.
+  const bool narrow = viewport() != nullptr && viewport()->viewport_size().x < NARROW_WIDTH;
   for (const Choice& c : choices) {
     auto* button = buttons_box_->add_child(ActionChoiceButton::instantiate());
     button->set_name(c.name);
@@ -175,7 +179,7 @@ void SaveBindingDialog::build_buttons() {
                         {"description", c.desc},
                         {"cost", c.cost},
                         {"type", c.type},
-                        {"readable_font", true}});
+                        {narrow ? "narrow_stack_layout" : "readable_font", true}});
     auto press = c.press;
     button->action_selected.connect(this, [this, press](const Value&) { (this->*press)(); });
     buttons_.push_back(button);

@@ -42,6 +42,8 @@ class SaveBindingDialog : public PopupShell, public SaveBindingHashHolder {
  public:
   static constexpr const char* NODE_NAME = "SaveBindingDialog";
   static constexpr const char* DEFAULT_SLOT_ID = "slot_01";
+  /// Under this width of the page the choices stack their cost under their words.
+  static constexpr float NARROW_WIDTH = 900.f;
   static constexpr const char* TITLE_TEXT = "继承游客账本";
   static constexpr const char* MSG_RUNNING = "正在整理账本，请稍候。";
   static constexpr const char* MSG_BOUND = "游客账本已绑定到当前账号的槽位一，可以继续游戏。";

@@ -116,6 +116,9 @@ inline const std::vector<std::string>& probe_routes() {
 
 class RouterFixture : public ::testing::Test {
  protected:
+  RouterFixture() = default;
+  /// The app on a phone of that size, laid out by it.
+  explicit RouterFixture(gfx::Size2i phone) : h(phone) {}
   void SetUp() override {
     TV_REQUIRE_SCREEN(h);
     RouteScreens::register_all();

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "engine/core/Md5.h"
+#include "engine/gfx/Label.h"
 #include "ui/components/buttons/ActionChoiceButton.h"
 #include "ui/gameplay/core/Chapter1InitialState.h"
 #include "ui/platform/PlatformAdapter.h"
@@ -72,6 +73,8 @@ Value mock_config(bool cloud) {
 
 class SaveBindingDialogTest : public RouterFixture {
  protected:
+  SaveBindingDialogTest() = default;
+  explicit SaveBindingDialogTest(gfx::Size2i phone) : RouterFixture(phone) {}
   void before_router() override {
     if (with_platform) {
       const std::filesystem::path path = h.user_dir().file("platform_config.json");
@@ -163,6 +166,33 @@ TEST_F(SaveBindingDialogTest, BindingPlaysTheAccountsSlotOneWhereTheGuestGameWen
   h.frame();
   EXPECT_EQ(dialog(), nullptr);
   EXPECT_EQ(route(), "main_menu");
+}
+
+// On a 720 phone each choice's words keep the card's width: the cost goes under them instead of
+// standing in a column of its own that left the title and its line a few characters a row.
+class SaveBindingDialogPhoneTest : public SaveBindingDialogTest {
+ protected:
+  SaveBindingDialogPhoneTest() : SaveBindingDialogTest(ScreenHarness::PHONE_SMALL) {}
+};
+
+TEST_F(SaveBindingDialogPhoneTest, EachChoiceReadsInAFewWholeLines) {
+  boot_with_guest_save(true);
+  ASSERT_NE(dialog(), nullptr);
+  h.frames(2);
+  ASSERT_EQ(choice_titles().size(), 3u);
+  for (ActionChoiceButton* b : dialog()->buttons()) {
+    auto* title = b->get_node_as<gfx::Label>("Margin/HBox/TextVBox/TitleLabel");
+    auto* desc = b->get_node_as<gfx::Label>("Margin/HBox/TextVBox/DescLabel");
+    ASSERT_NE(title, nullptr);
+    ASSERT_NE(desc, nullptr);
+    EXPECT_EQ(title->line_count(), 1) << title->text() << " in " << title->size().x;
+    EXPECT_LE(desc->line_count(), 2) << desc->text() << " in " << desc->size().x;
+    const gfx::Rect2 r = b->global_rect();
+    EXPECT_GE(r.pos.y, 0) << b->name();
+    EXPECT_LE(r.end().y, 1280) << b->name() << " stays on the screen";
+  }
+  EXPECT_TRUE(h.find_text("绑定", true));
+  EXPECT_TRUE(h.find_text("稍后", true));
 }
 
 TEST_F(SaveBindingDialogTest, PostponingKeepsTheGuestGameAndCopiesNothing) {
