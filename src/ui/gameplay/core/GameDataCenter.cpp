@@ -472,7 +472,8 @@ Value GameDataCenter::_dispatch_internal_metadata(const Value& command) {
 void GameDataCenter::_run_observers(const Value& before, const Value& command, Value& result) {
   const std::string type = get_string(command, "type");
   auto ok = [&result] { return get_bool(result, "success"); };
-  auto apply = [this](const Value& effects) { return apply_effects(effects); };
+  // The observers' follow-ups are theirs alone: handed over, not copied.
+  auto take = [this](Value&& effects) { return apply_effects(std::move(effects)); };
   auto observe = [&](GameModule* module) -> Value {
     auto* observer = dynamic_cast<CommandObserver*>(module);
     return observer != nullptr ? observer->observe_command(before, _state, command, result) : Value::object();
@@ -498,35 +499,36 @@ void GameDataCenter::_run_observers(const Value& before, const Value& command, V
   // 2. Long-form household, then the interruption stack.
   if (ok()) {
     if (_m.longform) {
-      const Value followup = _m.longform->observe_command(before, _state, command, result);
-      if (non_empty_dict(followup)) apply_effects(followup);
+      Value followup = _m.longform->observe_command(before, _state, command, result);
+      if (non_empty_dict(followup)) apply_effects(std::move(followup));
     }
     ResultChanges::sync_mainline_interruption_stack(_state, stack_sync);
     _wrote_if_changed("mainline_interruption_stack");
   }
   // 3. Quests: observe, then reconcile.
   if (ok() && _m.quest) {
-    ResultChanges::apply_quest_followup(observe(_m.quest.get()), &result, apply);
-    ResultChanges::apply_quest_followup(reconcile(_m.quest.get()), &result, apply);
+    ResultChanges::take_quest_followup(observe(_m.quest.get()), &result, take);
+    ResultChanges::take_quest_followup(reconcile(_m.quest.get()), &result, take);
   }
   // 4. Gameplay evidence.
   if (ok() && _m.evidence) {
-    const Value followup = observe(_m.evidence.get());
-    if (non_empty_dict(followup)) apply_effects(followup);
+    Value followup = observe(_m.evidence.get());
+    if (non_empty_dict(followup)) apply_effects(std::move(followup));
   }
   // 5. Mainline: observe (and re-run the quest reconciliation after a real follow-up), reconcile.
   if (ok() && _m.mainline) {
-    const Value followup = observe(_m.mainline.get());
-    ResultChanges::apply_mainline_followup(followup, &result, apply);
-    if (non_empty_dict(followup) && _m.quest) {
-      ResultChanges::apply_quest_followup(reconcile(_m.quest.get()), &result, apply);
+    Value followup = observe(_m.mainline.get());
+    const bool followed = non_empty_dict(followup);
+    ResultChanges::take_mainline_followup(std::move(followup), &result, take);
+    if (followed && _m.quest) {
+      ResultChanges::take_quest_followup(reconcile(_m.quest.get()), &result, take);
     }
-    ResultChanges::apply_mainline_followup(reconcile(_m.mainline.get()), &result, apply);
+    ResultChanges::take_mainline_followup(reconcile(_m.mainline.get()), &result, take);
   }
   // 6. Ventures.
   if (ok() && _m.venture) {
-    const Value followup = observe(_m.venture.get());
-    if (non_empty_dict(followup)) apply_effects(followup);
+    Value followup = observe(_m.venture.get());
+    if (non_empty_dict(followup)) apply_effects(std::move(followup));
   }
   // 7. Run lifecycle (and the period check after a monthly jump).
   if (ok() && _m.run_lifecycle) {

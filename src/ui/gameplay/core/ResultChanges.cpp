@@ -399,10 +399,10 @@ void ResultChanges::append_unique_string(Value& list, const std::string& text) {
 
 // --- Follow-ups ---------------------------------------------------------------------------
 
-void ResultChanges::apply_quest_followup(const Value& followup, Value* result, const ApplyEffectsFn& apply) {
-  if (!followup.is_object() || followup.empty()) return;
-  // A follow-up refused by the time protocol applies nothing but still reports.
-  if (apply) apply(followup);
+namespace {
+
+// What a quest follow-up tells the command's result: its quest_progress and its gate notice.
+void report_quest_followup(const Value& followup, Value* result) {
   if (result == nullptr || !result->is_object()) return;
   const Value* progress = find(followup, "quest_progress");
   if (progress != nullptr && progress->is_array()) {
@@ -417,6 +417,22 @@ void ResultChanges::apply_quest_followup(const Value& followup, Value* result, c
   }
 }
 
+}  // namespace
+
+void ResultChanges::apply_quest_followup(const Value& followup, Value* result, const ApplyEffectsFn& apply) {
+  if (!followup.is_object() || followup.empty()) return;
+  // A follow-up refused by the time protocol applies nothing but still reports.
+  if (apply) apply(followup);
+  report_quest_followup(followup, result);
+}
+
+void ResultChanges::take_quest_followup(Value&& followup, Value* result, const TakeEffectsFn& take) {
+  if (!followup.is_object() || followup.empty()) return;
+  // Its progress and notice have no applier of their own: they are still there to report.
+  if (take) take(std::move(followup));
+  report_quest_followup(followup, result);
+}
+
 void ResultChanges::apply_mainline_followup(const Value& followup, Value* result,
                                             const ApplyEffectsFn& apply) {
   if (!followup.is_object() || followup.empty()) return;
@@ -427,6 +443,21 @@ void ResultChanges::apply_mainline_followup(const Value& followup, Value* result
   for (const char* key : MAINLINE_RESULT_KEYS) {
     const Value* value = find(mainline_result, key);
     if (value != nullptr) (*result)[key] = *value;
+  }
+}
+
+void ResultChanges::take_mainline_followup(Value&& followup, Value* result, const TakeEffectsFn& take) {
+  if (!followup.is_object() || followup.empty()) return;
+  if (Value* effects = find(followup, "effects"); effects != nullptr && effects->is_object() && !effects->empty()) {
+    if (take) take(std::move(*effects));
+  }
+  Value* mainline_result = find(followup, "result");
+  if (mainline_result == nullptr || !mainline_result->is_object() || mainline_result->empty() ||
+      result == nullptr || !result->is_object())
+    return;
+  for (const char* key : MAINLINE_RESULT_KEYS) {
+    Value* value = find(*mainline_result, key);
+    if (value != nullptr) (*result)[key] = std::move(*value);
   }
 }
 

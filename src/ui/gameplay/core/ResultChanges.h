@@ -25,6 +25,8 @@ class ResultChanges {
  public:
   /// Applies an effects dictionary (the hub's apply_effects without a fate context).
   using ApplyEffectsFn = std::function<bool(const Value& effects)>;
+  /// The same for effects handed over (apply_effects(Value&&)): their records move into the state.
+  using TakeEffectsFn = std::function<bool(Value&& effects)>;
   /// A module's follow-up for the current state (quest / mainline reconciliation).
   using FollowupFn = std::function<Value(const Value& state)>;
   /// Interruption stack operations: sync with the pending event; complete one event.
@@ -70,6 +72,10 @@ class ResultChanges {
   /// Applies a mainline follow-up {effects, result}; copies the mainline keys
   /// of its result into the command's result.
   static void apply_mainline_followup(const Value& followup, Value* result, const ApplyEffectsFn& apply);
+  /// The two above for a follow-up that is going away: its effects are handed
+  /// over, so a rebuilt section moves into the state instead of being copied.
+  static void take_quest_followup(Value&& followup, Value* result, const TakeEffectsFn& take);
+  static void take_mainline_followup(Value&& followup, Value* result, const TakeEffectsFn& take);
   /// Quest then mainline reconciliation with their follow-ups, without a result.
   static void reconcile_state(const Value& state, const FollowupFn& quest_reconcile,
                               const FollowupFn& mainline_reconcile, const ApplyEffectsFn& apply);
