@@ -428,9 +428,9 @@ void ResultChanges::apply_quest_followup(const Value& followup, Value* result, c
 
 void ResultChanges::take_quest_followup(Value&& followup, Value* result, const TakeEffectsFn& take) {
   if (!followup.is_object() || followup.empty()) return;
-  // Its progress and notice have no applier of their own: they are still there to report.
-  if (take) take(std::move(followup));
+  // Reported first: what is handed over is the taker's, and nothing applied reads the result.
   report_quest_followup(followup, result);
+  if (take) take(std::move(followup));
 }
 
 void ResultChanges::apply_mainline_followup(const Value& followup, Value* result,
@@ -448,12 +448,13 @@ void ResultChanges::apply_mainline_followup(const Value& followup, Value* result
 
 void ResultChanges::take_mainline_followup(Value&& followup, Value* result, const TakeEffectsFn& take) {
   if (!followup.is_object() || followup.empty()) return;
-  if (Value* effects = find(followup, "effects"); effects != nullptr && effects->is_object() && !effects->empty()) {
+  if (Value* effects = find(followup, "effects");
+      effects != nullptr && effects->is_object() && !effects->empty()) {
     if (take) take(std::move(*effects));
   }
   Value* mainline_result = find(followup, "result");
-  if (mainline_result == nullptr || !mainline_result->is_object() || mainline_result->empty() ||
-      result == nullptr || !result->is_object())
+  if (mainline_result == nullptr || !mainline_result->is_object() || result == nullptr ||
+      !result->is_object())
     return;
   for (const char* key : MAINLINE_RESULT_KEYS) {
     Value* value = find(*mainline_result, key);

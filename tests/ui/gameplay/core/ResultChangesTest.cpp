@@ -237,44 +237,83 @@ TEST(ResultChangesTest, TheChangesAndTheObserversReadNoMoreThanTheSubsetKeeps) {
   EXPECT_GT(food_days_seen, 0);  // the play reaches a kept economy
 }
 
-TEST(ResultChangesTest, QuestFollowupAppliesEffectsAndCompletesResult) {
-  std::vector<Value> applied;
-  const ResultChanges::ApplyEffectsFn apply = [&](const Value& e) {
-    applied.push_back(e);
+// Each follow-up either lent (apply) or handed over (take): a taker keeps the
+// whole value it is handed, so what the result reports must not be read after.
+struct FollowupForm {
+  const char* name;
+  bool handed_over;
+};
+constexpr FollowupForm FOLLOWUP_FORMS[] = {{"lent", false}, {"handed over", true}};
+
+void quest_followup(const FollowupForm& form, Value followup, Value* result, std::vector<Value>& applied) {
+  if (!form.handed_over) {
+    ResultChanges::apply_quest_followup(followup, result, [&](const Value& e) {
+      applied.push_back(e);
+      return true;
+    });
+    return;
+  }
+  ResultChanges::take_quest_followup(std::move(followup), result, [&](Value&& e) {
+    applied.push_back(std::move(e));
     return true;
-  };
-  const Value followup = J(R"({"unlock": "x", "quest_progress": [{"id": "q1", "title": "找水"}],
-                               "quest_gate_notice": "先把井口清出来。"})");
-  Value result = J(R"({"success": true, "body": "井边有动静。"})");
-  ResultChanges::apply_quest_followup(followup, &result, apply);
-  ASSERT_EQ(applied.size(), 1u);
-  EXPECT_EQ(C(result["quest_progress"]), R"([{"id":"q1","title":"找水"}])");
-  EXPECT_EQ(result["body"], "井边有动静。\n先把井口清出来。");
-  EXPECT_EQ(result["quest_gate_notice"], "先把井口清出来。");
+  });
+}
 
-  Value silent = J(R"({"success": true})");
-  ResultChanges::apply_quest_followup(J(R"({"quest_gate_notice": "等一等。"})"), &silent, apply);
-  EXPECT_FALSE(has(silent, "body"));
-  EXPECT_EQ(silent["quest_gate_notice"], "等一等。");
+void mainline_followup(const FollowupForm& form, Value followup, Value* result, std::vector<Value>& applied) {
+  if (!form.handed_over) {
+    ResultChanges::apply_mainline_followup(followup, result, [&](const Value& e) {
+      applied.push_back(e);
+      return true;
+    });
+    return;
+  }
+  ResultChanges::take_mainline_followup(std::move(followup), result, [&](Value&& e) {
+    applied.push_back(std::move(e));
+    return true;
+  });
+}
 
-  ResultChanges::apply_quest_followup(Value::object(), &silent, apply);
-  EXPECT_EQ(applied.size(), 2u);  // an empty follow-up applies nothing
+TEST(ResultChangesTest, QuestFollowupAppliesEffectsAndCompletesResult) {
+  for (const FollowupForm& form : FOLLOWUP_FORMS) {
+    SCOPED_TRACE(form.name);
+    std::vector<Value> applied;
+    const Value followup = J(R"({"unlock": "x", "quest_progress": [{"id": "q1", "title": "找水"}],
+                                 "quest_gate_notice": "先把井口清出来。"})");
+    Value result = J(R"({"success": true, "body": "井边有动静。"})");
+    quest_followup(form, followup, &result, applied);
+    ASSERT_EQ(applied.size(), 1u);
+    EXPECT_EQ(applied[0], followup);
+    EXPECT_EQ(C(result["quest_progress"]), R"([{"id":"q1","title":"找水"}])");
+    EXPECT_EQ(result["body"], "井边有动静。\n先把井口清出来。");
+    EXPECT_EQ(result["quest_gate_notice"], "先把井口清出来。");
+
+    Value silent = J(R"({"success": true})");
+    quest_followup(form, J(R"({"quest_gate_notice": "等一等。"})"), &silent, applied);
+    EXPECT_FALSE(has(silent, "body"));
+    EXPECT_EQ(silent["quest_gate_notice"], "等一等。");
+
+    quest_followup(form, Value::object(), &silent, applied);
+    EXPECT_EQ(applied.size(), 2u);  // an empty follow-up applies nothing
+  }
 }
 
 TEST(ResultChangesTest, MainlineFollowupCopiesOnlyMainlineKeys) {
-  int applied = 0;
-  const ResultChanges::ApplyEffectsFn apply = [&](const Value&) { return ++applied > 0; };
-  Value result = J(R"({"success": true, "title": "醒来"})");
-  ResultChanges::apply_mainline_followup(J(R"({"effects": {"set_flag": "a"}, "result": {}})"), &result,
-                                         apply);
-  EXPECT_EQ(applied, 1);
-  EXPECT_EQ(C(result), R"({"success":true,"title":"醒来"})");
+  for (const FollowupForm& form : FOLLOWUP_FORMS) {
+    SCOPED_TRACE(form.name);
+    std::vector<Value> applied;
+    Value result = J(R"({"success": true, "title": "醒来"})");
+    mainline_followup(form, J(R"({"effects": {"set_flag": "a"}, "result": {}})"), &result, applied);
+    ASSERT_EQ(applied.size(), 1u);
+    EXPECT_EQ(C(applied[0]), R"({"set_flag":"a"})");
+    EXPECT_EQ(C(result), R"({"success":true,"title":"醒来"})");
 
-  ResultChanges::apply_mainline_followup(
-      J(R"({"effects": {}, "result": {"advanced": true, "active_beat_id": "b2", "title": "不复制"}})"),
-      &result, apply);
-  EXPECT_EQ(applied, 1);
-  EXPECT_EQ(C(result), R"({"success":true,"title":"醒来","advanced":true,"active_beat_id":"b2"})");
+    mainline_followup(
+        form,
+        J(R"({"effects": {}, "result": {"advanced": true, "active_beat_id": "b2", "title": "不复制"}})"),
+        &result, applied);
+    EXPECT_EQ(applied.size(), 1u);
+    EXPECT_EQ(C(result), R"({"success":true,"title":"醒来","advanced":true,"active_beat_id":"b2"})");
+  }
 }
 
 TEST(ResultChangesTest, ReconcileRunsQuestThenMainline) {
