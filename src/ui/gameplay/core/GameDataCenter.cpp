@@ -594,13 +594,14 @@ Value GameDataCenter::_checkpoint_state_payload() const {
   reserve_members(payload, _state.size());
   for (const auto& [key, value] : _state.items()) {
     if (key == "_day_start_snapshot" || key == "_story_preview") continue;
+    // The keys are the state's own, each once: appended, not looked for first.
     if (key != "run_state" || !value.is_object()) {
-      payload[key] = value;
+      add_member(payload, key, value);
       continue;
     }
     Value run = Value::object();
     reserve_members(run, value.size() + 1);
-    for (const auto& [k, v] : value.items()) run[k] = k == "checkpoints" ? Value::object() : v;
+    for (const auto& [k, v] : value.items()) add_member(run, k, k == "checkpoints" ? Value::object() : v);
     if (!run.contains("checkpoints")) run["checkpoints"] = Value::object();
     payload[key] = std::move(run);
   }

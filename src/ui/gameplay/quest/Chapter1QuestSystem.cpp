@@ -1271,9 +1271,11 @@ Value Chapter1QuestSystem::update_effects(const Value& state, const Value& previ
   // The live section, rebuilt from its own lists with nothing written since it
   // last matched its rebuild, is that rebuild again.
   const bool live = newly.empty() && kept_for(state) && find(state, "quest_state") == &previous;
+  // An observer that wrote no state hands the stored table itself: no need to walk it.
+  const Value& stored_states = value_ref(previous, "objective_states");
   if (live && section_stands(state, previous) &&
       identical_values(completed, id_set(value_ref(previous, "completed_ids"))) &&
-      identical_values(objective_states, value_ref(previous, "objective_states")) &&
+      (&objective_states == &stored_states || identical_values(objective_states, stored_states)) &&
       objectives_hold(state, completed, objective_states))
     return Value::object();
   Lists lists;

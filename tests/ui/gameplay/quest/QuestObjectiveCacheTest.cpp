@@ -372,6 +372,44 @@ TEST(QuestObjectiveCacheTest, ASectionRebuiltIntoAnotherIsKeptOnlyAsWritten) {
   }
 }
 
+// A section written over the one kept reuses what it can of it; what is then
+// seen by value is the new section, whatever shape the two differ in.
+TEST(QuestObjectiveCacheTest, ASectionWrittenOverAnotherIsSeenAsTheNewOneOnly) {
+  struct Case {
+    const char* what;
+    const char* kept;
+    const char* written;
+  };
+  const Case cases[] = {
+      {"the same", R"({"failed_side_ids":["a"],"tracked_side_id":""})",
+       R"({"failed_side_ids":["a"],"tracked_side_id":""})"},
+      {"a list grown", R"({"failed_side_ids":["a"]})", R"({"failed_side_ids":["a","late"]})"},
+      {"a list shrunk", R"({"failed_side_ids":["a","late"]})", R"({"failed_side_ids":["a"]})"},
+      {"a record dropped from a list", R"({"quests":[{"id":"a","n":1},{"id":"b","n":2}]})",
+       R"({"quests":[{"id":"b","n":2}]})"},
+      {"a member added", R"({"active_main":{"id":"a"}})", R"({"active_main":{"id":"a","cta":"去"}})"},
+      {"a member gone", R"({"active_main":{"id":"a","cta":"去"}})", R"({"active_main":{"id":"a"}})"},
+      {"the members in another order", R"({"a":1,"b":2})", R"({"b":2,"a":1})"},
+      {"a member renamed", R"({"a":1,"b":2})", R"({"a":1,"c":2})"},
+      {"a text longer", R"({"title":"迟"})", R"({"title":"迟了三日的差事"})"},
+      {"a number for a text", R"({"tracked_side_id":"a"})", R"({"tracked_side_id":3})"},
+      {"a whole number for a fraction", R"({"progress":0.5})", R"({"progress":1})"},
+      {"a record for a list", R"({"objective_states":[]})", R"({"objective_states":{"q":{"x":true}}})"},
+  };
+  const Value picks = J(R"(["", "b", false])");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Revisions revisions;
+    const Value state = J(R"({"calendar_clock":{"absolute_day":3}})");
+    QuestObjectiveCache cache(revisions, state);
+    const Value kept = J(c.kept), written = J(c.written);
+    cache.section_written({}, kept, picks);
+    cache.section_written({}, written, picks);
+    EXPECT_TRUE(cache.section_seen_as(written, picks));
+    EXPECT_EQ(cache.section_seen_as(kept, picks), identical_values(kept, written));
+  }
+}
+
 // The log replay an observer made is reused by the reconcile after it only
 // while nothing at all was written in between; each step of a tap (the
 // observer, what the other modules write, the reconcile, the log's new entry,
