@@ -127,12 +127,15 @@ Value depth_limited_copy(const Value& v, int depth) {
   if (v.is_object()) {
     Value out = Value::object();
     if (depth <= 0) return out;
-    for (const auto& [k, child] : v.items()) out[k] = depth_limited_copy(child, depth - 1);
+    // The source's keys, each once: appended with room made first.
+    reserve_members(out, v.size());
+    for (const auto& [k, child] : v.items()) add_member(out, k, depth_limited_copy(child, depth - 1));
     return out;
   }
   if (v.is_array()) {
     Value out = Value::array();
     if (depth <= 0) return out;
+    out.get_ref<Value::array_t&>().reserve(v.size());
     for (const auto& child : v) out.push_back(depth_limited_copy(child, depth - 1));
     return out;
   }
@@ -837,9 +840,10 @@ std::string GameDataCenter::_feature_state(const std::string& feature_id) const 
 void GameDataCenter::_emit_dispatched(const Value& command, const Value& result) {
   const Value command_payload = depth_limited_copy(command, 3);
   Value result_payload = Value::object();
+  reserve_members(result_payload, notified_result_keys().size() + 1);
   for (const auto& key : notified_result_keys()) {
     const Value* v = find(result, key);
-    if (v != nullptr) result_payload[key] = depth_limited_copy(*v, 4);
+    if (v != nullptr) add_member(result_payload, key, depth_limited_copy(*v, 4));
   }
   const Value* node = find(result, "node");
   if (node != nullptr && node->is_object()) {

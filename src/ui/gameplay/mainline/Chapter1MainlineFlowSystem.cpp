@@ -302,7 +302,7 @@ Value Chapter1MainlineFlowSystem::normalize_flow(const Value& stored) const {
 }
 
 Value Chapter1MainlineFlowSystem::ensure_flow(const Value& state) const {
-  return ensure_state_defaults(get_value(state, "mainline_flow"), state);
+  return ensure_state_defaults(value_ref(state, "mainline_flow"), state);  // read in place, not copied
 }
 
 Value Chapter1MainlineFlowSystem::ensure_state_defaults(const Value& section, const Value& state) const {
