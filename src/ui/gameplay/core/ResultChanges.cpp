@@ -142,33 +142,41 @@ Value ResultChanges::build_before_state_subset(const Value& state) {
 }
 
 Value ResultChanges::build_result_changes(const Value& before, const Value& after) {
+  // Each key once: appended with room made first, not looked for.
   Value changes = Value::object();
-  changes["resources"] = resource_deltas(before, after);
-  changes["silver_wen"] = numeric_delta(find(section_of(before, "market"), "silver_wen"),
-                                        find(section_of(after, "market"), "silver_wen"));
-  changes["inventory"] = inventory_deltas(section_of(before, "inventory"), section_of(after, "inventory"));
-  changes["npc"] =
-      inventory_deltas(section_of(before, "npc_affections"), section_of(after, "npc_affections"));
-  changes["farm"] = farm_deltas(section_of(before, "farm"), section_of(after, "farm"));
-  changes["population"] = inventory_deltas(section_of(before, "population"), section_of(after, "population"));
-  changes["buildings"] = inventory_deltas(dict_ref(section_of(before, "manor"), "building_levels"),
-                                          dict_ref(section_of(after, "manor"), "building_levels"));
-  changes["storage"] = storage_deltas(section_of(before, "storage"), section_of(after, "storage"));
-  changes["unlocks"] = new_unlocks(section_of(before, "unlocks"), section_of(after, "unlocks"));
-  changes["food_days"] = numeric_delta(find(section_of(before, "economy"), "food_days"),
-                                       find(section_of(after, "economy"), "food_days"), true);
-  changes["water_days"] = numeric_delta(find(section_of(before, "economy"), "water_days"),
-                                        find(section_of(after, "economy"), "water_days"), true);
+  reserve_members(changes, 16);
+  add_member(changes, "resources", resource_deltas(before, after));
+  add_member(changes, "silver_wen",
+             numeric_delta(find(section_of(before, "market"), "silver_wen"),
+                           find(section_of(after, "market"), "silver_wen")));
+  add_member(changes, "inventory",
+             inventory_deltas(section_of(before, "inventory"), section_of(after, "inventory")));
+  add_member(changes, "npc",
+             inventory_deltas(section_of(before, "npc_affections"), section_of(after, "npc_affections")));
+  add_member(changes, "farm", farm_deltas(section_of(before, "farm"), section_of(after, "farm")));
+  add_member(changes, "population",
+             inventory_deltas(section_of(before, "population"), section_of(after, "population")));
+  add_member(changes, "buildings",
+             inventory_deltas(dict_ref(section_of(before, "manor"), "building_levels"),
+                              dict_ref(section_of(after, "manor"), "building_levels")));
+  add_member(changes, "storage", storage_deltas(section_of(before, "storage"), section_of(after, "storage")));
+  add_member(changes, "unlocks", new_unlocks(section_of(before, "unlocks"), section_of(after, "unlocks")));
+  add_member(changes, "food_days",
+             numeric_delta(find(section_of(before, "economy"), "food_days"),
+                           find(section_of(after, "economy"), "food_days"), true));
+  add_member(changes, "water_days",
+             numeric_delta(find(section_of(before, "economy"), "water_days"),
+                           find(section_of(after, "economy"), "water_days"), true));
   Value clock = clock_delta(section_of(before, "calendar_clock"), section_of(after, "calendar_clock"));
-  if (!clock.empty()) changes["clock"] = std::move(clock);
+  if (!clock.empty()) add_member(changes, "clock", std::move(clock));
   Value squad = squad_deltas(section_of(before, "squad"), section_of(after, "squad"));
-  if (!squad.empty()) changes["squad"] = std::move(squad);
+  if (!squad.empty()) add_member(changes, "squad", std::move(squad));
   Value tech = tech_deltas(section_of(before, "tech_tree"), section_of(after, "tech_tree"));
-  if (!tech.empty()) changes["tech"] = std::move(tech);
+  if (!tech.empty()) add_member(changes, "tech", std::move(tech));
   Value venture = venture_deltas(section_of(before, "ventures"), section_of(after, "ventures"));
-  if (!venture.empty()) changes["venture"] = std::move(venture);
+  if (!venture.empty()) add_member(changes, "venture", std::move(venture));
   Value threat = threat_deltas(section_of(before, "threat"), section_of(after, "threat"));
-  if (!threat.empty()) changes["threat"] = std::move(threat);
+  if (!threat.empty()) add_member(changes, "threat", std::move(threat));
   return changes;
 }
 
@@ -176,6 +184,14 @@ void ResultChanges::attach_changes(Value& result, const Value& changes) {
   if (!result.is_object()) return;
   result["changes"] = changes;
   if (!has(result, "unlocks")) result["unlocks"] = get_array(changes, "unlocks");
+}
+
+void ResultChanges::attach_changes(Value& result, Value&& changes) {
+  if (!result.is_object()) return;
+  const bool unlocks = !has(result, "unlocks");
+  Value opened = unlocks ? get_array(changes, "unlocks") : Value();
+  result["changes"] = std::move(changes);  // made for this result alone
+  if (unlocks) result["unlocks"] = std::move(opened);
 }
 
 // --- Per-domain builders ---------------------------------------------------------------

@@ -46,6 +46,8 @@ class ResultChanges {
   static Value build_result_changes(const Value& before, const Value& after);
   /// Sets the result's `changes` and, unless it has them already, its `unlocks`.
   static void attach_changes(Value& result, const Value& changes);
+  /// The same for changes made for this result alone: moved in, not copied.
+  static void attach_changes(Value& result, Value&& changes);
 
   // Per-domain builders.
   static Value numeric_delta(const Value* before, const Value* after, bool real_default = false);

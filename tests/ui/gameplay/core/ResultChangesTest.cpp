@@ -81,12 +81,25 @@ TEST(ResultChangesTest, OneCommandShowsWaterDebtInventoryAndUnlockedMember) {
   EXPECT_EQ(C(changes["resources"]["energy"]), R"({"before":40,"after":35,"delta":-5})");
   EXPECT_FALSE(has(changes, "squad"));  // morale did not move
 
-  Value result = J(R"({"success": true})");
-  ResultChanges::attach_changes(result, changes);
-  EXPECT_EQ(C(result["unlocks"]), R"(["unlock_doz"])");
-  Value own = J(R"({"unlocks": ["mine"]})");
-  ResultChanges::attach_changes(own, changes);
-  EXPECT_EQ(C(own["unlocks"]), R"(["mine"])");
+  // Lent or handed over (the hub's own, made for the result alone), the result reads the same.
+  for (const bool handed_over : {false, true}) {
+    SCOPED_TRACE(handed_over ? "handed over" : "lent");
+    const auto attach = [&](Value& into) {
+      if (handed_over) {
+        ResultChanges::attach_changes(into, Value(changes));
+      } else {
+        ResultChanges::attach_changes(into, changes);
+      }
+    };
+    Value result = J(R"({"success": true})");
+    attach(result);
+    EXPECT_EQ(C(result["unlocks"]), R"(["unlock_doz"])");
+    EXPECT_EQ(result["changes"], changes);
+    Value own = J(R"({"unlocks": ["mine"]})");
+    attach(own);
+    EXPECT_EQ(C(own["unlocks"]), R"(["mine"])");
+    EXPECT_EQ(own["changes"], changes);
+  }
 }
 
 TEST(ResultChangesTest, NothingChangedStillHasTheAlwaysPresentKeys) {
