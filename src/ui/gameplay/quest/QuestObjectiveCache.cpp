@@ -161,9 +161,16 @@ bool QuestObjectiveCache::section_holds() const {
   return section_day_holds();
 }
 
-bool QuestObjectiveCache::section_seen_as(const Value& stored, const Value& picks) const {
-  return _section_built > 0 && _section_shown_inputs.empty() && section_day_holds() &&
-         identical_values(_section_picks, picks) && identical_values(_section, stored);
+bool QuestObjectiveCache::section_seen_as(const Value& stored, const Value& picks) {
+  if (_section_built == 0 || !_section_shown_inputs.empty() || !section_day_holds() ||
+      !identical_values(_section_picks, picks) || !identical_values(_section, stored))
+    return false;
+  // Seen to be the rebuild now: from here the revisions hold it, as after a
+  // rebuild that gave the stored section back.
+  _section_built = _revisions.now();
+  _section_by_value = false;
+  _section_day = today();
+  return true;
 }
 
 void QuestObjectiveCache::log_folded(const std::vector<LogTarget>& targets, const Value& completed,

@@ -62,7 +62,8 @@ class QuestObjectiveCache {
   /// The same, seen by value when the revisions say everything moved: the
   /// stored section is the one rebuilt, its picks read the same values, no
   /// shown quest reads a section beyond them, and no day a pick turns on passed.
-  bool section_seen_as(const Value& stored, const Value& picks) const;
+  /// Once seen so, it is held by the revisions from then on (section_holds).
+  bool section_seen_as(const Value& stored, const Value& picks);
   /// One quest the action log is replayed for: its place in the table, its
   /// record and its objective states the replay starts from.
   struct LogTarget {

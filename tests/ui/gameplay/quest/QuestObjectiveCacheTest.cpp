@@ -372,6 +372,60 @@ TEST(QuestObjectiveCacheTest, ASectionRebuiltIntoAnotherIsKeptOnlyAsWritten) {
   }
 }
 
+// Once the observers after the day have seen the written section stand, the
+// revisions hold it: every later pass still answers as a fresh module does
+// when what the section reads moves.
+TEST(QuestObjectiveCacheTest, AWrittenSectionSeenToStandIsHeldByTheRevisionsAfter) {
+  const char* QUESTS = R"({"revision":4,"quests":[
+    {"id":"late","type":"side","title":"迟","expires_day":2,
+     "objectives":[{"id":"x","type":"command_success","command_type":"never"}]},
+    {"id":"gated","type":"side","title":"闸","active_when":{"story_flag_present":"open"},
+     "objectives":[{"id":"x","type":"command_success","command_type":"never"}]},
+    {"id":"later","type":"side","title":"后","active_when":{"min_day":5},
+     "objectives":[{"id":"x","type":"command_success","command_type":"never"}]}]})";
+  struct Case {
+    const char* what;
+    const char* section;  // moved after the section was seen to stand ("" for none)
+    const char* change;   // merged with it
+    bool writes;
+  };
+  const Case cases[] = {
+      {"nothing moved", "", "{}", false},
+      {"a pick moved", "story_flags", R"({"story_flags":{"open":true}})", true},
+      {"the section written over", "quest_state", R"({"quest_state":{"tracked_side_id":"gated"}})", true},
+      {"a day a gate opens on", "", R"({"calendar_clock":{"absolute_day":5}})", true},
+  };
+  const Value command = J(R"({"type":"survival.rest"})");
+  const Value ok = J(R"({"success":true,"title":"好"})");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Chapter1QuestSystem kept(J(QUESTS), J(R"({"nodes":[]})"));
+    const Chapter1QuestSystem fresh(J(QUESTS), J(R"({"nodes":[]})"));
+    Revisions revisions;
+    Value state = J(R"({"calendar_clock":{"absolute_day":2},"mainline_flow":{"active_quest_id":"",
+                        "active_beat_id":"b"},"story_flags":{},
+                        "quest_state":{"revision":4,"accepted_side_ids":["late"]}})");
+    kept.keep_objectives(&revisions, &state);
+    state["quest_state"] = kept.ensure_state_defaults(state);
+    ASSERT_EQ(kept.observe_command(state, state, command, ok), Value::object());
+    // The night the side quest runs out, written as the day's pass built it.
+    state["calendar_clock"]["absolute_day"] = 3;
+    revisions.bump_all();
+    const Value overnight = kept.reconcile_state(state);
+    ASSERT_TRUE(has(overnight, "quest_state"));
+    state["quest_state"] = overnight.at("quest_state");
+    revisions.bump("quest_state");
+    ASSERT_EQ(kept.observe_command(state, state, command, ok), Value::object());  // seen to stand
+    const Value before = state;
+    state.merge_patch(J(c.change));
+    if (*c.section != '\0') revisions.bump(c.section);
+    const Value expected = fresh.observe_command(before, state, command, ok);
+    ASSERT_EQ(has(expected, "quest_state"), c.writes);
+    EXPECT_EQ(kept.observe_command(before, state, command, ok), expected);
+    EXPECT_EQ(kept.ensure_state_defaults(state), fresh.ensure_state_defaults(state));
+  }
+}
+
 // A section written over the one kept reuses what it can of it; what is then
 // seen by value is the new section, whatever shape the two differ in.
 TEST(QuestObjectiveCacheTest, ASectionWrittenOverAnotherIsSeenAsTheNewOneOnly) {
