@@ -334,6 +334,9 @@ HubSnapshotBuilder::PartReads::PartReads(const GameModules& m) {
   collection_own =
       Reads(section_reads({}, {&LocalCollectionOverview::sections_read(), &clock.names, &hunting_r}));
   collection = Reads(section_reads({"run_state"}, {&collection_own.names}));
+  static const Inputs MOVED_BY_TAPS = {"energy", "inventory"};
+  collection_kept = Reads(without(collection_own.names, {&MOVED_BY_TAPS, &clock_reads()}));
+  collection_watched = Reads(section_reads({"run_state"}, {&MOVED_BY_TAPS, &clock_reads()}));
   const Inputs source_r = own(m.resource_economy.get());
   source_rows_own = Reads(section_reads({}, {&source_r, &ResourceSourceOverview::sections_read()}));
   market_section = Reads(MARKET);
@@ -1319,14 +1322,79 @@ Value HubSnapshotBuilder::source_rows(Reuse& r) const {
                          });
 }
 
-Value HubSnapshotBuilder::collection_source_overview() const {
+Value HubSnapshotBuilder::collection_raw_rows() const {
   // The packaged module builds the panel's rows alone; another keeps to its overview.
   const auto* economy = dynamic_cast<const IResourceEconomySystem*>(_s.modules.resource_economy.get());
-  Value raw = economy != nullptr ? economy->collection_snapshot(_s.state)
-                                 : ResourceSourceOverview::collection_sources_only(
-                                       overview_of(_s.modules.resource_economy.get(), _s.state));
+  return economy != nullptr ? economy->collection_snapshot(_s.state)
+                            : ResourceSourceOverview::collection_sources_only(
+                                  overview_of(_s.modules.resource_economy.get(), _s.state));
+}
+
+Value HubSnapshotBuilder::collection_source_overview() const {
+  Value raw = collection_raw_rows();
   if (_s.preview_each) return ResourceSourceOverview::build_each(std::move(raw), _s.state, _s.preview_each);
   return ResourceSourceOverview::build(std::move(raw), _s.state, _s.preview);
+}
+
+ResourceSourceOverview::PreviewEachFn HubSnapshotBuilder::previews_each() const {
+  if (_s.preview_each || !_s.preview) return _s.preview_each;
+  return [this](const std::vector<const Value*>& commands) {
+    std::vector<Value> out;
+    out.reserve(commands.size());
+    for (const Value* command : commands) out.push_back(_s.preview(*command));
+    return out;
+  };
+}
+
+// The home's collection panel. Every tap moves the hour and the energy and
+// most move the goods; its rows read of them the day and which bonus items
+// are in hand, its gates the energy and the goods. So it is kept against the
+// rest of what it reads, with the rows and their gates' answers beside it;
+// on the same day, with the same bonus items in hand and the run's end as it
+// was, the gates are asked again and only the pieces that follow the hour,
+// the energy and the hunt are written again (a gate whose answer moved
+// rebuilds the panel out of the kept rows).
+Value HubSnapshotBuilder::home_collection_part(Reuse& r, const Value& clock) const {
+  const GameModules& m = _s.modules;
+  const Value& state = _s.state;
+  const auto* economy = dynamic_cast<const IResourceEconomySystem*>(m.resource_economy.get());
+  const auto* hunting = dynamic_cast<const IHuntingSystem*>(m.hunting.get());
+  auto hunt = [&] {
+    return hunting != nullptr ? hunting->collection_snapshot(state) : overview_of(m.hunting.get(), state);
+  };
+  auto goods = [&] {
+    return economy != nullptr ? economy->collection_goods_read(state) : get_dict(state, "inventory");
+  };
+  const int64_t day = TimeProgressionSystem::absolute_day_from_state(state);
+  const ResourceSourceOverview::PreviewEachFn each = previews_each();
+  auto answers = [](Value& seen) -> std::vector<Value>& {
+    return seen["answers"].get_ref<Value::array_t&>();
+  };
+  return r.part_by_value(
+      "local_collection_overview", _s.reads.collection_kept, _s.reads.collection_watched.ids,
+      [&](const Value& seen) {
+        return get_int(seen, "day", 0) == day &&
+               identical_values(run_ended(state), value_ref(seen, "ended")) &&
+               identical_values(goods(), value_ref(seen, "goods"));
+      },
+      [&](Value& seen) {
+        seen = Value{{"day", day},
+                     {"ended", run_ended(state)},
+                     {"goods", goods()},
+                     {"answers", Value::array()},
+                     {"rows", Value()}};
+        seen["rows"] = ResourceSourceOverview::build_each(collection_raw_rows(), state, each, &answers(seen));
+        return LocalCollectionOverview::build(seen["rows"], clock, hunt(), state, _s.preview);
+      },
+      [&](Value& kept, Value& seen) {
+        std::vector<std::string> moved;
+        ResourceSourceOverview::refresh_gates(seen["rows"], state, each, answers(seen), moved);
+        if (!moved.empty()) {
+          kept = LocalCollectionOverview::build(seen["rows"], clock, hunt(), state, _s.preview);
+          return;
+        }
+        LocalCollectionOverview::refresh(kept, clock, hunt(), state, _s.preview);
+      });
 }
 
 Value HubSnapshotBuilder::storage_overview() const {
@@ -1977,6 +2045,11 @@ Value HubSnapshotBuilder::home_from(Reuse& r) const {
 
   // The source overview feeds the panel only; the home hub does not show it,
   // nor the hunt's overview, of which the panel reads a few values per card.
+  if (_s.cache != nullptr) {
+    snap["local_collection_overview"] = home_collection_part(r, clock);
+    snap["clock_overview"] = std::move(clock);
+    return snap;
+  }
   snap["local_collection_overview"] = collection_part(r, [&] {
     const Value sources = collection_source_overview();
     const auto* hunting = dynamic_cast<const IHuntingSystem*>(m.hunting.get());
