@@ -186,8 +186,9 @@ const std::unordered_map<std::string_view, Inputs>& effect_section_reads() {
       {"pawn_change", {"pawn"}},
       {"harvest_reserve_change", {"storage"}},
       {"narration", {"event_log", "narration_log"}},
-      {"time_change", section_reads({"calendar"}, {&CLOCK})},
-      {"day_advance", section_reads({"calendar"}, {&CLOCK})},
+      // The calendar's date mirror is bumped by the clock's write where it moved.
+      {"time_change", CLOCK},
+      {"day_advance", CLOCK},
       {"post_time_effects", {}},  // applied as an effects set of its own
       {"quest_progress", {}},     // a quest follow-up's news for the result
   };
@@ -208,10 +209,11 @@ bool refreshes_live_days(std::string_view key) { return key == "resource_change"
 
 // What the hub refreshes after every effects set, mostly to what it held:
 // the health mirrors, the interruption stack, the roster's running effects
-// and the storage load. Small: compared with what was seen, not bumped by key.
+// and the storage load; and the calendar's date mirror, rewritten at every
+// clock write. Small: compared with what was seen, not bumped by key.
 const Inputs& refreshed_after_every_set() {
   static const Inputs refreshed =
-      section_reads({"mainline_interruption_stack", "roster", "storage_overload"}, {&HOUSEHOLD});
+      section_reads({"mainline_interruption_stack", "roster", "storage_overload", "calendar"}, {&HOUSEHOLD});
   return refreshed;
 }
 
@@ -299,8 +301,12 @@ HubSnapshotBuilder::PartReads::PartReads(const GameModules& m) {
   run = Reads(module(m.run_lifecycle.get()));
   month = Reads(module(m.period.get()));
   calendar = Reads(module(m.calendar.get()));
-  calendar_own = Reads(m.calendar ? ICalendarSystem::reads_but_forecast() : NONE);
+  // The calendar and the month's draft read the day of the clock alone: kept
+  // across the hours, the day compared by value.
+  calendar_own = Reads(m.calendar ? without(ICalendarSystem::reads_but_forecast(), {&clock_reads()}) : NONE);
   month_draft = Reads(m.period ? m.period->month_draft_reads() : NONE);
+  month_draft_own = Reads(without(month_draft.names, {&clock_reads()}));
+  month_draft_watched = Reads(section_reads({"market"}, {&clock_reads()}));
   mainline = Reads(mainline_r);
   evidence = Reads(module(m.evidence.get()));
   stack = Reads({"mainline_interruption_stack"});
@@ -1448,11 +1454,16 @@ IPeriodSettlementSystem::MonthForecast HubSnapshotBuilder::month_forecast() cons
   const IPeriodSettlementSystem* period = _s.modules.period.get();
   if (period == nullptr) return {};
   if (_s.cache == nullptr) return period->month_forecast(_s.state);
+  const int64_t day = TimeProgressionSystem::absolute_day_from_state(_s.state);
   const Value& draft = hold(
-      _s.cache->month_draft, _s.cache->revisions, _s.reads.month_draft.ids, _s.reads.market_section.ids,
-      [&](const Value& seen) { return kit::section_but_holds(seen, _s.state, "market", "silver_wen"); },
+      _s.cache->month_draft, _s.cache->revisions, _s.reads.month_draft_own.ids,
+      _s.reads.month_draft_watched.ids,
+      [&](const Value& seen) {
+        return get_int(seen, "day", 0) == day &&
+               kit::section_but_holds(value_ref(seen, "market"), _s.state, "market", "silver_wen");
+      },
       [&](Value& seen) {
-        seen = kit::section_but(_s.state, "market", "silver_wen");
+        seen = Value{{"day", day}, {"market", kit::section_but(_s.state, "market", "silver_wen")}};
         return period->month_draft(_s.state);
       });
   return period->month_forecast_from(_s.state, draft);
@@ -1771,13 +1782,16 @@ Value HubSnapshotBuilder::full_from(Reuse& r) const {
   // the period overview; a kept calendar has only its risks and projection
   // written again.
   std::optional<IPeriodSettlementSystem::MonthForecast> forecast;
+  const int64_t day_now = TimeProgressionSystem::absolute_day_from_state(state);
+  auto same_day = [day_now](const Value& seen) { return identical_values(seen, Value(day_now)); };
   auto month_now = [&]() -> IPeriodSettlementSystem::MonthForecast& {
     if (!forecast) forecast = month_forecast();
     return *forecast;
   };
   Value calendar = r.part_by_value(
-      "calendar_overview", _s.reads.calendar_own, in("calendar_overview").ids, holds_always,
-      [&](Value&) {
+      "calendar_overview", _s.reads.calendar_own, in("calendar_overview").ids, same_day,
+      [&](Value& seen) {
+        seen = Value(day_now);
         if (m.calendar == nullptr) return Value::object();
         Value v = m.calendar->build_snapshot_with(state, month_now());
         return v.is_object() ? v : Value::object();
@@ -2016,9 +2030,12 @@ Value HubSnapshotBuilder::home_from(Reuse& r) const {
   Value clock =
       r.part("clock_overview", in("clock_overview"), [&] { return ClockOverview::build(state, _s.time); });
   snap["clock_overview"] = Value();  // filled once the collection panel has read it
+  const int64_t day = TimeProgressionSystem::absolute_day_from_state(state);
   snap["calendar_overview"] = r.part_by_value(
-      "calendar_overview", _s.reads.calendar_own, in("calendar_overview").ids, holds_always,
-      [&](Value&) {
+      "calendar_overview", _s.reads.calendar_own, in("calendar_overview").ids,
+      [day](const Value& seen) { return identical_values(seen, Value(day)); },
+      [&](Value& seen) {
+        seen = Value(day);
         if (m.calendar == nullptr) return Value::object();
         Value calendar = m.calendar->build_snapshot_with(state, month_forecast());
         return calendar.is_object() ? calendar : Value::object();

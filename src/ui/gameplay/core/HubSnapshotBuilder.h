@@ -120,8 +120,10 @@ class HubSnapshotBuilder {
     // also without it (`*_own`).
     Reads market, market_own, manor, manor_own, storage, storage_own, trade, trade_own, roster, roster_own;
     Reads cooking, squad, pawn, run, mainline, evidence, stack, health, clock, water, character;
-    /// The month's forecast (period), the calendar with it and without it, the forecast's draft.
-    Reads month, calendar, calendar_own, month_draft;
+    /// The month's forecast (period), the calendar with it and without it and
+    /// the clock (the day compared by value), the forecast's draft, the same
+    /// but the clock, and what the draft watches by value (the market, the day).
+    Reads month, calendar, calendar_own, month_draft, month_draft_own, month_draft_watched;
     /// The quest overview, the same but the action log and the clock, and those two.
     Reads quest, quest_own, quest_watched;
     /// The live economy, and the same but its water settlement preview.

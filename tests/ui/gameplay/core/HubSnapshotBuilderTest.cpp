@@ -883,8 +883,9 @@ TEST(HubSnapshotBuilderTest, RevisionsMoveOnlyTheSectionsWritten) {
        [](Revisions& r) {
          r.bump_effects(Value{{"time_change", {{"shichen", 2}}}});
        },
-       {"calendar_clock", "day", "hours_passed", "calendar"},
-       {"inventory", "farm"}},
+       // The calendar's date mirror moves with the clock's write, where it moved.
+       {"calendar_clock", "day", "hours_passed"},
+       {"inventory", "farm", "calendar"}},
       {"named household numbers",
        [](Revisions& r) {
          r.bump_effects(Value{{"resource_change", {{"energy", -2}, {"water", 3}}}});
@@ -1609,6 +1610,79 @@ TEST(HubSnapshotBuilderTest, MonthDraftDeclaresWhatItReads) {
       }
       EXPECT_TRUE(compact_json(period.month_draft(without)) == whole)
           << "the draft reads " << section << " without declaring it";
+    }
+  }
+}
+
+// The calendar and the month's draft are kept across the hours of a day: of
+// the clock they read the day alone. On a played day every hour must give
+// them as they were, and the hub must bump the calendar's date mirror only on
+// a new day; kept through the hours, the records must be a fresh hub's.
+TEST(HubSnapshotBuilderTest, TheMonthAndTheCalendarReadTheDayAlone) {
+  files::set_res_root(TOLVASH_TEST_RES_DIR);
+  auto hub = GameDataCenter::new_chapter1(play_options());
+  std::vector<Value> states;
+  for (const Value& c : first_day()) hub->dispatch(c);
+  states.push_back(hub->state());
+  for (const Value& played : played_states()) states.push_back(played);
+  const IPeriodSettlementSystem& period = *hub->modules().period;
+  const GameModule& calendar = *hub->modules().calendar;
+  auto at_hour = [](Value state, int64_t shichen) {
+    state["calendar_clock"]["shichen"] = shichen;
+    state["hours_passed"] = shichen;
+    state["day_phase"] = "";
+    return state;
+  };
+  auto fresh = GameDataCenter::new_chapter1(play_options());
+  for (size_t at = 0; at < states.size(); ++at) {
+    SCOPED_TRACE(at);
+    const Value& state = states[at];
+    const std::string draft = compact_json(period.month_draft(state));
+    const std::string overview = compact_json(calendar.build_snapshot(state));
+    for (int64_t shichen = 0; shichen < 12; ++shichen) {
+      const Value moved = at_hour(state, shichen);
+      EXPECT_EQ(compact_json(period.month_draft(moved)), draft) << "the draft at shichen " << shichen;
+      EXPECT_EQ(compact_json(calendar.build_snapshot(moved)), overview)
+          << "the calendar at shichen " << shichen;
+    }
+    hub->replace_state(state);
+    (void)hub->snapshot();
+    (void)hub->snapshot_home();
+    const uint64_t before = hub->section_revisions().now();
+    const int64_t shichen = get_int(dict_ref(state, "calendar_clock"), "shichen", 0);
+    ASSERT_TRUE(hub->apply_effects(Value{{"time_change", {{"shichen", shichen < 11 ? 1 : 0}}}}));
+    EXPECT_FALSE(hub->section_revisions().changed_since(HubSnapshotBuilder::Inputs{"calendar"}, before))
+        << "an hour bumps the calendar";
+    fresh->replace_state(hub->state());
+    for (const char* key : {"calendar_overview", "period_overview"}) {
+      EXPECT_EQ(differing_keys(hub->snapshot()->at(key), fresh->snapshot()->at(key)), "") << key;
+    }
+    EXPECT_EQ(differing_keys(hub->snapshot_home()->at("calendar_overview"),
+                             fresh->snapshot_home()->at("calendar_overview")),
+              "");
+    // A day passed without its settlement (a period's aggregate step): the
+    // date mirror moves and is bumped; without a calendar section the day
+    // itself is what the kept ones compare.
+    for (const bool with_calendar : {true, false}) {
+      SCOPED_TRACE(with_calendar ? "a day on" : "a day on, no calendar section");
+      Value start = state;
+      if (!with_calendar) start.erase("calendar");
+      hub->replace_state(start);
+      (void)hub->snapshot();
+      (void)hub->snapshot_home();
+      const uint64_t day = hub->section_revisions().now();
+      ASSERT_TRUE(hub->apply_effects(Value{{"time_change", {{"mode", "aggregate_period"}, {"days", 1}}}}));
+      if (with_calendar) {
+        EXPECT_TRUE(hub->section_revisions().changed_since(HubSnapshotBuilder::Inputs{"calendar"}, day))
+            << "a new day leaves the calendar";
+      }
+      fresh->replace_state(hub->state());
+      for (const char* key : {"calendar_overview", "period_overview"}) {
+        EXPECT_EQ(differing_keys(hub->snapshot()->at(key), fresh->snapshot()->at(key)), "") << key;
+      }
+      EXPECT_EQ(differing_keys(hub->snapshot_home()->at("calendar_overview"),
+                               fresh->snapshot_home()->at("calendar_overview")),
+                "");
     }
   }
 }
