@@ -342,7 +342,8 @@ HubSnapshotBuilder::PartReads::PartReads(const GameModules& m) {
   collection = Reads(section_reads({"run_state"}, {&collection_own.names}));
   static const Inputs MOVED_BY_TAPS = {"energy", "inventory"};
   collection_kept = Reads(without(collection_own.names, {&MOVED_BY_TAPS, &clock_reads()}));
-  collection_watched = Reads(section_reads({"run_state"}, {&MOVED_BY_TAPS, &clock_reads()}));
+  collection_moved_by_taps = Reads(section_reads({}, {&MOVED_BY_TAPS, &clock_reads()}));
+  collection_watched = Reads(section_reads({"run_state"}, {&collection_moved_by_taps.names}));
   const Inputs source_r = own(m.resource_economy.get());
   source_rows_own = Reads(section_reads({}, {&source_r, &ResourceSourceOverview::sections_read()}));
   market_section = Reads(MARKET);
@@ -1373,6 +1374,7 @@ Value HubSnapshotBuilder::home_collection_part(Reuse& r, const Value& clock) con
   };
   const int64_t day = TimeProgressionSystem::absolute_day_from_state(state);
   const ResourceSourceOverview::PreviewEachFn each = previews_each();
+  const uint64_t asked_now = _s.cache->revisions.now();
   auto answers = [](Value& seen) -> std::vector<Value>& {
     return seen["answers"].get_ref<Value::array_t&>();
   };
@@ -1384,15 +1386,18 @@ Value HubSnapshotBuilder::home_collection_part(Reuse& r, const Value& clock) con
                identical_values(goods(), value_ref(seen, "goods"));
       },
       [&](Value& seen) {
-        seen = Value{{"day", day},
-                     {"ended", run_ended(state)},
-                     {"goods", goods()},
-                     {"answers", Value::array()},
-                     {"rows", Value()}};
+        seen = Value{{"day", day},       {"ended", run_ended(state)},
+                     {"goods", goods()}, {"answers", Value::array()},
+                     {"rows", Value()},  {"asked", asked_now}};
         seen["rows"] = ResourceSourceOverview::build_each(collection_raw_rows(), state, each, &answers(seen));
         return LocalCollectionOverview::build(seen["rows"], clock, hunt(), state, _s.preview);
       },
       [&](Value& kept, Value& seen) {
+        // The run's record moved but not its end: nothing else the panel reads did.
+        if (!_s.cache->revisions.changed_since(_s.reads.collection_moved_by_taps.ids,
+                                               value_ref(seen, "asked").get<uint64_t>()))
+          return;
+        seen["asked"] = asked_now;
         std::vector<std::string> moved;
         ResourceSourceOverview::refresh_gates(seen["rows"], state, each, answers(seen), moved);
         if (!moved.empty()) {

@@ -135,7 +135,7 @@ class HubSnapshotBuilder {
     Reads collection, collection_own;
     /// The home's panel kept across the hour, the energy and the goods (its
     /// gates asked again, its rows' read of the goods compared), and those with the run.
-    Reads collection_kept, collection_watched;
+    Reads collection_kept, collection_watched, collection_moved_by_taps;
     /// The full record's source rows but their gates (the market's stock compared by value).
     Reads source_rows_own;
     Reads market_section, run_section, action_log, clock_only;

@@ -1784,6 +1784,7 @@ TEST(HubSnapshotBuilderTest, TheHomePanelKeptAcrossTheHourFollowsWhatItReads) {
       {"goods no row reads", Value{{"inventory_change", {{"sweet_potato", 3}}}}, false},
       {"the water gone", Value{{"inventory_change", {{"clean_water", -200}, {"dirty_water", -200}}}}, false},
       {"the run ends", Value{{"run_change", {{"status", "ending"}}}}, true},
+      {"the run's record, not its end", Value{{"run_change", {{"pending_crisis_day", 9}}}}, false},
   };
   std::vector<Value> states;
   {
