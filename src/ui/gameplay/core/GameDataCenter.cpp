@@ -1480,9 +1480,12 @@ void GameDataCenter::_write_clock(int64_t day, int64_t shichen) {
   _state["day"] = day;
   _state["hours_passed"] = shichen;
   _state["day_phase"] = _time.phase_for_shichen(shichen);
+  // The calendar's date mirror moves with the day alone: an hour leaves it as it was.
   if (const Value* calendar = find(_state, "calendar");
-      _m.calendar && calendar != nullptr && calendar->is_object())
+      _m.calendar && calendar != nullptr && calendar->is_object()) {
     _m.calendar->sync_clock_mirror(_state);
+    _wrote_if_changed("calendar");
+  }
 }
 
 int64_t GameDataCenter::_processing_minutes_for_elapsed(const Value& clock, int64_t shichen_delta,

@@ -186,8 +186,9 @@ const std::unordered_map<std::string_view, Inputs>& effect_section_reads() {
       {"pawn_change", {"pawn"}},
       {"harvest_reserve_change", {"storage"}},
       {"narration", {"event_log", "narration_log"}},
-      {"time_change", section_reads({"calendar"}, {&CLOCK})},
-      {"day_advance", section_reads({"calendar"}, {&CLOCK})},
+      // The calendar's date mirror is bumped by the clock's write where it moved.
+      {"time_change", CLOCK},
+      {"day_advance", CLOCK},
       {"post_time_effects", {}},  // applied as an effects set of its own
       {"quest_progress", {}},     // a quest follow-up's news for the result
   };
@@ -208,10 +209,11 @@ bool refreshes_live_days(std::string_view key) { return key == "resource_change"
 
 // What the hub refreshes after every effects set, mostly to what it held:
 // the health mirrors, the interruption stack, the roster's running effects
-// and the storage load. Small: compared with what was seen, not bumped by key.
+// and the storage load; and the calendar's date mirror, rewritten at every
+// clock write. Small: compared with what was seen, not bumped by key.
 const Inputs& refreshed_after_every_set() {
   static const Inputs refreshed =
-      section_reads({"mainline_interruption_stack", "roster", "storage_overload"}, {&HOUSEHOLD});
+      section_reads({"mainline_interruption_stack", "roster", "storage_overload", "calendar"}, {&HOUSEHOLD});
   return refreshed;
 }
 
@@ -299,8 +301,12 @@ HubSnapshotBuilder::PartReads::PartReads(const GameModules& m) {
   run = Reads(module(m.run_lifecycle.get()));
   month = Reads(module(m.period.get()));
   calendar = Reads(module(m.calendar.get()));
-  calendar_own = Reads(m.calendar ? ICalendarSystem::reads_but_forecast() : NONE);
+  // The calendar and the month's draft read the day of the clock alone: kept
+  // across the hours, the day compared by value.
+  calendar_own = Reads(m.calendar ? without(ICalendarSystem::reads_but_forecast(), {&clock_reads()}) : NONE);
   month_draft = Reads(m.period ? m.period->month_draft_reads() : NONE);
+  month_draft_own = Reads(without(month_draft.names, {&clock_reads()}));
+  month_draft_watched = Reads(section_reads({"market"}, {&clock_reads()}));
   mainline = Reads(mainline_r);
   evidence = Reads(module(m.evidence.get()));
   stack = Reads({"mainline_interruption_stack"});
@@ -334,6 +340,10 @@ HubSnapshotBuilder::PartReads::PartReads(const GameModules& m) {
   collection_own =
       Reads(section_reads({}, {&LocalCollectionOverview::sections_read(), &clock.names, &hunting_r}));
   collection = Reads(section_reads({"run_state"}, {&collection_own.names}));
+  static const Inputs MOVED_BY_TAPS = {"energy", "inventory"};
+  collection_kept = Reads(without(collection_own.names, {&MOVED_BY_TAPS, &clock_reads()}));
+  collection_moved_by_taps = Reads(section_reads({}, {&MOVED_BY_TAPS, &clock_reads()}));
+  collection_watched = Reads(section_reads({"run_state"}, {&collection_moved_by_taps.names}));
   const Inputs source_r = own(m.resource_economy.get());
   source_rows_own = Reads(section_reads({}, {&source_r, &ResourceSourceOverview::sections_read()}));
   market_section = Reads(MARKET);
@@ -1319,14 +1329,83 @@ Value HubSnapshotBuilder::source_rows(Reuse& r) const {
                          });
 }
 
-Value HubSnapshotBuilder::collection_source_overview() const {
+Value HubSnapshotBuilder::collection_raw_rows() const {
   // The packaged module builds the panel's rows alone; another keeps to its overview.
   const auto* economy = dynamic_cast<const IResourceEconomySystem*>(_s.modules.resource_economy.get());
-  Value raw = economy != nullptr ? economy->collection_snapshot(_s.state)
-                                 : ResourceSourceOverview::collection_sources_only(
-                                       overview_of(_s.modules.resource_economy.get(), _s.state));
+  return economy != nullptr ? economy->collection_snapshot(_s.state)
+                            : ResourceSourceOverview::collection_sources_only(
+                                  overview_of(_s.modules.resource_economy.get(), _s.state));
+}
+
+Value HubSnapshotBuilder::collection_source_overview() const {
+  Value raw = collection_raw_rows();
   if (_s.preview_each) return ResourceSourceOverview::build_each(std::move(raw), _s.state, _s.preview_each);
   return ResourceSourceOverview::build(std::move(raw), _s.state, _s.preview);
+}
+
+ResourceSourceOverview::PreviewEachFn HubSnapshotBuilder::previews_each() const {
+  if (_s.preview_each || !_s.preview) return _s.preview_each;
+  return [this](const std::vector<const Value*>& commands) {
+    std::vector<Value> out;
+    out.reserve(commands.size());
+    for (const Value* command : commands) out.push_back(_s.preview(*command));
+    return out;
+  };
+}
+
+// The home's collection panel. Every tap moves the hour and the energy and
+// most move the goods; its rows read of them the day and which bonus items
+// are in hand, its gates the energy and the goods. So it is kept against the
+// rest of what it reads, with the rows and their gates' answers beside it;
+// on the same day, with the same bonus items in hand and the run's end as it
+// was, the gates are asked again and only the pieces that follow the hour,
+// the energy and the hunt are written again (a gate whose answer moved
+// rebuilds the panel out of the kept rows).
+Value HubSnapshotBuilder::home_collection_part(Reuse& r, const Value& clock) const {
+  const GameModules& m = _s.modules;
+  const Value& state = _s.state;
+  const auto* economy = dynamic_cast<const IResourceEconomySystem*>(m.resource_economy.get());
+  const auto* hunting = dynamic_cast<const IHuntingSystem*>(m.hunting.get());
+  auto hunt = [&] {
+    return hunting != nullptr ? hunting->collection_snapshot(state) : overview_of(m.hunting.get(), state);
+  };
+  auto goods = [&] {
+    return economy != nullptr ? economy->collection_goods_read(state) : get_dict(state, "inventory");
+  };
+  const int64_t day = TimeProgressionSystem::absolute_day_from_state(state);
+  const ResourceSourceOverview::PreviewEachFn each = previews_each();
+  const uint64_t asked_now = _s.cache->revisions.now();
+  auto answers = [](Value& seen) -> std::vector<Value>& {
+    return seen["answers"].get_ref<Value::array_t&>();
+  };
+  return r.part_by_value(
+      "local_collection_overview", _s.reads.collection_kept, _s.reads.collection_watched.ids,
+      [&](const Value& seen) {
+        return get_int(seen, "day", 0) == day &&
+               identical_values(run_ended(state), value_ref(seen, "ended")) &&
+               identical_values(goods(), value_ref(seen, "goods"));
+      },
+      [&](Value& seen) {
+        seen = Value{{"day", day},       {"ended", run_ended(state)},
+                     {"goods", goods()}, {"answers", Value::array()},
+                     {"rows", Value()},  {"asked", asked_now}};
+        seen["rows"] = ResourceSourceOverview::build_each(collection_raw_rows(), state, each, &answers(seen));
+        return LocalCollectionOverview::build(seen["rows"], clock, hunt(), state, _s.preview);
+      },
+      [&](Value& kept, Value& seen) {
+        // The run's record moved but not its end: nothing else the panel reads did.
+        if (!_s.cache->revisions.changed_since(_s.reads.collection_moved_by_taps.ids,
+                                               value_ref(seen, "asked").get<uint64_t>()))
+          return;
+        seen["asked"] = asked_now;
+        std::vector<std::string> moved;
+        ResourceSourceOverview::refresh_gates(seen["rows"], state, each, answers(seen), moved);
+        if (!moved.empty()) {
+          kept = LocalCollectionOverview::build(seen["rows"], clock, hunt(), state, _s.preview);
+          return;
+        }
+        LocalCollectionOverview::refresh(kept, clock, hunt(), state, _s.preview);
+      });
 }
 
 Value HubSnapshotBuilder::storage_overview() const {
@@ -1380,11 +1459,16 @@ IPeriodSettlementSystem::MonthForecast HubSnapshotBuilder::month_forecast() cons
   const IPeriodSettlementSystem* period = _s.modules.period.get();
   if (period == nullptr) return {};
   if (_s.cache == nullptr) return period->month_forecast(_s.state);
+  const int64_t day = TimeProgressionSystem::absolute_day_from_state(_s.state);
   const Value& draft = hold(
-      _s.cache->month_draft, _s.cache->revisions, _s.reads.month_draft.ids, _s.reads.market_section.ids,
-      [&](const Value& seen) { return kit::section_but_holds(seen, _s.state, "market", "silver_wen"); },
+      _s.cache->month_draft, _s.cache->revisions, _s.reads.month_draft_own.ids,
+      _s.reads.month_draft_watched.ids,
+      [&](const Value& seen) {
+        return get_int(seen, "day", 0) == day &&
+               kit::section_but_holds(value_ref(seen, "market"), _s.state, "market", "silver_wen");
+      },
       [&](Value& seen) {
-        seen = kit::section_but(_s.state, "market", "silver_wen");
+        seen = Value{{"day", day}, {"market", kit::section_but(_s.state, "market", "silver_wen")}};
         return period->month_draft(_s.state);
       });
   return period->month_forecast_from(_s.state, draft);
@@ -1703,13 +1787,16 @@ Value HubSnapshotBuilder::full_from(Reuse& r) const {
   // the period overview; a kept calendar has only its risks and projection
   // written again.
   std::optional<IPeriodSettlementSystem::MonthForecast> forecast;
+  const int64_t day_now = TimeProgressionSystem::absolute_day_from_state(state);
+  auto same_day = [day_now](const Value& seen) { return identical_values(seen, Value(day_now)); };
   auto month_now = [&]() -> IPeriodSettlementSystem::MonthForecast& {
     if (!forecast) forecast = month_forecast();
     return *forecast;
   };
   Value calendar = r.part_by_value(
-      "calendar_overview", _s.reads.calendar_own, in("calendar_overview").ids, holds_always,
-      [&](Value&) {
+      "calendar_overview", _s.reads.calendar_own, in("calendar_overview").ids, same_day,
+      [&](Value& seen) {
+        seen = Value(day_now);
         if (m.calendar == nullptr) return Value::object();
         Value v = m.calendar->build_snapshot_with(state, month_now());
         return v.is_object() ? v : Value::object();
@@ -1948,9 +2035,12 @@ Value HubSnapshotBuilder::home_from(Reuse& r) const {
   Value clock =
       r.part("clock_overview", in("clock_overview"), [&] { return ClockOverview::build(state, _s.time); });
   snap["clock_overview"] = Value();  // filled once the collection panel has read it
+  const int64_t day = TimeProgressionSystem::absolute_day_from_state(state);
   snap["calendar_overview"] = r.part_by_value(
-      "calendar_overview", _s.reads.calendar_own, in("calendar_overview").ids, holds_always,
-      [&](Value&) {
+      "calendar_overview", _s.reads.calendar_own, in("calendar_overview").ids,
+      [day](const Value& seen) { return identical_values(seen, Value(day)); },
+      [&](Value& seen) {
+        seen = Value(day);
         if (m.calendar == nullptr) return Value::object();
         Value calendar = m.calendar->build_snapshot_with(state, month_forecast());
         return calendar.is_object() ? calendar : Value::object();
@@ -1977,6 +2067,11 @@ Value HubSnapshotBuilder::home_from(Reuse& r) const {
 
   // The source overview feeds the panel only; the home hub does not show it,
   // nor the hunt's overview, of which the panel reads a few values per card.
+  if (_s.cache != nullptr) {
+    snap["local_collection_overview"] = home_collection_part(r, clock);
+    snap["clock_overview"] = std::move(clock);
+    return snap;
+  }
   snap["local_collection_overview"] = collection_part(r, [&] {
     const Value sources = collection_source_overview();
     const auto* hunting = dynamic_cast<const IHuntingSystem*>(m.hunting.get());

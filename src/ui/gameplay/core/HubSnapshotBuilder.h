@@ -37,6 +37,7 @@
 #include "engine/core/Value.h"
 #include "ui/gameplay/calendar/IPeriodSettlementSystem.h"
 #include "ui/gameplay/core/GameModule.h"
+#include "ui/gameplay/core/ResourceSourceOverview.h"
 
 namespace tv {
 
@@ -119,8 +120,10 @@ class HubSnapshotBuilder {
     // also without it (`*_own`).
     Reads market, market_own, manor, manor_own, storage, storage_own, trade, trade_own, roster, roster_own;
     Reads cooking, squad, pawn, run, mainline, evidence, stack, health, clock, water, character;
-    /// The month's forecast (period), the calendar with it and without it, the forecast's draft.
-    Reads month, calendar, calendar_own, month_draft;
+    /// The month's forecast (period), the calendar with it and without it and
+    /// the clock (the day compared by value), the forecast's draft, the same
+    /// but the clock, and what the draft watches by value (the market, the day).
+    Reads month, calendar, calendar_own, month_draft, month_draft_own, month_draft_watched;
     /// The quest overview, the same but the action log and the clock, and those two.
     Reads quest, quest_own, quest_watched;
     /// The live economy, and the same but its water settlement preview.
@@ -130,6 +133,9 @@ class HubSnapshotBuilder {
     Reads farm_prestige, xinhuo, explore, hunting, venture, tech, workshop, buffs;
     /// The home's collection panel, and the same but the run's end (compared by value).
     Reads collection, collection_own;
+    /// The home's panel kept across the hour, the energy and the goods (its
+    /// gates asked again, its rows' read of the goods compared), and those with the run.
+    Reads collection_kept, collection_watched, collection_moved_by_taps;
     /// The full record's source rows but their gates (the market's stock compared by value).
     Reads source_rows_own;
     Reads market_section, run_section, action_log, clock_only;
@@ -324,6 +330,12 @@ class HubSnapshotBuilder {
   Value source_rows(Reuse& reuse) const;
   /// The same for the home's collection panel: only the rows it groups.
   Value collection_source_overview() const;
+  /// Those rows before their gates are asked.
+  Value collection_raw_rows() const;
+  /// The hub's previews asked in one batch (one by one through `preview` without a batch).
+  ResourceSourceOverview::PreviewEachFn previews_each() const;
+  /// The home's collection panel through the cache, kept across the hour and the energy.
+  Value home_collection_part(Reuse& reuse, const Value& clock) const;
   Value interruption_stack() const;
   /// The live economy through the cache: a kept one whose other inputs held
   /// has only its water settlement preview worked out again.

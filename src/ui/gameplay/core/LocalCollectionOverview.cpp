@@ -170,20 +170,37 @@ Value LocalCollectionOverview::build(const Value& source_overview, const Value& 
   for (auto& group : groups) actions.push_back(std::move(group));
   actions.push_back(hunting_entry(hunting_overview));
 
-  const int64_t shichen = get_int(clock_overview, "current_shichen", 0);
   Value out = Value::object();
   reserve_members(out, 9);
   out["title"] = TITLE;
   out["summary"] = SUMMARY;
-  out["day"] = get_int(clock_overview, "current_day", 1);
-  out["period_name"] = get_string(clock_overview, "time_text");
-  out["energy"] = get_int(state, "energy", 100);
-  out["remaining_hours"] = std::clamp<int64_t>(12 - shichen, 0, 12);
-  out["pending_household_manure"] =
-      get_int(dict_ref(state, "resource_economy"), "pending_household_manure", 0);
+  write_hours(out, clock_overview, state);
   out["actions"] = std::move(actions);
   out["new_source_notices"] = get_array(source_overview, "new_source_notices");
   return out;
+}
+
+void LocalCollectionOverview::refresh(Value& panel, const Value& clock_overview,
+                                      const Value& hunting_overview, const Value& state,
+                                      const PreviewFn& preview) {
+  write_hours(panel, clock_overview, state);
+  Value* actions = find(panel, "actions");
+  if (actions == nullptr || !actions->is_array() || actions->empty()) return;
+  auto& list = actions->get_ref<Value::array_t&>();
+  if (text_ref(list.front(), "id") == COMPOST_ID)
+    list.front() = compost_entry(preview, get_int(clock_overview, "current_day", 1));
+  list.back() = hunting_entry(hunting_overview);
+}
+
+// The panel's fields that follow the clock, the energy and the heap, in their places.
+void LocalCollectionOverview::write_hours(Value& panel, const Value& clock_overview, const Value& state) {
+  const int64_t shichen = get_int(clock_overview, "current_shichen", 0);
+  panel["day"] = get_int(clock_overview, "current_day", 1);
+  panel["period_name"] = get_string(clock_overview, "time_text");
+  panel["energy"] = get_int(state, "energy", 100);
+  panel["remaining_hours"] = std::clamp<int64_t>(12 - shichen, 0, 12);
+  panel["pending_household_manure"] =
+      get_int(dict_ref(state, "resource_economy"), "pending_household_manure", 0);
 }
 
 }  // namespace tv

@@ -32,10 +32,21 @@ class LocalCollectionOverview {
   static Value build(const Value& source_overview, const Value& clock_overview, const Value& hunting_overview,
                      const Value& state, const PreviewFn& preview);
 
+  /// A panel `build` gave, made what `build` gives now from the same source
+  /// overview: what follows the hour, the energy and the hunt is written
+  /// again (the day, the hour, the energy, the heap, the compost's gate and
+  /// the hunting entry), the collection entries are left as they stand.
+  /// Call only while the rows and the compost heap are as when it was built.
+  static void refresh(Value& panel, const Value& clock_overview, const Value& hunting_overview,
+                      const Value& state, const PreviewFn& preview);
+
   /// The compost entry (call only while the compost is not yet prepared) on `day`.
   static Value compost_entry(const PreviewFn& preview, int64_t day);
   /// The hunting entry from the hunting overview's animals and attempts.
   static Value hunting_entry(const Value& hunting_overview);
+
+ private:
+  static void write_hours(Value& panel, const Value& clock_overview, const Value& state);
 };
 
 }  // namespace tv

@@ -10,6 +10,9 @@ class IResourceEconomySystem : public GameModule {
  public:
   /// The overview's shape holding only the near-home gathering rows.
   virtual Value collection_snapshot(const Value& state) const = 0;
+  /// What those rows read of the goods (the bonus items in hand), for a
+  /// caller that keeps them across writes of the inventory while it holds.
+  virtual Value collection_goods_read(const Value& state) const { return get_dict(state, "inventory"); }
   /// `ensure_state_defaults` on a section the caller hands over (a day's
   /// change), which a module may fill in place instead of copying.
   virtual Value ensure_taken_state_defaults(Value&& section, const Value& state) const {

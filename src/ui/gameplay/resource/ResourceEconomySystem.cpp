@@ -481,6 +481,10 @@ Value ResourceEconomySystem::collection_snapshot(const Value& state) const {
   return _resolver.build_collection_snapshot(state, profession_bonus_map(state));
 }
 
+Value ResourceEconomySystem::collection_goods_read(const Value& state) const {
+  return _resolver.collection_goods_read(state);
+}
+
 Value ResourceEconomySystem::initial_state() const {
   Value day_one = Value::object();
   day_one["calendar_clock"] = Value{{"absolute_day", 1}, {"shichen", 0}};

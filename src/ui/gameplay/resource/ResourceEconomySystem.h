@@ -62,6 +62,7 @@ class ResourceEconomySystem : public TableModule<ResourceEconomySystem, IResourc
   bool overview_watch_holds(const Value& seen, const Value& state) const override;
   /// The same view holding only the near-home gathering rows (the home's collection panel).
   Value collection_snapshot(const Value& state) const override;
+  Value collection_goods_read(const Value& state) const override;
 
   /// item id -> {bonus, label} from the squad's active members.
   Value profession_bonus_map(const Value& state) const;

@@ -379,4 +379,14 @@ Value ResourceSourceResolver::build_collection_snapshot(const Value& state,
   return out;
 }
 
+Value ResourceSourceResolver::collection_goods_read(const Value& state) const {
+  const Value& inventory = dict_ref(state, "inventory");
+  Value out = Value::array();
+  for (const auto& [index, at] : _collection_rows) {
+    for (const auto& [item, bonus] : dict_ref(_sources[index], "item_yield_bonus").items())
+      out.push_back(get_int(inventory, item) > 0);
+  }
+  return out;
+}
+
 }  // namespace tv

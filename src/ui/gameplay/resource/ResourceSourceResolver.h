@@ -62,6 +62,9 @@ class ResourceSourceResolver {
   /// collection panel): the items that have one, in the same order, each with
   /// only those rows, undiscovered ones left out; no item state is worked out.
   Value build_collection_snapshot(const Value& state, const Value& profession_bonus = Value::object()) const;
+  /// All that build_collection_snapshot reads of the inventory: for each
+  /// near-home row, in order, whether each of its yield-bonus items is in hand.
+  Value collection_goods_read(const Value& state) const;
 
   const Value& sources() const { return _sources; }
 

@@ -29,6 +29,7 @@
 #include "ui/gameplay/mainline/IMainlineInterruptionStack.h"
 #include "ui/gameplay/objective/ActiveObjectiveResolver.h"
 #include "ui/gameplay/quest/Chapter1QuestSystem.h"
+#include "ui/gameplay/resource/IResourceEconomySystem.h"
 #include "ui/gameplay/resource/ResourceEconomySystem.h"
 #include "ui/gameplay/storage/IStorageSystem.h"
 #include "ui/gameplay/survival/IFamineSurvivalSystem.h"
@@ -882,8 +883,9 @@ TEST(HubSnapshotBuilderTest, RevisionsMoveOnlyTheSectionsWritten) {
        [](Revisions& r) {
          r.bump_effects(Value{{"time_change", {{"shichen", 2}}}});
        },
-       {"calendar_clock", "day", "hours_passed", "calendar"},
-       {"inventory", "farm"}},
+       // The calendar's date mirror moves with the clock's write, where it moved.
+       {"calendar_clock", "day", "hours_passed"},
+       {"inventory", "farm", "calendar"}},
       {"named household numbers",
        [](Revisions& r) {
          r.bump_effects(Value{{"resource_change", {{"energy", -2}, {"water", 3}}}});
@@ -1612,6 +1614,79 @@ TEST(HubSnapshotBuilderTest, MonthDraftDeclaresWhatItReads) {
   }
 }
 
+// The calendar and the month's draft are kept across the hours of a day: of
+// the clock they read the day alone. On a played day every hour must give
+// them as they were, and the hub must bump the calendar's date mirror only on
+// a new day; kept through the hours, the records must be a fresh hub's.
+TEST(HubSnapshotBuilderTest, TheMonthAndTheCalendarReadTheDayAlone) {
+  files::set_res_root(TOLVASH_TEST_RES_DIR);
+  auto hub = GameDataCenter::new_chapter1(play_options());
+  std::vector<Value> states;
+  for (const Value& c : first_day()) hub->dispatch(c);
+  states.push_back(hub->state());
+  for (const Value& played : played_states()) states.push_back(played);
+  const IPeriodSettlementSystem& period = *hub->modules().period;
+  const GameModule& calendar = *hub->modules().calendar;
+  auto at_hour = [](Value state, int64_t shichen) {
+    state["calendar_clock"]["shichen"] = shichen;
+    state["hours_passed"] = shichen;
+    state["day_phase"] = "";
+    return state;
+  };
+  auto fresh = GameDataCenter::new_chapter1(play_options());
+  for (size_t at = 0; at < states.size(); ++at) {
+    SCOPED_TRACE(at);
+    const Value& state = states[at];
+    const std::string draft = compact_json(period.month_draft(state));
+    const std::string overview = compact_json(calendar.build_snapshot(state));
+    for (int64_t shichen = 0; shichen < 12; ++shichen) {
+      const Value moved = at_hour(state, shichen);
+      EXPECT_EQ(compact_json(period.month_draft(moved)), draft) << "the draft at shichen " << shichen;
+      EXPECT_EQ(compact_json(calendar.build_snapshot(moved)), overview)
+          << "the calendar at shichen " << shichen;
+    }
+    hub->replace_state(state);
+    (void)hub->snapshot();
+    (void)hub->snapshot_home();
+    const uint64_t before = hub->section_revisions().now();
+    const int64_t shichen = get_int(dict_ref(state, "calendar_clock"), "shichen", 0);
+    ASSERT_TRUE(hub->apply_effects(Value{{"time_change", {{"shichen", shichen < 11 ? 1 : 0}}}}));
+    EXPECT_FALSE(hub->section_revisions().changed_since(HubSnapshotBuilder::Inputs{"calendar"}, before))
+        << "an hour bumps the calendar";
+    fresh->replace_state(hub->state());
+    for (const char* key : {"calendar_overview", "period_overview"}) {
+      EXPECT_EQ(differing_keys(hub->snapshot()->at(key), fresh->snapshot()->at(key)), "") << key;
+    }
+    EXPECT_EQ(differing_keys(hub->snapshot_home()->at("calendar_overview"),
+                             fresh->snapshot_home()->at("calendar_overview")),
+              "");
+    // A day passed without its settlement (a period's aggregate step): the
+    // date mirror moves and is bumped; without a calendar section the day
+    // itself is what the kept ones compare.
+    for (const bool with_calendar : {true, false}) {
+      SCOPED_TRACE(with_calendar ? "a day on" : "a day on, no calendar section");
+      Value start = state;
+      if (!with_calendar) start.erase("calendar");
+      hub->replace_state(start);
+      (void)hub->snapshot();
+      (void)hub->snapshot_home();
+      const uint64_t day = hub->section_revisions().now();
+      ASSERT_TRUE(hub->apply_effects(Value{{"time_change", {{"mode", "aggregate_period"}, {"days", 1}}}}));
+      if (with_calendar) {
+        EXPECT_TRUE(hub->section_revisions().changed_since(HubSnapshotBuilder::Inputs{"calendar"}, day))
+            << "a new day leaves the calendar";
+      }
+      fresh->replace_state(hub->state());
+      for (const char* key : {"calendar_overview", "period_overview"}) {
+        EXPECT_EQ(differing_keys(hub->snapshot()->at(key), fresh->snapshot()->at(key)), "") << key;
+      }
+      EXPECT_EQ(differing_keys(hub->snapshot_home()->at("calendar_overview"),
+                               fresh->snapshot_home()->at("calendar_overview")),
+                "");
+    }
+  }
+}
+
 // Every module's overview reads only the sections it declares beside it:
 // taking any other section out of a state (a new game, the first day, the tech
 // and workshop busy, played days with crops, orders and raids) leaves it as it
@@ -1677,6 +1752,99 @@ TEST(HubSnapshotBuilderTest, HomePanelFromItsOwnRowsEqualsTheFullOne) {
     grouped = std::max(grouped, array_ref(home, "actions").size());
   }
   EXPECT_GT(grouped, 2u) << "no collection group was ever shown";
+}
+
+// The home's collection panel is kept across what every tap moves (the
+// hour, the strength, the goods): its gates are asked again and the pieces
+// that follow the hour, the strength and the hunt are written again. On a
+// played day each write must leave it what a hub that never built one gives;
+// `panel_moves` says the write shows in it at all.
+TEST(HubSnapshotBuilderTest, TheHomePanelKeptAcrossTheHourFollowsWhatItReads) {
+  files::set_res_root(TOLVASH_TEST_RES_DIR);
+  struct Case {
+    const char* name;
+    Value write;
+    bool panel_moves;
+    Value setup = Value::object();  // applied before the panel is first read
+  };
+  // The rabbit hunted today: the pheasant after it waits on a bow.
+  const Value rabbit_hunted =
+      Value{{"hunting_change",
+             {{"daily_hunted_animals", Value::array({"rabbit"})}, {"daily_attempts_remaining", 2}}},
+            {"inventory_change", {{"simple_bow", -9}}}};
+  const std::vector<Case> cases = {
+      {"a bow in hand: the pheasant can be hunted", Value{{"inventory_change", {{"simple_bow", 1}}}}, true,
+       rabbit_hunted},
+      {"an hour passes", Value{{"time_change", {{"shichen", 1}}}}, true},
+      {"the day's last hour", Value{{"time_change", {{"shichen", 11}}}}, true},
+      {"a little strength spent: no gate turns", Value{{"resource_change", {{"energy", -1}}}}, true},
+      {"no strength left: every gate closes", Value{{"resource_change", {{"energy", -100}}}}, true},
+      {"a magnifying glass in hand: the herbs' yield grows",
+       Value{{"inventory_change", {{"magnifying_glass", 1}}}}, true},
+      {"goods no row reads", Value{{"inventory_change", {{"sweet_potato", 3}}}}, false},
+      {"the water gone", Value{{"inventory_change", {{"clean_water", -200}, {"dirty_water", -200}}}}, false},
+      {"the run ends", Value{{"run_change", {{"status", "ending"}}}}, true},
+      {"the run's record, not its end", Value{{"run_change", {{"pending_crisis_day", 9}}}}, false},
+  };
+  std::vector<Value> states;
+  {
+    auto hub = GameDataCenter::new_chapter1(play_options());
+    for (const Value& c : first_day()) hub->dispatch(c);
+    states.push_back(hub->state());
+  }
+  for (const Value& played : played_states()) states.push_back(played);
+  auto fresh = GameDataCenter::new_chapter1(play_options());
+  for (size_t at = 0; at < states.size(); ++at) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::to_string(at) + ": " + c.name);
+      auto hub = GameDataCenter::new_chapter1(play_options());
+      hub->replace_state(states[at]);
+      if (!c.setup.empty()) {
+        ASSERT_TRUE(hub->apply_effects(c.setup));
+      }
+      const Value before = hub->snapshot_home()->at("local_collection_overview");
+      ASSERT_TRUE(hub->apply_effects(c.write));
+      fresh->replace_state(hub->state());
+      const Value& built = fresh->snapshot_home()->at("local_collection_overview");
+      EXPECT_EQ(differing_keys(hub->snapshot_home()->at("local_collection_overview"), built), "");
+      EXPECT_EQ(compact_json(hub->snapshot_home()->at("local_collection_overview")), compact_json(built));
+      if (at > 0) {
+        EXPECT_EQ(compact_json(before) != compact_json(built), c.panel_moves) << "the panel";
+      }
+    }
+  }
+}
+
+// The panel's rows are kept while what they read of the goods holds: taking
+// any one item out of a played inventory (or adding a bonus tool) must leave
+// the rows as they were wherever that read says nothing moved.
+TEST(HubSnapshotBuilderTest, ThePanelsRowsReadOfTheGoodsIsAllTheyRead) {
+  files::set_res_root(TOLVASH_TEST_RES_DIR);
+  auto hub = GameDataCenter::new_chapter1(play_options());
+  const auto& economy = dynamic_cast<const IResourceEconomySystem&>(*hub->modules().resource_economy);
+  size_t moved = 0;
+  for (const Value& state : played_states()) {
+    const Value rows = economy.collection_snapshot(state);
+    const Value read = economy.collection_goods_read(state);
+    std::vector<Value> goods;
+    for (const auto& [item, amount] : dict_ref(state, "inventory").items()) {
+      Value without = get_dict(state, "inventory");
+      without.erase(item);
+      goods.push_back(std::move(without));
+    }
+    Value glass = get_dict(state, "inventory");
+    glass["magnifying_glass"] = 1;
+    goods.push_back(std::move(glass));
+    for (const Value& inventory : goods) {
+      Value cut = state;
+      cut["inventory"] = inventory;
+      const bool same_read = compact_json(economy.collection_goods_read(cut)) == compact_json(read);
+      const bool same_rows = compact_json(economy.collection_snapshot(cut)) == compact_json(rows);
+      EXPECT_TRUE(!same_read || same_rows) << compact_json(inventory);
+      if (!same_rows) ++moved;
+    }
+  }
+  EXPECT_GT(moved, 0u) << "no change of the goods ever moved the rows";
 }
 
 // The roster's running effects are refreshed only when a section they are
