@@ -168,10 +168,12 @@ class App {
   /// own box rather than in unions that span the page between them.
   static constexpr size_t kMaxDamageRects = 64;
   /// The mended rectangles are merged to at most this many to be shown, and
-  /// further where a union adds fewer pixels than this (what showing one more
-  /// rectangle costs a software driver, measured against the pixels it copies).
+  /// further where a union adds fewer pixels than this: each rectangle shown
+  /// is a flush and a round trip to the display server, which cost as much
+  /// as copying tens of thousands of pixels more (measured under X with a
+  /// software driver, the server's time counted too).
   static constexpr size_t kMaxShownRects = 64;
-  static constexpr int64_t kShownRectCost = 1500;
+  static constexpr int64_t kShownRectCost = 60000;
   /// The picture last drawn for the window (RGBA8, top row first): the kept
   /// picture after a mended frame, else the window's. Empty before the first
   /// drawn frame.

@@ -13,7 +13,16 @@ Control::Control(std::string name) : Node(std::move(name)) {}
 
 Control::~Control() { end_lifetime(); }
 
-Control* Control::parent_control() const { return dynamic_cast<Control*>(get_parent()); }
+Control* Control::parent_control() const {
+  tv::Node* parent = get_parent();
+  if (parent == nullptr) return nullptr;
+  if (parent != parent_seen_ || parent_life_.expired()) {
+    parent_as_control_ = dynamic_cast<Control*>(parent);
+    parent_life_ = parent->lifetime();
+    parent_seen_ = parent;
+  }
+  return parent_as_control_;
+}
 
 Viewport* Control::viewport() const {
   for (const Node* n = this; n; n = n->get_parent())

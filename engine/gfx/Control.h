@@ -322,6 +322,13 @@ class Control : public tv::Node {
   void notify_minimum_size_changed();
 
  private:
+  // The parent as last looked up: a layout walks up to the root from every
+  // label (its theme, its font's scale) many times a frame, and a cast costs
+  // a walk of the type's names. Valid while the parent is the same node,
+  // still alive.
+  mutable const tv::Node* parent_seen_ = nullptr;
+  mutable Control* parent_as_control_ = nullptr;
+  mutable std::weak_ptr<void> parent_life_;
   Vec2 pos_{}, size_{};
   std::array<float, 4> anchors_{0, 0, 0, 0};
   std::array<float, 4> offsets_{0, 0, 0, 0};

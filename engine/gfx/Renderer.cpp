@@ -95,15 +95,17 @@ float tv_cover(float d, float feather, float px) {
   return clamp(0.5 - d / w, 0.0, 1.0);
 }
 vec4 tv_pm(vec4 c) { return vec4(c.rgb * c.a, c.a); }
+const float kTvFullTurn = 6.2821;
 )";
 
 // TV_KINDS: the vertex kinds a program draws, one bit each (Color 1, Alpha 2,
-// Box 4, Solid 8, Ring and any other 16). A software driver runs every branch
-// of a shader for every pixel, so a batch of one or two kinds draws with a
-// program that holds theirs alone; each kind's own steps are the same in all.
+// Box 4, Solid 8, Ring and any other 16, and 32 for a ring that goes the whole
+// way round, a disc: no arc to cut). A software driver runs every branch of a
+// shader for every pixel, so a batch of one or two kinds draws with a program
+// that holds theirs alone; each kind's own steps are the same in all.
 const char* kFragmentMain = R"(
 void main() {
-#if (TV_KINDS & 20) != 0
+#if (TV_KINDS & 52) != 0
   vec2 fw = fwidth(v_local);
   float px = max(length(fw) * 0.7071, 1e-4);
 #endif
@@ -151,16 +153,18 @@ void main() {
     base = tv_pm(v_color);
   }
 #endif
-#if (TV_KINDS & 16) != 0
+#if (TV_KINDS & 48) != 0
   else {
     float r = length(v_local);
     float d = v_half.x > 0.0 ? max(v_half.x - r, r - v_half.y) : r - v_half.y;
+#if (TV_KINDS & 16) != 0
     float span = v_radius.y;
-    if (span < 6.2821) {
+    if (span < kTvFullTurn) {
       float a = mod(atan(v_local.y, v_local.x) - v_radius.x, 6.2831853);
       float ds = a <= span ? -min(a, span - a) * r : min(a - span, 6.2831853 - a) * r;
       d = max(d, ds);
     }
+#endif
     base = tv_pm(v_color) * tv_cover(d, v_feather, px);
   }
 #endif
@@ -189,12 +193,20 @@ void main() {
 )";
 
 constexpr int kAllKinds = 31;
+constexpr int kDiscBit = 32;
+// A ring's span of this much or more is a whole turn: no arc is cut from it
+// (the shader's kTvFullTurn).
+constexpr float kFullTurn = 6.2821f;
 
-// The bit of TV_KINDS (above) a vertex kind draws with.
-int kind_bit(float kind) {
-  const int k = int(kind + 0.5f);
-  return k >= 0 && k < 4 ? 1 << k : 16;
+// The bit of TV_KINDS (above) a vertex draws with.
+int kind_bit(const Vertex& v) {
+  const int k = int(v.kind + 0.5f);
+  if (k >= 0 && k < 4) return 1 << k;
+  return k == int(VertexKind::Ring) && v.radius[1] >= kFullTurn ? kDiscBit : 16;
 }
+
+// The program drawing every ring draws discs too, the same way.
+int program_kinds(int kinds) { return (kinds & 16) != 0 ? kinds & ~kDiscBit : kinds; }
 
 std::string fragment_source(const EffectInfo* fx, bool fallback, int kinds = kAllKinds) {
   std::string s = kFragmentHead;
@@ -315,6 +327,7 @@ struct Renderer::Impl {
 
   // `kinds`: the vertex kinds the batch draws (TV_KINDS); 0 or all: every kind.
   Shader* program_for(const MaterialRef& mat, int kinds = kAllKinds) {
+    kinds = program_kinds(kinds);
     if (kinds == 0) kinds = kAllKinds;
     if (!mat || mat->effect().empty()) return base_for(kinds);
     const EffectInfo* fx = find_effect(mat->effect());
@@ -641,7 +654,7 @@ void Renderer::render_list(const DrawList& list, const RenderParams& params) {
     int kinds = 0;
     for (uint32_t k = from; k < from + count; ++k) {
       const uint32_t vi = list.indices[k];
-      kinds |= vi < list.vertices.size() ? kind_bit(list.vertices[vi].kind) : kAllKinds;
+      kinds |= vi < list.vertices.size() ? kind_bit(list.vertices[vi]) : kAllKinds;
     }
     bool merged = false;
     if (!batches.empty()) {

@@ -335,5 +335,46 @@ TEST(ControlInputTest, TooltipShowsAfterTheMouseRestsAndHidesOnLeave) {
   EXPECT_EQ(vp.tooltip_showing(), "");
 }
 
+TEST(ControlTreeTest, TheParentAsAControlFollowsEveryMove) {
+  // The parent is looked up once and kept: it must follow a move to another
+  // control, to a plain node, out of every parent, and a parent freed while
+  // the control lives on elsewhere.
+  auto top = std::make_unique<Control>("Top");
+  auto* a = top->make_child<Control>("A");
+  auto* plain = top->add_child(std::make_unique<tv::Node>("Plain"));
+  auto* label = a->make_child<Label>("字");
+  EXPECT_EQ(label->parent_control(), a);
+
+  std::unique_ptr<tv::Node> moved = a->remove_child(label);
+  ASSERT_TRUE(moved);
+  EXPECT_EQ(label->parent_control(), nullptr) << "no parent";
+  plain->add_child_node(std::move(moved));
+  EXPECT_EQ(label->parent_control(), nullptr) << "a plain node is no control";
+
+  moved = plain->remove_child(label);
+  auto other = std::make_unique<Control>("Other");
+  other->add_child_node(std::move(moved));
+  EXPECT_EQ(label->parent_control(), other.get());
+  EXPECT_EQ(a->parent_control(), top.get());
+
+  // The old parent freed, a new node may take its place in memory: the
+  // control under a node made after it finds that node, not the old one.
+  for (int i = 0; i < 8; ++i) {
+    moved = label->get_parent()->remove_child(label);
+    other.reset();
+    if (i % 2 == 0) {
+      auto node = std::make_unique<tv::Node>("N");
+      node->add_child_node(std::move(moved));
+      EXPECT_EQ(label->parent_control(), nullptr);
+      other = std::make_unique<Control>("Next");
+      other->add_child_node(node->remove_child(label));
+    } else {
+      other = std::make_unique<Control>("Next");
+      other->add_child_node(std::move(moved));
+    }
+    EXPECT_EQ(label->parent_control(), other.get());
+  }
+}
+
 }  // namespace
 }  // namespace tv::gfx

@@ -12,6 +12,8 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/gfx/App.h"
+
 namespace tv::gfx {
 namespace {
 
@@ -186,6 +188,26 @@ TEST(DamageBoxesTest, ShownRectanglesMergeOnlyWhereAUnionCostsLessThanARectangle
     const std::vector<PixelRect> got = merged_rects(c.mended, kFb, c.max_rects, c.rect_cost);
     EXPECT_EQ(sorted(got), sorted(c.shown)) << str(got);
   }
+}
+
+// The menu's motes spread over the window, each mended in its own box: each
+// rectangle shown is a flush and a round trip to the display server, so they
+// are shown in a few rectangles that gather rows of them, not one each, and
+// never as the whole window.
+TEST(DamageBoxesTest, MotesOverTheWholeWindowAreShownInAFewRectangles) {
+  constexpr Size2i kWindow{1012, 1800};
+  std::vector<PixelRect> motes;
+  for (int row = 0; row < 8; ++row)
+    for (int col = 0; col < 8; ++col) motes.push_back({20 + 126 * col, 30 + 225 * row, 40, 40});
+  const std::vector<PixelRect> shown = merged_rects(motes, kWindow, App::kMaxShownRects, App::kShownRectCost);
+  EXPECT_LE(shown.size(), 16u) << str(shown);
+  int64_t pixels = 0;
+  for (const PixelRect& r : shown) pixels += r.area();
+  EXPECT_LT(pixels, kWindow.w * kWindow.h / 4) << str(shown);
+  for (const PixelRect& m : motes)
+    EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [&](const PixelRect& r) {
+      return r.x <= m.x && r.y <= m.y && r.x + r.w >= m.x + m.w && r.y + r.h >= m.y + m.h;
+    })) << "a mote's box is shown";
 }
 
 }  // namespace

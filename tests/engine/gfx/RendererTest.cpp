@@ -242,6 +242,36 @@ TEST(RendererTest, ShapesCoverWhereExpected) {
   EXPECT_TRUE(rim.r > 20 && rim.r < 235) << describe(rim);
 }
 
+TEST(RendererTest, DiscsDrawnByThemselvesMatchDiscsDrawnBesideArcs) {
+  // A batch of whole discs draws with a program that leaves the arc's cut
+  // out; a disc in a batch with an arc draws with the one that has it. Both
+  // must paint a disc's pixels alike, soft edges and halos over each other too.
+  TV_REQUIRE_GL();
+  auto discs = [](bool with_arc) {
+    DrawList list;
+    Canvas canvas(list);
+    canvas.draw_rect({0, 0, 120, 60}, Color{0.2f, 0.1f, 0.05f, 1});
+    for (int step = 0; step < 4; ++step)
+      canvas.draw_circle({40.3f, 30.6f}, 7.1f * (1 + 0.6f * float(step)),
+                         Color{0.9f, 0.7f, 0.3f, 0.3f * float(4 - step) / 4.f});
+    canvas.draw_circle({40.3f, 30.6f}, 2.9f, Color{0.9f, 0.7f, 0.3f, 0.8f});
+    canvas.draw_circle({95.5f, 20.2f}, 3.3f, Color{0.4f, 0.3f, 0.1f, 0.5f});
+    // Far from the discs, in the same batch: the whole ring program draws them.
+    if (with_arc) canvas.draw_arc({100, 52}, 4, 0.f, 1.5f, kBlue, 2);
+    return gfx_env().render(list, {120, 60});
+  };
+  const Image alone = discs(false), beside = discs(true);
+  ASSERT_EQ(alone.width(), beside.width());
+  int unlike = 0;
+  for (int y = 0; y < 45; ++y)
+    for (int x = 0; x < 120; ++x) {
+      const Pixel a = alone.pixel(x, y), b = beside.pixel(x, y);
+      unlike += a.r != b.r || a.g != b.g || a.b != b.b || a.a != b.a;
+    }
+  EXPECT_EQ(unlike, 0);
+  EXPECT_GT(alone.pixel(40, 30).r, alone.pixel(5, 5).r) << "the discs are drawn";
+}
+
 TEST(RendererTest, RenderTargetTextureDrawsUpright) {
   TV_REQUIRE_GL();
   auto rt = gfx_env().renderer().create_render_target(20, 20);
