@@ -316,6 +316,36 @@ TEST(QuestObjectiveCacheTest, AfterADayMarksEverySectionMovedAPassComparesWhatTh
   }
 }
 
+// A module keeping its objectives through a day with the side quest "late"
+// accepted, then the night it runs out; `fresh` keeps nothing.
+struct SideQuestRunOut {
+  Chapter1QuestSystem kept;
+  const Chapter1QuestSystem fresh;
+  Revisions revisions;
+  Value state = J(R"({"calendar_clock":{"absolute_day":2},"mainline_flow":{"active_quest_id":"",
+                      "active_beat_id":"b"},"story_flags":{},
+                      "quest_state":{"revision":4,"accepted_side_ids":["late"]}})");
+  Value overnight;  // the night's pass: it fails the side quest
+  const Value command = J(R"({"type":"survival.rest"})");
+  const Value ok = J(R"({"success":true,"title":"好"})");
+
+  explicit SideQuestRunOut(const char* quests)
+      : kept(J(quests), J(R"({"nodes":[]})")), fresh(J(quests), J(R"({"nodes":[]})")) {
+    kept.keep_objectives(&revisions, &state);
+    state["quest_state"] = kept.ensure_state_defaults(state);
+    EXPECT_EQ(kept.observe_command(state, state, command, ok), Value::object());
+    state["calendar_clock"]["absolute_day"] = 3;
+    revisions.bump_all();
+    overnight = kept.reconcile_state(state);
+    EXPECT_TRUE(has(overnight, "quest_state"));
+  }
+  // The night's section put into the state, as the day's pass writes it.
+  void write_overnight() {
+    state["quest_state"] = overnight.at("quest_state");
+    revisions.bump("quest_state");
+  }
+};
+
 // A pass that rebuilds the section into something else (a side quest run out
 // overnight) keeps what it built: the next pass over that section as written
 // writes nothing, and over one the write never reached, or with a pick moved
@@ -340,35 +370,16 @@ TEST(QuestObjectiveCacheTest, ASectionRebuiltIntoAnotherIsKeptOnlyAsWritten) {
       {"written, then written over", true, "quest_state", R"({"quest_state":{"tracked_side_id":"gated"}})",
        true},
   };
-  const Value command = J(R"({"type":"survival.rest"})");
-  const Value ok = J(R"({"success":true,"title":"好"})");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Chapter1QuestSystem kept(J(QUESTS), J(R"({"nodes":[]})"));
-    const Chapter1QuestSystem fresh(J(QUESTS), J(R"({"nodes":[]})"));
-    Revisions revisions;
-    Value state = J(R"({"calendar_clock":{"absolute_day":2},"mainline_flow":{"active_quest_id":"",
-                        "active_beat_id":"b"},"story_flags":{},
-                        "quest_state":{"revision":4,"accepted_side_ids":["late"]}})");
-    kept.keep_objectives(&revisions, &state);
-    state["quest_state"] = kept.ensure_state_defaults(state);
-    ASSERT_EQ(kept.observe_command(state, state, command, ok), Value::object());
-
-    // The night the side quest runs out: the day's pass fails it.
-    state["calendar_clock"]["absolute_day"] = 3;
-    revisions.bump_all();
-    const Value overnight = kept.reconcile_state(state);
-    ASSERT_TRUE(has(overnight, "quest_state"));
-    if (c.written) {
-      state["quest_state"] = overnight.at("quest_state");
-      revisions.bump("quest_state");
-    }
-    const Value before = state;
-    state.merge_patch(J(c.change));
-    if (*c.section != '\0') revisions.bump(c.section);
-    const Value expected = fresh.observe_command(before, state, command, ok);
+    SideQuestRunOut q(QUESTS);
+    if (c.written) q.write_overnight();
+    const Value before = q.state;
+    q.state.merge_patch(J(c.change));
+    if (*c.section != '\0') q.revisions.bump(c.section);
+    const Value expected = q.fresh.observe_command(before, q.state, q.command, q.ok);
     ASSERT_EQ(has(expected, "quest_state"), c.writes);
-    EXPECT_EQ(kept.observe_command(before, state, command, ok), expected);
+    EXPECT_EQ(q.kept.observe_command(before, q.state, q.command, q.ok), expected);
   }
 }
 
@@ -395,34 +406,18 @@ TEST(QuestObjectiveCacheTest, AWrittenSectionSeenToStandIsHeldByTheRevisionsAfte
       {"the section written over", "quest_state", R"({"quest_state":{"tracked_side_id":"gated"}})", true},
       {"a day a gate opens on", "", R"({"calendar_clock":{"absolute_day":5}})", true},
   };
-  const Value command = J(R"({"type":"survival.rest"})");
-  const Value ok = J(R"({"success":true,"title":"好"})");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Chapter1QuestSystem kept(J(QUESTS), J(R"({"nodes":[]})"));
-    const Chapter1QuestSystem fresh(J(QUESTS), J(R"({"nodes":[]})"));
-    Revisions revisions;
-    Value state = J(R"({"calendar_clock":{"absolute_day":2},"mainline_flow":{"active_quest_id":"",
-                        "active_beat_id":"b"},"story_flags":{},
-                        "quest_state":{"revision":4,"accepted_side_ids":["late"]}})");
-    kept.keep_objectives(&revisions, &state);
-    state["quest_state"] = kept.ensure_state_defaults(state);
-    ASSERT_EQ(kept.observe_command(state, state, command, ok), Value::object());
-    // The night the side quest runs out, written as the day's pass built it.
-    state["calendar_clock"]["absolute_day"] = 3;
-    revisions.bump_all();
-    const Value overnight = kept.reconcile_state(state);
-    ASSERT_TRUE(has(overnight, "quest_state"));
-    state["quest_state"] = overnight.at("quest_state");
-    revisions.bump("quest_state");
-    ASSERT_EQ(kept.observe_command(state, state, command, ok), Value::object());  // seen to stand
-    const Value before = state;
-    state.merge_patch(J(c.change));
-    if (*c.section != '\0') revisions.bump(c.section);
-    const Value expected = fresh.observe_command(before, state, command, ok);
+    SideQuestRunOut q(QUESTS);
+    q.write_overnight();
+    ASSERT_EQ(q.kept.observe_command(q.state, q.state, q.command, q.ok), Value::object());  // seen to stand
+    const Value before = q.state;
+    q.state.merge_patch(J(c.change));
+    if (*c.section != '\0') q.revisions.bump(c.section);
+    const Value expected = q.fresh.observe_command(before, q.state, q.command, q.ok);
     ASSERT_EQ(has(expected, "quest_state"), c.writes);
-    EXPECT_EQ(kept.observe_command(before, state, command, ok), expected);
-    EXPECT_EQ(kept.ensure_state_defaults(state), fresh.ensure_state_defaults(state));
+    EXPECT_EQ(q.kept.observe_command(before, q.state, q.command, q.ok), expected);
+    EXPECT_EQ(q.kept.ensure_state_defaults(q.state), q.fresh.ensure_state_defaults(q.state));
   }
 }
 
