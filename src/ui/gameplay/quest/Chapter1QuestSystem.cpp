@@ -603,7 +603,8 @@ bool Chapter1QuestSystem::objectives_hold(const Value& state, const Value& compl
 
 void Chapter1QuestSystem::section_rebuilt(const Value& state, const std::vector<std::string>& shown,
                                           const Value& section) const {
-  _kept->section_rebuilt(shown, _day_marks, section, shown.empty() ? picks_read(state) : Value());
+  _kept->section_rebuilt(shown, _day_marks, section, shown.empty() ? picks_read(state) : Value(),
+                         shown.empty() ? chosen_read(state, section) : Value());
 }
 
 bool Chapter1QuestSystem::stored_objectives_hold(const Value& state, const Value& stored) const {
@@ -620,7 +621,28 @@ bool Chapter1QuestSystem::stored_objectives_hold(const Value& state, const Value
 }
 
 bool Chapter1QuestSystem::section_stands(const Value& state, const Value& stored) const {
-  return _kept->section_holds() || _kept->section_seen_as(stored, picks_read(state));
+  return _kept->section_holds() ||
+         _kept->section_seen_as(stored, picks_read(state), [&] { return chosen_read(state, stored); });
+}
+
+Value Chapter1QuestSystem::chosen_read(const Value& state, const Value& section) const {
+  Lists lists;
+  lists.completed = get_array(section, "completed_ids");
+  lists.accepted = get_array(section, "accepted_side_ids");
+  lists.failed = get_array(section, "failed_side_ids");
+  lists.tracked = get_string(section, "tracked_side_id");
+  Selection sel = select(state, lists);
+  Value chosen = Value::array();
+  chosen.get_ref<Value::array_t&>().reserve(8);
+  chosen.push_back(sel.main != nullptr ? get_string(*sel.main, "id") : "");
+  chosen.push_back(sel.first_open != nullptr ? get_string(*sel.first_open, "id") : "");
+  chosen.push_back(sel.first_open_home);
+  chosen.push_back(std::move(sel.accepted));
+  chosen.push_back(std::move(sel.failed));
+  chosen.push_back(std::move(sel.active_ids));
+  chosen.push_back(std::move(sel.available_ids));
+  chosen.push_back(std::move(sel.tracked));
+  return chosen;
 }
 
 Value Chapter1QuestSystem::picks_read(const Value& state) const {
@@ -1308,7 +1330,7 @@ Value Chapter1QuestSystem::update_effects(const Value& state, const Value& previ
       // Written as built (a side quest run out overnight): the observers after
       // the day see it by value instead of rebuilding it to learn it stands.
       if (live && shown.empty() && closed_in.empty())
-        _kept->section_written(_day_marks, section, picks_read(state));
+        _kept->section_written(_day_marks, section, picks_read(state), chosen_read(state, section));
       effects["quest_state"] = std::move(section);
       if (!closed_in.empty()) {
         for (const Value& v : closed_in) flag_quest(v);

@@ -120,6 +120,9 @@ class Chapter1QuestSystem : public TableModule<Chapter1QuestSystem, IChapter1Que
   /// The values the picks read outside the section: the mainline's quest, the
   /// flags and gates the quests name.
   Value picks_read(const Value& state) const;
+  /// Which quests `section`'s own lists pick on the state's day (select's
+  /// answer as values): all a day changes in the section.
+  Value chosen_read(const Value& state, const Value& section) const;
   Value quest_entry(const Value& state, const Value& q, const Value& quest_states) const;
   /// The evaluator's rebuild_states for the quest at `index`, served from the
   /// kept objectives when none of what it reads moved.

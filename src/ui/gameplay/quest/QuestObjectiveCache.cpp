@@ -116,7 +116,7 @@ bool QuestObjectiveCache::kept_as_stored(size_t index) {
 
 void QuestObjectiveCache::section_rebuilt(const std::vector<std::string>& shown,
                                           const std::vector<int64_t>& day_marks, const Value& section,
-                                          const Value& picks) {
+                                          const Value& picks, const Value& chosen) {
   _section_built = _revisions.now();
   _section_by_value = false;
   _section_day = today();  // expiry and min_day
@@ -132,10 +132,11 @@ void QuestObjectiveCache::section_rebuilt(const std::vector<std::string>& shown,
   }
   if (!identical_values(_section, section)) _section = section;
   if (!identical_values(_section_picks, picks)) _section_picks = picks;
+  if (!identical_values(_section_chosen, chosen)) _section_chosen = chosen;
 }
 
 void QuestObjectiveCache::section_written(const std::vector<int64_t>& day_marks, const Value& section,
-                                          const Value& picks) {
+                                          const Value& picks, const Value& chosen) {
   _section_built = _revisions.now();
   _section_by_value = true;
   _section_day = today();
@@ -143,6 +144,7 @@ void QuestObjectiveCache::section_written(const std::vector<int64_t>& day_marks,
   _section_day_marks = day_marks;
   assign_over(_section, section);
   _section_picks = picks;
+  _section_chosen = chosen;
 }
 
 bool QuestObjectiveCache::section_day_holds() const {
@@ -161,10 +163,14 @@ bool QuestObjectiveCache::section_holds() const {
   return section_day_holds();
 }
 
-bool QuestObjectiveCache::section_seen_as(const Value& stored, const Value& picks) {
-  if (_section_built == 0 || !_section_shown_inputs.empty() || !section_day_holds() ||
-      !identical_values(_section_picks, picks) || !identical_values(_section, stored))
+bool QuestObjectiveCache::section_seen_as(const Value& stored, const Value& picks,
+                                          const std::function<Value()>& chosen) {
+  if (_section_built == 0 || !_section_shown_inputs.empty() || !identical_values(_section_picks, picks) ||
+      !identical_values(_section, stored))
     return false;
+  // A day a gate opens or a quest runs out on mostly opens one still shut
+  // otherwise: the section stands when its lists pick the same quests today.
+  if (!section_day_holds() && !identical_values(_section_chosen, chosen())) return false;
   // Seen to be the rebuild now: from here the revisions hold it, as after a
   // rebuild that gave the stored section back.
   _section_built = _revisions.now();

@@ -25,6 +25,7 @@
 // evaluation gives.
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "engine/core/Value.h"
@@ -49,21 +50,26 @@ class QuestObjectiveCache {
   /// The live section is what a rebuild of it gives now; the rebuild read
   /// `shown` beside what picks the quests, and its picks change only on the
   /// days in `day_marks` (sorted; the first day a gate opens or a quest runs out).
+  /// `chosen`: which quests its own lists pick that day (what the day feeds
+  /// into it), kept when it is kept by value.
   void section_rebuilt(const std::vector<std::string>& shown, const std::vector<int64_t>& day_marks,
-                       const Value& section, const Value& picks);
+                       const Value& section, const Value& picks, const Value& chosen);
   /// A rebuild that differed from the live section and is written over it:
   /// kept to be seen by value only (section_seen_as), since the write may
   /// not come; a rebuild of it gives it back while its picks read the same.
-  void section_written(const std::vector<int64_t>& day_marks, const Value& section, const Value& picks);
+  void section_written(const std::vector<int64_t>& day_marks, const Value& section, const Value& picks,
+                       const Value& chosen);
   /// True while nothing the rebuild reads beyond the objectives (the section
   /// itself, what picks and shows the quests, a day it turns on) moved since
   /// the last section_rebuilt.
   bool section_holds() const;
   /// The same, seen by value when the revisions say everything moved: the
   /// stored section is the one rebuilt, its picks read the same values, no
-  /// shown quest reads a section beyond them, and no day a pick turns on passed.
-  /// Once seen so, it is held by the revisions from then on (section_holds).
-  bool section_seen_as(const Value& stored, const Value& picks);
+  /// shown quest reads a section beyond them, and no day a pick turns on
+  /// passed, or one did and its lists pick the same quests today (`chosen`,
+  /// asked only then). Once seen so, it is held by the revisions from then
+  /// on (section_holds).
+  bool section_seen_as(const Value& stored, const Value& picks, const std::function<Value()>& chosen);
   /// One quest the action log is replayed for: its place in the table, its
   /// record and its objective states the replay starts from.
   struct LogTarget {
@@ -122,6 +128,7 @@ class QuestObjectiveCache {
   std::vector<int64_t> _section_day_marks;
   Value _section;  // as last rebuilt
   Value _section_picks;
+  Value _section_chosen;
   uint64_t _section_built = 0;     // 0: not known
   bool _section_by_value = false;  // section_written: never held by revisions
   int64_t _section_day = 0;

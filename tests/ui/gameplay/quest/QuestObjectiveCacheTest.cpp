@@ -316,6 +316,54 @@ TEST(QuestObjectiveCacheTest, AfterADayMarksEverySectionMovedAPassComparesWhatTh
   }
 }
 
+// A day a gate opens on, passed, leaves the section as it stands when the
+// quests its lists pick are the same that day (the gate still shut by another
+// condition); when the day opens a quest or runs one out, the pass writes what
+// a module without kept objectives writes.
+TEST(QuestObjectiveCacheTest, ADayAGateTurnsOnStandsWhileTheSamePicksHold) {
+  const char* QUESTS = R"({"revision":4,"quests":[
+    {"id":"main","title":"主","objectives":[{"id":"x","type":"command_success","command_type":"never"}]},
+    {"id":"shut","type":"side","title":"锁","active_when":{"min_day":4,"story_flag_present":"never"},
+     "objectives":[{"id":"x","type":"command_success","command_type":"never"}]},
+    {"id":"opens","type":"side","title":"开","active_when":{"min_day":5},
+     "objectives":[{"id":"x","type":"command_success","command_type":"never"}]},
+    {"id":"ends","type":"side","title":"终","expires_day":6,
+     "objectives":[{"id":"x","type":"command_success","command_type":"never"}]}]})";
+  struct Case {
+    const char* what;
+    int day;
+    bool writes;
+  };
+  const Case cases[] = {
+      {"the first day of a gate still shut", 4, false},
+      {"the first day of a quest that opens", 5, true},
+      {"past an accepted quest's last day", 7, true},
+      {"a rewind over a gate still shut", 2, false},
+  };
+  const Value command = J(R"({"type":"survival.rest"})");
+  const Value ok = J(R"({"success":true,"title":"好"})");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Chapter1QuestSystem kept(J(QUESTS), J(R"({"nodes":[]})"));
+    const Chapter1QuestSystem fresh(J(QUESTS), J(R"({"nodes":[]})"));
+    Revisions revisions;
+    Value state = J(R"({"calendar_clock":{"absolute_day":3},"mainline_flow":{"active_quest_id":"main",
+                        "active_beat_id":"b"},"story_flags":{},
+                        "quest_state":{"revision":4,"accepted_side_ids":["ends"]}})");
+    kept.keep_objectives(&revisions, &state);
+    state["quest_state"] = kept.ensure_state_defaults(state);
+    ASSERT_EQ(kept.observe_command(state, state, command, ok), Value::object());
+
+    const Value before = state;
+    state["calendar_clock"]["absolute_day"] = c.day;
+    revisions.bump_all();
+    const Value expected = fresh.observe_command(before, state, command, ok);
+    ASSERT_EQ(has(expected, "quest_state"), c.writes);
+    EXPECT_EQ(kept.observe_command(before, state, command, ok), expected);
+    EXPECT_EQ(kept.ensure_state_defaults(state), fresh.ensure_state_defaults(state));
+  }
+}
+
 // A module keeping its objectives through a day with the side quest "late"
 // accepted, then the night it runs out; `fresh` keeps nothing.
 struct SideQuestRunOut {
@@ -452,10 +500,10 @@ TEST(QuestObjectiveCacheTest, ASectionWrittenOverAnotherIsSeenAsTheNewOneOnly) {
     const Value state = J(R"({"calendar_clock":{"absolute_day":3}})");
     QuestObjectiveCache cache(revisions, state);
     const Value kept = J(c.kept), written = J(c.written);
-    cache.section_written({}, kept, picks);
-    cache.section_written({}, written, picks);
-    EXPECT_TRUE(cache.section_seen_as(written, picks));
-    EXPECT_EQ(cache.section_seen_as(kept, picks), identical_values(kept, written));
+    cache.section_written({}, kept, picks, Value());
+    cache.section_written({}, written, picks, Value());
+    EXPECT_TRUE(cache.section_seen_as(written, picks, [] { return Value(); }));
+    EXPECT_EQ(cache.section_seen_as(kept, picks, [] { return Value(); }), identical_values(kept, written));
   }
 }
 
