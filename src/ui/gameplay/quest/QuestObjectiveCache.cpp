@@ -165,12 +165,12 @@ bool QuestObjectiveCache::section_holds() const {
 
 bool QuestObjectiveCache::section_seen_as(const Value& stored, const Value& picks,
                                           const std::function<Value()>& chosen) {
-  if (_section_built == 0 || !_section_shown_inputs.empty() || !identical_values(_section_picks, picks) ||
-      !identical_values(_section, stored))
-    return false;
+  if (_section_built == 0 || !_section_shown_inputs.empty()) return false;
   // A day a gate opens or a quest runs out on mostly opens one still shut
   // otherwise: the section stands when its lists pick the same quests today.
+  // Asked first, as it mostly settles the question on such a day.
   if (!section_day_holds() && !identical_values(_section_chosen, chosen())) return false;
+  if (!identical_values(_section_picks, picks) || !identical_values(_section, stored)) return false;
   // Seen to be the rebuild now: from here the revisions hold it, as after a
   // rebuild that gave the stored section back.
   _section_built = _revisions.now();
