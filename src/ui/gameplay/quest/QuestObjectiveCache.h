@@ -12,9 +12,9 @@
 // that looks at the stock, a progress line with a head count), so each
 // rebuild names those sections; the day is read only where a quest opens or
 // runs out, so a new day that passes no such day leaves the section as it is.
-// A settled day marks every section as moved; for that, the section as
-// rebuilt and the values its picks read (`picks`) are kept too, and compared
-// where they lie.
+// For when the revisions say what picks the quests moved, the section as
+// rebuilt, the values its picks read (`picks`) and which quests its lists
+// pick that day (`chosen`) are kept too, and compared where they lie.
 //
 // And the last replay of the action log that wrote nothing: its entries are
 // not read again while the states, lists and sections that replay read stand,
