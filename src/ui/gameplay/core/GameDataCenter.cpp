@@ -1647,15 +1647,25 @@ void erase_from_back(Value& dict, std::string_view key) {
 
 }  // namespace
 
+// The day says what it writes: its steps through their effects, its own
+// writes here each where it moves a section, so what the day leaves as it was
+// is read from the records kept before it.
 bool GameDataCenter::_settle_next_day(int64_t processing_minutes) {
-  wrote_all();  // a day touches nearly every section
   const Value& balance = _config.balance;
   const int64_t today = TimeProgressionSystem::absolute_day_from_state(_state);
   reserve_members(_state, _state.size() + 4);  // the day's transients go in without copying the state
   // 1-3: the day's lists.
-  _state["today_actions"] = Value::array();
+  if (const Value* actions = find(_state, "today_actions");
+      actions == nullptr || !actions->is_array() || !actions->empty()) {
+    _state["today_actions"] = Value::array();
+    _wrote("today_actions");
+  }
   if (Value* explore = find(_state, "explore"); explore != nullptr && explore->is_object()) {
-    (*explore)["camps_today"] = 0;
+    if (const Value* camps = find(*explore, "camps_today");
+        camps == nullptr || !identical_values(*camps, Value(0))) {
+      (*explore)["camps_today"] = 0;
+      _wrote("explore");
+    }
   }
   if (const Value* gossip = find(_state, "recent_milestone_gossip");
       gossip != nullptr && gossip->is_array()) {
@@ -1663,7 +1673,10 @@ bool GameDataCenter::_settle_next_day(int64_t processing_minutes) {
     for (const Value& entry : *gossip) {
       if (get_int(entry, "trigger_day", 0) >= today - 7) kept.push_back(entry);
     }
-    _state["recent_milestone_gossip"] = std::move(kept);
+    if (kept.size() != gossip->size()) {
+      _state["recent_milestone_gossip"] = std::move(kept);
+      _wrote("recent_milestone_gossip");
+    }
   }
   // 4: the day's starting values for the long-form day account.
   {
@@ -1683,10 +1696,14 @@ bool GameDataCenter::_settle_next_day(int64_t processing_minutes) {
     start["water_days"] = get_float(economy, "water_days", 0.0);
     start["population_total"] = population_total;
     _state["_day_start_snapshot"] = std::move(start);
+    _wrote("_day_start_snapshot");
   }
   // 5: weather of the day.
-  if (_m.weather)
+  if (_m.weather) {
     CommonEffectAppliers::apply_weather_change(*_ctx, _m.weather->weather_change_for_day(today));
+    for (const char* section : {"weather", "weather_forecast", "weather_tag", "weather_tags"})
+      _wrote(section);
+  }
   // 6-9.
   if (_m.calendar) _apply_day_step(_m.calendar->daily_effects(_state, balance));
   if (_m.xinhuo) _apply_day_step(_m.xinhuo->daily_effects(_state, balance));
@@ -1695,6 +1712,7 @@ bool GameDataCenter::_settle_next_day(int64_t processing_minutes) {
     if (effects.is_object()) {
       if (const Value* change = find(effects, "cooking_change"); change != nullptr && change->is_object()) {
         _apply_section(_m.cooking.get(), *change);
+        _wrote("cooking");
         effects.erase("cooking_change");
       }
       _apply_day_step(std::move(effects));
@@ -1723,7 +1741,10 @@ bool GameDataCenter::_settle_next_day(int64_t processing_minutes) {
   if (_m.tea) _apply_day_step(_m.tea->daily_effects(_state, balance));
   if (_m.pawn) _apply_day_step(_m.pawn->daily_effects(_state, balance), "pawn", "当铺日结");
   // 28: the day's account against the day-start values; the transients end here.
-  if (_m.story) _state["_story_preview"] = _m.story->preview(_state, Value{{"type", "story.advance"}});
+  if (_m.story) {
+    _state["_story_preview"] = _m.story->preview(_state, Value{{"type", "story.advance"}});
+    _wrote("_story_preview");
+  }
   if (_m.longform)
     _apply_day_step(_m.longform->settle_day_appending_rows(_state), "longform", "长线局势日结");
   erase_from_back(_state, "_day_start_snapshot");
