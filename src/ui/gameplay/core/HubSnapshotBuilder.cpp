@@ -2070,15 +2070,16 @@ Value HubSnapshotBuilder::home_from(Reuse& r) const {
       "household_health_overview", in("household_health_overview"),
       [&] { return m.household_health ? m.household_health->build_snapshot(state) : Value::object(); });
 
-  Value story, story_overview, replay;
-  r.group({{"story", &story}, {"story_overview", &story_overview}, {"chapter1_replay_summary", &replay}},
-          in("story"), [&] {
-            story_overview = overview_of(m.story.get(), state);
-            replay = ChapterReplaySummary::build(state);
-            story_overview["chapter1_replay_summary"] = replay;
-            story = story_overview;
-          });
-  snap["story"] = std::move(story);
+  Value story_overview, replay;
+  r.group({{"story_overview", &story_overview}, {"chapter1_replay_summary", &replay}}, in("story"), [&] {
+    story_overview = overview_of(m.story.get(), state);
+    replay = ChapterReplaySummary::build(state);
+    story_overview["chapter1_replay_summary"] = replay;
+  });
+  // The same overview again, built with it: a stale one is written over where it lies.
+  snap["story"] = r.part_made_over(
+      "story", in("story"), [](uint64_t) { return true; },
+      [&](Value& kept) { assign_over(kept, story_overview); }, [&] { return story_overview; });
   snap["story_overview"] = std::move(story_overview);
   snap["chapter1_replay_summary"] = std::move(replay);
 
