@@ -17,7 +17,7 @@
 // The recorded play (bench/played_taps.jsonl), each subject counted on its own
 // and dumped under its name (one callgrind file each; scripts/bench.sh reads
 // their totals):
-//   valgrind --tool=callgrind --collect-atstart=no tolvash-bench-profile play [taps|rests|load|all]
+//   valgrind --tool=callgrind --collect-atstart=no tolvash-bench-profile play [taps|rests|homes|load|all]
 // "taps": every tap from its own moment, the command and the home record after
 // it (the hub screen showed its record first, not held); "rests": every rest
 // alone (the home record read first and held); "load": the day-31 save read
@@ -26,7 +26,8 @@
 // the home record after it, then the full record after another such load
 // ("cold"), and the prints of their floors. Each is run twice, the second
 // counted. `play tap N` and `play rest N` count one command of the play (N
-// its place in the play), for a look at its functions.
+// its place in the play), for a look at its functions. "homes" (and `home N`)
+// counts the home record after each tap alone, the tap itself uncounted.
 
 #include <valgrind/callgrind.h>
 
@@ -82,6 +83,7 @@ int profile_play(const std::string& what, long only) {
   GameDataCenter& hub = bench::played_hub();
   const bool taps = what == "taps" || what == "all" || what == "tap";
   const bool rests = what == "rests" || what == "all" || what == "rest";
+  const bool homes = what == "homes" || what == "home";
   bench::PlayReplay replay(hub);
   while (!replay.done()) {
     const bench::PlayedState& m = replay.moment();
@@ -98,6 +100,16 @@ int profile_play(const std::string& what, long only) {
             hub.dispatch(m.next_command);
             hub.snapshot_home();
           });
+    }
+    if (homes && chosen) {
+      count(
+          "home " + tap_name(replay.index(), replay.tap()),
+          [&] {
+            bench::restore(hub, m);
+            hub.snapshot_home();
+            hub.dispatch(m.next_command);
+          },
+          [&] { hub.snapshot_home(); });
     }
     std::shared_ptr<const Value> held;
     if (rests && rest && chosen) {

@@ -1647,18 +1647,25 @@ void erase_from_back(Value& dict, std::string_view key) {
 
 }  // namespace
 
+// The day says what it writes: its steps through their effects, its own
+// writes here each where it moves a section, so what the day leaves as it was
+// is read from the records kept before it.
 bool GameDataCenter::_settle_next_day(int64_t processing_minutes) {
-  // Each step names what it wrote (the effects through the applier, the rest
-  // here), so what a day leaves alone stays kept through it.
   const Value& balance = _config.balance;
   const int64_t today = TimeProgressionSystem::absolute_day_from_state(_state);
   reserve_members(_state, _state.size() + 4);  // the day's transients go in without copying the state
   // 1-3: the day's lists.
-  _state["today_actions"] = Value::array();
-  _wrote("today_actions");
+  if (const Value* actions = find(_state, "today_actions");
+      actions == nullptr || !actions->is_array() || !actions->empty()) {
+    _state["today_actions"] = Value::array();
+    _wrote("today_actions");
+  }
   if (Value* explore = find(_state, "explore"); explore != nullptr && explore->is_object()) {
-    (*explore)["camps_today"] = 0;
-    _wrote("explore");
+    if (const Value* camps = find(*explore, "camps_today");
+        camps == nullptr || !identical_values(*camps, Value(0))) {
+      (*explore)["camps_today"] = 0;
+      _wrote("explore");
+    }
   }
   if (const Value* gossip = find(_state, "recent_milestone_gossip");
       gossip != nullptr && gossip->is_array()) {
@@ -1666,8 +1673,10 @@ bool GameDataCenter::_settle_next_day(int64_t processing_minutes) {
     for (const Value& entry : *gossip) {
       if (get_int(entry, "trigger_day", 0) >= today - 7) kept.push_back(entry);
     }
-    _state["recent_milestone_gossip"] = std::move(kept);
-    _wrote("recent_milestone_gossip");
+    if (kept.size() != gossip->size()) {
+      _state["recent_milestone_gossip"] = std::move(kept);
+      _wrote("recent_milestone_gossip");
+    }
   }
   // 4: the day's starting values for the long-form day account.
   {
@@ -1692,7 +1701,7 @@ bool GameDataCenter::_settle_next_day(int64_t processing_minutes) {
   // 5: weather of the day.
   if (_m.weather) {
     CommonEffectAppliers::apply_weather_change(*_ctx, _m.weather->weather_change_for_day(today));
-    for (std::string_view section : {"weather", "weather_forecast", "weather_tag", "weather_tags"})
+    for (const char* section : {"weather", "weather_forecast", "weather_tag", "weather_tags"})
       _wrote(section);
   }
   // 6-9.
@@ -1740,8 +1749,6 @@ bool GameDataCenter::_settle_next_day(int64_t processing_minutes) {
     _apply_day_step(_m.longform->settle_day_appending_rows(_state), "longform", "长线局势日结");
   erase_from_back(_state, "_day_start_snapshot");
   erase_from_back(_state, "_story_preview");
-  _wrote("_day_start_snapshot");
-  _wrote("_story_preview");
   // 29-31: quests, household health, then the run is judged on the settled day.
   if (auto* quest = dynamic_cast<StateReconciler*>(_m.quest.get()))
     _apply_day_step(quest->reconcile_state(_state));

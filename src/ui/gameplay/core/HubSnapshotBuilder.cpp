@@ -845,6 +845,28 @@ class HubSnapshotBuilder::Reuse {
     return v;
   }
 
+  /// The same for a part that copies a value the build holds: taken over
+  /// while `inputs` did not move and `holds(built)` says so; else made over by
+  /// `make_over(kept)` out of the kept one when that one is moved in, so a
+  /// write does not free it before the next build.
+  template <typename Holds, typename MakeOver, typename Build>
+  Value part_made_over(std::string_view key, const Reads& inputs, Holds&& holds, MakeOver&& make_over,
+                       Build&& build) {
+    const int id = name_id(key);
+    read_by(id, &_reads->none.ids);
+    if (Value* old = valid(id, inputs.ids); old != nullptr && holds(_kept->built[static_cast<size_t>(id)]))
+      return take(id, old);
+    if (Value* old = _alone ? old_part(id) : nullptr) {
+      Value v = std::move(*old);
+      make_over(v);
+      built(id);
+      return v;
+    }
+    Value v = build();
+    built(id);
+    return v;
+  }
+
   /// A key of a group and where its value goes.
   struct Slot {
     const char* key;
@@ -1081,6 +1103,38 @@ void make_over(Value& kept, const Value& now, int depth) {
     }
   }
   if (!identical_values(kept, now)) kept = now;
+}
+
+// `into` made equal to `from`, its own nodes reused wherever the two agree in
+// shape (the same keys in order, a list's entries by place): a copy made
+// again after a write differs from the kept one in a few values, and copying
+// it whole would free every node kept and allocate each again.
+void assign_over(Value& into, const Value& from) {
+  if (into.type() == from.type()) {
+    if (from.is_object()) {
+      auto& to = into.get_ref<Value::object_t&>();
+      const auto& source = from.get_ref<const Value::object_t&>();
+      if (to.size() == source.size() &&
+          std::equal(to.begin(), to.end(), source.begin(),
+                     [](const auto& a, const auto& b) { return a.first == b.first; })) {
+        auto member = source.begin();
+        for (auto& [key, value] : to) assign_over(value, (member++)->second);
+        return;
+      }
+    } else if (from.is_array()) {
+      auto& to = into.get_ref<Value::array_t&>();
+      const auto& source = from.get_ref<const Value::array_t&>();
+      if (to.size() > source.size())
+        to.erase(to.begin() + static_cast<std::ptrdiff_t>(source.size()), to.end());
+      for (size_t i = 0; i < to.size(); ++i) assign_over(to[i], source[i]);
+      for (size_t i = to.size(); i < source.size(); ++i) to.push_back(source[i]);
+      return;
+    } else if (from.is_string()) {
+      into.get_ref<std::string&>() = from.get_ref<const std::string&>();
+      return;
+    }
+  }
+  into = from;
 }
 
 // The run's record as screens see it, made over out of the kept one: its
@@ -1556,16 +1610,19 @@ bool HubSnapshotBuilder::quest_kept_since(uint64_t revision) const {
 
 // The shared quest overview is what a record's quest part copies: kept while
 // that one was not built again (it follows the log itself while it reads it).
+// A stale copy is written over with the shared one where it lies.
 Value HubSnapshotBuilder::quest_part(Reuse& r) const {
-  Value quest;
-  r.group_if(
-      {{"quest_state", &quest}}, _s.reads.quest_own,
+  return r.part_made_over(
+      "quest_state", _s.reads.quest_own,
       [&](uint64_t built) {
         kept_quest_overview();
         return quest_kept_since(built);
       },
-      [&] { quest = quest_overview(); });
-  return quest;
+      [&](Value& kept) {
+        if (const Value* shared = kept_quest_overview()) return assign_over(kept, *shared);
+        kept = quest_overview();
+      },
+      [&] { return quest_overview(); });
 }
 
 // The home reads, kept while the quest overview they read was not built
@@ -1904,7 +1961,9 @@ void HubSnapshotBuilder::copy_fields(Value& out, const char* const* keys, size_t
       out[key] = Value();
       continue;
     }
-    out[key] = r.section(key, [v] { return *v; });
+    // A written section is copied over the kept copy where it lies.
+    out[key] = r.section_made_over(
+        key, [v](Value& kept) { assign_over(kept, *v); }, [v] { return *v; });
   }
 }
 
@@ -2011,15 +2070,16 @@ Value HubSnapshotBuilder::home_from(Reuse& r) const {
       "household_health_overview", in("household_health_overview"),
       [&] { return m.household_health ? m.household_health->build_snapshot(state) : Value::object(); });
 
-  Value story, story_overview, replay;
-  r.group({{"story", &story}, {"story_overview", &story_overview}, {"chapter1_replay_summary", &replay}},
-          in("story"), [&] {
-            story_overview = overview_of(m.story.get(), state);
-            replay = ChapterReplaySummary::build(state);
-            story_overview["chapter1_replay_summary"] = replay;
-            story = story_overview;
-          });
-  snap["story"] = std::move(story);
+  Value story_overview, replay;
+  r.group({{"story_overview", &story_overview}, {"chapter1_replay_summary", &replay}}, in("story"), [&] {
+    story_overview = overview_of(m.story.get(), state);
+    replay = ChapterReplaySummary::build(state);
+    story_overview["chapter1_replay_summary"] = replay;
+  });
+  // The same overview again, built with it: a stale one is written over where it lies.
+  snap["story"] = r.part_made_over(
+      "story", in("story"), [](uint64_t) { return true; },
+      [&](Value& kept) { assign_over(kept, story_overview); }, [&] { return story_overview; });
   snap["story_overview"] = std::move(story_overview);
   snap["chapter1_replay_summary"] = std::move(replay);
 

@@ -144,7 +144,7 @@ class HubSnapshotBuilder {
 
   /// The revision of every top-level section of the state. The hub bumps a
   /// section where it writes it, and all of them where it writes the state
-  /// whole (a load, a swap, a settled day). A part built at revision R is
+  /// whole (a load, a swap). A part built at revision R is
   /// still valid while none of its inputs moved after R.
   class Revisions {
    public:

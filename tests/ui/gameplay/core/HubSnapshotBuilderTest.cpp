@@ -2266,6 +2266,77 @@ TEST(HubSnapshotBuilderTest, SectionsMadeOverAreTheStatesOwn) {
   }
 }
 
+// The home record's copies of state sections and of the shared quest overview
+// are written over the kept ones after a write: each reads as the fresh
+// record's in every shape a write leaves them, also while a caller holds the
+// last record (copied afresh then).
+TEST(HubSnapshotBuilderTest, HomeCopiesWrittenOverAreWhatAFreshRecordHolds) {
+  files::set_res_root(TOLVASH_TEST_RES_DIR);
+  // A section of the shape a write leaves behind: a record with a list and a text.
+  const Value probe = Value{{"list", Value::array({1, 2, 3})}, {"name", "甲"}, {"deep", Value{{"n", 1}}}};
+  auto set = [](GameDataCenter& hub, const char* key, Value value) {
+    ASSERT_TRUE(hub.apply_effects(Value{{"resource_set", Value{{key, std::move(value)}}}}));
+  };
+  auto with = [&](std::function<void(Value&)> edit) {
+    return [&, edit](GameDataCenter& hub) {
+      Value xinhuo = hub.state().at("xinhuo");
+      edit(xinhuo["probe"]);
+      set(hub, "xinhuo", xinhuo);
+    };
+  };
+  struct Case {
+    const char* name;
+    std::function<void(GameDataCenter&)> write;
+  };
+  const std::vector<Case> cases = {
+      {"a list shrunk", with([](Value& p) { p["list"] = Value::array({1}); })},
+      {"a list grown", with([](Value& p) { p["list"].push_back(4); })},
+      {"an entry edited", with([](Value& p) { p["list"][1] = "乙"; })},
+      {"a text", with([](Value& p) { p["name"] = "丙"; })},
+      {"a member renamed", with([](Value& p) {
+         Value renamed = Value::object();
+         for (const auto& [key, value] : p.items()) renamed[key == "name" ? "title" : key] = value;
+         p = renamed;
+       })},
+      {"a record for a number", with([](Value& p) { p["deep"] = 5; })},
+      {"the purse",
+       [&](GameDataCenter& hub) {
+         set(hub, "market", [&] {
+           Value market = hub.state().at("market");
+           market["silver_wen"] = 17;
+           return market;
+         }());
+       }},
+      {"a side quest taken on",
+       [](GameDataCenter& hub) {
+         hub.dispatch(Value{{"type", "quest.accept_side"}, {"quest_id", "side_dry_firewood"}});
+       }},
+      {"a day passed",
+       [](GameDataCenter& hub) {
+         hub.dispatch(Value{{"type", "survival.execute_action"}, {"action_id", "rest_conserve"}});
+       }},
+  };
+  for (bool held : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(held ? "held: " : "") + c.name);
+      auto hub = GameDataCenter::new_chapter1(play_options());
+      for (const Value& step : first_day()) hub->dispatch(step);
+      Value xinhuo = hub->state().at("xinhuo");
+      xinhuo["probe"] = probe;
+      set(*hub, "xinhuo", xinhuo);
+      std::shared_ptr<const Value> last = hub->snapshot_home();
+      if (!held) last.reset();
+      c.write(*hub);
+      const auto kept = hub->snapshot_home();
+      auto fresh = GameDataCenter::new_chapter1(play_options());
+      fresh->replace_state(hub->state());
+      const auto built = fresh->snapshot_home();
+      EXPECT_EQ(differing_keys(*kept, *built), "");
+      EXPECT_EQ(compact_json(*kept), compact_json(*built));
+    }
+  }
+}
+
 // The home and full records make their run overview over out of the kept
 // one when the run moves: each shows what a record built afresh shows, also
 // while a caller still holds the last record (built afresh then).
