@@ -364,6 +364,9 @@ Value GameDataCenter::dispatch(const Value& command_in) {
   _wrote("random_state");
   Value effects = take_dict(settled, "effects");
   Value result = take_dict(settled, "result");
+  // Room for what the road adds (the effects told, the observers' reports, the
+  // changes, the schema's keys): growing would copy every member already in it.
+  reserve_members(result, result.size() + 24);
   const bool had_effects = !effects.empty();
 
   // What the result tells of the effects, read before they are moved into the state.

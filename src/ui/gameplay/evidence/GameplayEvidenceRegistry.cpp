@@ -252,7 +252,9 @@ Value GameplayEvidenceRegistry::observe_command(const Value& /*before*/, const V
       fresh.push_back(build_entry(rule, state, command, result));
   }
   if (fresh.empty()) return Value::object();
-  Value section = normalize_section(get_value(state, "gameplay_evidence"));
+  // Indexed once, with the new entries in: filtering and capping the stored
+  // ones first would give the same section.
+  Value section = in_form(get_value(state, "gameplay_evidence"));
   for (Value& entry : fresh) section["entries"].push_back(std::move(entry));
   reindex(section);
   return Value{{"gameplay_evidence", std::move(section)}};
@@ -281,6 +283,12 @@ bool GameplayEvidenceRegistry::has_evidence(const Value& state, const std::strin
 // ============================================================================
 
 Value GameplayEvidenceRegistry::normalize_section(Value raw) {
+  Value section = in_form(std::move(raw));
+  reindex(section);
+  return section;
+}
+
+Value GameplayEvidenceRegistry::in_form(Value raw) {
   Value section = raw.is_object() ? std::move(raw)
                                   : Value{{"revision", REVISION},
                                           {"entries", Value::array()},
@@ -292,7 +300,6 @@ Value GameplayEvidenceRegistry::normalize_section(Value raw) {
     section["latest_by_id"] = Value::object();
   }
   section["revision"] = REVISION;
-  reindex(section);
   return section;
 }
 

@@ -53,6 +53,8 @@ class GameplayEvidenceRegistry : public TableModule<GameplayEvidenceRegistry>, p
   /// A section of any shape repaired: wrong types reset, revision 2, reindexed.
   /// Takes the section by value: hand it over with std::move to spare a copy.
   static Value normalize_section(Value raw);
+  /// The same, not yet reindexed: the kinds repaired and the revision set.
+  static Value in_form(Value raw);
   /// Drops non-records and id-less entries, caps at 80, rebuilds the indexes.
   static void reindex(Value& section);
   /// Whether `rule` records for this command, result and state.

@@ -117,6 +117,11 @@ bool FarmHarvest::any_plantable(const Value& state, const Value* plot) const {
 
 int64_t FarmHarvest::harvest_yield(const Value& state, const Value& plot, const Value& c,
                                    bool with_manager) const {
+  return harvest_yield_in(state, _section.of(state), plot, c, with_manager);
+}
+
+int64_t FarmHarvest::harvest_yield_in(const Value& state, const Value& farm, const Value& plot,
+                                      const Value& c, bool with_manager) const {
   double amount = static_cast<double>(get_int(c, "base_yield", 3));
   const std::string fertility_state = member_text(plot, "fertility_state");
   if (fertility_state == "rich" || fertility_state == "ash")
@@ -125,7 +130,6 @@ int64_t FarmHarvest::harvest_yield(const Value& state, const Value& plot, const 
     amount += static_cast<double>(get_int(c, "water_bonus_yield", 1));
   if (member_text(plot, "tool_state") == "field_kit")
     amount += static_cast<double>(get_int(_catalog.field_kit(), "harvest_bonus_yield", 1));
-  const Value farm = _section.of(state);
   const Value weather = _growth.weather_effect(state, _growth.tech_effects(state, farm));
   double multiplier =
       1.0 + get_float(weather, "yield_modifier", 0.0) + get_float(weather, "yield_bonus", 0.0);
@@ -365,7 +369,8 @@ Value FarmHarvest::build_harvest(const Value& state, const Value& command) const
   const std::string crop_id = member_text_or(plot, "crop_id", "sweet_potato");
   const Value& c = _catalog.crop_or_empty(crop_id);
   const std::string name = member_text_or(c, "name", "红薯");
-  const int64_t normal = harvest_yield(state, plot, c, true);
+  // The section in form once for the harvest: each yield asked reads it.
+  const int64_t normal = harvest_yield_in(state, farm, plot, c, true);
   const Value& flags = dict_ref(state, "story_flags");
   const bool first_story = crop_id == "sweet_potato" && !get_bool(flags, FIRST_HARVEST_FLAG);
   // The first story harvest takes no compound or manager bonus.
@@ -373,7 +378,7 @@ Value FarmHarvest::build_harvest(const Value& state, const Value& command) const
   std::string manager_name;
   bool compound = false;
   if (!first_story) {
-    manager_bonus = std::max<int64_t>(0, normal - harvest_yield(state, plot, c, false));
+    manager_bonus = std::max<int64_t>(0, normal - harvest_yield_in(state, farm, plot, c, false));
     if (manager_bonus > 0) manager_name = _holdings.manager_name_for_plot(state, farm, plot_id);
     compound = get_bool(plot, "compound_fertilized");
   }

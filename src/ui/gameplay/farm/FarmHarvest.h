@@ -40,6 +40,9 @@ class FarmHarvest {
   /// The whole-number yield of a ripe plot.
   int64_t harvest_yield(const Value& state, const Value& plot, const Value& crop,
                         bool with_manager = true) const;
+  /// The same, with the farm section already brought to form (`FarmSection::of`).
+  int64_t harvest_yield_in(const Value& state, const Value& farm, const Value& plot, const Value& crop,
+                           bool with_manager) const;
   /// The fertility the harvest takes (negative when the crop gives back more).
   int64_t fertility_loss(const Value& state, const Value& farm, const Value& plot, const Value& crop) const;
 

@@ -1316,7 +1316,10 @@ Value Chapter1QuestSystem::update_effects(const Value& state, const Value& previ
   lists.accepted = std::move(accepted);
   std::vector<std::string> shown;
   Value section = build_section(state, std::move(lists), live ? &shown : nullptr);
+  // Room for every key below and the gate notice: growing would copy the
+  // section each time (the members' keys are const, so a grown vector copies).
   Value effects = Value::object();
+  reserve_members(effects, 16);
   Value flags = Value::array(), unlocks = Value::array();
   const auto flag_quest = [this, &flags, &unlocks](const Value& id_value) {
     const Value* q = quest(as_string(id_value));

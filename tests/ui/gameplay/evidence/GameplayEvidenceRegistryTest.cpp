@@ -164,6 +164,39 @@ TEST(GameplayEvidenceRegistryTest, NormalisationRepairsMalformedSections) {
   }
 }
 
+// An observation writes the stored section repaired with its entry added, in
+// whatever form the section was stored: the same section, key for key and in
+// order, as repairing it first and adding the entry after.
+TEST(GameplayEvidenceRegistryTest, AnObservationWritesTheRepairedSectionWithItsEntry) {
+  Value over_cap = J(R"({"revision":2,"entries":[{"id":""},7]})");
+  for (int i = 0; i < 80; ++i)
+    over_cap["entries"].push_back(Value{{"id", "ev_mid"}, {"beat_id", "b1"}, {"n", i}});
+  over_cap["entries"].push_back(Value{{"beat_id", "b1"}});
+  const Value rows[] = {
+      J(R"("broken")"),
+      J(R"({"revision":7,"entries":{},"by_beat":[],"latest_by_id":3})"),
+      J(R"({"entries":[{"id":""},5,{"beat_id":"b"},{"id":"ok","beat_id":""}],"by_beat":{"stale":["x"]}})"),
+      J(R"({"latest_by_id":{"x":1},"by_beat":{"b":["x"]},"note":"kept","entries":[{"id":"x","beat_id":"b"}]})"),
+      over_cap,
+  };
+  const GameplayEvidenceRegistry registry(
+      J(R"({"rules":[{"id":"ev_new","source_command":"x","beat_id":"b1"}]})"));
+  for (const Value& raw : rows) {
+    SCOPED_TRACE(compact_json(raw).substr(0, 80));
+    Value state = state_at_beat("b1");
+    state["gameplay_evidence"] = raw;
+    const Value observed = registry.observe_command(Value::object(), state, J(R"({"type":"x"})"),
+                                                    J(R"({"success":true})"))["gameplay_evidence"];
+    ASSERT_FALSE(observed["entries"].empty());
+    EXPECT_EQ(observed["entries"].back()["id"], "ev_new");
+    Value expected = GameplayEvidenceRegistry::normalize_section(raw);
+    expected["entries"].push_back(observed["entries"].back());
+    GameplayEvidenceRegistry::reindex(expected);
+    EXPECT_EQ(compact_json(observed), compact_json(expected));
+    EXPECT_LE(observed["entries"].size(), GameplayEvidenceRegistry::MAX_ENTRIES);
+  }
+}
+
 TEST(GameplayEvidenceRegistryTest, LatestForBeat) {
   const GameplayEvidenceRegistry registry(Value::object());
   Value state = state_at_beat("b1");

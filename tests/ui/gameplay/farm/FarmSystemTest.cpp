@@ -657,6 +657,41 @@ TEST(FarmSystemTest, TheFirstSweetPotatoHarvestIsTheStorysAndLaterOnesFollowTheF
   EXPECT_TRUE(early["effects"].empty());
 }
 
+// A harvest reads its yields off the farm as brought to form, whatever form
+// the stored section is in: a holding stored without its plots still has its
+// manager working every plot, so the harvest pays the bonus the yield rules give.
+TEST(FarmSystemTest, AHarvestPaysTheYieldOfTheFarmInForm) {
+  const FarmSystem farm = make_farm();
+  struct Row {
+    const char* name;
+    const char* plot_ids;  // the first holding's, as stored (nullptr: as a new farm has them)
+    int64_t expected;      // base 3, with the manager's 20 %
+    bool manager_named;
+  };
+  const std::vector<Row> rows = {
+      {"in form", nullptr, 4, true},
+      {"stored without its plots", "[]", 4, true},
+      {"the plot in another holding", "[2]", 3, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Value state = base_state(farm, 20, "unknown");
+    empty_all(state);
+    plant(state, 1, "quick", 10, 4);
+    plot(state, 1)["harvest_ready"] = true;
+    plot(state, 1)["fertility"] = 70;
+    state["story_flags"] = J(R"({"first_sweet_potato_story_harvest_settled": true})");
+    state["roster"] = J(R"({"owned_member_ids": ["zu"], "assignments": {"zu": "farm"}})");
+    state["farm"]["holdings"][0]["manager_id"] = "zu";
+    if (row.plot_ids != nullptr) state["farm"]["holdings"][0]["plot_ids"] = J(row.plot_ids);
+    const Value harvested = run(farm, state, J(R"({"type": "farm.harvest_plot", "plot_id": 1})"));
+    EXPECT_EQ(farm.harvest_yield(state, plot(state, 1), crops()["crops"][2]), row.expected);
+    EXPECT_EQ(harvested["effects"]["inventory_change"]["sweet_potato"], row.expected);
+    EXPECT_EQ(get_string(harvested["result"], "body").find("田产管事祖在岗帮衬") != std::string::npos,
+              row.manager_named);
+  }
+}
+
 TEST(FarmSystemTest, RotationAndRestoringCropsMoveFertility) {
   const FarmSystem farm = make_farm();
   struct Row {
