@@ -1105,38 +1105,6 @@ void make_over(Value& kept, const Value& now, int depth) {
   if (!identical_values(kept, now)) kept = now;
 }
 
-// `into` made equal to `from`, its own nodes reused wherever the two agree in
-// shape (the same keys in order, a list's entries by place): a copy made
-// again after a write differs from the kept one in a few values, and copying
-// it whole would free every node kept and allocate each again.
-void assign_over(Value& into, const Value& from) {
-  if (into.type() == from.type()) {
-    if (from.is_object()) {
-      auto& to = into.get_ref<Value::object_t&>();
-      const auto& source = from.get_ref<const Value::object_t&>();
-      if (to.size() == source.size() &&
-          std::equal(to.begin(), to.end(), source.begin(),
-                     [](const auto& a, const auto& b) { return a.first == b.first; })) {
-        auto member = source.begin();
-        for (auto& [key, value] : to) assign_over(value, (member++)->second);
-        return;
-      }
-    } else if (from.is_array()) {
-      auto& to = into.get_ref<Value::array_t&>();
-      const auto& source = from.get_ref<const Value::array_t&>();
-      if (to.size() > source.size())
-        to.erase(to.begin() + static_cast<std::ptrdiff_t>(source.size()), to.end());
-      for (size_t i = 0; i < to.size(); ++i) assign_over(to[i], source[i]);
-      for (size_t i = to.size(); i < source.size(); ++i) to.push_back(source[i]);
-      return;
-    } else if (from.is_string()) {
-      into.get_ref<std::string&>() = from.get_ref<const std::string&>();
-      return;
-    }
-  }
-  into = from;
-}
-
 // The run's record as screens see it, made over out of the kept one: its
 // checkpoints are stripped again (their states are left out of the copy).
 void make_over_run(Value& kept, const Value& run) {
@@ -1619,7 +1587,7 @@ Value HubSnapshotBuilder::quest_part(Reuse& r) const {
         return quest_kept_since(built);
       },
       [&](Value& kept) {
-        if (const Value* shared = kept_quest_overview()) return assign_over(kept, *shared);
+        if (const Value* shared = kept_quest_overview()) return kit::assign_over(kept, *shared);
         kept = quest_overview();
       },
       [&] { return quest_overview(); });
@@ -1963,7 +1931,7 @@ void HubSnapshotBuilder::copy_fields(Value& out, const char* const* keys, size_t
     }
     // A written section is copied over the kept copy where it lies.
     out[key] = r.section_made_over(
-        key, [v](Value& kept) { assign_over(kept, *v); }, [v] { return *v; });
+        key, [v](Value& kept) { kit::assign_over(kept, *v); }, [v] { return *v; });
   }
 }
 
@@ -2079,7 +2047,7 @@ Value HubSnapshotBuilder::home_from(Reuse& r) const {
   // The same overview again, built with it: a stale one is written over where it lies.
   snap["story"] = r.part_made_over(
       "story", in("story"), [](uint64_t) { return true; },
-      [&](Value& kept) { assign_over(kept, story_overview); }, [&] { return story_overview; });
+      [&](Value& kept) { kit::assign_over(kept, story_overview); }, [&] { return story_overview; });
   snap["story_overview"] = std::move(story_overview);
   snap["chapter1_replay_summary"] = std::move(replay);
 

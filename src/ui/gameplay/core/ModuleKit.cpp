@@ -283,4 +283,32 @@ Value accepted_with_narration(Value effects, Value result) {
   return accepted(std::move(effects), std::move(result));
 }
 
+void assign_over(Value& into, const Value& from) {
+  if (into.type() == from.type()) {
+    if (from.is_object()) {
+      auto& to = into.get_ref<Value::object_t&>();
+      const auto& source = from.get_ref<const Value::object_t&>();
+      if (to.size() == source.size() &&
+          std::equal(to.begin(), to.end(), source.begin(),
+                     [](const auto& a, const auto& b) { return a.first == b.first; })) {
+        auto member = source.begin();
+        for (auto& [key, value] : to) assign_over(value, (member++)->second);
+        return;
+      }
+    } else if (from.is_array()) {
+      auto& to = into.get_ref<Value::array_t&>();
+      const auto& source = from.get_ref<const Value::array_t&>();
+      if (to.size() > source.size())
+        to.erase(to.begin() + static_cast<std::ptrdiff_t>(source.size()), to.end());
+      for (size_t i = 0; i < to.size(); ++i) assign_over(to[i], source[i]);
+      for (size_t i = to.size(); i < source.size(); ++i) to.push_back(source[i]);
+      return;
+    } else if (from.is_string()) {
+      into.get_ref<std::string&>() = from.get_ref<const std::string&>();
+      return;
+    }
+  }
+  into = from;
+}
+
 }  // namespace tv::kit

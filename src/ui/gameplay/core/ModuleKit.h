@@ -147,6 +147,14 @@ Value accepted(Value effects, Value result);
 /// ({"success", "title", "body", "emphasis"} of the result).
 Value accepted_with_narration(Value effects, Value result);
 
+// --- Values written over ----------------------------------------------------------------
+
+/// `into` made equal to `from`, its own nodes reused wherever the two agree in
+/// shape (the same keys in order, a list's entries by place): a copy made again
+/// after a write differs from the kept one in a few values, and copying it whole
+/// would free every node kept and allocate each again.
+void assign_over(Value& into, const Value& from);
+
 // --- Records built key by key ------------------------------------------------------------
 
 /// A record with room for its keys: a braced list grows member by member, and

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "ui/gameplay/core/ModuleKit.h"
 #include "ui/gameplay/quest/QuestObjectiveEvaluator.h"
 #include "ui/gameplay/time/TimeProgressionSystem.h"
 
@@ -13,37 +14,6 @@ namespace {
 bool is_clock(const std::string& section) {
   return section == "calendar_clock" || section == "day" || section == "hours_passed" ||
          section == "day_phase";
-}
-
-// `into` made equal to `from`, its own nodes reused wherever the two agree in
-// shape: a section written over the one kept differs in a few lists, and a
-// plain copy would free every node kept and allocate each again.
-void assign_over(Value& into, const Value& from) {
-  if (into.type() == from.type()) {
-    if (from.is_object()) {
-      auto& to = into.get_ref<Value::object_t&>();
-      const auto& source = from.get_ref<const Value::object_t&>();
-      if (to.size() == source.size() &&
-          std::equal(to.begin(), to.end(), source.begin(),
-                     [](const auto& a, const auto& b) { return a.first == b.first; })) {
-        auto member = source.begin();
-        for (auto& [key, value] : to) assign_over(value, (member++)->second);
-        return;
-      }
-    } else if (from.is_array()) {
-      auto& to = into.get_ref<Value::array_t&>();
-      const auto& source = from.get_ref<const Value::array_t&>();
-      if (to.size() > source.size())
-        to.erase(to.begin() + static_cast<std::ptrdiff_t>(source.size()), to.end());
-      for (size_t i = 0; i < to.size(); ++i) assign_over(to[i], source[i]);
-      for (size_t i = to.size(); i < source.size(); ++i) to.push_back(source[i]);
-      return;
-    } else if (from.is_string()) {
-      into.get_ref<std::string&>() = from.get_ref<const std::string&>();
-      return;
-    }
-  }
-  into = from;
 }
 
 }  // namespace
@@ -142,7 +112,7 @@ void QuestObjectiveCache::section_written(const std::vector<int64_t>& day_marks,
   _section_day = today();
   _section_shown_inputs.clear();
   _section_day_marks = day_marks;
-  assign_over(_section, section);
+  kit::assign_over(_section, section);
   _section_picks = picks;
   _section_chosen = chosen;
 }

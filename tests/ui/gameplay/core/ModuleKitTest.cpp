@@ -1,9 +1,11 @@
-// The module kit: one text of a value, id lists, refusal and acceptance records.
+// The module kit: one text of a value, id lists, refusal and acceptance records,
+// values written over.
 
 #include "ui/gameplay/core/ModuleKit.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -114,6 +116,61 @@ TEST(ModuleKitTest, RefusalsAndAcceptances) {
                                   {"emphasis", Value::array({"篱墙"})}}));
   EXPECT_EQ(out["effects"]["narration"], out["result"]);
   EXPECT_EQ(out["effects"]["manor_change"]["rank"], "小院");
+}
+
+// A value written over reads as the one written, keys in its order, in every
+// shape a write leaves; where the shapes agree the kept nodes stay where they
+// lie (a kept record is written over, not freed and copied anew).
+TEST(ModuleKitTest, AValueWrittenOverIsTheOneWrittenInItsOwnNodes) {
+  const std::string long_text(64, 'x');
+  const Value kept{{"list", Value::array({1, 2, 3})},
+                   {"name", long_text},
+                   {"deep", Value{{"n", 1}, {"rows", Value::array({Value{{"id", "a"}}})}}}};
+  struct Row {
+    const char* name;
+    std::function<void(Value&)> edit;
+    bool same_shape;
+  };
+  const std::vector<Row> rows = {
+      {"nothing moved", [](Value&) {}, true},
+      {"a number", [](Value& v) { v["deep"]["n"] = 2; }, true},
+      {"a text", [](Value& v) { v["name"] = std::string(40, 'y'); }, true},
+      {"an entry edited", [](Value& v) { v["list"][1] = "乙"; }, true},
+      {"a list shrunk", [](Value& v) { v["list"] = Value::array({7}); }, true},
+      {"a list grown", [](Value& v) { v["list"].push_back(4); }, true},
+      {"a list emptied", [](Value& v) { v["list"] = Value::array(); }, true},
+      {"a row's member added", [](Value& v) { v["deep"]["rows"][0]["name"] = "甲"; }, true},
+      {"a number for a record", [](Value& v) { v["deep"] = 5; }, false},
+      {"a member renamed",
+       [](Value& v) {
+         Value renamed = Value::object();
+         for (const auto& [key, value] : v.items()) renamed[key == "name" ? "title" : key] = value;
+         v = renamed;
+       },
+       false},
+      {"members reordered",
+       [](Value& v) {
+         v = Value{{"name", v["name"]}, {"list", v["list"]}, {"deep", v["deep"]}};
+       },
+       false},
+      {"a member dropped", [](Value& v) { v.erase("deep"); }, false},
+      {"null", [](Value& v) { v = nullptr; }, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Value from = kept;
+    row.edit(from);
+    Value into = kept;
+    const Value* name_node = &into["name"];
+    const char* name_text = into["name"].get_ref<const std::string&>().data();
+    kit::assign_over(into, from);
+    EXPECT_EQ(into.dump(), from.dump());
+    EXPECT_EQ(into, from);
+    if (row.same_shape) {
+      EXPECT_EQ(&into["name"], name_node);
+      EXPECT_EQ(into["name"].get_ref<const std::string&>().data(), name_text);
+    }
+  }
 }
 
 }  // namespace
