@@ -196,10 +196,14 @@ TEST_F(PagesLeftAloneTest, TheMenuMendsItsMotesAtTheirOwnPaceThroughACycle) {
   ASSERT_EQ(router_->current_screen_name(), "main_menu");
   constexpr double kCycle = 8.0, kFade = 3.0;
   const IdleRun r = h.idle(kCycle);
+  const gfx::App::FrameTally& tally = h.app().frame_tally();
+  const double mean_share = tally.changed > 0 ? tally.shares / double(tally.changed) : 0;
   EXPECT_LE(double(r.frames_run), kCycle * kDriftRate + 4) << told(r);
   EXPECT_GE(double(r.frames_run), kFade * kDriftRate) << "the cross-fade is drawn through; " << told(r);
   EXPECT_EQ(r.drawn_whole, 0u) << told(r);
   EXPECT_LE(r.largest_share, kBurstShare) << told(r);
+  // Each mote in its own box, not in unions that take in the page between them.
+  EXPECT_LE(mean_share, 0.05) << told(r);
 
   // What a software rasteriser shades for the motes each frame: a mote's
   // halos and core are one quad, no larger than the pixels its discs can
