@@ -165,8 +165,11 @@ class App {
   void set_partial_redraw(bool on) { partial_redraw_ = on; }
   /// More separate damaged rectangles than this are merged, the pairs that
   /// add the fewest pixels first: scattered sparks are mended each in its
-  /// own box rather than in unions that span the page between them.
-  static constexpr size_t kMaxDamageRects = 64;
+  /// own box rather than in unions that span the page between them (the
+  /// menu's 120 motes mend 4 % of the window a frame in their own boxes, 6.5 %
+  /// in 64 unions; a rectangle costs a scissored draw, far less than the
+  /// pixels copied and shaded again in the unions).
+  static constexpr size_t kMaxDamageRects = 128;
   /// The mended rectangles are merged to at most this many to be shown, and
   /// further where a union adds fewer pixels than this: each rectangle shown
   /// is a flush and a round trip to the display server, which cost as much

@@ -5,6 +5,7 @@
 
 #include "engine/gfx/Canvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tv::gfx {
@@ -414,6 +415,54 @@ void Canvas::draw_polyline(std::span<const Vec2> points, Color color, float widt
 void Canvas::draw_circle(Vec2 center, float radius, Color color) {
   if (radius <= 0) return;
   draw_ring(center, 0.f, radius, color, 0.f, kTwoPi);
+}
+
+void Canvas::draw_discs(Vec2 center, Color color, std::span<const Disc> discs) {
+  if (clipped_out()) return;
+  const Color c = premod(color, modulate());
+  const Transform2D& t = transform();
+  // A pixel's size in local units, as the program's fwidth finds it.
+  const Transform2D inv = t.inverse();
+  const float fx = (std::fabs(inv.a) + std::fabs(inv.c)) / raster_scale_;
+  const float fy = (std::fabs(inv.b) + std::fabs(inv.d)) / raster_scale_;
+  const float px = std::sqrt(0.5f * (fx * fx + fy * fy));
+  // A disc changes a pixel of 8 bits a channel only where its premultiplied
+  // colour comes to half a level in some channel: fainter, it rounds to
+  // nothing and leaves the pixel as it was. So a disc that is that faint
+  // inside is left out, and the quad reaches only as far into the others'
+  // soft edges as they can still show.
+  const float brightest = std::max({c.r, c.g, c.b, 1.f});
+  float radius[kMaxDiscs] = {}, opacity[kMaxDiscs] = {};
+  size_t n = 0;
+  float reach = 0;
+  for (size_t i = 0; i < discs.size() && i < kMaxDiscs; ++i) {
+    const Disc& d = discs[i];
+    const float levels = c.a * d.opacity * brightest * 255.f;
+    if (!(d.radius > 0) || !(levels >= 0.5f)) continue;
+    radius[n] = d.radius;
+    opacity[n] = d.opacity;
+    // Its edge covers a pixel by 0.5 - (distance - radius) / px.
+    reach = std::max(reach, d.radius + px * std::max(0.f, 0.5f - 0.5f / levels));
+    ++n;
+  }
+  if (n == 0) return;
+  DrawCommand& cmd = command_for(nullptr);
+  const float r = reach + px / 16;  // a little to spare for rounding
+  const Vec2 offs[4] = {{-r, -r}, {r, -r}, {r, r}, {-r, r}};
+  const uint32_t base = uint32_t(list_.vertices.size());
+  for (const Vec2& o : offs) {
+    Vertex v;
+    v.pos = t.apply(center + o);
+    v.color = c;
+    v.kind = float(VertexKind::Discs);
+    v.local = o;
+    for (int k = 0; k < 4; ++k) v.radius[k] = radius[k];
+    v.border_color = Color{opacity[0], opacity[1], opacity[2], opacity[3]};
+    v.half = {radius[4], opacity[4]};
+    list_.vertices.push_back(v);
+  }
+  list_.indices.insert(list_.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+  cmd.index_count += 6;
 }
 
 void Canvas::draw_arc(Vec2 center, float radius, float start, float end, Color color, float width, bool aa) {

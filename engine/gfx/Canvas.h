@@ -114,6 +114,22 @@ class Canvas {
                      bool closed = false);
   /// A filled disc (anti-aliased edge).
   void draw_circle(Vec2 center, float radius, Color color);
+  /// One disc of a stack that draw_discs draws: its radius and its opacity
+  /// (times the colour's).
+  struct Disc {
+    float radius = 0, opacity = 0;
+  };
+  static constexpr size_t kMaxDiscs = 5;
+  /// Up to kMaxDiscs concentric discs of one colour (a glow's halos and its
+  /// core) in one pass, composed as if each were drawn over the last with
+  /// draw_circle: the same picture but for rounding, each pixel within 2
+  /// levels of 255 of the separate draws. Pixels are taken to be
+  /// 1 / text_raster_scale() design units, as for text: the quad reaches only
+  /// as far as a disc can change a pixel of 8 bits a channel, and a disc too
+  /// faint to change any is left out (with none left nothing is drawn), which
+  /// leaves every pixel as the separate draws leave it. Discs past kMaxDiscs
+  /// are ignored.
+  void draw_discs(Vec2 center, Color color, std::span<const Disc> discs);
   /// An arc stroke from `start` to `end` radians (clockwise on screen, 0 = +x).
   void draw_arc(Vec2 center, float radius, float start, float end, Color color, float width = 1.f,
                 bool antialiased = true);

@@ -12,6 +12,10 @@
 //   kind 3: plain colour (no texture read)
 //   kind 4: ring/disc/arc by signed distance (local = offset from centre,
 //           half = (inner, outer) radius, radius[0..1] = start, end angle)
+//   kind 5: up to five concentric discs of one colour, composed in one pass
+//           (local = offset from centre, radius[0..3] = four radii and
+//           border_color's r, g, b, a their opacities, times the colour's;
+//           half = (radius, opacity) of a fifth)
 // Commands are ordered by (canvas layer, z index, recording order) at render
 // time; adjacent commands with equal state are drawn in one call.
 //
@@ -35,7 +39,7 @@ enum class BlendMode : uint8_t {
   Additive,  ///< adds colour (glows, sparks)
 };
 
-enum class VertexKind : uint8_t { Color = 0, Alpha = 1, Box = 2, Solid = 3, Ring = 4 };
+enum class VertexKind : uint8_t { Color = 0, Alpha = 1, Box = 2, Solid = 3, Ring = 4, Discs = 5 };
 
 struct Vertex {
   Vec2 pos;                        ///< design coordinates (already transformed)

@@ -99,13 +99,14 @@ const float kTvFullTurn = 6.2821;
 )";
 
 // TV_KINDS: the vertex kinds a program draws, one bit each (Color 1, Alpha 2,
-// Box 4, Solid 8, Ring and any other 16, and 32 for a ring that goes the whole
-// way round, a disc: no arc to cut). A software driver runs every branch of a
-// shader for every pixel, so a batch of one or two kinds draws with a program
-// that holds theirs alone; each kind's own steps are the same in all.
+// Box 4, Solid 8, Ring and any other 16, 32 for a ring that goes the whole
+// way round, a disc: no arc to cut, and Discs 64). A software driver runs
+// every branch of a shader for every pixel, so a batch of one or two kinds
+// draws with a program that holds theirs alone; each kind's own steps are the
+// same in all.
 const char* kFragmentMain = R"(
 void main() {
-#if (TV_KINDS & 52) != 0
+#if (TV_KINDS & 116) != 0
   vec2 fw = fwidth(v_local);
   float px = max(length(fw) * 0.7071, 1e-4);
 #endif
@@ -153,6 +154,24 @@ void main() {
     base = tv_pm(v_color);
   }
 #endif
+#if (TV_KINDS & 64) != 0
+  else if (kind == 5) {
+    // Each disc as the ring below covers it, rounded as a target of 8 bits a
+    // channel takes a draw, then all of them over one another in drawing
+    // order: the one blend that follows lands where the separate draws would,
+    // less the roundings of their blends.
+    float r = length(v_local);
+    vec4 op4 = v_color.a * v_bcolor * clamp(0.5 - (r - v_radius) / px, 0.0, 1.0);
+    float op5 = v_color.a * v_half.y * clamp(0.5 - (r - v_half.x) / px, 0.0, 1.0);
+    vec4 stack = vec4(0.0);
+    for (int i = 0; i < 5; ++i) {
+      float a = i < 4 ? op4[i] : op5;
+      vec4 layer = floor(clamp(vec4(v_color.rgb * a, a), 0.0, 1.0) * 255.0 + 0.5) / 255.0;
+      stack = layer + stack * (1.0 - layer.a);
+    }
+    base = stack;
+  }
+#endif
 #if (TV_KINDS & 48) != 0
   else {
     float r = length(v_local);
@@ -192,8 +211,9 @@ void main() {
 }
 )";
 
-constexpr int kAllKinds = 31;
 constexpr int kDiscBit = 32;
+constexpr int kDiscsBit = 64;
+constexpr int kAllKinds = 31 | kDiscsBit;
 // A ring's span of this much or more is a whole turn: no arc is cut from it
 // (the shader's kTvFullTurn).
 constexpr float kFullTurn = 6.2821f;
@@ -202,6 +222,7 @@ constexpr float kFullTurn = 6.2821f;
 int kind_bit(const Vertex& v) {
   const int k = int(v.kind + 0.5f);
   if (k >= 0 && k < 4) return 1 << k;
+  if (k == int(VertexKind::Discs)) return kDiscsBit;
   return k == int(VertexKind::Ring) && v.radius[1] >= kFullTurn ? kDiscBit : 16;
 }
 

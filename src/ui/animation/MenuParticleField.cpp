@@ -81,13 +81,17 @@ void MenuParticleField::draw(gfx::Canvas& cv) {
     const float r = drawn_radius(i);
     const gfx::Color c =
         p.ink ? UIStyle::COLOR_OLD_WOOD.with_alpha(0.75f * a) : UIStyle::COLOR_GRAIN_GOLD.with_alpha(a);
+    // The halos and the core in one pass: a software rasteriser shades and
+    // blends each pixel once instead of once for every disc over it.
     if (p.is_dust) {
+      gfx::Canvas::Disc discs[5];
       for (int step = 0; step < 4; ++step)
-        cv.draw_circle(p.pos, r * (1 + 0.6f * step), c.with_alpha(c.a * float(4 - step) / 4.f * 0.35f));
-      cv.draw_circle(p.pos, 0.4f * r, c);
+        discs[step] = {r * (1 + 0.6f * step), float(4 - step) / 4.f * 0.35f};
+      discs[4] = {0.4f * r, 1.f};
+      cv.draw_discs(p.pos, c, discs);
     } else {
-      cv.draw_circle(p.pos, r, c);
-      cv.draw_circle(p.pos, 1.5f * r, c.with_alpha(0.25f * c.a));
+      const gfx::Canvas::Disc discs[2] = {{r, 1.f}, {1.5f * r, 0.25f}};
+      cv.draw_discs(p.pos, c, discs);
     }
   }
 }

@@ -5,7 +5,11 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <span>
+#include <vector>
 
 #include "GfxTestSupport.h"
 #include "engine/gfx/Effects.h"
@@ -270,6 +274,206 @@ TEST(RendererTest, DiscsDrawnByThemselvesMatchDiscsDrawnBesideArcs) {
     }
   EXPECT_EQ(unlike, 0);
   EXPECT_GT(alone.pixel(40, 30).r, alone.pixel(5, 5).r) << "the discs are drawn";
+}
+
+// Glow stacks as the menu draws them (a mote's four halos and core, a spark's
+// core and halo; gold, or ink at three quarters; from the faintest shown to
+// the brightest at full power), each apart from the others, over a
+// background of every shade; `set` picks which of them.
+struct GlowStacks {
+  static constexpr Size2i kSize{480, 320};
+  static constexpr int kSets = 8;
+  static void background(Canvas& canvas) {
+    const Vec2 quad[4] = {{0, 0}, {480, 0}, {480, 320}, {0, 320}};
+    const Color shades[4] = {{0, 0, 0, 1}, {1, 1, 1, 1}, {0.1f, 0.35f, 1, 1}, {1, 0.55f, 0, 0.4f}};
+    canvas.draw_polygon(quad, shades);
+  }
+  template <class Draw>
+  static void each(int set, Draw&& draw) {
+    const float alphas[] = {0.011f, 0.02f, 0.035f, 0.06f, 0.09f, 0.13f, 0.167f, 0.32f};
+    const Color colours[] = {{0.84f, 0.64f, 0.3f, 1}, {0.36f, 0.24f, 0.14f, 0.75f}, {1, 1, 1, 1}};
+    for (int row = 0; row < 4; ++row)
+      for (int col = 0; col < 6; ++col) {
+        const int i = set * 24 + row * 6 + col;
+        const Vec2 centre{40.3f + 80.f * float(col) + 0.17f * float(i % 7), 40.6f + 80.f * float(row)};
+        const bool mote = i % 5 < 3;
+        // The largest mote's outer halo, 2.8 times 13, stays inside its cell.
+        const float r =
+            mote ? 4.f + std::fmod(float(i) * 1.37f, 9.05f) : 1.2f + std::fmod(float(i) * 0.77f, 4.3f);
+        const float a = mote ? std::min(alphas[i % 8], 0.167f) : alphas[(i + set) % 8];
+        const Color c = colours[i % 3].with_alpha(colours[i % 3].a * a);
+        if (mote) {
+          Canvas::Disc d[5];
+          for (int step = 0; step < 4; ++step)
+            d[step] = {r * (1 + 0.6f * float(step)), float(4 - step) / 4.f * 0.35f};
+          d[4] = {0.4f * r, 1.f};
+          draw(centre, c, std::span<const Canvas::Disc>(d));
+        } else {
+          const Canvas::Disc d[2] = {{r, 1.f}, {1.5f * r, 0.25f}};
+          draw(centre, c, std::span<const Canvas::Disc>(d));
+        }
+      }
+  }
+  // Separately: each disc by draw_circle; in one pass: draw_discs; around its
+  // quad: what draw_discs would draw beyond its quad, on a frame round it.
+  enum class Way { Separately, InOnePass, AroundItsQuad };
+  // `view` is a uniform scale, the pixels a design unit; `local` the stacks' own transform.
+  static Image render(int set, Way way, bool opaque, Transform2D view, Transform2D local = {}) {
+    DrawList list;
+    Canvas canvas(list);
+    canvas.set_text_raster_scale(view.a);
+    if (opaque) background(canvas);
+    each(set, [&](Vec2 centre, Color c, std::span<const Canvas::Disc> discs) {
+      if (way != Way::Separately) {
+        const size_t before = list.vertices.size();
+        canvas.push_transform(local);
+        canvas.draw_discs(centre, c, discs);
+        canvas.pop_transform();
+        if (way == Way::AroundItsQuad && list.vertices.size() == before + 4) {
+          // The same discs on a frame three units wide round the quad, instead of on it.
+          const Vertex q[4] = {list.vertices[before], list.vertices[before + 1], list.vertices[before + 2],
+                               list.vertices[before + 3]};
+          list.vertices.resize(before);
+          list.indices.resize(list.indices.size() - 6);
+          list.commands.back().index_count -= 6;
+          const float r = std::fabs(q[0].local.x), o = r + 3;
+          const Vec2 mid = (q[0].pos + q[2].pos) * 0.5f;
+          const Vec2 along = (q[1].pos - q[0].pos) / (2 * r), down = (q[3].pos - q[0].pos) / (2 * r);
+          const Rect2 bands[4] = {{{-o, -o}, {2 * o, o - r}},
+                                  {{-o, r}, {2 * o, o - r}},
+                                  {{-o, -r}, {o - r, 2 * r}},
+                                  {{r, -r}, {o - r, 2 * r}}};
+          for (const Rect2& band : bands) {
+            const uint32_t at = uint32_t(list.vertices.size());
+            for (const Vec2 l :
+                 {band.pos, Vec2{band.end().x, band.pos.y}, band.end(), Vec2{band.pos.x, band.end().y}}) {
+              Vertex v = q[0];
+              v.local = l;
+              v.pos = mid + along * l.x + down * l.y;
+              list.vertices.push_back(v);
+            }
+            list.indices.insert(list.indices.end(), {at, at + 1, at + 2, at, at + 2, at + 3});
+            list.commands.back().index_count += 6;
+          }
+        }
+        return;
+      }
+      canvas.push_transform(local);
+      for (const Canvas::Disc& d : discs) canvas.draw_circle(centre, d.radius, c.with_alpha(c.a * d.opacity));
+      canvas.pop_transform();
+    });
+    return gfx_env().render(list, kSize, opaque ? Color{0, 0, 0, 1} : Color{0, 0, 0, 0}, view);
+  }
+  // The pixels of two pictures of one size that differ, and by how much at most.
+  static std::pair<int, int> unlike(const Image& x, const Image& y) {
+    int worst = 0, count = 0;
+    for (int row = 0; row < x.height(); ++row)
+      for (int col = 0; col < x.width(); ++col) {
+        const Pixel a = x.pixel(col, row), b = y.pixel(col, row);
+        const int d =
+            std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b), std::abs(a.a - b.a)});
+        worst = std::max(worst, d);
+        count += d > 0;
+      }
+    return {count, worst};
+  }
+};
+
+TEST(RendererTest, DiscsInOnePassStayWithinTwoLevelsOfTheDiscsDrawnOneByOne) {
+  // A glow's halos and core are composed in one pass instead of blended one
+  // over another: the same picture but for the roundings of those blends,
+  // over light and dark, opaque and clear, at the design's size and at a
+  // window's.
+  TV_REQUIRE_GL();
+  using Way = GlowStacks::Way;
+  for (const bool opaque : {true, false})
+    for (const float scale : {1.f, 0.937f}) {
+      const Transform2D view = Transform2D::scaling({scale, scale});
+      int worst = 0, count = 0, lit = 0;
+      for (int set = 0; set < GlowStacks::kSets; ++set) {
+        const Image separate = GlowStacks::render(set, Way::Separately, opaque, view);
+        const Image together = GlowStacks::render(set, Way::InOnePass, opaque, view);
+        ASSERT_EQ(separate.width(), together.width());
+        const auto [n, w] = GlowStacks::unlike(separate, together);
+        count += n;
+        worst = std::max(worst, w);
+        for (int y = 0; y < together.height(); ++y)
+          for (int x = 0; x < together.width(); ++x) lit += together.pixel(x, y).a > 0;
+      }
+      EXPECT_LE(worst, 2) << (opaque ? "opaque" : "clear") << " at scale " << scale << ", " << count
+                          << " pixels unlike";
+      if (!opaque) {
+        EXPECT_GT(lit, 60000) << "the stacks are drawn";
+      }
+    }
+}
+
+TEST(RendererTest, ADiscsQuadHoldsEveryPixelItsDiscsChangeAndNoFaintDisc) {
+  // A disc changes no pixel where its premultiplied colour stays under half a
+  // level of 255 in every channel: neither its soft edge's faint rim nor the
+  // whole of a disc that faint, which draw_discs therefore leaves out. So the
+  // discs drawn round the quad they are drawn on paint nothing, on a window's
+  // scale and under a transform of the stacks' own too; and a disc that faint
+  // drawn by itself changes nothing.
+  TV_REQUIRE_GL();
+  using Way = GlowStacks::Way;
+  const Transform2D turned = Transform2D::trs({20, -10}, {1.25f, 0.8f}, 0.3f, {240, 160});
+  for (const float scale : {1.f, 0.937f})
+    for (const Transform2D& local : {Transform2D{}, turned})
+      for (int set = 0; set < GlowStacks::kSets; ++set) {
+        const Image around =
+            GlowStacks::render(set, Way::AroundItsQuad, false, Transform2D::scaling({scale, scale}), local);
+        int painted = 0;
+        for (int y = 0; y < around.height(); ++y)
+          for (int x = 0; x < around.width(); ++x) {
+            const Pixel p = around.pixel(x, y);
+            painted += p.r != 0 || p.g != 0 || p.b != 0 || p.a != 0;
+          }
+        EXPECT_EQ(painted, 0) << "set " << set << " at scale " << scale << (local.a != 1 ? ", turned" : "");
+      }
+
+  const Color gold{0.84f, 0.64f, 0.3f, 1};
+  const float faint = 0.499f / 255.f, seen = 0.51f / 255.f;
+  auto picture = [&](float alpha, float scale) {
+    DrawList list;
+    Canvas canvas(list);
+    GlowStacks::background(canvas);
+    for (float x = 20; x < 480; x += 41.f) canvas.draw_circle({x, 120.5f}, 30.f, gold.with_alpha(alpha));
+    canvas.push_modulate({1.6f, 1.6f, 1.6f, 1});  // a colour past 1 counts as it is drawn
+    canvas.draw_circle({180, 200}, 30.f, gold.with_alpha(alpha / 1.6f));
+    canvas.pop_modulate();
+    return gfx_env().render(list, GlowStacks::kSize, {0, 0, 0, 1}, Transform2D::scaling({scale, scale}));
+  };
+  for (const float scale : {1.f, 0.937f})
+    EXPECT_EQ(GlowStacks::unlike(picture(0, scale), picture(faint, scale)).first, 0) << "at scale " << scale;
+
+  struct Case {
+    const char* name;
+    std::vector<Canvas::Disc> discs;
+    Color modulate;
+    float radius;  // of the largest disc drawn; 0: nothing drawn
+  } cases[] = {
+      {"all faint", {{30, faint}, {10, faint}}, {1, 1, 1, 1}, 0},
+      {"the outer halo faint", {{30, faint}, {20, seen}, {4, 1}}, {1, 1, 1, 1}, 20},
+      {"faint only once modulated down", {{30, seen}, {8, 1}}, {1, 1, 1, 0.9f}, 8},
+      {"bright enough once modulated up", {{30, faint / 0.84f}, {8, 1}}, {1.25f, 1.25f, 1.25f, 1}, 30},
+      {"no radius", {{0, 1}, {-2, 1}}, {1, 1, 1, 1}, 0},
+  };
+  for (const Case& c : cases) {
+    DrawList list;
+    Canvas canvas(list);
+    canvas.push_modulate(c.modulate);
+    canvas.draw_discs({50, 50}, Color{1, 1, 1, 1}, c.discs);
+    canvas.pop_modulate();
+    if (c.radius == 0) {
+      EXPECT_TRUE(list.vertices.empty()) << c.name;
+      continue;
+    }
+    ASSERT_EQ(list.vertices.size(), 4u) << c.name;
+    // Its soft edge takes up to half a pixel more.
+    EXPECT_GE(list.vertices[2].pos.x - 50, c.radius) << c.name;
+    EXPECT_LE(list.vertices[2].pos.x - 50, c.radius + 0.6f) << c.name;
+  }
 }
 
 TEST(RendererTest, RenderTargetTextureDrawsUpright) {

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -21,12 +23,14 @@
 #include "engine/gfx/TextureCache.h"
 #include "engine/gfx/Tween.h"
 #include "engine/gfx/Viewport.h"
+#include "ui/animation/MenuParticleField.h"
 #include "ui/guide/GuideDirector.h"
 #include "ui/guide/SystemGuideManager.h"
 #include "ui/harness/ScreenHarness.h"
 #include "ui/routing/AppRouter.h"
 #include "ui/routing/AppServices.h"
 #include "ui/routing/RouteTable.h"
+#include "ui/screens/menu/MainMenuScreen.h"
 
 namespace tv::ui::test {
 namespace {
@@ -192,10 +196,36 @@ TEST_F(PagesLeftAloneTest, TheMenuMendsItsMotesAtTheirOwnPaceThroughACycle) {
   ASSERT_EQ(router_->current_screen_name(), "main_menu");
   constexpr double kCycle = 8.0, kFade = 3.0;
   const IdleRun r = h.idle(kCycle);
+  const gfx::App::FrameTally& tally = h.app().frame_tally();
+  const double mean_share = tally.changed > 0 ? tally.shares / double(tally.changed) : 0;
   EXPECT_LE(double(r.frames_run), kCycle * kDriftRate + 4) << told(r);
   EXPECT_GE(double(r.frames_run), kFade * kDriftRate) << "the cross-fade is drawn through; " << told(r);
   EXPECT_EQ(r.drawn_whole, 0u) << told(r);
   EXPECT_LE(r.largest_share, kBurstShare) << told(r);
+  // Each mote in its own box, not in unions that take in the page between them.
+  EXPECT_LE(mean_share, 0.05) << told(r);
+
+  // What a software rasteriser shades for the motes each frame: a mote's
+  // halos and core are one quad, no larger than the pixels its discs can
+  // change, not a quad for every disc over it.
+  auto* menu = dynamic_cast<MainMenuScreen*>(router_->current_screen());
+  ASSERT_NE(menu, nullptr);
+  const MenuParticleField* field = menu->particle_field();
+  const gfx::DrawList& list = h.app().build_draw_list();
+  const auto drawn = std::find_if(list.watched.begin(), list.watched.end(),
+                                  [&](const gfx::DrawList::Drawn& d) { return d.by == field; });
+  ASSERT_NE(drawn, list.watched.end());
+  size_t shown = 0;
+  for (size_t i = 0; i < field->particles().size(); ++i) shown += field->drawn_alpha(i) > 0;
+  double area = 0;
+  for (uint32_t k = drawn->first_index; k + 3 <= drawn->end_index; k += 3) {
+    const gfx::Vec2 a = list.vertices[list.indices[k]].pos, b = list.vertices[list.indices[k + 1]].pos,
+                    c = list.vertices[list.indices[k + 2]].pos;
+    area += std::fabs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) / 2;
+  }
+  const double page = double(h.viewport().viewport_size().x) * h.viewport().viewport_size().y;
+  EXPECT_EQ(drawn->end_index - drawn->first_index, 6 * shown) << "a quad a mote";
+  EXPECT_LE(area / page, 0.04) << shown << " motes shaded over " << area / page << " of the page";
 }
 
 }  // namespace
