@@ -815,6 +815,21 @@ class HubSnapshotBuilder::Reuse {
   /// The last record's value of `key` as it is, valid or not (null: none).
   const Value* old(std::string_view key) const { return old_part(name_id(key)); }
 
+  /// What both made-over forms do once the kept value cannot be taken over:
+  /// the last record's value made over when it is moved in, else a fresh build.
+  template <typename MakeOver, typename Build>
+  Value made_over_or_built(int id, MakeOver& make_over, Build& build) {
+    if (Value* old = _alone ? old_part(id) : nullptr) {
+      Value v = std::move(*old);
+      make_over(v);
+      built(id);
+      return v;
+    }
+    Value v = build();
+    built(id);
+    return v;
+  }
+
   /// A copy of a state section, taken over while the section is unwritten.
   template <typename Build>
   Value section(std::string_view key, Build&& build) {
@@ -834,15 +849,7 @@ class HubSnapshotBuilder::Reuse {
     const int id = name_id(key);
     read_by(id, &_reads->none.ids);
     if (Value* old = valid_section(id)) return take(id, old);
-    if (Value* old = _alone ? old_part(id) : nullptr) {
-      Value v = std::move(*old);
-      make_over(v);
-      built(id);
-      return v;
-    }
-    Value v = build();
-    built(id);
-    return v;
+    return made_over_or_built(id, make_over, build);
   }
 
   /// The same for a part that copies a value the build holds: taken over
@@ -856,15 +863,7 @@ class HubSnapshotBuilder::Reuse {
     read_by(id, &_reads->none.ids);
     if (Value* old = valid(id, inputs.ids); old != nullptr && holds(_kept->built[static_cast<size_t>(id)]))
       return take(id, old);
-    if (Value* old = _alone ? old_part(id) : nullptr) {
-      Value v = std::move(*old);
-      make_over(v);
-      built(id);
-      return v;
-    }
-    Value v = build();
-    built(id);
-    return v;
+    return made_over_or_built(id, make_over, build);
   }
 
   /// A key of a group and where its value goes.
