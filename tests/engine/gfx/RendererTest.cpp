@@ -382,7 +382,7 @@ struct GlowStacks {
 TEST(RendererTest, DiscsInOnePassStayWithinTwoLevelsOfTheDiscsDrawnOneByOne) {
   // A glow's halos and core are composed in one pass instead of blended one
   // over another: the same picture but for the roundings of those blends,
-  // over light and dark, opaque and clear, at the design's size and at a
+  // over light and dark, opaque and clear, at the page's own 1080-wide scale and at a
   // window's.
   TV_REQUIRE_GL();
   using Way = GlowStacks::Way;
