@@ -333,8 +333,10 @@ Chapter1QuestSystem::Chapter1QuestSystem(const Value& quest_data, const Value& t
       _flags_read.push_back(COMPLETED_FLAG_PREFIX + id);
     for (const char* key : {"story_flag_present", "story_flag_absent", "quest_completed"}) {
       if (const Value* v = find(aw, key)) {
-        for (const auto& f : id_list(*v))
+        for (const auto& f : id_list(*v)) {
           _flags_read.push_back(std::string(key) == "quest_completed" ? COMPLETED_FLAG_PREFIX + f : f);
+          if (std::string(key) != "quest_completed") _gate_flags.push_back(f);
+        }
       }
     }
     if (const Value* v = find(aw, "venture_unlocked")) _ventures_read.push_back(text_of(*v));
@@ -603,7 +605,8 @@ bool Chapter1QuestSystem::objectives_hold(const Value& state, const Value& compl
 
 void Chapter1QuestSystem::section_rebuilt(const Value& state, const std::vector<std::string>& shown,
                                           const Value& section) const {
-  _kept->section_rebuilt(shown, _day_marks, section, shown.empty() ? picks_read(state) : Value(),
+  _kept->section_rebuilt(shown, _day_marks, section,
+                         shown.empty() ? picks_read(state, value_ref(section, "completed_ids")) : Value(),
                          shown.empty() ? chosen_read(state, section) : Value());
 }
 
@@ -622,7 +625,8 @@ bool Chapter1QuestSystem::stored_objectives_hold(const Value& state, const Value
 
 bool Chapter1QuestSystem::section_stands(const Value& state, const Value& stored) const {
   return _kept->section_holds() ||
-         _kept->section_seen_as(stored, picks_read(state), [&] { return chosen_read(state, stored); });
+         _kept->section_seen_as(stored, picks_read(state, value_ref(stored, "completed_ids")),
+                                [&] { return chosen_read(state, stored); });
 }
 
 Value Chapter1QuestSystem::chosen_read(const Value& state, const Value& section) const {
@@ -645,18 +649,41 @@ Value Chapter1QuestSystem::chosen_read(const Value& state, const Value& section)
   return chosen;
 }
 
-Value Chapter1QuestSystem::picks_read(const Value& state) const {
-  const Value& flow = dict_ref(state, "mainline_flow");
+Value Chapter1QuestSystem::picks_read(const Value& state, const Value& completed,
+                                      const Value* set_flags) const {
   const Value& flags = dict_ref(state, "story_flags");
+  const auto flag = [&](const std::string& f) {
+    return get_bool(flags, f) || (set_flags != nullptr && list_has_text(*set_flags, f));
+  };
   const Value& ventures = dict_ref(dict_ref(state, "ventures"), "ventures");
+  // The mainline's quest and beat as the main pick reads them: a step of the
+  // mainline past a quest the section lists as done picks what it picked.
+  Selection sel;
+  pick_main(state, completed, sel);
   Value picks = Value::array();
-  picks.get_ref<Value::array_t&>().reserve(3 + _flags_read.size() + _ventures_read.size());
-  picks.push_back(get_string(flow, "active_quest_id"));
-  picks.push_back(get_string(flow, "active_beat_id"));
+  picks.get_ref<Value::array_t&>().reserve(4 + _flags_read.size() + _ventures_read.size());
+  picks.push_back(sel.main != nullptr ? get_string(*sel.main, "id") : "");
+  picks.push_back(sel.first_open != nullptr ? get_string(*sel.first_open, "id") : "");
+  picks.push_back(sel.first_open_home);
   picks.push_back(get_bool(dict_ref(state, "xinhuo"), "activated"));
-  for (const std::string& f : _flags_read) picks.push_back(get_bool(flags, f));
+  for (const std::string& f : _flags_read) picks.push_back(flag(f));
   for (const std::string& v : _ventures_read) picks.push_back(get_bool(dict_ref(ventures, v), "unlocked"));
   return picks;
+}
+
+bool Chapter1QuestSystem::flags_pick_nothing(const Value& state, const Value& completed,
+                                             const Value& set_flags) const {
+  // A flag a gate reads by name, or the completion mark of a quest the list
+  // does not hold, would pick otherwise once set.
+  const Value& flags = dict_ref(state, "story_flags");
+  for (const Value& v : set_flags) {
+    const std::string f = as_string(v);
+    if (get_bool(flags, f)) continue;
+    if (std::find(_gate_flags.begin(), _gate_flags.end(), f) != _gate_flags.end()) return false;
+    const std::string_view prefix = COMPLETED_FLAG_PREFIX;
+    if (f.compare(0, prefix.size(), prefix) == 0 && !holds(completed, f.substr(prefix.size()))) return false;
+  }
+  return true;
 }
 
 bool Chapter1QuestSystem::kept_for(const Value& state) const {
@@ -1292,7 +1319,8 @@ Value Chapter1QuestSystem::update_effects(const Value& state, const Value& previ
   for (size_t i = completed_given.size(); i < completed.size(); ++i) closed_in.push_back(completed[i]);
   // The live section, rebuilt from its own lists with nothing written since it
   // last matched its rebuild, is that rebuild again.
-  const bool live = newly.empty() && kept_for(state) && find(state, "quest_state") == &previous;
+  const bool from_live = kept_for(state) && find(state, "quest_state") == &previous;
+  const bool live = newly.empty() && from_live;
   // An observer that wrote no state hands the stored table itself: no need to walk it.
   const Value& stored_states = value_ref(previous, "objective_states");
   if (live && section_stands(state, previous) &&
@@ -1315,7 +1343,7 @@ Value Chapter1QuestSystem::update_effects(const Value& state, const Value& previ
   }
   lists.accepted = std::move(accepted);
   std::vector<std::string> shown;
-  Value section = build_section(state, std::move(lists), live ? &shown : nullptr);
+  Value section = build_section(state, std::move(lists), from_live ? &shown : nullptr);
   // Room for every key below and the gate notice: growing would copy the
   // section each time (the members' keys are const, so a grown vector copies).
   Value effects = Value::object();
@@ -1333,7 +1361,8 @@ Value Chapter1QuestSystem::update_effects(const Value& state, const Value& previ
       // Written as built (a side quest run out overnight): the observers after
       // the day see it by value instead of rebuilding it to learn it stands.
       if (live && shown.empty() && closed_in.empty())
-        _kept->section_written(_day_marks, section, picks_read(state), chosen_read(state, section));
+        _kept->section_written(_day_marks, section, picks_read(state, value_ref(section, "completed_ids")),
+                               chosen_read(state, section));
       effects["quest_state"] = std::move(section);
       if (!closed_in.empty()) {
         for (const Value& v : closed_in) flag_quest(v);
@@ -1379,6 +1408,13 @@ Value Chapter1QuestSystem::update_effects(const Value& state, const Value& previ
     }
   }
   for (const Value& v : closed_in) flag_quest(v);
+  // Written as built, the completion's flags set with it: the records after
+  // it see it by value instead of rebuilding it to learn it stands. Kept only
+  // where those flags pick no other quest (so what the lists pick now is what
+  // they pick once the flags are in), its picks read as the flags will be.
+  if (from_live && shown.empty() && flags_pick_nothing(state, completed, flags))
+    _kept->section_written(_day_marks, section, picks_read(state, completed, &flags),
+                           chosen_read(state, section));
   effects["quest_state"] = std::move(section);
   effects["set_flag"] = flags;
   effects["unlock"] = unlocks;

@@ -117,9 +117,14 @@ class Chapter1QuestSystem : public TableModule<Chapter1QuestSystem, IChapter1Que
   /// the last such replay read alone), and every quest's objectives come back
   /// as stored: with section_stands, the rebuild gives the section back.
   bool stored_objectives_hold(const Value& state, const Value& stored) const;
-  /// The values the picks read outside the section: the mainline's quest, the
-  /// flags and gates the quests name.
-  Value picks_read(const Value& state) const;
+  /// The values the picks read outside the section: the main pick over the
+  /// `completed` list (the mainline's quest and beat as it reads them), the
+  /// flags and gates the quests name; `set_flags`, when given, read as set.
+  Value picks_read(const Value& state, const Value& completed, const Value* set_flags = nullptr) const;
+  /// Setting `set_flags` changes nothing the section's picks read beyond the
+  /// flags' own entries in picks_read (no gate's flag, no completion of a
+  /// quest that `completed` lacks).
+  bool flags_pick_nothing(const Value& state, const Value& completed, const Value& set_flags) const;
   /// Which quests `section`'s own lists pick on the state's day (select's
   /// answer as values): all a day changes in the section.
   Value chosen_read(const Value& state, const Value& section) const;
@@ -171,6 +176,7 @@ class Chapter1QuestSystem : public TableModule<Chapter1QuestSystem, IChapter1Que
   std::vector<int64_t> _day_marks;
   std::vector<std::string> _flags_read;     // completion and activation flags, in table order
   std::vector<std::string> _ventures_read;  // ventures whose unlock opens a quest
+  std::vector<std::string> _gate_flags;     // story flags an activation gate reads by name
   Value _story_node_order = Value::array();
   std::unique_ptr<QuestObjectiveEvaluator> _evaluator;
   std::unique_ptr<QuestStateMigration> _migration;

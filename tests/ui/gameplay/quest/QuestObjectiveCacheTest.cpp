@@ -469,6 +469,69 @@ TEST(QuestObjectiveCacheTest, AWrittenSectionSeenToStandIsHeldByTheRevisionsAfte
   }
 }
 
+// A completion writes the section it built with the quest's flags: the pass
+// after the write (and after the mainline steps on) answers as a module
+// without kept objectives does, whether the flags pick another quest, the
+// mainline steps past the quest or onto the next one, or a pick moves since.
+TEST(QuestObjectiveCacheTest, ASectionACompletionWroteStandsOnlyWhileItsPicksHold) {
+  const char* PLAIN = R"({"revision":4,"quests":[
+    {"id":"m","title":"主","objectives":[{"id":"x","type":"command_success","command_type":"x.do"}]},
+    {"id":"n","title":"次","requires":["m"],
+     "objectives":[{"id":"x","type":"command_success","command_type":"never"}]},
+    {"id":"side","type":"side","title":"旁","active_when":{"story_flag_present":"open"},
+     "objectives":[{"id":"x","type":"command_success","command_type":"never"}]}]})";
+  // The same, the completion setting the flag the side quest's gate reads.
+  const char* GATE = R"({"revision":4,"quests":[
+    {"id":"m","title":"主","completion_flags":["open"],
+     "objectives":[{"id":"x","type":"command_success","command_type":"x.do"}]},
+    {"id":"n","title":"次","requires":["m"],
+     "objectives":[{"id":"x","type":"command_success","command_type":"never"}]},
+    {"id":"side","type":"side","title":"旁","active_when":{"story_flag_present":"open"},
+     "objectives":[{"id":"x","type":"command_success","command_type":"never"}]}]})";
+  struct Case {
+    const char* what;
+    const char* quests;
+    const char* section;  // moved after the write ("" for none)
+    const char* change;   // merged with it
+  };
+  const Case cases[] = {
+      {"nothing moved", PLAIN, "", "{}"},
+      {"the mainline past the quest", PLAIN, "mainline_flow", R"({"mainline_flow":{"active_quest_id":""}})"},
+      {"the mainline onto the next quest", PLAIN, "mainline_flow",
+       R"({"mainline_flow":{"active_quest_id":"n","active_beat_id":""}})"},
+      {"a gate's flag set since", PLAIN, "story_flags", R"({"story_flags":{"open":true}})"},
+      {"the completion's flag opens a gate", GATE, "", "{}"},
+      {"the section written over", PLAIN, "quest_state", R"({"quest_state":{"tracked_side_id":"side"}})"},
+  };
+  const Value command = J(R"({"type":"x.do"})");
+  const Value ok = J(R"({"success":true,"title":"好"})");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Chapter1QuestSystem kept(J(c.quests), J(R"({"nodes":[]})"));
+    const Chapter1QuestSystem fresh(J(c.quests), J(R"({"nodes":[]})"));
+    Revisions revisions;
+    Value state = J(R"({"calendar_clock":{"absolute_day":2},"mainline_flow":{"active_quest_id":"m",
+                        "active_beat_id":"b"},"story_flags":{},"quest_state":{"revision":4}})");
+    kept.keep_objectives(&revisions, &state);
+    state["quest_state"] = kept.ensure_state_defaults(state);
+    // The completion, put in as the hub puts its follow-up.
+    const Value done = kept.observe_command(state, state, command, ok);
+    ASSERT_EQ(done, fresh.observe_command(state, state, command, ok));
+    ASSERT_EQ(get_array(done, "quest_progress").size(), 1u);
+    state["quest_state"] = done.at("quest_state");
+    for (const Value& f : done.at("set_flag")) state["story_flags"][as_string(f)] = true;
+    revisions.bump("quest_state");
+    revisions.bump("story_flags");
+
+    state.merge_patch(J(c.change));
+    if (*c.section != '\0') revisions.bump(c.section);
+    EXPECT_EQ(kept.ensure_state_defaults(state), fresh.ensure_state_defaults(state));
+    const Value rest = J(R"({"type":"survival.rest"})");
+    EXPECT_EQ(kept.observe_command(state, state, rest, ok), fresh.observe_command(state, state, rest, ok));
+    EXPECT_EQ(kept.reconcile_state(state), fresh.reconcile_state(state));
+  }
+}
+
 // A section written over the one kept reuses what it can of it; what is then
 // seen by value is the new section, whatever shape the two differ in.
 TEST(QuestObjectiveCacheTest, ASectionWrittenOverAnotherIsSeenAsTheNewOneOnly) {
