@@ -964,10 +964,11 @@ Value Chapter1MainlineFlowSystem::observe_command(const Value& before, const Val
     return consume_after_script(state, command);
   if (type == "story.advance" || type == "mainline.consume_story") return Value::object();
 
-  Value evidence = observe_evidence_completion(before, state);
+  // The flow before the command, worked out once for both checks.
+  const Value flow = ensure_flow(before);
+  Value evidence = observe_evidence_completion(flow, state);
   if (!evidence.empty()) return evidence;
 
-  const Value flow = ensure_flow(before);
   const std::string quest = get_string(flow, "active_quest_id");
   if (get_string(flow, "phase") != PHASE_TASK || quest.empty()) return Value::object();
   if (list_has_text(array_ref(dict_ref(before, "quest_state"), "completed_ids"), quest))
@@ -1166,8 +1167,7 @@ Value Chapter1MainlineFlowSystem::complete_command_from_entry(const Value& beat,
                                       {"evidence_payload", get_dict(entry, "payload")}});
 }
 
-Value Chapter1MainlineFlowSystem::observe_evidence_completion(const Value& before, const Value& state) const {
-  const Value flow = ensure_flow(before);
+Value Chapter1MainlineFlowSystem::observe_evidence_completion(const Value& flow, const Value& state) const {
   if (get_string(flow, "phase") != PHASE_CHOICE) return Value::object();
   const Value* beat = beat_ptr(get_string(flow, "active_beat_id"));
   if (beat == nullptr || !requires_evidence(*beat)) return Value::object();

@@ -110,7 +110,7 @@ class Chapter1MainlineFlowSystem : public TableModule<Chapter1MainlineFlowSystem
   Value build_complete(const Value& state, const Value& command, Value& rolls) const;
   Value preview_action(const Value& state, const Value& command, const kit::Verdict& verdict) const;
   Value quest_transition(Value flow, const std::string& quest_id) const;
-  Value observe_evidence_completion(const Value& before, const Value& state) const;
+  Value observe_evidence_completion(const Value& flow_before, const Value& state) const;
   Value complete_command_beat_from_flow(const Value& state, const Value& flow) const;
   Value complete_choice_from_entry(const Value& beat, Value flow, const Value& entry) const;
   Value complete_command_from_entry(const Value& beat, Value flow, const Value& entry) const;
