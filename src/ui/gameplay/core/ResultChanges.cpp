@@ -101,18 +101,36 @@ const std::vector<std::string>& ResultChanges::before_state_scalar_keys() {
 
 namespace {
 
-// Sections of which the changes and the observers read a few members alone:
+// Sections of which the changes and the observers read a few members alone,
+// with who reads them (a reader of a member left out here reads nothing):
 // of the economy (its daily rows are most of a month's state) the food and
-// water days, of the quest section the completed ids (the mainline's), of
-// the market the purse, of the manor the building levels.
+// water days; of the quest section the completed ids (the mainline's); of the
+// market the purse; of the manor the building levels (the changes, the
+// longform's and the checkpoints' walls); of the farm the plots and the
+// chosen plot (the changes, the quests' plot, the fire's ripe crop); of the
+// store, the squad, the tech tree, the ventures and the threat what their
+// changes compare (the fire reads the completed nodes too); of the trade the
+// accepted orders (the ventures' order); of the workshop its queue (the fire's
+// delivery). The fire's own section is read from the state after, not before.
 struct ReadMembers {
   std::string_view section;
   std::initializer_list<const char*> members;
 };
-const ReadMembers READ_MEMBERS[] = {{"economy", {"food_days", "water_days"}},
-                                    {"quest_state", {"completed_ids"}},
-                                    {"market", {"silver_wen"}},
-                                    {"manor", {"building_levels"}}};
+const ReadMembers READ_MEMBERS[] = {
+    {"economy", {"food_days", "water_days"}},
+    {"quest_state", {"completed_ids"}},
+    {"market", {"silver_wen"}},
+    {"manor", {"building_levels"}},
+    {"farm", {"selected_plot_id", "plots"}},
+    {"storage",
+     {"organized_level", "drying_rack_level", "capacity_slots", "last_ration_day", "processing_queue"}},
+    {"squad", {"morale"}},
+    {"tech_tree", {"knowledge_points", "progress", "current_research_id", "completed_nodes"}},
+    {"ventures", {"ventures"}},
+    {"threat", {"famine_pressure", "bandit_threat", "official_attention", "public_unrest"}},
+    {"trade", {"accepted_orders"}},
+    {"workshop", {"queue"}},
+    {"xinhuo", {}}};
 
 Value before_section(const Value& state, const std::string& key) {
   for (const ReadMembers& read : READ_MEMBERS) {
