@@ -101,18 +101,36 @@ const std::vector<std::string>& ResultChanges::before_state_scalar_keys() {
 
 namespace {
 
-// Sections of which the changes and the observers read a few members alone:
+// Sections of which the changes and the observers read a few members alone,
+// with who reads them (a reader of a member left out here reads nothing):
 // of the economy (its daily rows are most of a month's state) the food and
-// water days, of the quest section the completed ids (the mainline's), of
-// the market the purse, of the manor the building levels.
+// water days; of the quest section the completed ids (the mainline's); of the
+// market the purse; of the manor the building levels (the changes, the
+// longform's and the checkpoints' walls); of the farm the plots and the
+// chosen plot (the changes, the quests' plot, the fire's ripe crop); of the
+// store, the squad, the tech tree, the ventures and the threat what their
+// changes compare (the fire reads the completed nodes too); of the trade the
+// accepted orders (the ventures' order); of the workshop its queue (the fire's
+// delivery). The fire's own section is read from the state after, not before.
 struct ReadMembers {
   std::string_view section;
   std::initializer_list<const char*> members;
 };
-const ReadMembers READ_MEMBERS[] = {{"economy", {"food_days", "water_days"}},
-                                    {"quest_state", {"completed_ids"}},
-                                    {"market", {"silver_wen"}},
-                                    {"manor", {"building_levels"}}};
+const ReadMembers READ_MEMBERS[] = {
+    {"economy", {"food_days", "water_days"}},
+    {"quest_state", {"completed_ids"}},
+    {"market", {"silver_wen"}},
+    {"manor", {"building_levels"}},
+    {"farm", {"selected_plot_id", "plots"}},
+    {"storage",
+     {"organized_level", "drying_rack_level", "capacity_slots", "last_ration_day", "processing_queue"}},
+    {"squad", {"morale"}},
+    {"tech_tree", {"knowledge_points", "progress", "current_research_id", "completed_nodes"}},
+    {"ventures", {"ventures"}},
+    {"threat", {"famine_pressure", "bandit_threat", "official_attention", "public_unrest"}},
+    {"trade", {"accepted_orders"}},
+    {"workshop", {"queue"}},
+    {"xinhuo", {}}};
 
 Value before_section(const Value& state, const std::string& key) {
   for (const ReadMembers& read : READ_MEMBERS) {
@@ -197,11 +215,14 @@ void ResultChanges::attach_changes(Value& result, Value&& changes) {
 // --- Per-domain builders ---------------------------------------------------------------
 
 Value ResultChanges::numeric_delta(const Value* before, const Value* after, bool real_default) {
-  const Value missing = real_default ? Value(0.0) : Value(0);
-  const Value before_value = before != nullptr ? *before : missing;
-  const Value after_value = after != nullptr ? *after : missing;
-  const Value b = is_number(before_value) ? before_value : Value(0);
-  const Value a = is_number(after_value) ? after_value : Value(0);
+  // Read in place: only the record's own two values are copied.
+  static const Value whole_zero(0);
+  static const Value real_zero(0.0);
+  const Value& missing = real_default ? real_zero : whole_zero;
+  const Value& before_value = before != nullptr ? *before : missing;
+  const Value& after_value = after != nullptr ? *after : missing;
+  const Value& b = is_number(before_value) ? before_value : whole_zero;
+  const Value& a = is_number(after_value) ? after_value : whole_zero;
   Value delta;
   int64_t whole_delta = 0;
   if (b.is_number_integer() && a.is_number_integer() &&
@@ -210,7 +231,12 @@ Value ResultChanges::numeric_delta(const Value* before, const Value* after, bool
   } else {  // reals, or integers too far apart for a whole difference (a damaged save)
     delta = as_float(a) - as_float(b);
   }
-  return Value{{"before", before_value}, {"after", after_value}, {"delta", delta}};
+  Value record = Value::object();
+  reserve_members(record, 3);
+  add_member(record, "before", before_value);
+  add_member(record, "after", after_value);
+  add_member(record, "delta", std::move(delta));
+  return record;
 }
 
 Value ResultChanges::resource_deltas(const Value& before, const Value& after) {
@@ -326,15 +352,22 @@ Value ResultChanges::clock_delta(const Value& before_clock, const Value& after_c
 }
 
 Value ResultChanges::squad_deltas(const Value& before_squad, const Value& after_squad) {
-  Value morale = numeric_delta(find(before_squad, "morale"), find(after_squad, "morale"));
+  const Value* was = find(before_squad, "morale");
+  const Value* now = find(after_squad, "morale");
+  if (surely_unchanged(was, now)) return Value::object();
+  Value morale = numeric_delta(was, now);
   if (!delta_changed(morale)) return Value::object();
   return Value{{"morale", std::move(morale)}};
 }
 
 Value ResultChanges::tech_deltas(const Value& before_tech, const Value& after_tech) {
   Value tech = Value::object();
-  Value points = numeric_delta(find(before_tech, "knowledge_points"), find(after_tech, "knowledge_points"));
-  if (delta_changed(points)) tech["knowledge_points"] = std::move(points);
+  const Value* points_before = find(before_tech, "knowledge_points");
+  const Value* points_after = find(after_tech, "knowledge_points");
+  if (!surely_unchanged(points_before, points_after)) {
+    Value points = numeric_delta(points_before, points_after);
+    if (delta_changed(points)) tech["knowledge_points"] = std::move(points);
+  }
 
   Value progress = numeric_delta(find(before_tech, "progress"), find(after_tech, "progress"));
   const std::string before_id = text_of(get_value(before_tech, "current_research_id"));
@@ -368,8 +401,10 @@ Value ResultChanges::venture_deltas(const Value& before_ventures, const Value& a
     if (before_stage != after_stage && !after_stage.empty()) {
       stages[id] = Value{{"before", before_stage}, {"after", after_stage}};
     }
-    Value profit =
-        numeric_delta(find(old_venture, "monthly_profit_wen"), find(venture, "monthly_profit_wen"));
+    const Value* was = find(old_venture, "monthly_profit_wen");
+    const Value* now = find(venture, "monthly_profit_wen");
+    if (surely_unchanged(was, now)) continue;
+    Value profit = numeric_delta(was, now);
     if (delta_changed(profit)) profits[id] = std::move(profit);
   }
   Value result = Value::object();
@@ -381,7 +416,10 @@ Value ResultChanges::venture_deltas(const Value& before_ventures, const Value& a
 Value ResultChanges::threat_deltas(const Value& before_threat, const Value& after_threat) {
   Value threat = Value::object();
   for (const char* key : THREAT_KEYS) {
-    Value record = numeric_delta(find(before_threat, key), find(after_threat, key));
+    const Value* was = find(before_threat, key);
+    const Value* now = find(after_threat, key);
+    if (surely_unchanged(was, now)) continue;
+    Value record = numeric_delta(was, now);
     if (delta_changed(record)) threat[key] = std::move(record);
   }
   return threat;

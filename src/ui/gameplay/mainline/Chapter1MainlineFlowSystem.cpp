@@ -305,6 +305,46 @@ Value Chapter1MainlineFlowSystem::ensure_flow(const Value& state) const {
   return ensure_state_defaults(value_ref(state, "mainline_flow"), state);  // read in place, not copied
 }
 
+const Value& Chapter1MainlineFlowSystem::flow_in_place(const Value& state, Value& scratch) const {
+  const Value& stored = value_ref(state, "mainline_flow");
+  if (flow_in_form(stored)) return stored;
+  scratch = ensure_flow(state);
+  return scratch;
+}
+
+bool Chapter1MainlineFlowSystem::flow_in_form(const Value& stored) const {
+  // The base flow's keys, in its order, and no other: what normalize_flow
+  // gives back member for member (a repeated or an extra key is not).
+  static constexpr const char* KEYS[] = {
+      "revision",          "active_beat_id",    "phase",
+      "active_quest_id",   "pending_story_ids", "completed_beat_ids",
+      "selected_branches", "migration_log",     "_pending_activation_effects"};
+  if (!stored.is_object() || stored.size() != std::size(KEYS)) return false;
+  const auto& members = stored.get_ref<const Value::object_t&>();
+  for (size_t i = 0; i < std::size(KEYS); ++i)
+    if ((members.begin() + static_cast<std::ptrdiff_t>(i))->first != KEYS[i]) return false;
+  const Value& revision = members.begin()->second;
+  if (!revision.is_number_integer() || revision.is_number_unsigned() || revision.get<int64_t>() != REVISION)
+    return false;
+  for (const char* key : {"pending_story_ids", "completed_beat_ids", "migration_log"})
+    if (!value_ref(stored, key).is_array()) return false;
+  for (const char* key : {"selected_branches", "_pending_activation_effects"})
+    if (!value_ref(stored, key).is_object()) return false;
+  const Value& beat_id = value_ref(stored, "active_beat_id");
+  const Value& quest_id = value_ref(stored, "active_quest_id");
+  const Value& phase_value = value_ref(stored, "phase");
+  if (!beat_id.is_string() || beat_id.get_ref<const std::string&>().empty() || !quest_id.is_string() ||
+      !phase_value.is_string())
+    return false;
+  const std::string& phase = phase_value.get_ref<const std::string&>();
+  if (phase != PHASE_STORY && phase != PHASE_TASK && phase != PHASE_CHOICE && phase != PHASE_COMPLETE)
+    return false;
+  const std::string& quest = quest_id.get_ref<const std::string&>();
+  if (phase != PHASE_TASK) return quest.empty();
+  const Value* beat = beat_ptr(beat_id.get_ref<const std::string&>());
+  return beat == nullptr || !has(*beat, "quest_id") || get_string(*beat, "quest_id") == quest;
+}
+
 Value Chapter1MainlineFlowSystem::ensure_state_defaults(const Value& section, const Value& state) const {
   if (section.is_object() && !get_string(section, "active_beat_id").empty()) return normalize_flow(section);
   return migrate_flow(state);
@@ -964,10 +1004,13 @@ Value Chapter1MainlineFlowSystem::observe_command(const Value& before, const Val
     return consume_after_script(state, command);
   if (type == "story.advance" || type == "mainline.consume_story") return Value::object();
 
-  Value evidence = observe_evidence_completion(before, state);
+  // The flow before the command, worked out once for both checks (read in
+  // place when it is in form).
+  Value scratch;
+  const Value& flow = flow_in_place(before, scratch);
+  Value evidence = observe_evidence_completion(flow, state);
   if (!evidence.empty()) return evidence;
 
-  const Value flow = ensure_flow(before);
   const std::string quest = get_string(flow, "active_quest_id");
   if (get_string(flow, "phase") != PHASE_TASK || quest.empty()) return Value::object();
   if (list_has_text(array_ref(dict_ref(before, "quest_state"), "completed_ids"), quest))
@@ -978,7 +1021,8 @@ Value Chapter1MainlineFlowSystem::observe_command(const Value& before, const Val
 }
 
 Value Chapter1MainlineFlowSystem::reconcile_state(const Value& state) const {
-  const Value flow = ensure_flow(state);
+  Value scratch;
+  const Value& flow = flow_in_place(state, scratch);
   const std::string quest = get_string(flow, "active_quest_id");
   if (get_string(flow, "phase") == PHASE_TASK && !quest.empty() &&
       list_has_text(array_ref(dict_ref(state, "quest_state"), "completed_ids"), quest)) {
@@ -1166,8 +1210,7 @@ Value Chapter1MainlineFlowSystem::complete_command_from_entry(const Value& beat,
                                       {"evidence_payload", get_dict(entry, "payload")}});
 }
 
-Value Chapter1MainlineFlowSystem::observe_evidence_completion(const Value& before, const Value& state) const {
-  const Value flow = ensure_flow(before);
+Value Chapter1MainlineFlowSystem::observe_evidence_completion(const Value& flow, const Value& state) const {
   if (get_string(flow, "phase") != PHASE_CHOICE) return Value::object();
   const Value* beat = beat_ptr(get_string(flow, "active_beat_id"));
   if (beat == nullptr || !requires_evidence(*beat)) return Value::object();

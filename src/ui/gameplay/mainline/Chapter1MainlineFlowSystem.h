@@ -53,6 +53,11 @@ class Chapter1MainlineFlowSystem : public TableModule<Chapter1MainlineFlowSystem
   Value story_node_order() const { return _node_order; }
   /// The state's flow, normalised or migrated (never stored here).
   Value ensure_flow(const Value& state) const;
+  /// The same, read in place when the stored flow is already in form (most
+  /// commands): `scratch` holds the worked-out copy otherwise.
+  const Value& flow_in_place(const Value& state, Value& scratch) const;
+  /// True when ensure_flow would give back the stored flow as it is.
+  bool flow_in_form(const Value& stored) const;
 
   // --- Rules (public for tests) -------------------------------------------------------
   static Value base_flow();
@@ -110,7 +115,7 @@ class Chapter1MainlineFlowSystem : public TableModule<Chapter1MainlineFlowSystem
   Value build_complete(const Value& state, const Value& command, Value& rolls) const;
   Value preview_action(const Value& state, const Value& command, const kit::Verdict& verdict) const;
   Value quest_transition(Value flow, const std::string& quest_id) const;
-  Value observe_evidence_completion(const Value& before, const Value& state) const;
+  Value observe_evidence_completion(const Value& flow_before, const Value& state) const;
   Value complete_command_beat_from_flow(const Value& state, const Value& flow) const;
   Value complete_choice_from_entry(const Value& beat, Value flow, const Value& entry) const;
   Value complete_command_from_entry(const Value& beat, Value flow, const Value& entry) const;

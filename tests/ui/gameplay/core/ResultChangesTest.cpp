@@ -187,37 +187,41 @@ const DomainCase kDomainCases[] = {
 INSTANTIATE_TEST_SUITE_P(Rows, ResultChangesDomains, ::testing::ValuesIn(kDomainCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The subset keeps only the food and water days of the economy, the
-// completed ids of the quest section, the market's purse and the manor's
-// building levels: through the packaged game played from
-// its home bar (and with the mainline's flow to be worked out from the quests,
-// as for an old save), the changes and every observer answer the same from
-// it as from those sections whole.
+// The before-state with every section it keeps in part given whole.
+Value whole_before(const Value& state) {
+  Value subset = ResultChanges::build_before_state_subset(state);
+  for (const std::string& key : ResultChanges::before_state_module_keys()) subset[key] = get_dict(state, key);
+  return subset;
+}
+
+// What the changes and every observer answer from a before-state.
+std::string answers(const GameModules& m, const Value& before, const Value& after, const Value& command,
+                    const Value& result) {
+  Value out = Value::array();
+  out.push_back(ResultChanges::build_result_changes(before, after));
+  for (const GameModule* module :
+       {static_cast<const GameModule*>(m.longform.get()), static_cast<const GameModule*>(m.quest.get()),
+        static_cast<const GameModule*>(m.evidence.get()), static_cast<const GameModule*>(m.mainline.get()),
+        static_cast<const GameModule*>(m.venture.get()), static_cast<const GameModule*>(m.xinhuo.get())}) {
+    const auto* observer = dynamic_cast<const CommandObserver*>(module);
+    if (observer != nullptr) out.push_back(observer->observe_command(before, after, command, result));
+  }
+  out.push_back(m.run_lifecycle->observe_command(before, after, command, result, [] {
+    return Value{{"kept", true}};
+  }));
+  return C(out);
+}
+
+// The subset keeps of some sections only what their readers read (the
+// economy's food and water days, the quests' completed ids, the purse, the
+// building levels, ...): through the packaged game played from its home bar
+// (and with the mainline's flow to be worked out from the quests, as for an
+// old save), the changes and every observer answer the same from it as from
+// those sections whole.
 TEST(ResultChangesTest, TheChangesAndTheObserversReadNoMoreThanTheSubsetKeeps) {
   files::set_res_root(TOLVASH_TEST_RES_DIR);
   auto hub = GameDataCenter::new_chapter1(Value{{"weather_seed", 7}});
   const GameModules& m = hub->modules();
-  auto whole = [](const Value& state) {
-    Value subset = ResultChanges::build_before_state_subset(state);
-    for (const std::string& key : ResultChanges::before_state_module_keys())
-      subset[key] = get_dict(state, key);
-    return subset;
-  };
-  auto answers = [&](const Value& before, const Value& after, const Value& command, const Value& result) {
-    Value out = Value::array();
-    out.push_back(ResultChanges::build_result_changes(before, after));
-    for (const GameModule* module :
-         {static_cast<const GameModule*>(m.longform.get()), static_cast<const GameModule*>(m.quest.get()),
-          static_cast<const GameModule*>(m.evidence.get()), static_cast<const GameModule*>(m.mainline.get()),
-          static_cast<const GameModule*>(m.venture.get()), static_cast<const GameModule*>(m.xinhuo.get())}) {
-      const auto* observer = dynamic_cast<const CommandObserver*>(module);
-      if (observer != nullptr) out.push_back(observer->observe_command(before, after, command, result));
-    }
-    out.push_back(m.run_lifecycle->observe_command(before, after, command, result, [] {
-      return Value{{"kept", true}};
-    }));
-    return C(out);
-  };
   // The first day as a player sends it, then nights of rest and the story.
   std::vector<Value> commands = test::first_day();
   for (int night = 0; night < 6; ++night) {
@@ -231,23 +235,86 @@ TEST(ResultChangesTest, TheChangesAndTheObserversReadNoMoreThanTheSubsetKeeps) {
     const Value result = hub->dispatch(command);
     const Value& after = hub->state();
     SCOPED_TRACE("step " + std::to_string(step) + " " + get_string(command, "type"));
-    EXPECT_EQ(answers(ResultChanges::build_before_state_subset(state), after, command, result),
-              answers(whole(state), after, command, result));
+    EXPECT_EQ(answers(m, ResultChanges::build_before_state_subset(state), after, command, result),
+              answers(m, whole_before(state), after, command, result));
     Value old_save = state;
     old_save["mainline_flow"] = Value::object();
-    EXPECT_EQ(answers(ResultChanges::build_before_state_subset(old_save), after, command, result),
-              answers(whole(old_save), after, command, result));
+    EXPECT_EQ(answers(m, ResultChanges::build_before_state_subset(old_save), after, command, result),
+              answers(m, whole_before(old_save), after, command, result));
     // The mainline's quest done before the command (and after it): nothing new.
     Value done = state, done_after = after;
     done["mainline_flow"]["phase"] = "task_active";
     done["mainline_flow"]["active_quest_id"] = "plant_sweet_potato";
     for (Value* s : {&done, &done_after})
       (*s)["quest_state"]["completed_ids"] = Value::array({"find_roots", "plant_sweet_potato"});
-    EXPECT_EQ(answers(ResultChanges::build_before_state_subset(done), done_after, command, result),
-              answers(whole(done), done_after, command, result));
+    EXPECT_EQ(answers(m, ResultChanges::build_before_state_subset(done), done_after, command, result),
+              answers(m, whole_before(done), done_after, command, result));
     food_days_seen += has(dict_ref(state, "economy"), "food_days") ? 1 : 0;
   }
   EXPECT_GT(food_days_seen, 0);  // the play reaches a kept economy
+}
+
+// A moment for each member the subset keeps of a section in part, where a
+// reader's answer hangs on it: the subset answers as the whole section does,
+// and the section taken away moves the answer (so the moment reads it).
+struct KeptMemberCase {
+  const char* name;
+  const char* section;
+  const char* command;
+  const char* before;  // members set over the played state before the command
+  const char* after;   // and after it
+};
+const KeptMemberCase KEPT_MEMBER_CASES[] = {
+    {"the fire's delivery: a workshop job done into the store", "workshop", R"({"type":"workshop.collect"})",
+     R"({"workshop":{"queue":[{"id":"j1","state":"active"}]}})",
+     R"({"workshop":{"queue":[]},"inventory":{"soap_bar":9}})"},
+    {"a crop ripe before and the plot the harvest meant", "farm", R"({"type":"farm.harvest_plot"})",
+     R"({"farm":{"selected_plot_id":1,"plots":[{"id":1,"state":"ripe","harvest_ready":true}]}})",
+     R"({"farm":{"selected_plot_id":2,"plots":[{"id":1,"state":"ripe","harvest_ready":true}]}})"},
+    {"a node done before, points and progress", "tech_tree", R"({"type":"tech.research"})",
+     R"({"tech_tree":{"knowledge_points":3,"progress":1,"current_research_id":"glass_making",
+         "completed_nodes":["simple_fertilizer"]}})",
+     R"({"tech_tree":{"knowledge_points":5,"progress":2,"current_research_id":"iron_smelting",
+         "completed_nodes":["simple_fertilizer"]}})"},
+    {"an accepted order of a venture's good", "trade", R"({"type":"trade.fulfill_order","order_id":"o1"})",
+     R"({"trade":{"accepted_orders":[{"id":"o1","items":{"soap_bar":2}}]}})",
+     R"({"trade":{"accepted_orders":[]}})"},
+    {"the store's numbers and queue", "storage", R"({"type":"storage.collect"})",
+     R"({"storage":{"organized_level":1,"drying_rack_level":0,"capacity_slots":10,"last_ration_day":2,
+         "processing_queue":[{"id":"p1"},{"id":"p2"}]}})",
+     R"({"storage":{"organized_level":2,"drying_rack_level":1,"capacity_slots":12,"last_ration_day":3,
+         "processing_queue":[{"id":"p2"}]}})"},
+    {"the squad's morale", "squad", R"({"type":"squad.rest"})", R"({"squad":{"morale":50}})",
+     R"({"squad":{"morale":40}})"},
+    {"a venture's stage and profit", "ventures", R"({"type":"trade.sell_spot_goods"})",
+     R"({"ventures":{"ventures":{"soap":{"stage":"idea","monthly_profit_wen":0}}}})",
+     R"({"ventures":{"ventures":{"soap":{"stage":"clue","monthly_profit_wen":10}}}})"},
+    {"the four threats", "threat", R"({"type":"survival.execute_action"})",
+     R"({"threat":{"famine_pressure":1,"bandit_threat":2,"official_attention":3,"public_unrest":4}})",
+     R"({"threat":{"famine_pressure":2,"bandit_threat":3,"official_attention":4,"public_unrest":5}})"},
+};
+
+TEST(ResultChangesTest, TheSubsetKeepsEveryMemberItsReadersRead) {
+  files::set_res_root(TOLVASH_TEST_RES_DIR);
+  auto hub = GameDataCenter::new_chapter1(Value{{"weather_seed", 7}});
+  for (const Value& command : test::first_day()) hub->dispatch(command);
+  const GameModules& m = hub->modules();
+  const Value result = Value{{"success", true}};
+  for (const KeptMemberCase& c : KEPT_MEMBER_CASES) {
+    SCOPED_TRACE(c.name);
+    Value before = hub->state(), after = hub->state();
+    for (auto [state, text] : {std::pair{&before, c.before}, std::pair{&after, c.after}}) {
+      const Value edit = J(text);
+      for (const auto& [key, members] : edit.items())
+        for (const auto& [member, value] : members.items()) (*state)[key][member] = value;
+    }
+    const Value command = J(c.command);
+    const std::string whole = answers(m, whole_before(before), after, command, result);
+    EXPECT_EQ(answers(m, ResultChanges::build_before_state_subset(before), after, command, result), whole);
+    Value without = whole_before(before);
+    without[c.section] = Value::object();
+    EXPECT_NE(answers(m, without, after, command, result), whole);
+  }
 }
 
 // Each follow-up either lent (apply) or handed over (take): a taker keeps the

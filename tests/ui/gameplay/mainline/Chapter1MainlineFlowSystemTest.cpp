@@ -310,6 +310,63 @@ TEST(Chapter1MainlineFlowSystemTest, BranchPickedOnEarlierBeatAndStateSubstitute
   EXPECT_TRUE(Chapter1MainlineFlowSystem::satisfied_evidence(won, raid, flow).empty());
 }
 
+// A stored flow is read in place only when it is what ensure_flow gives back
+// member for member; every other one is worked out, as before.
+struct StoredFlowCase {
+  const char* name;
+  void (*edit)(Value& flow);
+  bool in_form;
+};
+const StoredFlowCase STORED_FLOW_CASES[] = {
+    {"in form", [](Value&) {}, true},
+    {"out of the task phase",
+     [](Value& f) {
+       f["phase"] = "story_pending";
+       f["active_quest_id"] = "";
+     },
+     true},
+    {"read back from a save (an unsigned revision)", [](Value& f) { f["revision"] = uint64_t{1}; }, false},
+    {"an older revision", [](Value& f) { f["revision"] = int64_t{0}; }, false},
+    {"a phase it does not know", [](Value& f) { f["phase"] = "lost"; }, false},
+    {"a quest the beat does not name", [](Value& f) { f["active_quest_id"] = "sell_first_harvest"; }, false},
+    {"a quest out of the task phase", [](Value& f) { f["phase"] = "choice_active"; }, false},
+    {"a list that is not one", [](Value& f) { f["migration_log"] = Value::object(); }, false},
+    {"a record that is not one", [](Value& f) { f["selected_branches"] = Value::array(); }, false},
+    {"no beat (migrated)", [](Value& f) { f["active_beat_id"] = ""; }, false},
+    {"a key of its own", [](Value& f) { f["note"] = 1; }, false},
+    {"a key missing", [](Value& f) { f.erase("migration_log"); }, false},
+    {"its keys in another order",
+     [](Value& f) {
+       Value moved = f["phase"];
+       f.erase("phase");
+       f["phase"] = moved;
+     },
+     false},
+};
+
+TEST(Chapter1MainlineFlowSystemTest, AStoredFlowIsReadInPlaceOnlyWhenInForm) {
+  Hub hub;
+  Value base = J(R"({"revision":0,"active_beat_id":"beat_field","phase":"task_active",
+                     "active_quest_id":"plant_first_field","pending_story_ids":[],"completed_beat_ids":["beat_wake"],
+                     "selected_branches":{},"migration_log":[],"_pending_activation_effects":{}})");
+  base["revision"] = Chapter1MainlineFlowSystem::REVISION;
+  for (const StoredFlowCase& c : STORED_FLOW_CASES) {
+    SCOPED_TRACE(c.name);
+    Value state = hub.state;
+    state["mainline_flow"] = base;
+    c.edit(state["mainline_flow"]);
+    const Value& stored = state["mainline_flow"];
+    EXPECT_EQ(hub.mainline.flow_in_form(stored), c.in_form);
+    Value scratch;
+    const Value& read = hub.mainline.flow_in_place(state, scratch);
+    const Value worked_out = hub.mainline.ensure_flow(state);
+    EXPECT_EQ(&read == &stored, c.in_form);
+    EXPECT_EQ(read.dump(), worked_out.dump());
+    EXPECT_EQ(value_ref(read, "revision").is_number_unsigned(),
+              value_ref(worked_out, "revision").is_number_unsigned());
+  }
+}
+
 TEST(Chapter1MainlineFlowSystemTest, MergingAddsSameKeyDeltas) {
   const Value base =
       J(R"({"narration":{"title":"先"},"set_flag":"a","resource_change":{"energy":-2,"water":1},
