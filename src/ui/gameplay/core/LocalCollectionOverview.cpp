@@ -143,8 +143,9 @@ Value LocalCollectionOverview::hunting_entry(const Value& hunting_overview) {
 Value LocalCollectionOverview::build(const Value& source_overview, const Value& clock_overview,
                                      const Value& hunting_overview, const Value& state,
                                      const PreviewFn& preview) {
-  // Sources that share one command are one action; groups keep the order of their first source.
-  std::vector<std::string> group_keys;
+  // Sources that share one command (the same printed text) are one action;
+  // groups keep the order of their first source.
+  std::vector<const Value*> group_commands;
   std::vector<Value> groups;
   for (const auto& [item_id, item] : dict_ref(source_overview, "items").items()) {
     for (const Value& source : array_ref(item, "sources")) {
@@ -152,11 +153,11 @@ Value LocalCollectionOverview::build(const Value& source_overview, const Value& 
       if (text_ref(source, "target_route") != "village_home") continue;
       const Value& command = dict_ref(source, "command");
       if (text_ref(command, "type") != "resource.collect") continue;
-      const std::string key = canonical_json(command);
-      auto at = std::find(group_keys.begin(), group_keys.end(), key);
-      size_t index = static_cast<size_t>(at - group_keys.begin());
-      if (at == group_keys.end()) {
-        group_keys.push_back(key);
+      auto at = std::find_if(group_commands.begin(), group_commands.end(),
+                             [&](const Value* first) { return canonical_equal(*first, command); });
+      size_t index = static_cast<size_t>(at - group_commands.begin());
+      if (at == group_commands.end()) {
+        group_commands.push_back(&command);
         groups.push_back(group_entry(source));
       }
       add_source_to_group(groups[index], source);

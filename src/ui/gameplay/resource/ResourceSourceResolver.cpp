@@ -114,8 +114,14 @@ int state_rank(std::string_view s) {
   return 0;
 }
 
+// Which keys a view holds: every one, or only those the home's collection
+// panel and its gates read (the panel's rows are built after every new day).
+enum class ViewKeys { All, Panel };
+
 // One source as the overview shows it.
-Value source_view(const StateReads& reads, const Value& source, const Value& bonus) {
+Value source_view(const StateReads& reads, const Value& source, const Value& bonus,
+                  ViewKeys keys = ViewKeys::All) {
+  const bool all = keys == ViewKeys::All;
   const bool gathering = ResourceSourceResolver::is_gathering(source);
   const int64_t profession = gathering ? std::max<int64_t>(0, get_int(bonus, "bonus", 0)) : 0;
   const int64_t item_bonus = gathering ? item_bonus_in(reads.inventory, source) : 0;
@@ -131,21 +137,25 @@ Value source_view(const StateReads& reads, const Value& source, const Value& bon
   const std::string label = profession > 0 ? get_string(bonus, "label") : "";
   const std::string_view item_id = text_ref(source, "item_id");
 
-  // Its 27 keys, and room for the 8 the hub's source overview adds to each view.
+  // Its 27 keys (17 for the panel), and room for the 8 the hub's source overview adds to each view.
   Value view = Value::object();
-  reserve_members(view, 35);
+  reserve_members(view, all ? 35 : 25);
   add_member(view, "source_id", own_id);
-  add_member(view, "item_id", item_id);
-  add_member(view, "provider", text_ref(source, "provider", text_ref(source, "type", "catalog")));
-  add_member(view, "provider_ref", text_ref(source, "provider_ref", exec_id));
+  if (all) {
+    add_member(view, "item_id", item_id);
+    add_member(view, "provider", text_ref(source, "provider", text_ref(source, "type", "catalog")));
+    add_member(view, "provider_ref", text_ref(source, "provider_ref", exec_id));
+  }
   add_member(view, "execution_source_id", std::move(exec_id));
   add_member(view, "title", text_ref(source, "title", DEFAULT_VIEW_TITLE));
   add_member(view, "yield_text", ResourceSourceResolver::yield_text(eff_min, eff_max));
-  add_member(view, "base_yield_text", ResourceSourceResolver::yield_text(base_min, base_max));
-  add_member(view, "profession_bonus", profession);
-  add_member(view, "profession_bonus_label", label);
+  if (all) {
+    add_member(view, "base_yield_text", ResourceSourceResolver::yield_text(base_min, base_max));
+    add_member(view, "profession_bonus", profession);
+    add_member(view, "profession_bonus_label", label);
+  }
   add_member(view, "profession_bonus_text", profession > 0 ? fmt(TEXT_BONUS_PART, label, profession) : "");
-  add_member(view, "item_bonus", item_bonus);
+  if (all) add_member(view, "item_bonus", item_bonus);
   add_member(view, "item_bonus_text", item_bonus_text_in(reads.inventory, source));
   add_member(view, "cost", get_dict(source, "cost"));
   add_member(view, "repeat", text_ref(source, "repeat", ""));
@@ -153,7 +163,7 @@ Value source_view(const StateReads& reads, const Value& source, const Value& bon
   add_member(view, "unlocked", unlocked);
   add_member(view, "discovered", discovered);
   add_member(view, "available", discovered && unlocked && remaining != 0);
-  add_member(view, "discovery_text", discovered ? "" : TEXT_UNDISCOVERED);
+  if (all) add_member(view, "discovery_text", discovered ? "" : TEXT_UNDISCOVERED);
   // The opening day only while it is ahead: past it, a source still shut waits
   // on the story, and naming a day gone by would say it should be open.
   add_member(view, "unlock_text",
@@ -163,6 +173,7 @@ Value source_view(const StateReads& reads, const Value& source, const Value& bon
   add_member(view, "target_route", ResourceSourceResolver::runtime_route(get_string(source, "target_route")));
   add_member(view, "focus_id", text_ref(source, "focus_id", own_id));
   add_member(view, "command", get_dict(source, "command"));
+  if (!all) return view;
   Value yields = Value::object();
   Value range = Value::object();
   reserve_members(range, 2);
@@ -361,7 +372,8 @@ Value ResourceSourceResolver::build_collection_snapshot(const Value& state,
   for (const auto& [index, at] : _collection_rows) {
     const Value& source = _sources[index];
     if (!discovered_by(reads, source)) continue;
-    rows[at].push_back(source_view(reads, source, dict_ref(profession_bonus, text_ref(source, "item_id"))));
+    rows[at].push_back(
+        source_view(reads, source, dict_ref(profession_bonus, text_ref(source, "item_id")), ViewKeys::Panel));
   }
   Value items = Value::object();
   reserve_members(items, _collection_items.size());

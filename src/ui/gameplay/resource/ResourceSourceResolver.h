@@ -61,6 +61,10 @@ class ResourceSourceResolver {
   /// build_snapshot holding only the near-home gathering rows (the home's
   /// collection panel): the items that have one, in the same order, each with
   /// only those rows, undiscovered ones left out; no item state is worked out.
+  /// A row holds only the keys the panel and its gates read, each with the
+  /// value build_snapshot gives it (not `item_id`, `provider`, `provider_ref`,
+  /// `base_yield_text`, `profession_bonus`, `profession_bonus_label`,
+  /// `item_bonus`, `discovery_text`, `yield_items`, `guaranteed`).
   Value build_collection_snapshot(const Value& state, const Value& profession_bonus = Value::object()) const;
   /// All that build_collection_snapshot reads of the inventory: for each
   /// near-home row, in order, whether each of its yield-bonus items is in hand.
