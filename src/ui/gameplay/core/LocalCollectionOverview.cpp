@@ -237,7 +237,10 @@ Value LocalCollectionOverview::build_from(Value& source_overview, bool take, con
   out["summary"] = SUMMARY;
   write_hours(out, clock_overview, state);
   out["actions"] = std::move(actions);
-  out["new_source_notices"] = get_array(source_overview, "new_source_notices");
+  Value* notices = take ? find(source_overview, "new_source_notices") : nullptr;
+  out["new_source_notices"] = notices != nullptr && notices->is_array()
+                                  ? std::move(*notices)
+                                  : get_array(source_overview, "new_source_notices");
   return out;
 }
 

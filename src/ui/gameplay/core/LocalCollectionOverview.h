@@ -33,7 +33,7 @@ class LocalCollectionOverview {
                      const Value& state, const PreviewFn& preview);
 
   /// The same, the members only the panel reads (the entries' ids, costs,
-  /// repeats and bonus texts) moved out of the rows instead of copied: what
+  /// repeats and bonus texts, the notices) moved out of the rows instead of copied: what
   /// is left of them is what their gates and `write_gates` read.
   static Value build_taking(Value& source_overview, const Value& clock_overview,
                             const Value& hunting_overview, const Value& state, const PreviewFn& preview);

@@ -140,14 +140,15 @@ int finish_source(Value& source, const Value* asked) {
       state = 3;
     }
   }
-  source["available"] = available;
-  source["blocked_title"] = available ? std::string() : first_text(gate, {"title"}, BLOCKED_TITLE_DEFAULT);
-  source["blocked_body"] =
-      available ? std::string() : first_text(gate, {"body", "disabled_reason"}, BLOCKED_BODY_DEFAULT);
-  source["acquisition_state"] = STATES[state].id;
-  source["acquisition_state_text"] = STATES[state].text;
-  source["navigable"] =
-      discovered && state >= 3 && ResourceSourceOverview::has_runtime_navigation(source, gate);
+  put_member(source, "available", available);
+  put_member(source, "blocked_title",
+             available ? std::string() : first_text(gate, {"title"}, BLOCKED_TITLE_DEFAULT));
+  put_member(source, "blocked_body",
+             available ? std::string() : first_text(gate, {"body", "disabled_reason"}, BLOCKED_BODY_DEFAULT));
+  put_member(source, "acquisition_state", STATES[state].id);
+  put_member(source, "acquisition_state_text", STATES[state].text);
+  put_member(source, "navigable",
+             discovered && state >= 3 && ResourceSourceOverview::has_runtime_navigation(source, gate));
   return static_cast<int>(state);
 }
 

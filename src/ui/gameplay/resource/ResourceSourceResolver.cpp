@@ -15,8 +15,9 @@ namespace {
 constexpr const char* DEFAULT_VIEW_TITLE = "物资来源";
 constexpr const char* TEXT_UNDISCOVERED = "尚未发现";
 constexpr const char* TEXT_UNLOCK_DAY = "第%d日开放";
-constexpr const char* TEXT_YIELD_SINGLE = "%d份";
-constexpr const char* TEXT_YIELD_RANGE = "%d～%d份";
+// "%d份" and "%d～%d份".
+constexpr const char* YIELD_UNIT = "份";
+constexpr const char* YIELD_RANGE_SIGN = "～";
 constexpr const char* TEXT_BONUS_PART = "%s +%d份";
 constexpr const char* BONUS_SEPARATOR = " · ";
 
@@ -90,11 +91,14 @@ std::string item_bonus_text_in(const Value& inventory, const Value& source) {
   return join(parts, BONUS_SEPARATOR);
 }
 
-int64_t remaining_in(const Value& section, const Value& market_stock, const Value& source) {
+// `exec_id`: the source's execution source id when the caller has it already.
+int64_t remaining_in(const Value& section, const Value& market_stock, const Value& source,
+                     const std::string* exec_id = nullptr) {
   const std::string_view repeat = text_ref(source, "repeat", "once");
   if (repeat == "daily") {
     const int64_t used =
-        get_int(dict_ref(section, "daily_source_usage"), ResourceSourceResolver::execution_source_id(source));
+        get_int(dict_ref(section, "daily_source_usage"),
+                exec_id != nullptr ? *exec_id : ResourceSourceResolver::execution_source_id(source));
     return std::max<int64_t>(0, ResourceSourceResolver::daily_times(source) - used);
   }
   if (repeat == "once") {
@@ -131,9 +135,9 @@ Value source_view(const StateReads& reads, const Value& source, const Value& bon
   const int64_t eff_max = base_max + profession + item_bonus;
   const bool unlocked = unlocked_by(reads, source);
   const bool discovered = discovered_by(reads, source);
-  const int64_t remaining = remaining_in(reads.economy, reads.market_stock, source);
-  const std::string_view own_id = text_ref(source, "id");
   std::string exec_id = ResourceSourceResolver::execution_source_id(source);
+  const int64_t remaining = remaining_in(reads.economy, reads.market_stock, source, &exec_id);
+  const std::string_view own_id = text_ref(source, "id");
   const std::string label = profession > 0 ? get_string(bonus, "label") : "";
   const std::string_view item_id = text_ref(source, "item_id");
 
@@ -307,7 +311,9 @@ int64_t ResourceSourceResolver::remaining_today(const Value& state, const Value&
 }
 
 std::string ResourceSourceResolver::yield_text(int64_t minimum, int64_t maximum) {
-  return minimum == maximum ? fmt(TEXT_YIELD_SINGLE, minimum) : fmt(TEXT_YIELD_RANGE, minimum, maximum);
+  // Put together without the general formatter: every row has one.
+  if (minimum == maximum) return std::to_string(minimum) + YIELD_UNIT;
+  return std::to_string(minimum) + YIELD_RANGE_SIGN + std::to_string(maximum) + YIELD_UNIT;
 }
 
 std::string ResourceSourceResolver::runtime_route(const std::string& route) {
