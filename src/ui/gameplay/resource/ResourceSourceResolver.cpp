@@ -217,6 +217,15 @@ ResourceSourceResolver::ResourceSourceResolver(const Value& file) : _sources(get
     _collection_items.push_back(items[at]);
   }
   for (const auto& [index, at] : rows) _collection_rows.emplace_back(index, renumbered[at]);
+  for (size_t i = 0; i < _sources.size(); ++i) {
+    if (_sources[i].is_object() && is_gathering(_sources[i]))
+      _primaries.emplace(execution_source_id(_sources[i]), i);  // the first in data order stays
+  }
+}
+
+const Value* ResourceSourceResolver::primary_source(std::string_view source_id) const {
+  const auto it = _primaries.find(source_id);
+  return it != _primaries.end() ? &_sources[it->second] : nullptr;
 }
 
 // --- Lookup ------------------------------------------------------------------------

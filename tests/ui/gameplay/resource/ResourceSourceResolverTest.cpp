@@ -213,6 +213,11 @@ TEST_F(ResourceSourceResolverTest, CommandsRoutesAndMalformedEntries) {
   EXPECT_EQ(group[0]["id"], "brush");
   EXPECT_EQ(group[1]["id"], "ash");
   EXPECT_TRUE(resolver.sources_for_command("farm_sp").empty());
+  // The primary is the first of them, read in place; a source no gathering runs has none.
+  ASSERT_NE(resolver.primary_source("brush"), nullptr);
+  EXPECT_EQ(*resolver.primary_source("brush"), group[0]);
+  EXPECT_EQ(resolver.primary_source("farm_sp"), nullptr);
+  EXPECT_EQ(resolver.primary_source("nope"), nullptr);
   EXPECT_EQ(resolver.source_by_id("farm_sp")["item_id"], "sweet_potato");
   EXPECT_TRUE(resolver.source_by_id("nope").empty());
   EXPECT_EQ(resolver.discovered_source_ids(state_on_day(1)),
