@@ -87,13 +87,27 @@ Value group_entry(Value& source, const std::string& title, bool take) {
   return entry;
 }
 
+// The entry's focus ids and yield lines, where group_entry puts them.
+constexpr size_t FOCUS_IDS_AT = 3;
+constexpr size_t YIELD_LINES_AT = 4;
+
 void add_source_to_group(Value& entry, const Value& source, const std::string& title) {
-  const std::string focus = get_string(source, "focus_id", get_string(source, "source_id"));
-  Value& focus_ids = entry["focus_ids"];
-  if (!focus.empty() && std::find(focus_ids.begin(), focus_ids.end(), Value(focus)) == focus_ids.end()) {
+  auto& members = entry.get_ref<Value::object_t&>();
+  const Value* focus_at = find(source, "focus_id");
+  const std::string_view focus = focus_at != nullptr && focus_at->is_string()
+                                     ? std::string_view(focus_at->get_ref<const std::string&>())
+                                     : text_ref(source, "source_id");
+  Value& focus_ids = (members.begin() + FOCUS_IDS_AT)->second;
+  if (!focus.empty() && std::none_of(focus_ids.begin(), focus_ids.end(), [&](const Value& id) {
+        return id.is_string() && id.get_ref<const std::string&>() == focus;
+      })) {
     focus_ids.push_back(focus);
   }
-  entry["yield_lines"].push_back(title + " " + get_string(source, "yield_text"));
+  const std::string_view yield = text_ref(source, "yield_text");
+  std::string line;
+  line.reserve(title.size() + 1 + yield.size());
+  line.append(title).append(" ").append(yield);
+  (members.begin() + YIELD_LINES_AT)->second.push_back(std::move(line));
 }
 
 // The panel's near-home gatherings: each kept source (discovered, worked at
