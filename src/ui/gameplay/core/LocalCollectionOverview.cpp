@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ui/gameplay/core/PlayerFacingNames.h"
@@ -145,26 +146,27 @@ Groups groups_of(Value& source_overview) {
 }  // namespace
 
 Value LocalCollectionOverview::compost_entry(const PreviewFn& preview, int64_t day) {
-  const Value command = Value{{"type", COMPOST_COMMAND}};
+  Value command = Value{{"type", COMPOST_COMMAND}};
   const Value gate = preview ? preview(command) : Value::object();
   const bool available = get_bool(gate, "available");
   Value entry = Value::object();
   reserve_members(entry, ENTRY_KEYS);
-  entry["id"] = COMPOST_ID;
-  entry["title"] = COMPOST_TITLE;
-  entry["command"] = command;
-  entry["focus_ids"] = Value::array({COMPOST_FOCUS});
-  entry["yield_lines"] = Value::array({COMPOST_YIELD});
-  entry["available"] = available;
-  entry["acquisition_state"] = state_by(available);
-  entry["blocked_title"] = get_string(gate, "title");
-  entry["blocked_body"] = get_string(gate, "body");
-  entry["remaining_today"] = 1;
-  entry["cost"] = Value{{"energy", 2}, {"hours", 1}};
-  entry["repeat"] = "once";
-  entry["profession_bonus_text"] = "";
+  // A fresh record of distinct keys: appended without a search each.
+  add_member(entry, "id", COMPOST_ID);
+  add_member(entry, "title", COMPOST_TITLE);
+  add_member(entry, "command", std::move(command));
+  add_member(entry, "focus_ids", Value::array({COMPOST_FOCUS}));
+  add_member(entry, "yield_lines", Value::array({COMPOST_YIELD}));
+  add_member(entry, "available", available);
+  add_member(entry, "acquisition_state", state_by(available));
+  add_member(entry, "blocked_title", get_string(gate, "title"));
+  add_member(entry, "blocked_body", get_string(gate, "body"));
+  add_member(entry, "remaining_today", 1);
+  add_member(entry, "cost", Value{{"energy", 2}, {"hours", 1}});
+  add_member(entry, "repeat", "once");
+  add_member(entry, "profession_bonus_text", "");
   // Only the day that is still ahead: once it has come, the refusal says why.
-  entry["unlock_text"] = day < COMPOST_UNLOCK_DAY ? COMPOST_UNLOCK : "";
+  add_member(entry, "unlock_text", day < COMPOST_UNLOCK_DAY ? COMPOST_UNLOCK : "");
   return entry;
 }
 
@@ -188,22 +190,23 @@ Value LocalCollectionOverview::hunting_entry(const Value& hunting_overview) {
   }
   Value entry = Value::object();
   reserve_members(entry, ENTRY_KEYS);
-  entry["id"] = HUNTING_ID;
-  entry["title"] = HUNTING_TITLE;
-  entry["command"] = Value::object();
-  entry["focus_ids"] = Value::array({HUNTING_ID});
-  entry["yield_lines"] = Value::array({HUNTING_YIELD});
-  entry["available"] = available;
-  entry["acquisition_state"] = state_by(available);
-  entry["blocked_title"] = HUNTING_BLOCKED_TITLE;
-  entry["blocked_body"] = body;
-  entry["remaining_today"] = attempts;
-  entry["cost"] = Value::object();
-  entry["repeat"] = "daily";
-  entry["profession_bonus_text"] = HUNTING_BONUS;
-  entry["unlock_text"] = "";
-  entry["target_route"] = "hunting";
-  entry["params"] = Value::object();
+  // A fresh record of distinct keys: appended without a search each.
+  add_member(entry, "id", HUNTING_ID);
+  add_member(entry, "title", HUNTING_TITLE);
+  add_member(entry, "command", Value::object());
+  add_member(entry, "focus_ids", Value::array({HUNTING_ID}));
+  add_member(entry, "yield_lines", Value::array({HUNTING_YIELD}));
+  add_member(entry, "available", available);
+  add_member(entry, "acquisition_state", state_by(available));
+  add_member(entry, "blocked_title", HUNTING_BLOCKED_TITLE);
+  add_member(entry, "blocked_body", std::move(body));
+  add_member(entry, "remaining_today", attempts);
+  add_member(entry, "cost", Value::object());
+  add_member(entry, "repeat", "daily");
+  add_member(entry, "profession_bonus_text", HUNTING_BONUS);
+  add_member(entry, "unlock_text", "");
+  add_member(entry, "target_route", "hunting");
+  add_member(entry, "params", Value::object());
   return entry;
 }
 
