@@ -1377,11 +1377,11 @@ ResourceSourceOverview::PreviewEachFn HubSnapshotBuilder::previews_each() const 
 // The home's collection panel. Every tap moves the hour and the energy and
 // most move the goods; its rows read of them the day and which bonus items
 // are in hand, its gates the energy and the goods. So it is kept against the
-// rest of what it reads, with the rows and their gates' answers beside it;
-// on the same day, with the same bonus items in hand and the run's end as it
-// was, the gates are asked again and only the pieces that follow the hour,
-// the energy and the hunt are written again (a gate whose answer moved
-// rebuilds the panel out of the kept rows).
+// rest of what it reads, with the rows and their gates' answers beside it
+// (what the panel alone reads taken out of them into the panel); on the same
+// day, with the same bonus items in hand and the run's end as it was, the
+// gates are asked again and only the pieces that follow the hour, the energy
+// and the hunt are written again, with the entries whose gates moved.
 Value HubSnapshotBuilder::home_collection_part(Reuse& r, const Value& clock) const {
   const GameModules& m = _s.modules;
   const Value& state = _s.state;
@@ -1411,7 +1411,7 @@ Value HubSnapshotBuilder::home_collection_part(Reuse& r, const Value& clock) con
                      {"goods", goods()}, {"answers", Value::array()},
                      {"rows", Value()},  {"asked", asked_now}};
         seen["rows"] = ResourceSourceOverview::build_each(collection_raw_rows(), state, each, &answers(seen));
-        return LocalCollectionOverview::build(seen["rows"], clock, hunt(), state, _s.preview);
+        return LocalCollectionOverview::build_taking(seen["rows"], clock, hunt(), state, _s.preview);
       },
       [&](Value& kept, Value& seen) {
         // The run's record moved but not its end: nothing else the panel reads did.
@@ -1421,10 +1421,7 @@ Value HubSnapshotBuilder::home_collection_part(Reuse& r, const Value& clock) con
         seen["asked"] = asked_now;
         std::vector<std::string> moved;
         ResourceSourceOverview::refresh_gates(seen["rows"], state, each, answers(seen), moved);
-        if (!moved.empty()) {
-          kept = LocalCollectionOverview::build(seen["rows"], clock, hunt(), state, _s.preview);
-          return;
-        }
+        if (!moved.empty()) LocalCollectionOverview::write_gates(kept, seen["rows"]);
         LocalCollectionOverview::refresh(kept, clock, hunt(), state, _s.preview);
       });
 }

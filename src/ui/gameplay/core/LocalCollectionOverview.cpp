@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ui/gameplay/core/PlayerFacingNames.h"
@@ -41,13 +42,35 @@ std::string source_title(const Value& source, const char* fallback) {
                                          fallback);
 }
 
-Value group_entry(const Value& source) {
+// The member at `key` moved out of `source` when `take`, else copied.
+Value member_of(Value& source, std::string_view key, bool take, Value fallback) {
+  Value* at = find(source, key);
+  if (at == nullptr) return fallback;
+  return take ? std::move(*at) : *at;
+}
+
+// A text member, moved out when `take`; `fallback` when it is missing or no text.
+Value text_of_source(Value& source, std::string_view key, bool take, std::string_view fallback = "") {
+  Value* at = find(source, key);
+  if (at == nullptr || !at->is_string()) return Value(fallback);
+  return take ? std::move(*at) : *at;
+}
+
+// The group's entry out of its first source. With `take` the members only the
+// entry reads are moved out of the source (the rows kept beside the panel go on
+// to hold what their gates and `write_gates` read: the command, the flags,
+// the counts, the gate's fields and the texts the gate falls back on).
+Value group_entry(Value& source, const std::string& title, bool take) {
   const Value* cost = find(source, "cost");
+  const bool cost_record = cost != nullptr && cost->is_object();
   Value entry = Value::object();
   reserve_members(entry, ENTRY_KEYS);
   // A fresh record of distinct keys: appended without a search each.
-  add_member(entry, "id", get_string(source, "execution_source_id", get_string(source, "source_id")));
-  add_member(entry, "title", source_title(source, GROUP_TITLE_DEFAULT));
+  const Value* exec = find(source, "execution_source_id");
+  add_member(entry, "id",
+             exec != nullptr && exec->is_string() ? text_of_source(source, "execution_source_id", take)
+                                                  : Value(get_string(source, "source_id")));
+  add_member(entry, "title", title);
   add_member(entry, "command", get_dict(source, "command"));
   add_member(entry, "focus_ids", Value::array());
   add_member(entry, "yield_lines", Value::array());
@@ -56,48 +79,94 @@ Value group_entry(const Value& source) {
   add_member(entry, "blocked_title", get_string(source, "blocked_title"));
   add_member(entry, "blocked_body", get_string(source, "blocked_body"));
   add_member(entry, "remaining_today", get_int(source, "remaining_today", -1));
-  add_member(entry, "cost", cost != nullptr && cost->is_object() ? *cost : Value::object());
-  add_member(entry, "repeat", get_string(source, "repeat"));
+  add_member(entry, "cost", cost_record ? member_of(source, "cost", take, Value::object()) : Value::object());
+  add_member(entry, "repeat", text_of_source(source, "repeat", take));
   add_member(entry, "daily_times", get_int(source, "daily_times", 1));
-  add_member(entry, "profession_bonus_text", get_string(source, "profession_bonus_text"));
-  add_member(entry, "item_bonus_text", get_string(source, "item_bonus_text"));
+  add_member(entry, "profession_bonus_text", text_of_source(source, "profession_bonus_text", take));
+  add_member(entry, "item_bonus_text", text_of_source(source, "item_bonus_text", take));
   add_member(entry, "unlock_text", get_string(source, "unlock_text"));
   return entry;
 }
 
-void add_source_to_group(Value& entry, const Value& source) {
-  const std::string focus = get_string(source, "focus_id", get_string(source, "source_id"));
-  Value& focus_ids = entry["focus_ids"];
-  if (!focus.empty() && std::find(focus_ids.begin(), focus_ids.end(), Value(focus)) == focus_ids.end()) {
+// The entry's focus ids and yield lines, where group_entry puts them.
+constexpr size_t FOCUS_IDS_AT = 3;
+constexpr size_t YIELD_LINES_AT = 4;
+
+void add_source_to_group(Value& entry, const Value& source, const std::string& title) {
+  auto& members = entry.get_ref<Value::object_t&>();
+  const Value* focus_at = find(source, "focus_id");
+  const std::string_view focus = focus_at != nullptr && focus_at->is_string()
+                                     ? std::string_view(focus_at->get_ref<const std::string&>())
+                                     : text_ref(source, "source_id");
+  Value& focus_ids = (members.begin() + FOCUS_IDS_AT)->second;
+  if (!focus.empty() && std::none_of(focus_ids.begin(), focus_ids.end(), [&](const Value& id) {
+        return id.is_string() && id.get_ref<const std::string&>() == focus;
+      })) {
     focus_ids.push_back(focus);
   }
-  entry["yield_lines"].push_back(source_title(source, YIELD_TITLE_DEFAULT) + " " +
-                                 get_string(source, "yield_text"));
+  const std::string_view yield = text_ref(source, "yield_text");
+  std::string line;
+  line.reserve(title.size() + 1 + yield.size());
+  line.append(title).append(" ").append(yield);
+  (members.begin() + YIELD_LINES_AT)->second.push_back(std::move(line));
+}
+
+// The panel's near-home gatherings: each kept source (discovered, worked at
+// home through "resource.collect") with the index of its group, and the first
+// source of every group, in the order of the rows.
+struct Groups {
+  std::vector<std::pair<Value*, size_t>> sources;
+  std::vector<Value*> firsts;
+};
+
+Groups groups_of(Value& source_overview) {
+  Groups g;
+  Value* items = find(source_overview, "items");
+  if (items == nullptr || !items->is_object()) return g;
+  for (auto& [item_id, item] : items->items()) {
+    Value* sources = find(item, "sources");
+    if (sources == nullptr || !sources->is_array()) continue;
+    for (Value& source : *sources) {
+      if (!source.is_object() || !get_bool(source, "discovered")) continue;
+      if (text_ref(source, "target_route") != "village_home") continue;
+      const Value& command = dict_ref(source, "command");
+      if (text_ref(command, "type") != "resource.collect") continue;
+      // Sources that share one command (the same printed text) are one
+      // action; groups keep the order of their first source.
+      auto at = std::find_if(g.firsts.begin(), g.firsts.end(), [&](const Value* first) {
+        return canonical_equal(dict_ref(*first, "command"), command);
+      });
+      if (at == g.firsts.end()) at = g.firsts.insert(at, &source);
+      g.sources.emplace_back(&source, static_cast<size_t>(at - g.firsts.begin()));
+    }
+  }
+  return g;
 }
 
 }  // namespace
 
 Value LocalCollectionOverview::compost_entry(const PreviewFn& preview, int64_t day) {
-  const Value command = Value{{"type", COMPOST_COMMAND}};
+  Value command = Value{{"type", COMPOST_COMMAND}};
   const Value gate = preview ? preview(command) : Value::object();
   const bool available = get_bool(gate, "available");
   Value entry = Value::object();
   reserve_members(entry, ENTRY_KEYS);
-  entry["id"] = COMPOST_ID;
-  entry["title"] = COMPOST_TITLE;
-  entry["command"] = command;
-  entry["focus_ids"] = Value::array({COMPOST_FOCUS});
-  entry["yield_lines"] = Value::array({COMPOST_YIELD});
-  entry["available"] = available;
-  entry["acquisition_state"] = state_by(available);
-  entry["blocked_title"] = get_string(gate, "title");
-  entry["blocked_body"] = get_string(gate, "body");
-  entry["remaining_today"] = 1;
-  entry["cost"] = Value{{"energy", 2}, {"hours", 1}};
-  entry["repeat"] = "once";
-  entry["profession_bonus_text"] = "";
+  // A fresh record of distinct keys: appended without a search each.
+  add_member(entry, "id", COMPOST_ID);
+  add_member(entry, "title", COMPOST_TITLE);
+  add_member(entry, "command", std::move(command));
+  add_member(entry, "focus_ids", Value::array({COMPOST_FOCUS}));
+  add_member(entry, "yield_lines", Value::array({COMPOST_YIELD}));
+  add_member(entry, "available", available);
+  add_member(entry, "acquisition_state", state_by(available));
+  add_member(entry, "blocked_title", get_string(gate, "title"));
+  add_member(entry, "blocked_body", get_string(gate, "body"));
+  add_member(entry, "remaining_today", 1);
+  add_member(entry, "cost", Value{{"energy", 2}, {"hours", 1}});
+  add_member(entry, "repeat", "once");
+  add_member(entry, "profession_bonus_text", "");
   // Only the day that is still ahead: once it has come, the refusal says why.
-  entry["unlock_text"] = day < COMPOST_UNLOCK_DAY ? COMPOST_UNLOCK : "";
+  add_member(entry, "unlock_text", day < COMPOST_UNLOCK_DAY ? COMPOST_UNLOCK : "");
   return entry;
 }
 
@@ -121,46 +190,55 @@ Value LocalCollectionOverview::hunting_entry(const Value& hunting_overview) {
   }
   Value entry = Value::object();
   reserve_members(entry, ENTRY_KEYS);
-  entry["id"] = HUNTING_ID;
-  entry["title"] = HUNTING_TITLE;
-  entry["command"] = Value::object();
-  entry["focus_ids"] = Value::array({HUNTING_ID});
-  entry["yield_lines"] = Value::array({HUNTING_YIELD});
-  entry["available"] = available;
-  entry["acquisition_state"] = state_by(available);
-  entry["blocked_title"] = HUNTING_BLOCKED_TITLE;
-  entry["blocked_body"] = body;
-  entry["remaining_today"] = attempts;
-  entry["cost"] = Value::object();
-  entry["repeat"] = "daily";
-  entry["profession_bonus_text"] = HUNTING_BONUS;
-  entry["unlock_text"] = "";
-  entry["target_route"] = "hunting";
-  entry["params"] = Value::object();
+  // A fresh record of distinct keys: appended without a search each.
+  add_member(entry, "id", HUNTING_ID);
+  add_member(entry, "title", HUNTING_TITLE);
+  add_member(entry, "command", Value::object());
+  add_member(entry, "focus_ids", Value::array({HUNTING_ID}));
+  add_member(entry, "yield_lines", Value::array({HUNTING_YIELD}));
+  add_member(entry, "available", available);
+  add_member(entry, "acquisition_state", state_by(available));
+  add_member(entry, "blocked_title", HUNTING_BLOCKED_TITLE);
+  add_member(entry, "blocked_body", std::move(body));
+  add_member(entry, "remaining_today", attempts);
+  add_member(entry, "cost", Value::object());
+  add_member(entry, "repeat", "daily");
+  add_member(entry, "profession_bonus_text", HUNTING_BONUS);
+  add_member(entry, "unlock_text", "");
+  add_member(entry, "target_route", "hunting");
+  add_member(entry, "params", Value::object());
   return entry;
 }
 
 Value LocalCollectionOverview::build(const Value& source_overview, const Value& clock_overview,
                                      const Value& hunting_overview, const Value& state,
                                      const PreviewFn& preview) {
-  // Sources that share one command are one action; groups keep the order of their first source.
-  std::vector<std::string> group_keys;
-  std::vector<Value> groups;
-  for (const auto& [item_id, item] : dict_ref(source_overview, "items").items()) {
-    for (const Value& source : array_ref(item, "sources")) {
-      if (!source.is_object() || !get_bool(source, "discovered")) continue;
-      if (text_ref(source, "target_route") != "village_home") continue;
-      const Value& command = dict_ref(source, "command");
-      if (text_ref(command, "type") != "resource.collect") continue;
-      const std::string key = canonical_json(command);
-      auto at = std::find(group_keys.begin(), group_keys.end(), key);
-      size_t index = static_cast<size_t>(at - group_keys.begin());
-      if (at == group_keys.end()) {
-        group_keys.push_back(key);
-        groups.push_back(group_entry(source));
-      }
-      add_source_to_group(groups[index], source);
+  // Read only: no member is taken out of the overview.
+  return build_from(const_cast<Value&>(source_overview), false, clock_overview, hunting_overview, state,
+                    preview);
+}
+
+Value LocalCollectionOverview::build_taking(Value& source_overview, const Value& clock_overview,
+                                            const Value& hunting_overview, const Value& state,
+                                            const PreviewFn& preview) {
+  return build_from(source_overview, true, clock_overview, hunting_overview, state, preview);
+}
+
+Value LocalCollectionOverview::build_from(Value& source_overview, bool take, const Value& clock_overview,
+                                          const Value& hunting_overview, const Value& state,
+                                          const PreviewFn& preview) {
+  const Groups g = groups_of(source_overview);
+  std::vector<Value> groups(g.firsts.size());
+  for (const auto& [source, index] : g.sources) {
+    // The source's title as a player reads it (never its id), worked out once
+    // for its yield line and, for a group's first source, the entry's title.
+    const std::string title = source_title(*source, YIELD_TITLE_DEFAULT);
+    if (groups[index].is_null()) {
+      // Only a title that fell back on the yield line's default differs.
+      groups[index] = group_entry(
+          *source, title != YIELD_TITLE_DEFAULT ? title : source_title(*source, GROUP_TITLE_DEFAULT), take);
     }
+    add_source_to_group(groups[index], *source, title);
   }
 
   Value actions = Value::array();
@@ -176,8 +254,27 @@ Value LocalCollectionOverview::build(const Value& source_overview, const Value& 
   out["summary"] = SUMMARY;
   write_hours(out, clock_overview, state);
   out["actions"] = std::move(actions);
-  out["new_source_notices"] = get_array(source_overview, "new_source_notices");
+  Value* notices = take ? find(source_overview, "new_source_notices") : nullptr;
+  out["new_source_notices"] = notices != nullptr && notices->is_array()
+                                  ? std::move(*notices)
+                                  : get_array(source_overview, "new_source_notices");
   return out;
+}
+
+void LocalCollectionOverview::write_gates(Value& panel, Value& source_overview) {
+  Value* actions = find(panel, "actions");
+  if (actions == nullptr || !actions->is_array()) return;
+  auto& list = actions->get_ref<Value::array_t&>();
+  const Groups g = groups_of(source_overview);
+  size_t at = !list.empty() && text_ref(list.front(), "id") == COMPOST_ID ? 1 : 0;
+  for (const Value* first : g.firsts) {
+    if (at >= list.size()) return;
+    Value& entry = list[at++];
+    entry["available"] = get_bool(*first, "available");
+    entry["acquisition_state"] = get_string(*first, "acquisition_state", "locked");
+    entry["blocked_title"] = get_string(*first, "blocked_title");
+    entry["blocked_body"] = get_string(*first, "blocked_body");
+  }
 }
 
 void LocalCollectionOverview::refresh(Value& panel, const Value& clock_overview,

@@ -32,6 +32,17 @@ class LocalCollectionOverview {
   static Value build(const Value& source_overview, const Value& clock_overview, const Value& hunting_overview,
                      const Value& state, const PreviewFn& preview);
 
+  /// The same, the members only the panel reads (the entries' ids, costs,
+  /// repeats and bonus texts, the notices) moved out of the rows instead of copied: what
+  /// is left of them is what their gates and `write_gates` read.
+  static Value build_taking(Value& source_overview, const Value& clock_overview,
+                            const Value& hunting_overview, const Value& state, const PreviewFn& preview);
+  /// A panel built from `source_overview` (or taken out of it), its entries'
+  /// gates (available, acquisition_state, blocked_title, blocked_body) written
+  /// again from their first sources after those sources' gates moved: what
+  /// `build` gives from the rows now, but what `refresh` writes.
+  static void write_gates(Value& panel, Value& source_overview);
+
   /// A panel `build` gave, made what `build` gives now from the same source
   /// overview: what follows the hour, the energy and the hunt is written
   /// again (the day, the hour, the energy, the heap, the compost's gate and
@@ -46,6 +57,8 @@ class LocalCollectionOverview {
   static Value hunting_entry(const Value& hunting_overview);
 
  private:
+  static Value build_from(Value& source_overview, bool take, const Value& clock_overview,
+                          const Value& hunting_overview, const Value& state, const PreviewFn& preview);
   static void write_hours(Value& panel, const Value& clock_overview, const Value& state);
 };
 

@@ -140,14 +140,15 @@ int finish_source(Value& source, const Value* asked) {
       state = 3;
     }
   }
-  source["available"] = available;
-  source["blocked_title"] = available ? std::string() : first_text(gate, {"title"}, BLOCKED_TITLE_DEFAULT);
-  source["blocked_body"] =
-      available ? std::string() : first_text(gate, {"body", "disabled_reason"}, BLOCKED_BODY_DEFAULT);
-  source["acquisition_state"] = STATES[state].id;
-  source["acquisition_state_text"] = STATES[state].text;
-  source["navigable"] =
-      discovered && state >= 3 && ResourceSourceOverview::has_runtime_navigation(source, gate);
+  put_member(source, "available", available);
+  put_member(source, "blocked_title",
+             available ? std::string() : first_text(gate, {"title"}, BLOCKED_TITLE_DEFAULT));
+  put_member(source, "blocked_body",
+             available ? std::string() : first_text(gate, {"body", "disabled_reason"}, BLOCKED_BODY_DEFAULT));
+  put_member(source, "acquisition_state", STATES[state].id);
+  put_member(source, "acquisition_state_text", STATES[state].text);
+  put_member(source, "navigable",
+             discovered && state >= 3 && ResourceSourceOverview::has_runtime_navigation(source, gate));
   return static_cast<int>(state);
 }
 
@@ -317,30 +318,46 @@ Value ResourceSourceOverview::build_each(Value raw_overview, const Value& state,
   std::vector<Value> answers = commands.empty() ? std::vector<Value>() : preview_each(commands);
   answers.resize(commands.size());
 
-  Value items = Value::object();
+  // Finished where they lie; what is not a record is dropped after.
   if (has_items) {
-    reserve_members(items, raw_items->size());
     size_t next = 0;
+    bool dropped = false;
     for (auto& [item_key, item] : raw_items->items()) {
-      if (!item.is_object()) continue;
+      if (!item.is_object()) {
+        dropped = true;
+        continue;
+      }
       reserve_members(item, item.size() + 2);
-      Value sources = Value::array();
       int best = 0;
       if (Value* raw_sources = find(item, "sources"); raw_sources != nullptr && raw_sources->is_array()) {
-        for (Value& source : *raw_sources) {
-          if (!source.is_object()) continue;
+        auto& list = raw_sources->get_ref<Value::array_t&>();
+        bool odd = false;
+        for (Value& source : list) {
+          if (!source.is_object()) {
+            odd = true;
+            continue;
+          }
           Value* asked = next < asking.size() && asking[next] == &source ? &answers[next++] : nullptr;
           const int priority = finish_source(source, asked);
           if (priority > best) best = priority;
-          sources.push_back(std::move(source));
         }
+        if (odd)
+          list.erase(std::remove_if(list.begin(), list.end(), [](const Value& v) { return !v.is_object(); }),
+                     list.end());
+      } else {
+        put_member(item, "sources", Value::array());
       }
-      item["sources"] = std::move(sources);
-      item["acquisition_state"] = STATES[static_cast<size_t>(best)].id;
-      items[item_key] = std::move(item);
+      put_member(item, "acquisition_state", STATES[static_cast<size_t>(best)].id);
     }
+    if (dropped) {
+      std::vector<std::string> odd;
+      for (const auto& [item_key, item] : raw_items->items())
+        if (!item.is_object()) odd.push_back(item_key);
+      for (const std::string& key : odd) raw_items->erase(key);
+    }
+  } else {
+    out["items"] = Value::object();
   }
-  out["items"] = std::move(items);
   out["new_source_notices"] = get_array(dict_ref(state, "resource_economy"), "new_source_notices");
   if (kept_answers != nullptr) *kept_answers = std::move(answers);
   return out;

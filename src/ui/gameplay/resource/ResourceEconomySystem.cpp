@@ -256,29 +256,18 @@ std::vector<Value> ResourceEconomySystem::preview_each(const Value& state,
                                                        const std::vector<const Value*>& commands) const {
   std::vector<Value> out;
   out.reserve(commands.size());
-  // A gate reads only the primary (first) source of its command: indexed in place, nothing copied.
-  std::unordered_map<std::string, const Value*> primary_of;
-  bool indexed = false;
+  // A gate reads only the primary (first) source of its command, found once by the resolver: nothing copied.
   for (const Value* command : commands) {
     if (text_ref(*command, "type") != COLLECT) {
       out.push_back(preview(state, *command));
       continue;
     }
-    if (!indexed) {
-      for (const Value& source : _resolver.sources()) {
-        if (!source.is_object() || !ResourceSourceResolver::is_gathering(source)) continue;
-        primary_of.emplace(ResourceSourceResolver::execution_source_id(source), &source);
-      }
-      indexed = true;
-    }
     const std::string source_id = get_string(*command, "source_id");
-    const auto it = source_id.empty() ? primary_of.end() : primary_of.find(source_id);
+    const Value* primary = source_id.empty() ? nullptr : _resolver.primary_source(source_id);
     Verdict verdict;
-    const Value* primary = nullptr;
-    if (it == primary_of.end()) {
+    if (primary == nullptr) {
       verdict = blocked(NO_ROUTE_TITLE, NO_ROUTE_BODY);
     } else {
-      primary = it->second;
       Value cost;
       verdict = primary_verdict(state, *command, *primary, cost);
     }

@@ -15,8 +15,9 @@ namespace {
 constexpr const char* DEFAULT_VIEW_TITLE = "物资来源";
 constexpr const char* TEXT_UNDISCOVERED = "尚未发现";
 constexpr const char* TEXT_UNLOCK_DAY = "第%d日开放";
-constexpr const char* TEXT_YIELD_SINGLE = "%d份";
-constexpr const char* TEXT_YIELD_RANGE = "%d～%d份";
+// "%d份" and "%d～%d份".
+constexpr const char* YIELD_UNIT = "份";
+constexpr const char* YIELD_RANGE_SIGN = "～";
 constexpr const char* TEXT_BONUS_PART = "%s +%d份";
 constexpr const char* BONUS_SEPARATOR = " · ";
 
@@ -90,11 +91,14 @@ std::string item_bonus_text_in(const Value& inventory, const Value& source) {
   return join(parts, BONUS_SEPARATOR);
 }
 
-int64_t remaining_in(const Value& section, const Value& market_stock, const Value& source) {
+// `exec_id`: the source's execution source id when the caller has it already.
+int64_t remaining_in(const Value& section, const Value& market_stock, const Value& source,
+                     const std::string* exec_id = nullptr) {
   const std::string_view repeat = text_ref(source, "repeat", "once");
   if (repeat == "daily") {
     const int64_t used =
-        get_int(dict_ref(section, "daily_source_usage"), ResourceSourceResolver::execution_source_id(source));
+        get_int(dict_ref(section, "daily_source_usage"),
+                exec_id != nullptr ? *exec_id : ResourceSourceResolver::execution_source_id(source));
     return std::max<int64_t>(0, ResourceSourceResolver::daily_times(source) - used);
   }
   if (repeat == "once") {
@@ -114,8 +118,14 @@ int state_rank(std::string_view s) {
   return 0;
 }
 
+// Which keys a view holds: every one, or only those the home's collection
+// panel and its gates read (the panel's rows are built after every new day).
+enum class ViewKeys { All, Panel };
+
 // One source as the overview shows it.
-Value source_view(const StateReads& reads, const Value& source, const Value& bonus) {
+Value source_view(const StateReads& reads, const Value& source, const Value& bonus,
+                  ViewKeys keys = ViewKeys::All) {
+  const bool all = keys == ViewKeys::All;
   const bool gathering = ResourceSourceResolver::is_gathering(source);
   const int64_t profession = gathering ? std::max<int64_t>(0, get_int(bonus, "bonus", 0)) : 0;
   const int64_t item_bonus = gathering ? item_bonus_in(reads.inventory, source) : 0;
@@ -125,27 +135,31 @@ Value source_view(const StateReads& reads, const Value& source, const Value& bon
   const int64_t eff_max = base_max + profession + item_bonus;
   const bool unlocked = unlocked_by(reads, source);
   const bool discovered = discovered_by(reads, source);
-  const int64_t remaining = remaining_in(reads.economy, reads.market_stock, source);
-  const std::string_view own_id = text_ref(source, "id");
   std::string exec_id = ResourceSourceResolver::execution_source_id(source);
+  const int64_t remaining = remaining_in(reads.economy, reads.market_stock, source, &exec_id);
+  const std::string_view own_id = text_ref(source, "id");
   const std::string label = profession > 0 ? get_string(bonus, "label") : "";
   const std::string_view item_id = text_ref(source, "item_id");
 
-  // Its 27 keys, and room for the 8 the hub's source overview adds to each view.
+  // Its 27 keys (17 for the panel), and room for the 8 the hub's source overview adds to each view.
   Value view = Value::object();
-  reserve_members(view, 35);
+  reserve_members(view, all ? 35 : 25);
   add_member(view, "source_id", own_id);
-  add_member(view, "item_id", item_id);
-  add_member(view, "provider", text_ref(source, "provider", text_ref(source, "type", "catalog")));
-  add_member(view, "provider_ref", text_ref(source, "provider_ref", exec_id));
+  if (all) {
+    add_member(view, "item_id", item_id);
+    add_member(view, "provider", text_ref(source, "provider", text_ref(source, "type", "catalog")));
+    add_member(view, "provider_ref", text_ref(source, "provider_ref", exec_id));
+  }
   add_member(view, "execution_source_id", std::move(exec_id));
   add_member(view, "title", text_ref(source, "title", DEFAULT_VIEW_TITLE));
   add_member(view, "yield_text", ResourceSourceResolver::yield_text(eff_min, eff_max));
-  add_member(view, "base_yield_text", ResourceSourceResolver::yield_text(base_min, base_max));
-  add_member(view, "profession_bonus", profession);
-  add_member(view, "profession_bonus_label", label);
+  if (all) {
+    add_member(view, "base_yield_text", ResourceSourceResolver::yield_text(base_min, base_max));
+    add_member(view, "profession_bonus", profession);
+    add_member(view, "profession_bonus_label", label);
+  }
   add_member(view, "profession_bonus_text", profession > 0 ? fmt(TEXT_BONUS_PART, label, profession) : "");
-  add_member(view, "item_bonus", item_bonus);
+  if (all) add_member(view, "item_bonus", item_bonus);
   add_member(view, "item_bonus_text", item_bonus_text_in(reads.inventory, source));
   add_member(view, "cost", get_dict(source, "cost"));
   add_member(view, "repeat", text_ref(source, "repeat", ""));
@@ -153,7 +167,7 @@ Value source_view(const StateReads& reads, const Value& source, const Value& bon
   add_member(view, "unlocked", unlocked);
   add_member(view, "discovered", discovered);
   add_member(view, "available", discovered && unlocked && remaining != 0);
-  add_member(view, "discovery_text", discovered ? "" : TEXT_UNDISCOVERED);
+  if (all) add_member(view, "discovery_text", discovered ? "" : TEXT_UNDISCOVERED);
   // The opening day only while it is ahead: past it, a source still shut waits
   // on the story, and naming a day gone by would say it should be open.
   add_member(view, "unlock_text",
@@ -163,6 +177,7 @@ Value source_view(const StateReads& reads, const Value& source, const Value& bon
   add_member(view, "target_route", ResourceSourceResolver::runtime_route(get_string(source, "target_route")));
   add_member(view, "focus_id", text_ref(source, "focus_id", own_id));
   add_member(view, "command", get_dict(source, "command"));
+  if (!all) return view;
   Value yields = Value::object();
   Value range = Value::object();
   reserve_members(range, 2);
@@ -202,6 +217,15 @@ ResourceSourceResolver::ResourceSourceResolver(const Value& file) : _sources(get
     _collection_items.push_back(items[at]);
   }
   for (const auto& [index, at] : rows) _collection_rows.emplace_back(index, renumbered[at]);
+  for (size_t i = 0; i < _sources.size(); ++i) {
+    if (_sources[i].is_object() && is_gathering(_sources[i]))
+      _primaries.emplace(execution_source_id(_sources[i]), i);  // the first in data order stays
+  }
+}
+
+const Value* ResourceSourceResolver::primary_source(std::string_view source_id) const {
+  const auto it = _primaries.find(source_id);
+  return it != _primaries.end() ? &_sources[it->second] : nullptr;
 }
 
 // --- Lookup ------------------------------------------------------------------------
@@ -296,7 +320,9 @@ int64_t ResourceSourceResolver::remaining_today(const Value& state, const Value&
 }
 
 std::string ResourceSourceResolver::yield_text(int64_t minimum, int64_t maximum) {
-  return minimum == maximum ? fmt(TEXT_YIELD_SINGLE, minimum) : fmt(TEXT_YIELD_RANGE, minimum, maximum);
+  // Put together without the general formatter: every row has one.
+  if (minimum == maximum) return std::to_string(minimum) + YIELD_UNIT;
+  return std::to_string(minimum) + YIELD_RANGE_SIGN + std::to_string(maximum) + YIELD_UNIT;
 }
 
 std::string ResourceSourceResolver::runtime_route(const std::string& route) {
@@ -361,7 +387,8 @@ Value ResourceSourceResolver::build_collection_snapshot(const Value& state,
   for (const auto& [index, at] : _collection_rows) {
     const Value& source = _sources[index];
     if (!discovered_by(reads, source)) continue;
-    rows[at].push_back(source_view(reads, source, dict_ref(profession_bonus, text_ref(source, "item_id"))));
+    rows[at].push_back(
+        source_view(reads, source, dict_ref(profession_bonus, text_ref(source, "item_id")), ViewKeys::Panel));
   }
   Value items = Value::object();
   reserve_members(items, _collection_items.size());

@@ -9,7 +9,10 @@
 // Entries that are not dictionaries are skipped by every operation.
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -30,6 +33,9 @@ class ResourceSourceResolver {
   Value sources_for_command(const std::string& source_id) const;
   /// sources_for_command of every execution source id at once: id -> its list.
   std::unordered_map<std::string, Value> sources_by_command() const;
+  /// The first gathering source whose execution source id is `source_id`
+  /// (the primary of sources_for_command), read in place; null when none.
+  const Value* primary_source(std::string_view source_id) const;
   /// Copy of the first source with this `id`, else {}.
   Value source_by_id(const std::string& source_id) const;
 
@@ -61,6 +67,10 @@ class ResourceSourceResolver {
   /// build_snapshot holding only the near-home gathering rows (the home's
   /// collection panel): the items that have one, in the same order, each with
   /// only those rows, undiscovered ones left out; no item state is worked out.
+  /// A row holds only the keys the panel and its gates read, each with the
+  /// value build_snapshot gives it (not `item_id`, `provider`, `provider_ref`,
+  /// `base_yield_text`, `profession_bonus`, `profession_bonus_label`,
+  /// `item_bonus`, `discovery_text`, `yield_items`, `guaranteed`).
   Value build_collection_snapshot(const Value& state, const Value& profession_bonus = Value::object()) const;
   /// All that build_collection_snapshot reads of the inventory: for each
   /// near-home row, in order, whether each of its yield-bonus items is in hand.
@@ -77,6 +87,8 @@ class ResourceSourceResolver {
   // build_snapshot lists them, and each row's index and item.
   std::vector<std::string> _collection_items;
   std::vector<std::pair<size_t, size_t>> _collection_rows;  // source index, index into _collection_items
+  // Each gathering command's primary source, found once: execution source id -> source index.
+  std::map<std::string, size_t, std::less<>> _primaries;
 };
 
 }  // namespace tv

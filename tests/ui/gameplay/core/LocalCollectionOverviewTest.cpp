@@ -95,6 +95,47 @@ TEST(LocalCollectionOverviewTest, SharedCommandsMakeOneEntryAndHuntingComesLast)
   EXPECT_EQ(o["new_source_notices"], Value::array({"井边有了新路"}));
 }
 
+// The panel taken out of its rows is the one built from them; once a row's
+// gate moves, writing the gates again gives what a build from the rows gives
+// now, whichever row moved (a group's first, a later one, the only one) and
+// with or without the compost entry before the groups.
+TEST(LocalCollectionOverviewTest, APanelTakenOutOfItsRowsFollowsTheirGates) {
+  const Value well = Value{{"type", "resource.collect"}, {"source_id", "well"}};
+  const Value rows = overview_of(Value::array({
+      refined("well_a", well),
+      refined("river", Value{{"type", "resource.collect"}, {"source_id", "river"}}),
+      refined("well_b", well),
+      refined("far", Value{{"type", "resource.collect"}, {"source_id", "far"}}, true, "wasteland_map"),
+  }));
+  struct Case {
+    const char* name;
+    size_t row;
+    bool prepared;
+  };
+  for (const Case& c : {Case{"a group's first row", 0, false}, Case{"the group's later row", 2, false},
+                        Case{"a group of one", 1, true}, Case{"a row no group holds", 3, false}}) {
+    SCOPED_TRACE(c.name);
+    const Value state =
+        Value{{"energy", 40}, {"resource_economy", {{"household_compost_prepared", c.prepared}}}};
+    Value kept = rows;
+    Value panel = L::build_taking(kept, clock(5, 3), Value::object(), state, compost_gate(true));
+    EXPECT_EQ(compact_json(panel),
+              compact_json(L::build(rows, clock(5, 3), Value::object(), state, compost_gate(true))));
+    // The gate of one row closes: its fields as the source overview refines them.
+    Value moved = rows;
+    for (Value* at : {&kept["items"]["clean_water"]["sources"][c.row],
+                      &moved["items"]["clean_water"]["sources"][c.row]}) {
+      (*at)["available"] = false;
+      (*at)["acquisition_state"] = "blocked";
+      (*at)["blocked_title"] = "体力不足";
+      (*at)["blocked_body"] = "眼下没有力气走完这趟。";
+    }
+    L::write_gates(panel, kept);
+    EXPECT_EQ(compact_json(panel),
+              compact_json(L::build(moved, clock(5, 3), Value::object(), state, compost_gate(true))));
+  }
+}
+
 TEST(LocalCollectionOverviewTest, CompostDisappearsOncePreparedAndDefaultsFillTheRest) {
   const Value state = Value{{"resource_economy", {{"household_compost_prepared", true}}}};
   const Value o = L::build(Value::object(), clock(1, 0), Value::object(), state, compost_gate(true));

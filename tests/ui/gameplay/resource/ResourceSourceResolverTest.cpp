@@ -213,6 +213,11 @@ TEST_F(ResourceSourceResolverTest, CommandsRoutesAndMalformedEntries) {
   EXPECT_EQ(group[0]["id"], "brush");
   EXPECT_EQ(group[1]["id"], "ash");
   EXPECT_TRUE(resolver.sources_for_command("farm_sp").empty());
+  // The primary is the first of them, read in place; a source no gathering runs has none.
+  ASSERT_NE(resolver.primary_source("brush"), nullptr);
+  EXPECT_EQ(*resolver.primary_source("brush"), group[0]);
+  EXPECT_EQ(resolver.primary_source("farm_sp"), nullptr);
+  EXPECT_EQ(resolver.primary_source("nope"), nullptr);
   EXPECT_EQ(resolver.source_by_id("farm_sp")["item_id"], "sweet_potato");
   EXPECT_TRUE(resolver.source_by_id("nope").empty());
   EXPECT_EQ(resolver.discovered_source_ids(state_on_day(1)),
@@ -236,7 +241,8 @@ TEST_F(ResourceSourceResolverTest, CommandsRoutesAndMalformedEntries) {
 
 // The home's collection rows are the full view's discovered near-home
 // gatherings, in the full view's order of items and rows (an item first seen
-// through another kind of source keeps its place).
+// through another kind of source keeps its place), each holding the full
+// row's values but the keys neither the panel nor its gates read.
 TEST_F(ResourceSourceResolverTest, CollectionRowsAreTheFullViewsNearHomeGatherings) {
   const Value home = Value{{"target_route", "village_home"}};
   auto near = [&home](const std::string& id, const char* item, const Value& extra = Value::object()) {
@@ -264,7 +270,14 @@ TEST_F(ResourceSourceResolverTest, CollectionRowsAreTheFullViewsNearHomeGatherin
         if (filter && (!source["discovered"].get<bool>() || source["target_route"] != "village_home" ||
                        source["command"]["type"] != "resource.collect"))
           continue;
-        rows.push_back(item + "/" + compact_json(source));
+        Value row = source;
+        if (filter) {
+          for (const char* key :
+               {"item_id", "provider", "provider_ref", "base_yield_text", "profession_bonus",
+                "profession_bonus_label", "item_bonus", "discovery_text", "yield_items", "guaranteed"})
+            row.erase(key);
+        }
+        rows.push_back(item + "/" + compact_json(row));
       }
     }
     return rows;
