@@ -394,6 +394,10 @@ Value Chapter1ActionDirector::build_home_actions(const Value& state, const Value
   return HomeActionBar(*this).build(state, survival_overview, pending_story_gate);
 }
 
+bool Chapter1ActionDirector::reads_story_gate(const Value& action_context) const {
+  return HomeActionBar::reads_story_gate(action_context);
+}
+
 Value Chapter1ActionDirector::build_home_actions_in_context(const Value& state, const Value& action_context,
                                                             const Value* objective_action_ids,
                                                             const Value& survival_overview,

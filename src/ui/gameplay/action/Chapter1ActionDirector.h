@@ -53,6 +53,8 @@ class Chapter1ActionDirector : public IChapter1ActionDirector {
                                       const Value* objective_action_ids, const Value& survival_overview,
                                       const Value& pending_story_gate,
                                       const Value* quest_section = nullptr) const override;
+  /// Only while the mainline's story waits (see HomeActionBar::reads_story_gate).
+  bool reads_story_gate(const Value& action_context) const override;
   /// The quest system's active objective of `state`: read off `quest_section`
   /// when given, else rebuilt; {} without a quest system.
   Value active_quest_objective(const Value& state, const Value* quest_section) const;

@@ -162,6 +162,13 @@ struct HomeActionBar::Ctx {
   }
 };
 
+bool HomeActionBar::reads_story_gate(const Value& action_context) {
+  const std::string_view phase = text_ref(action_context, "mainline_phase");
+  return text_ref(action_context, "stage_source") == "mainline" &&
+         !text_ref(action_context, "pending_story_id").empty() &&
+         (phase == "story_pending" || phase == "choice_active");
+}
+
 // --- Texts --------------------------------------------------------------------------
 
 std::string HomeActionBar::shichen_text(int64_t shichen) {
@@ -564,11 +571,7 @@ Value HomeActionBar::build(const Value& state, const Value& action_context, cons
     bar.push_back(std::move(rest));
   };
 
-  const std::string phase = get_string(c.context, "mainline_phase");
-  const bool story_waiting = get_string(c.context, "stage_source") == "mainline" &&
-                             !get_string(c.context, "pending_story_id").empty() &&
-                             (phase == "story_pending" || phase == "choice_active");
-  if (story_waiting) {
+  if (reads_story_gate(c.context)) {
     Value story = build_card(c, STORY_ID);
     const bool gate_closed =
         has(pending_story_gate, "available") && !get_bool(pending_story_gate, "available", true);
