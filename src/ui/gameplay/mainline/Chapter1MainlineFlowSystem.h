@@ -53,6 +53,10 @@ class Chapter1MainlineFlowSystem : public TableModule<Chapter1MainlineFlowSystem
   Value story_node_order() const { return _node_order; }
   /// The state's flow, normalised or migrated (never stored here).
   Value ensure_flow(const Value& state) const;
+  /// The flow as reading the waiting story sees it (its phase and its pending
+  /// stories): the stored one in place where bringing it to form leaves those
+  /// as they are, else ensure_flow(state) held in `formed`.
+  const Value& story_flow(const Value& state, Value& formed) const;
 
   // --- Rules (public for tests) -------------------------------------------------------
   static Value base_flow();
