@@ -236,13 +236,17 @@ bool Chapter1ActionDirector::stage_matches(const Value& state, const Value& stag
 // --- Action context -----------------------------------------------------------------
 
 Value Chapter1ActionDirector::base_context(const Value& state) const {
-  return Value{{"stage_id", ""},
-               {"stage_source", ""},
-               {"story_node_id", get_string(state, "current_node_id")},
-               {"longform_phase_id", get_string(dict_ref(state, "chapter1_phase"), "phase_id")},
-               {"pending_event_id", ""},
-               {"revision", _revision},
-               {"reason", ""}};
+  // Room for the members every source adds after these.
+  Value ctx = Value::object();
+  reserve_members(ctx, 12);
+  add_member(ctx, "stage_id", "");
+  add_member(ctx, "stage_source", "");
+  add_member(ctx, "story_node_id", get_string(state, "current_node_id"));
+  add_member(ctx, "longform_phase_id", get_string(dict_ref(state, "chapter1_phase"), "phase_id"));
+  add_member(ctx, "pending_event_id", "");
+  add_member(ctx, "revision", _revision);
+  add_member(ctx, "reason", "");
+  return ctx;
 }
 
 Value Chapter1ActionDirector::mainline_context(const Value& state, const Value& flow) const {
@@ -257,10 +261,10 @@ Value Chapter1ActionDirector::mainline_context(const Value& state, const Value& 
   ctx["stage_id"] = stage_id;
   ctx["stage_source"] = "mainline";
   ctx["reason"] = REASON_MAINLINE;
-  ctx["active_beat_id"] = beat_id;
-  ctx["mainline_phase"] = get_string(flow, "phase");
-  ctx["active_quest_id"] = get_string(flow, "active_quest_id");
-  ctx["pending_story_id"] = pending.empty() ? std::string() : as_string(pending.front());
+  add_member(ctx, "active_beat_id", beat_id);
+  add_member(ctx, "mainline_phase", get_string(flow, "phase"));
+  add_member(ctx, "active_quest_id", get_string(flow, "active_quest_id"));
+  add_member(ctx, "pending_story_id", pending.empty() ? std::string() : as_string(pending.front()));
   return ctx;
 }
 
