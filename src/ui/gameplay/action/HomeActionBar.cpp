@@ -143,12 +143,10 @@ const Pressure* pressure_of(const Value& state) {
 }
 
 Value pressure_card(const Pressure& p) {
-  // clang-format off
   Value card{
-      {"id", p.id},     {"icon_text", p.icon},  {"title", p.title},       {"description", p.description},
-      {"cost", "经营"},  {"cost_text", "经营"},   {"type", "danger"},        {"state", "available"},
+      {"id", p.id},      {"icon_text", p.icon},   {"title", p.title},       {"description", p.description},
+      {"cost", "经营"},  {"cost_text", "经营"},   {"type", "danger"},       {"state", "available"},
       {"enabled", true}, {"disabled_reason", ""}, {"target_route", p.route}};
-  // clang-format on
   return card;
 }
 
