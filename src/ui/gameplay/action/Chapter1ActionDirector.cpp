@@ -128,6 +128,25 @@ bool Chapter1ActionDirector::mainline_active(const Value& state) {
 
 // --- Stages ------------------------------------------------------------------------
 
+// The stage a stage id names: the raid's, a beat's (`record` its beat), one
+// of the stage file's (`record` it), else the daily fallback.
+Chapter1ActionDirector::StageRef Chapter1ActionDirector::find_stage(const std::string& stage_id) const {
+  if (stage_id == RAID_STAGE_ID) return {StageRef::RAID, nullptr};
+  const auto b = _beat_by_stage.find(stage_id);
+  if (b != _beat_by_stage.end()) return {StageRef::BEAT, &_beats.at(b->second)};
+  for (const Value& s : _stages) {
+    if (get_string(s, "id") == stage_id) return {StageRef::FILE, &s};
+  }
+  return {StageRef::FALLBACK, nullptr};
+}
+
+namespace {
+
+const Value RAID_ACTIONS = Value::array({"handle_active_raid", "rest_conserve"});
+const Value FALLBACK_ACTIONS = Value::array({"daily_water_plan", "daily_food_plan", "rest_conserve"});
+
+}  // namespace
+
 Value Chapter1ActionDirector::stage_for_id(const std::string& stage_id) const {
   auto make = [](const std::string& id, const std::string& source, Value actions) {
     return Value{{"id", id},
@@ -137,26 +156,43 @@ Value Chapter1ActionDirector::stage_for_id(const std::string& stage_id) const {
                  {"locked_rest_reason", DEFAULT_LOCKED_REST_REASON},
                  {"suppress_quest_cta", false}};
   };
-  if (stage_id == RAID_STAGE_ID) {
-    Value s = make(RAID_STAGE_ID, "raid", Value::array({"handle_active_raid", "rest_conserve"}));
-    s["lock_rest"] = true;
-    s["locked_rest_reason"] = RAID_LOCKED_REST_REASON;
-    return s;
+  const StageRef stage = find_stage(stage_id);
+  switch (stage.kind) {
+    case StageRef::RAID: {
+      Value s = make(RAID_STAGE_ID, "raid", RAID_ACTIONS);
+      s["lock_rest"] = true;
+      s["locked_rest_reason"] = RAID_LOCKED_REST_REASON;
+      return s;
+    }
+    case StageRef::BEAT:
+      return make(stage_id, "mainline", id_array(array_ref(*stage.record, "action_set")));
+    case StageRef::FILE: {
+      const Value& s = *stage.record;
+      Value out = make(stage_id, get_string(s, "source", "story"), id_array(array_ref(s, "actions")));
+      out["lock_rest"] = get_bool(s, "lock_rest", false);
+      out["locked_rest_reason"] = get_string(s, "locked_rest_reason", DEFAULT_LOCKED_REST_REASON);
+      out["suppress_quest_cta"] = get_bool(s, "suppress_quest_cta", false);
+      return out;
+    }
+    case StageRef::FALLBACK:
+      break;
   }
-  const auto b = _beat_by_stage.find(stage_id);
-  if (b != _beat_by_stage.end()) {
-    return make(stage_id, "mainline", id_array(get_array(_beats.at(b->second), "action_set")));
+  return make(FALLBACK_STAGE_ID, "fallback", FALLBACK_ACTIONS);
+}
+
+std::string Chapter1ActionDirector::first_stage_action(const std::string& stage_id) const {
+  const StageRef stage = find_stage(stage_id);
+  const Value& actions =
+      stage.kind == StageRef::RAID ? RAID_ACTIONS
+      : stage.kind == StageRef::FALLBACK
+          ? FALLBACK_ACTIONS
+          : array_ref(*stage.record, stage.kind == StageRef::BEAT ? "action_set" : "actions");
+  // As id_array would list them: the first entry with an id.
+  for (const Value& entry : actions) {
+    std::string id = text_of(entry);
+    if (!id.empty()) return id;
   }
-  for (const Value& s : _stages) {
-    if (get_string(s, "id") != stage_id) continue;
-    Value out = make(stage_id, get_string(s, "source", "story"), id_array(get_array(s, "actions")));
-    out["lock_rest"] = get_bool(s, "lock_rest", false);
-    out["locked_rest_reason"] = get_string(s, "locked_rest_reason", DEFAULT_LOCKED_REST_REASON);
-    out["suppress_quest_cta"] = get_bool(s, "suppress_quest_cta", false);
-    return out;
-  }
-  return make(FALLBACK_STAGE_ID, "fallback",
-              Value::array({"daily_water_plan", "daily_food_plan", "rest_conserve"}));
+  return {};
 }
 
 Value Chapter1ActionDirector::action_ids_for_stage(const std::string& stage_id) const {
@@ -200,13 +236,17 @@ bool Chapter1ActionDirector::stage_matches(const Value& state, const Value& stag
 // --- Action context -----------------------------------------------------------------
 
 Value Chapter1ActionDirector::base_context(const Value& state) const {
-  return Value{{"stage_id", ""},
-               {"stage_source", ""},
-               {"story_node_id", get_string(state, "current_node_id")},
-               {"longform_phase_id", get_string(dict_ref(state, "chapter1_phase"), "phase_id")},
-               {"pending_event_id", ""},
-               {"revision", _revision},
-               {"reason", ""}};
+  // Room for the members every source adds after these.
+  Value ctx = Value::object();
+  reserve_members(ctx, 12);
+  add_member(ctx, "stage_id", "");
+  add_member(ctx, "stage_source", "");
+  add_member(ctx, "story_node_id", get_string(state, "current_node_id"));
+  add_member(ctx, "longform_phase_id", get_string(dict_ref(state, "chapter1_phase"), "phase_id"));
+  add_member(ctx, "pending_event_id", "");
+  add_member(ctx, "revision", _revision);
+  add_member(ctx, "reason", "");
+  return ctx;
 }
 
 Value Chapter1ActionDirector::mainline_context(const Value& state, const Value& flow) const {
@@ -221,10 +261,10 @@ Value Chapter1ActionDirector::mainline_context(const Value& state, const Value& 
   ctx["stage_id"] = stage_id;
   ctx["stage_source"] = "mainline";
   ctx["reason"] = REASON_MAINLINE;
-  ctx["active_beat_id"] = beat_id;
-  ctx["mainline_phase"] = get_string(flow, "phase");
-  ctx["active_quest_id"] = get_string(flow, "active_quest_id");
-  ctx["pending_story_id"] = pending.empty() ? std::string() : as_string(pending.front());
+  add_member(ctx, "active_beat_id", beat_id);
+  add_member(ctx, "mainline_phase", get_string(flow, "phase"));
+  add_member(ctx, "active_quest_id", get_string(flow, "active_quest_id"));
+  add_member(ctx, "pending_story_id", pending.empty() ? std::string() : as_string(pending.front()));
   return ctx;
 }
 
@@ -382,9 +422,9 @@ Value Chapter1ActionDirector::objective_action_ids_in_context(const Value& state
                                                : _quests->objective_action_ids_for_state(state);
     if (ids.is_array() && !ids.empty()) return ids;
   }
-  const Value actions = action_ids_for_stage(get_string(ctx, "stage_id"));
-  if (actions.empty()) return Value::array();
-  return Value::array({actions.front()});
+  const std::string first = first_stage_action(get_string(ctx, "stage_id"));
+  if (first.empty()) return Value::array();
+  return Value::array({first});
 }
 
 // --- Home bar ------------------------------------------------------------------------------------
@@ -392,6 +432,10 @@ Value Chapter1ActionDirector::objective_action_ids_in_context(const Value& state
 Value Chapter1ActionDirector::build_home_actions(const Value& state, const Value& survival_overview,
                                                  const Value& pending_story_gate) const {
   return HomeActionBar(*this).build(state, survival_overview, pending_story_gate);
+}
+
+bool Chapter1ActionDirector::reads_story_gate(const Value& action_context) const {
+  return HomeActionBar::reads_story_gate(action_context);
 }
 
 Value Chapter1ActionDirector::build_home_actions_in_context(const Value& state, const Value& action_context,

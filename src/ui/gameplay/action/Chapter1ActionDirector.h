@@ -53,10 +53,14 @@ class Chapter1ActionDirector : public IChapter1ActionDirector {
                                       const Value* objective_action_ids, const Value& survival_overview,
                                       const Value& pending_story_gate,
                                       const Value* quest_section = nullptr) const override;
+  /// Only while the mainline's story waits (see HomeActionBar::reads_story_gate).
+  bool reads_story_gate(const Value& action_context) const override;
   /// The quest system's active objective of `state`: read off `quest_section`
   /// when given, else rebuilt; {} without a quest system.
   Value active_quest_objective(const Value& state, const Value* quest_section) const;
 
+  /// The first of those actions, without the copy ("" when it has none).
+  std::string first_stage_action(const std::string& stage_id) const;
   /// A copy of the actions of the stage found by id (built-ins and fallback included).
   Value action_ids_for_stage(const std::string& stage_id) const;
   /// Ids of the stage file's stages in priority order.
@@ -79,6 +83,11 @@ class Chapter1ActionDirector : public IChapter1ActionDirector {
   static bool mainline_active(const Value& state);
 
  private:
+  struct StageRef {
+    enum Kind { RAID, BEAT, FILE, FALLBACK } kind;
+    const Value* record;
+  };
+  StageRef find_stage(const std::string& stage_id) const;
   bool stage_matches(const Value& state, const Value& stage) const;
   Value mainline_context(const Value& state, const Value& flow) const;
   Value base_context(const Value& state) const;

@@ -97,13 +97,57 @@ bool on_bar(const Value& bar, const std::string& id) {
   return false;
 }
 
+// `card[key] = value` (a member in place, else appended) without making a key text to look it up.
+void put(Value& card, std::string_view key, Value value) {
+  if (Value* held = find(card, key)) {
+    *held = std::move(value);
+  } else {
+    add_member(card, key, std::move(value));
+  }
+}
+
 void lock_card(Value& card, const std::string& reason) {
-  card["state"] = "locked";
-  card["type"] = "disabled";
-  card["disabled_reason"] = reason;
-  card["cost"] = reason;
-  card["cost_text"] = reason;
+  put(card, "state", "locked");
+  put(card, "type", "disabled");
+  put(card, "disabled_reason", reason);
+  put(card, "cost", reason);
+  put(card, "cost_text", reason);
   card.erase("command");
+}
+
+// The management pressure the state puts on the bar, if any.
+const Pressure* pressure_of(const Value& state) {
+  const Value& economy = dict_ref(state, "economy");
+  const double food_days = get_float(economy, "food_days", 99.0);
+  const double water_days = get_float(economy, "water_days", 99.0);
+  const Pressure* p = nullptr;
+  if (food_days < 1.0) {
+    p = &P_FOOD;
+  } else if (food_days < 2.0) {
+    p = &P_FOOD_WARN;
+  } else if (water_days < 1.0) {
+    p = &P_WATER;
+  } else {
+    const Value& threat = dict_ref(state, "threat");
+    for (const ThreatPressure& tp : THREAT_PRESSURES) {
+      if (get_int(threat, tp.key, 0) >= THREAT_PRESSURE_AT) {
+        p = &tp.p;
+        break;
+      }
+    }
+    const Value& inventory = dict_ref(state, "inventory");
+    if (p == nullptr && get_int(inventory, "wood_bundle", 0) < 4 && get_int(inventory, "fuel", 0) < 2)
+      p = &P_GATHER;
+  }
+  return p;
+}
+
+Value pressure_card(const Pressure& p) {
+  Value card{
+      {"id", p.id},      {"icon_text", p.icon},   {"title", p.title},       {"description", p.description},
+      {"cost", "经营"},  {"cost_text", "经营"},   {"type", "danger"},       {"state", "available"},
+      {"enabled", true}, {"disabled_reason", ""}, {"target_route", p.route}};
+  return card;
 }
 
 }  // namespace
@@ -145,10 +189,13 @@ struct HomeActionBar::Ctx {
   bool monthly = false;
   const Value& survival;                 // the survival overview's actions, read in place
   const Value* quest_section = nullptr;  // the quest snapshot of this state, when the caller holds it
+  // The stamp every card carries, read off the context once per bar.
+  std::string stage_id = get_string(context, "stage_id");
+  int64_t revision = get_int(context, "revision", 1);
 
   void stamp(Value& card) const {
-    card["expected_stage_id"] = get_string(context, "stage_id");
-    card["action_revision"] = get_int(context, "revision", 1);
+    put(card, "expected_stage_id", stage_id);
+    put(card, "action_revision", revision);
   }
   const Value* survival_entry(const std::string& id) const {
     for (const Value& e : survival) {
@@ -161,6 +208,13 @@ struct HomeActionBar::Ctx {
     return !beat.empty() && kit::list_has_text(array_ref(record, "beat_scopes"), beat);
   }
 };
+
+bool HomeActionBar::reads_story_gate(const Value& action_context) {
+  const std::string_view phase = text_ref(action_context, "mainline_phase");
+  return text_ref(action_context, "stage_source") == "mainline" &&
+         !text_ref(action_context, "pending_story_id").empty() &&
+         (phase == "story_pending" || phase == "choice_active");
+}
 
 // --- Texts --------------------------------------------------------------------------
 
@@ -241,41 +295,43 @@ Value HomeActionBar::build_card(const Ctx& c, const std::string& id) const {
   }
   if (entry != nullptr) {
     for (const char* key : {"success_rate", "state", "disabled_reason"}) {
-      if (const Value* v = find(*entry, key)) card[key] = *v;
+      if (const Value* v = find(*entry, key)) put(card, key, *v);
     }
   }
-  if (!has(card, "state")) card["state"] = "available";
+  if (!has(card, "state")) add_member(card, "state", "available");
   const bool is_rest = id == REST_ID;
   if (is_rest && get_bool(c.stage, "lock_rest")) {
     lock_card(card, get_string(c.stage, "locked_rest_reason", "这桩事今日必须先处理完。"));
   }
   if (is_rest && c.monthly) {
-    card["title"] = MONTH_REST_TITLE;
-    card["description"] = MONTH_REST_DESC;
+    put(card, "title", MONTH_REST_TITLE);
+    put(card, "description", MONTH_REST_DESC);
     // A locked rest card keeps its reason as its shown cost.
-    if (!is_locked(card)) card["cost_text"] = MONTH_REST_COST;
+    if (!is_locked(card)) put(card, "cost_text", MONTH_REST_COST);
   }
   c.stamp(card);
   const bool director_only = get_bool(*record, "director_only");
   const bool has_route = !get_string(*record, "target_route").empty();
-  if (!has(card, "execute_mode")) card["execute_mode"] = has_route && director_only ? "navigate" : "direct";
-  if (!has(card, "cost") && has(card, "cost_text")) card["cost"] = card["cost_text"];
+  if (!has(card, "execute_mode"))
+    add_member(card, "execute_mode", has_route && director_only ? "navigate" : "direct");
+  if (!has(card, "cost")) {
+    if (const Value* cost_text = find(card, "cost_text")) add_member(card, "cost", Value(*cost_text));
+  }
   apply_choice_time_cost(c, card);
   if (!has(card, "command") && !director_only && !has_route) {
-    card["command"] = Value{{"type", "survival.execute_action"}, {"action_id", id}};
+    add_member(card, "command", Value{{"type", "survival.execute_action"}, {"action_id", id}});
   }
-  if (const Value* cmd = find(card, "command"); cmd != nullptr && cmd->is_object()) {
-    Value stamped = *cmd;
-    c.stamp(stamped);
-    card["command"] = std::move(stamped);
+  // The card is the record's own copy: its command is stamped where it lies.
+  if (Value* cmd = find(card, "command"); cmd != nullptr && cmd->is_object()) {
+    c.stamp(*cmd);
   } else {
     card.erase("command");
   }
   if (is_locked(card) || get_string(card, "execute_mode") == "navigate") card.erase("command");
   card.erase("director_only");
   card.erase("mainline_choice_id");
-  card["enabled"] = !is_locked(card);
-  if (!has(card, "disabled_reason")) card["disabled_reason"] = "";
+  put(card, "enabled", !is_locked(card));
+  if (!has(card, "disabled_reason")) add_member(card, "disabled_reason", "");
   return card;
 }
 
@@ -477,38 +533,6 @@ Value HomeActionBar::pending_event_bar(const Ctx& c) const {
   return bar;
 }
 
-Value HomeActionBar::management_card(const Ctx& c) const {
-  const Value& economy = dict_ref(c.state, "economy");
-  const double food_days = get_float(economy, "food_days", 99.0);
-  const double water_days = get_float(economy, "water_days", 99.0);
-  const Pressure* p = nullptr;
-  if (food_days < 1.0) {
-    p = &P_FOOD;
-  } else if (food_days < 2.0) {
-    p = &P_FOOD_WARN;
-  } else if (water_days < 1.0) {
-    p = &P_WATER;
-  } else {
-    const Value& threat = dict_ref(c.state, "threat");
-    for (const ThreatPressure& tp : THREAT_PRESSURES) {
-      if (get_int(threat, tp.key, 0) >= THREAT_PRESSURE_AT) {
-        p = &tp.p;
-        break;
-      }
-    }
-    const Value& inventory = dict_ref(c.state, "inventory");
-    if (p == nullptr && get_int(inventory, "wood_bundle", 0) < 4 && get_int(inventory, "fuel", 0) < 2)
-      p = &P_GATHER;
-  }
-  if (p == nullptr) return nullptr;
-  Value card{
-      {"id", p->id},     {"icon_text", p->icon},  {"title", p->title},       {"description", p->description},
-      {"cost", "经营"},  {"cost_text", "经营"},   {"type", "danger"},        {"state", "available"},
-      {"enabled", true}, {"disabled_reason", ""}, {"target_route", p->route}};
-  c.stamp(card);
-  return card;
-}
-
 // --- The bar ------------------------------------------------------------------------------
 
 Value HomeActionBar::build(const Value& state, const Value& survival_overview,
@@ -564,11 +588,7 @@ Value HomeActionBar::build(const Value& state, const Value& action_context, cons
     bar.push_back(std::move(rest));
   };
 
-  const std::string phase = get_string(c.context, "mainline_phase");
-  const bool story_waiting = get_string(c.context, "stage_source") == "mainline" &&
-                             !get_string(c.context, "pending_story_id").empty() &&
-                             (phase == "story_pending" || phase == "choice_active");
-  if (story_waiting) {
+  if (reads_story_gate(c.context)) {
     Value story = build_card(c, STORY_ID);
     const bool gate_closed =
         has(pending_story_gate, "available") && !get_bool(pending_story_gate, "available", true);
@@ -578,13 +598,13 @@ Value HomeActionBar::build(const Value& state, const Value& action_context, cons
         story["enabled"] = false;
       }
       push(std::move(story));
-      for (const Value& u : urgent) {
+      for (Value& u : urgent) {
         if (bar.size() >= 3) break;
-        push(u);
+        push(std::move(u));
       }
       rest_step("");
     } else if (urgency && !urgent.empty()) {
-      for (size_t i = 0; i < urgent.size() && i < 2; ++i) push(urgent[i]);
+      for (size_t i = 0; i < urgent.size() && i < 2; ++i) push(std::move(urgent[i]));
       push(std::move(story));
       rest_step(REST_AFTER_STORY);
     } else {
@@ -594,8 +614,9 @@ Value HomeActionBar::build(const Value& state, const Value& action_context, cons
     return bar;
   }
 
+  // The urgent cards go on the bar once, here or after the stage's own, so they are moved there.
   if (urgency) {
-    for (const Value& u : urgent) push(u);
+    for (Value& u : urgent) push(std::move(u));
   }
   push(quest_card(c));
   Value own_objective_ids;
@@ -626,7 +647,7 @@ Value HomeActionBar::build(const Value& state, const Value& action_context, cons
     push(std::move(card));
   }
   if (!urgency) {
-    for (const Value& u : urgent) push(u);
+    for (Value& u : urgent) push(std::move(u));
   }
   if (kit::list_has_text(array_ref(c.stage, "actions"), REST_ID) && !get_bool(c.stage, "lock_rest"))
     rest_step("");
@@ -635,14 +656,17 @@ Value HomeActionBar::build(const Value& state, const Value& action_context, cons
   // The pressure card never pushes off what the bar recommends (the objective's
   // own card, or a chore marked recommended): the warning repeats what those
   // cards already answer, and a beat whose card is gone points nowhere.
-  Value pressure = management_card(c);
-  if (!pressure.is_null() && bar.size() == MAX_CARDS) {
+  // Its card is made only where it takes a place.
+  const Pressure* pressure = bar.size() == MAX_CARDS ? pressure_of(state) : nullptr;
+  if (pressure != nullptr) {
     for (size_t i = bar.size(); i-- > 0;) {
       const Value& card = bar[i];
       const bool recommended = get_bool(card, "recommended") || get_string(card, "state") == "recommended" ||
                                kit::list_has_text(objective_ids, get_string(card, "id"));
       if (get_string(card, "id") != REST_ID && !is_locked(card) && !recommended) {
-        bar[i] = std::move(pressure);
+        Value card_of_pressure = pressure_card(*pressure);
+        c.stamp(card_of_pressure);
+        bar[i] = std::move(card_of_pressure);
         break;
       }
     }

@@ -31,6 +31,10 @@ class HomeActionBar {
               const Value& survival_overview, const Value& pending_story_gate,
               const Value* quest_section = nullptr) const;
 
+  /// Whether the bar built in `action_context` reads the pending-story gate: only while the
+  /// mainline's story waits (the bar shows its card, locked when the gate is closed).
+  static bool reads_story_gate(const Value& action_context);
+
   /// "%d时辰", "%d日" or "%d日%d时辰"; "" for 0 or less.
   static std::string shichen_text(int64_t shichen);
   /// Line breaks become blanks; longer than `limit` code points keeps limit-1 and "…".
@@ -52,7 +56,6 @@ class HomeActionBar {
   Value locked_quest_card(const Ctx& c, const Value* base, const Value& objective,
                           const std::string& reason) const;
   Value pending_event_bar(const Ctx& c) const;
-  Value management_card(const Ctx& c) const;
   void apply_choice_time_cost(const Ctx& c, Value& card) const;
 
   const Chapter1ActionDirector& _director;

@@ -53,6 +53,9 @@ class IChapter1ActionDirector {
                                               const Value* /*quest_section*/ = nullptr) const {
     return build_home_actions(state, survival_overview, pending_story_gate);
   }
+  /// Whether the bar built in `action_context` reads the pending-story gate it
+  /// is handed; where it does not, any gate gives the same cards.
+  virtual bool reads_story_gate(const Value& /*action_context*/) const { return true; }
   /// {} or {current_node_id, story_cursor, migration_log} for a loaded save.
   virtual Value migration_story_fix(const Value& /*state*/) const { return Value::object(); }
 };

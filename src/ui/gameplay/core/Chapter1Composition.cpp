@@ -156,6 +156,9 @@ HubSnapshotBuilder::Services Chapter1Composition::read_services(const GameModule
                                                           const Value* quest_snapshot) {
       return director->objective_action_ids_in_context(state, context, quest_snapshot);
     };
+    services.reads_story_gate = [director](const Value& context) {
+      return director->reads_story_gate(context);
+    };
   }
   if (m.manor) services.level_effect_comparison = &ManorLevelEffects::build_comparison;
   // The quest snapshot handed in is the quest system's section of this very

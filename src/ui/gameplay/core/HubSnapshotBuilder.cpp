@@ -1644,10 +1644,14 @@ HubSnapshotBuilder::HomeReads HubSnapshotBuilder::resolve_home_reads(const Value
     r.objective_action_ids = sv.objective_action_ids(_s.state);
     objective_ids = &r.objective_action_ids;
   }
+  // The mainline's preview of reading its story is asked only where the bar reads it.
+  const bool in_context_bar = in_context && sv.home_actions_in_context;
+  const bool gate_read = !in_context_bar || !sv.reads_story_gate || sv.reads_story_gate(r.action_context);
   const Value story_gate =
-      _s.modules.mainline ? _s.modules.mainline->preview(_s.state, Value{{"type", "mainline.consume_story"}})
-                          : Value::object();
-  if (in_context && sv.home_actions_in_context) {
+      _s.modules.mainline && gate_read
+          ? _s.modules.mainline->preview(_s.state, Value{{"type", "mainline.consume_story"}})
+          : Value::object();
+  if (in_context_bar) {
     r.actions = sv.home_actions_in_context(_s.state, r.action_context, objective_ids, survival_overview,
                                            story_gate, &quest_snapshot);
   } else {

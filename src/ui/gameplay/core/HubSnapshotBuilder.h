@@ -69,6 +69,9 @@ class HubSnapshotBuilder {
         home_actions_in_context;
     std::function<Value(const Value& state, const Value& action_context, const Value* quest_snapshot)>
         objective_action_ids_in_context;
+    /// Whether the bar built in `action_context` reads the pending-story gate
+    /// (unset: it does); the gate is asked of the mainline only then.
+    std::function<bool(const Value& action_context)> reads_story_gate;
     std::function<Value(const Value& state, const Value& quest_snapshot, const Value& action_context,
                         const Value& mainline_overview, const Value& home_actions)>
         active_objective;

@@ -345,6 +345,21 @@ bool Chapter1MainlineFlowSystem::flow_in_form(const Value& stored) const {
   return beat == nullptr || !has(*beat, "quest_id") || get_string(*beat, "quest_id") == quest;
 }
 
+const Value& Chapter1MainlineFlowSystem::story_flow(const Value& state, Value& formed) const {
+  // normalize_flow keeps a stored phase of the four and a stored list of
+  // pending stories; a flow without its beat is migrated instead.
+  const Value& stored = value_ref(state, "mainline_flow");
+  if (stored.is_object() && !get_string(stored, "active_beat_id").empty()) {
+    const std::string_view phase = text_ref(stored, "phase");
+    const Value* pending = find(stored, "pending_story_ids");
+    const bool phase_kept =
+        phase == PHASE_STORY || phase == PHASE_TASK || phase == PHASE_CHOICE || phase == PHASE_COMPLETE;
+    if (phase_kept && pending != nullptr && pending->is_array()) return stored;
+  }
+  formed = ensure_flow(state);
+  return formed;
+}
+
 Value Chapter1MainlineFlowSystem::ensure_state_defaults(const Value& section, const Value& state) const {
   if (section.is_object() && !get_string(section, "active_beat_id").empty()) return normalize_flow(section);
   return migrate_flow(state);
@@ -811,7 +826,8 @@ Value Chapter1MainlineFlowSystem::consume_after_script(const Value& state, const
 }
 
 Verdict Chapter1MainlineFlowSystem::check_consume(const Value& state, const Value& /*command*/) const {
-  return consume_refusal(state, ensure_flow(state));
+  Value formed;
+  return consume_refusal(state, story_flow(state, formed));
 }
 
 Value Chapter1MainlineFlowSystem::build_consume(const Value& state, const Value& /*command*/,
@@ -821,7 +837,8 @@ Value Chapter1MainlineFlowSystem::build_consume(const Value& state, const Value&
 
 Value Chapter1MainlineFlowSystem::preview_consume(const Value& state, const Value& /*command*/,
                                                   const Verdict& /*verdict*/) const {
-  return Value{{"mainline", pending_story_preview(state, ensure_flow(state))}};
+  Value formed;
+  return Value{{"mainline", pending_story_preview(state, story_flow(state, formed))}};
 }
 
 // ============================================================================

@@ -58,6 +58,10 @@ class Chapter1MainlineFlowSystem : public TableModule<Chapter1MainlineFlowSystem
   const Value& flow_in_place(const Value& state, Value& scratch) const;
   /// True when ensure_flow would give back the stored flow as it is.
   bool flow_in_form(const Value& stored) const;
+  /// The flow as reading the waiting story sees it (its phase and its pending
+  /// stories): the stored one in place where bringing it to form leaves those
+  /// as they are, else ensure_flow(state) held in `formed`.
+  const Value& story_flow(const Value& state, Value& formed) const;
 
   // --- Rules (public for tests) -------------------------------------------------------
   static Value base_flow();

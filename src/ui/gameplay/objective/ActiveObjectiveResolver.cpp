@@ -58,25 +58,37 @@ std::string default_call_text(const std::string& source, const std::string& scop
   return scope == "village" ? "前往处理" : "处理急务";
 }
 
+// The members every payload has before the shared ones (the shared ones follow).
+constexpr size_t SHARED_MEMBERS = 13;
+
 // Shared fields of every payload, from the call, the mainline read model and the context.
+// The payload holds none of them yet: each is appended without a search.
 void add_shared(Value& p, const Value& cta, const Value& mainline, const Value& ctx) {
-  p["revision"] = ActiveObjectiveResolver::PAYLOAD_REVISION;
-  p["cta_text"] = get_string(cta, "title");
-  p["target_route"] = get_string(cta, "target_route");
-  p["target_action_id"] = get_string(cta, "action_id");
-  p["focus_id"] = get_string(cta, "focus_id");
-  p["params"] = get_dict(cta, "params");
-  p["beat_id"] = get_string(mainline, "active_beat_id");
-  p["mainline_phase"] = get_string(mainline, "phase");
-  p["pending_story_id"] = get_string(mainline, "pending_story_id");
-  p["stage_id"] = get_string(ctx, "stage_id");
-  p["stage_source"] = get_string(ctx, "stage_source");
-  p["longform_phase_id"] = get_string(ctx, "longform_phase_id");
-  p["pending_event_id"] = get_string(ctx, "pending_event_id");
+  add_member(p, "revision", ActiveObjectiveResolver::PAYLOAD_REVISION);
+  add_member(p, "cta_text", get_string(cta, "title"));
+  add_member(p, "target_route", get_string(cta, "target_route"));
+  add_member(p, "target_action_id", get_string(cta, "action_id"));
+  add_member(p, "focus_id", get_string(cta, "focus_id"));
+  add_member(p, "params", get_dict(cta, "params"));
+  add_member(p, "beat_id", get_string(mainline, "active_beat_id"));
+  add_member(p, "mainline_phase", get_string(mainline, "phase"));
+  add_member(p, "pending_story_id", get_string(mainline, "pending_story_id"));
+  add_member(p, "stage_id", get_string(ctx, "stage_id"));
+  add_member(p, "stage_source", get_string(ctx, "stage_source"));
+  add_member(p, "longform_phase_id", get_string(ctx, "longform_phase_id"));
+  add_member(p, "pending_event_id", get_string(ctx, "pending_event_id"));
+}
+
+// A payload of the objective's own members, in order, moved in, with room for the shared ones.
+Value payload_of(std::initializer_list<std::pair<const char*, Value*>> members) {
+  Value p = Value::object();
+  reserve_members(p, members.size() + SHARED_MEMBERS);
+  for (const auto& [key, value] : members) add_member(p, key, std::move(*value));
+  return p;
 }
 
 // Matches the call to the bar's card for the same action, so both show the same thing.
-Value resolve_against_bar(const Value& cta, const Value& mainline, const Value& bar) {
+Value resolve_against_bar(Value cta, const Value& mainline, const Value& bar) {
   if (get_string(cta, "action_id") == "read_mainline_choice" || !bar.is_array() || bar.empty()) return cta;
   std::vector<std::string> candidates;
   auto add = [&candidates](const std::string& id) {
@@ -104,7 +116,7 @@ Value resolve_against_bar(const Value& cta, const Value& mainline, const Value& 
     if (card != nullptr) break;
   }
   if (card == nullptr) return cta;
-  Value out = cta;
+  Value out = std::move(cta);
   out["action_id"] = get_string(*card, "id");
   for (const char* key : {"title", "description", "execute_mode", "target_route", "focus_id", "params",
                           "state", "disabled_reason", "available", "recommended", "cost", "icon_text"}) {
@@ -177,11 +189,11 @@ Value quest_payload(const Value& objective, const Value& ctx, const Value& mainl
   const std::string call_text = default_call_text(source, scope);
   Value cta = get_dict(objective, "cta");
   if (cta.empty()) cta = quest_default_call(objective, call_text);
-  if (bar_resolution) cta = resolve_against_bar(cta, mainline, bar);
+  if (bar_resolution) cta = resolve_against_bar(std::move(cta), mainline, bar);
   if (get_string(cta, "title").empty())
     cta["title"] = ActiveObjectiveResolver::route_text(get_string(cta, "target_route"), call_text);
 
-  const Value progress = get_dict(objective, "objective");
+  Value progress = get_dict(objective, "objective");
   std::string blocked = get_string(ctx, "reason");
   if (blocked.empty()) {
     const bool unfinished = get_int(progress, "done", 0) < get_int(progress, "total", 1);
@@ -189,28 +201,41 @@ Value quest_payload(const Value& objective, const Value& ctx, const Value& mainl
         !cta.empty() && (non_empty(dict_ref(cta, "command")) || !get_string(cta, "target_route").empty());
     if (unfinished && !actionable) blocked = CONDITIONS_MISSING;
   }
-  Value p{{"source", source},
-          {"source_label", ActiveObjectiveResolver::source_label(source)},
-          {"quest_id", get_string(objective, "id")},
-          {"quest_type", get_string(objective, "quest_type", get_string(objective, "type", "main"))},
-          {"scope", scope},
-          {"title", get_string(objective, "title")},
-          {"description", get_string(objective, "description")},
-          {"objective", progress},
-          {"checklist", ActiveObjectiveResolver::checklist(progress)},
-          {"progress_text", get_string(objective, "progress_text")},
-          {"cta", cta},
-          {"type_label", type_label(source, scope)},
-          {"blocked_reason", blocked},
-          {"status", blocked.empty() ? "available" : "blocked"},
-          {"current_objective_id", get_string(objective, "current_objective_id")}};
-  add_shared(p, cta, mainline, ctx);
+  Value checklist = ActiveObjectiveResolver::checklist(progress);
+  Value texts[] = {source,
+                   ActiveObjectiveResolver::source_label(source),
+                   get_string(objective, "id"),
+                   get_string(objective, "quest_type", get_string(objective, "type", "main")),
+                   scope,
+                   get_string(objective, "title"),
+                   get_string(objective, "description"),
+                   get_string(objective, "progress_text"),
+                   type_label(source, scope),
+                   blocked,
+                   blocked.empty() ? "available" : "blocked",
+                   get_string(objective, "current_objective_id")};
+  Value p = payload_of({{"source", &texts[0]},
+                        {"source_label", &texts[1]},
+                        {"quest_id", &texts[2]},
+                        {"quest_type", &texts[3]},
+                        {"scope", &texts[4]},
+                        {"title", &texts[5]},
+                        {"description", &texts[6]},
+                        {"objective", &progress},
+                        {"checklist", &checklist},
+                        {"progress_text", &texts[7]},
+                        {"cta", &cta},
+                        {"type_label", &texts[8]},
+                        {"blocked_reason", &texts[9]},
+                        {"status", &texts[10]},
+                        {"current_objective_id", &texts[11]}});
+  add_shared(p, dict_ref(p, "cta"), mainline, ctx);
   return p;
 }
 
 Value mainline_payload(const Value* quest, const Value& ctx, const Value& mainline, const Value& bar) {
   Value cta = quest != nullptr ? get_dict(*quest, "cta") : Value::object();
-  const Value progress = quest != nullptr ? get_dict(*quest, "objective") : Value::object();
+  Value progress = quest != nullptr ? get_dict(*quest, "objective") : Value::object();
   const Value& beat = dict_ref(mainline, "current_beat");
   const bool choice_form =
       get_string(mainline, "phase") == "choice_active" && !get_string(beat, "choice_script_id").empty();
@@ -225,7 +250,7 @@ Value mainline_payload(const Value* quest, const Value& ctx, const Value& mainli
   } else if (cta.empty()) {
     cta = mainline_default_call(mainline, false);
   }
-  cta = resolve_against_bar(cta, mainline, bar);
+  cta = resolve_against_bar(std::move(cta), mainline, bar);
   if (get_string(cta, "title").empty()) {
     cta["title"] =
         ActiveObjectiveResolver::route_text(get_string(cta, "target_route"), MAINLINE_FALLBACK_CTA);
@@ -237,24 +262,36 @@ Value mainline_payload(const Value* quest, const Value& ctx, const Value& mainli
   if (title.empty()) title = MAINLINE_TITLE_FALLBACK;
   const std::string reason = get_string(ctx, "reason");
   const bool blocked = !reason.empty() && !get_string(ctx, "pending_event_id").empty();
-  Value p{
-      {"source", "mainline"},
-      {"source_label", "主线"},
-      {"quest_id",
-       has(mainline, "active_quest_id") ? get_string(mainline, "active_quest_id") : get_string(q, "id")},
-      {"quest_type", "main"},
-      {"scope", quest != nullptr ? get_string(q, "scope", "home") : std::string("home")},
-      {"title", title},
-      {"description", quest != nullptr ? get_string(q, "description") : std::string(MAINLINE_DESC_FALLBACK)},
-      {"objective", progress},
-      {"checklist", ActiveObjectiveResolver::checklist(progress)},
-      {"progress_text", get_string(q, "progress_text")},
-      {"cta", cta},
-      {"type_label", MAINLINE_TITLE_FALLBACK},
-      {"blocked_reason", reason},
-      {"status", blocked ? "blocked" : "available"},
-      {"current_objective_id", get_string(q, "current_objective_id")}};
-  add_shared(p, cta, mainline, ctx);
+  Value checklist = ActiveObjectiveResolver::checklist(progress);
+  Value texts[] = {
+      "mainline",
+      "主线",
+      has(mainline, "active_quest_id") ? get_string(mainline, "active_quest_id") : get_string(q, "id"),
+      "main",
+      quest != nullptr ? get_string(q, "scope", "home") : std::string("home"),
+      title,
+      quest != nullptr ? get_string(q, "description") : std::string(MAINLINE_DESC_FALLBACK),
+      get_string(q, "progress_text"),
+      MAINLINE_TITLE_FALLBACK,
+      reason,
+      blocked ? "blocked" : "available",
+      get_string(q, "current_objective_id")};
+  Value p = payload_of({{"source", &texts[0]},
+                        {"source_label", &texts[1]},
+                        {"quest_id", &texts[2]},
+                        {"quest_type", &texts[3]},
+                        {"scope", &texts[4]},
+                        {"title", &texts[5]},
+                        {"description", &texts[6]},
+                        {"objective", &progress},
+                        {"checklist", &checklist},
+                        {"progress_text", &texts[7]},
+                        {"cta", &cta},
+                        {"type_label", &texts[8]},
+                        {"blocked_reason", &texts[9]},
+                        {"status", &texts[10]},
+                        {"current_objective_id", &texts[11]}});
+  add_shared(p, dict_ref(p, "cta"), mainline, ctx);
   return p;
 }
 
@@ -355,21 +392,22 @@ Value ActiveObjectiveResolver::checklist(const Value& objective) {
 Value ActiveObjectiveResolver::resolve(const Value& state, const Chapter1QuestSystem* quest_system,
                                        const Value& quest_state, const Value& action_context,
                                        const Value& mainline, const Value& resolved_actions) const {
-  Value quest;
+  // The quest snapshot's entry is read where it lies; only a rebuilt one is held here.
+  Value rebuilt;
+  const Value* q = nullptr;
   if (quest_system != nullptr) {
-    Value o = quest_system->active_objective_for_state(state);
-    if (non_empty(o) && !is_side(o)) quest = std::move(o);
+    rebuilt = quest_system->active_objective_for_state(state);
+    if (non_empty(rebuilt) && !is_side(rebuilt)) q = &rebuilt;
   }
-  if (quest.is_null()) {
+  if (q == nullptr) {
     for (const char* key : {"active_main", "active_home", "active_village"}) {
       const Value& o = dict_ref(quest_state, key);
       if (non_empty(o) && !is_side(o)) {
-        quest = o;
+        q = &o;
         break;
       }
     }
   }
-  const Value* q = quest.is_null() ? nullptr : &quest;
   const std::string source = get_string(action_context, "stage_source");
 
   if (!get_string(mainline, "active_beat_id").empty() && get_string(mainline, "phase") != "complete") {

@@ -146,6 +146,11 @@ TEST_F(DirectorTest, StageLookupOrder) {
   EXPECT_EQ(director.action_ids_for_stage("pending_liu_rent"),
             J(R"(["daily_water_plan","daily_food_plan","rest_conserve"])"));
   EXPECT_EQ(director.all_stage_ids(), J(R"(["beat_stage","longform_day3","flagged","water_story","low"])"));
+  // The objective's fallback, the stage's first action, is found the same way.
+  for (const char* id : {"beat_stage", "round9_active_raid", "water_story", "low", "pending_liu_rent"}) {
+    SCOPED_TRACE(id);
+    EXPECT_EQ(director.first_stage_action(id), as_string(director.action_ids_for_stage(id).front()));
+  }
 }
 
 TEST_F(DirectorTest, StaleCommandRefusedAndFreshPasses) {

@@ -2000,6 +2000,50 @@ TEST(HubSnapshotBuilderTest, HomeReadsOffTheQuestOverviewEqualRebuiltOnes) {
   EXPECT_GT(with_objective, 0);  // the table reaches states with a quest shown
 }
 
+// The home bar asks the mainline whether its story may be read only where the
+// bar reads the answer: through the played first hour (stories waiting and
+// not) and with a story waiting behind a closed gate, the home record's bar is
+// the director's bar built with the mainline's own preview.
+TEST(HubSnapshotBuilderTest, TheHomeBarAsksTheStoryGateOnlyWhereItReadsIt) {
+  files::set_res_root(TOLVASH_TEST_RES_DIR);
+  auto hub = GameDataCenter::new_chapter1(play_options());
+  const IChapter1ActionDirector* director = hub->modules().action_director.get();
+  ASSERT_NE(director, nullptr);
+  ASSERT_NE(hub->modules().mainline, nullptr);
+  const Value read_story{{"type", "mainline.consume_story"}};
+  int waiting = 0, closed = 0, skipped = 0;
+  auto check = [&](const std::string& label) {
+    SCOPED_TRACE(label);
+    const auto home = hub->snapshot_home();
+    const Value& state = hub->state();
+    const Value gate = hub->modules().mainline->preview(state, read_story);
+    const Value bar = director->build_home_actions(state, (*home)["survival_overview"], gate);
+    EXPECT_EQ(compact_json((*home)["actions"]), compact_json(bar));
+    const bool reads = director->reads_story_gate((*home)["action_context"]);
+    waiting += reads ? 1 : 0;
+    closed += reads && !get_bool(gate, "available", true) ? 1 : 0;
+    skipped += reads ? 0 : 1;
+  };
+  play::CarefulPlayer player(*hub);
+  check("a new game");
+  while (player.commands_sent() < 150 && player.step())
+    check("command " + std::to_string(player.commands_sent()));
+  // The month's story waits for its flag: the bar shows its card locked with the gate's words.
+  Value behind = hub->state();
+  behind["story_flags"].erase("chapter1_first_hour_complete");
+  behind["mainline_flow"] = Value{{"active_beat_id", "beat_first_meal"},
+                                  {"phase", "story_pending"},
+                                  {"pending_story_ids", Value::array({"month2_grain"})}};
+  hub->replace_state(behind);
+  check("a story behind a closed gate");
+  const Value& story = (*hub->snapshot_home())["actions"][0];
+  EXPECT_EQ(get_string(story, "id"), "read_mainline_story");
+  EXPECT_EQ(get_string(story, "state"), "locked");
+  EXPECT_GT(waiting, 1);
+  EXPECT_GT(closed, 0);
+  EXPECT_GT(skipped, 0);
+}
+
 // Each key a read model adds declares the sections it reads: taking any
 // other section out of the state must leave that key as it was.
 TEST(HubSnapshotBuilderTest, DeclaredInputsCoverWhatEachKeyReads) {

@@ -573,6 +573,54 @@ TEST(Chapter1MainlineFlowSystemTest, MigrationOfSavesWithoutAFlow) {
   EXPECT_EQ(model["pending_story_id"], "");
 }
 
+// The preview of reading the waiting story reads a stored flow in place where
+// it is in form for that read; whatever is stored, it answers as it does over
+// the flow brought to form.
+TEST(Chapter1MainlineFlowSystemTest, TheStoryPreviewAnswersAsOverTheFlowInForm) {
+  const char* beats = R"({"beats":[
+    {"id":"beat_wake","intro_story_ids":["wake"],"next_beat_id":"beat_shed"},
+    {"id":"beat_shed","quest_id":"build_worker_shed","next_beat_id":"beat_sale"},
+    {"id":"beat_sale","quest_id":"sell_first_harvest","next_beat_id":"beat_order"},
+    {"id":"beat_order","intro_story_ids":["n_end"],"quest_id":"complete_first_order"}]})";
+  const Chapter1MainlineFlowSystem mainline(J(beats), J(NODES), J(QUESTS));
+  const Value read = J(R"({"type":"mainline.consume_story"})");
+  struct Row {
+    const char* name;
+    const char* state;
+    bool available;
+  } rows[] = {
+      {"a story waiting", R"({"mainline_flow":{"active_beat_id":"beat_wake","phase":"story_pending",
+          "pending_story_ids":["wake"]}})",
+       true},
+      {"a choice waiting", R"({"mainline_flow":{"active_beat_id":"beat_wake","phase":"choice_active",
+          "pending_story_ids":["wake"],"extra":1}})",
+       true},
+      {"behind its gate", R"({"mainline_flow":{"active_beat_id":"beat_wake","phase":"story_pending",
+          "pending_story_ids":["n_gated"]}})",
+       false},
+      {"a task", R"({"mainline_flow":{"active_beat_id":"beat_shed","phase":"task_active"}})", false},
+      {"an odd phase", R"({"mainline_flow":{"active_beat_id":"beat_wake","phase":"dreaming",
+          "pending_story_ids":["wake"]}})",
+       false},
+      {"stories not a list", R"({"mainline_flow":{"active_beat_id":"beat_wake","phase":"story_pending",
+          "pending_story_ids":"wake"}})",
+       false},
+      {"no flow, an old save", R"({"story_flags":{"first_trade_sale":true}})", true},
+      {"a flow without its beat", R"({"mainline_flow":{"phase":"story_pending","pending_story_ids":["wake"]},
+          "story_flags":{"first_trade_sale":true}})",
+       true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const Value state = J(row.state);
+    Value in_form = state;
+    in_form["mainline_flow"] = mainline.ensure_flow(state);
+    const Value preview = mainline.preview(state, read);
+    EXPECT_EQ(compact_json(preview), compact_json(mainline.preview(in_form, read)));
+    EXPECT_EQ(get_bool(preview, "available"), row.available);
+  }
+}
+
 TEST(Chapter1MainlineFlowSystemTest, CommandBeatWithEvidenceAlreadyPresentCompletesOnItsIntro) {
   Hub hub(R"({"beats":[{"id":"beat_prepare_first_defense","title":"备防","intro_story_ids":["wake"],
                          "required_evidence_ids":["defense_prepared"],"requires_command":true,"next_beat_id":"b2",
