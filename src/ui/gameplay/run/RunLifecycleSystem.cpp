@@ -1044,11 +1044,14 @@ Value RunLifecycleSystem::_build_snapshot(const Value& state, Value* held, bool 
   };
   Value checkpoints = Value::array();
   for (const auto& [id, record] : run["checkpoints"].items()) {
-    checkpoints.push_back(Value{
-        {"id", id},
-        {"label", PlayerFacingNames::display_name(id, member_text(record, "label"), UNNAMED_CHECKPOINT)},
-        {"day", get_int(record, "day", 1)},
-        {"reason", member_text_or(record, "reason", REWIND_LABEL)}});
+    // Key by key with room for all: a braced list copies its texts twice.
+    Value entry = Value::object();
+    reserve_members(entry, 4);
+    entry["id"] = id;
+    entry["label"] = PlayerFacingNames::display_name(id, member_text(record, "label"), UNNAMED_CHECKPOINT);
+    entry["day"] = get_int(record, "day", 1);
+    entry["reason"] = member_text_or(record, "reason", REWIND_LABEL);
+    checkpoints.push_back(std::move(entry));
   }
   std::stable_sort(checkpoints.begin(), checkpoints.end(),
                    [](const Value& a, const Value& b) { return get_int(a, "day") < get_int(b, "day"); });
