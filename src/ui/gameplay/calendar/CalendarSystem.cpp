@@ -605,8 +605,13 @@ Value CalendarSystem::_risk_forecast(const Value& state) {
   Value risks = Value::array();
   const Value& threat = dict_ref(state, "threat");
   for (const Risk& r : RISKS) {
-    risks.push_back(
-        Value{{"title", r.title}, {"body", r.body}, {"level", level_of(get_int(threat, r.field, 0))}});
+    // Key by key with room for all: a braced list copies its texts twice.
+    Value risk = Value::object();
+    reserve_members(risk, 3);
+    risk["title"] = r.title;
+    risk["body"] = r.body;
+    risk["level"] = level_of(get_int(threat, r.field, 0));
+    risks.push_back(std::move(risk));
   }
   return risks;
 }

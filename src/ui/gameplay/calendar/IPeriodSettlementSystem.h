@@ -44,7 +44,7 @@ class IPeriodSettlementSystem : public GameModule {
   /// What `month_draft` reads (all the forecast reads but the purse and the
   /// threat; the market's other fields are compared by value besides).
   virtual const SectionReads& month_draft_reads() const { return any_reads(); }
-  virtual MonthForecast month_forecast_from(const Value& state, Value /*draft*/) const {
+  virtual MonthForecast month_forecast_from(const Value& state, const Value& /*draft*/) const {
     return month_forecast(state);
   }
   /// build_snapshot of `state` from month_forecast of the same state (moved

@@ -100,6 +100,30 @@ Value take_array(Value& dict, std::string_view key) {
   return v != nullptr && v->is_array() ? std::move(*v) : Value::array();
 }
 
+/// The same of a draft read in place (kept for later reads): copied.
+Value take_dict(const Value& dict, std::string_view key) { return get_dict(dict, key); }
+Value take_array(const Value& dict, std::string_view key) { return get_array(dict, key); }
+
+/// A member of the draft the finish reads: a kept draft's in place.
+template <typename Draft>
+decltype(auto) draft_part(Draft& draft, const char* key) {
+  if constexpr (std::is_const_v<Draft>) {
+    return value_ref(draft, key);
+  } else {
+    return (draft[key]);
+  }
+}
+
+/// A member of the draft the finish changes: a kept draft's copied.
+template <typename Draft>
+decltype(auto) draft_own(Draft& draft, const char* key) {
+  if constexpr (std::is_const_v<Draft>) {
+    return Value(value_ref(draft, key));
+  } else {
+    return (draft[key]);
+  }
+}
+
 Value empty_farm_plan() {
   return Value{{"grain_gain", 0},
                {"inventory_change", Value::object()},
@@ -536,14 +560,23 @@ Value MonthlyDomainPlans::_month_draft(const Value& state, const Value& policies
 }
 
 Value MonthlyDomainPlans::_finish_month(const Value& state, Value draft) const {
-  Value& timeline = draft["timeline"];
-  Value& farm = draft["farm"];
-  Value& pawn = draft["pawn"];
-  Value& orders = draft["orders"];
-  Value& change = draft["change"];
-  Value& resources = draft["resources"];
+  return _finish(state, draft);
+}
+
+Value MonthlyDomainPlans::_finish_month_in_place(const Value& state, const Value& draft) const {
+  return _finish(state, draft);
+}
+
+template <typename Draft>
+Value MonthlyDomainPlans::_finish(const Value& state, Draft& draft) const {
+  auto& timeline = draft_part(draft, "timeline");
+  auto& farm = draft_part(draft, "farm");
+  auto& pawn = draft_part(draft, "pawn");
+  auto& orders = draft_part(draft, "orders");
+  auto&& change = draft_own(draft, "change");
+  auto&& resources = draft_own(draft, "resources");
   std::vector<std::string> lines;
-  append_lines(lines, draft["lines"]);
+  append_lines(lines, draft_part(draft, "lines"));
   const int64_t grain = get_int(draft, "grain");
   const int64_t policy_silver = get_int(draft, "policy_silver");
   const int64_t prestige = get_int(draft, "prestige");
@@ -656,7 +689,7 @@ Value MonthlyDomainPlans::_finish_month(const Value& state, Value draft) const {
   result["unpaid_cost"] = uncovered;
   result["grain_gain"] = grain;
   result["soap_gain"] = soap_gain;
-  result["venture_gains"] = std::move(draft["venture_gains"]);
+  result["venture_gains"] = std::move(draft_own(draft, "venture_gains"));
   result["prestige_gain"] = prestige;
   result["staff_unpaid_this_period"] = unpaid;
   result["staff_departed"] = std::move(staff_departed);

@@ -52,6 +52,9 @@ class MonthlyDomainPlans {
   /// nothing else it reads moved finishes as a fresh one would.
   Value _month_draft(const Value& state, const Value& policies, bool domain_changes) const;
   Value _finish_month(const Value& state, Value draft) const;
+  /// The same finish of a draft that stays kept: read in place, only what
+  /// the month holds copied out of it.
+  Value _finish_month_in_place(const Value& state, const Value& draft) const;
 
   // --- Domain plans ------------------------------------------------------------
   /// The farm module's plan from today to today + 30, or an empty plan.
@@ -87,6 +90,10 @@ class MonthlyDomainPlans {
   static void _merge_numeric_change(Value& target, const Value& source);
 
  private:
+  /// Both finishes: a draft of their own is moved from, a kept one copied from.
+  template <typename Draft>
+  Value _finish(const Value& state, Draft& draft) const;
+
   Value _adapters;
   FarmPlanFn _farm_plan;
   PawnPlanFn _pawn_plan;

@@ -298,14 +298,15 @@ Value PeriodSettlementSystem::month_draft(const Value& state) const {
   return out;
 }
 
+// The draft stays kept for the next build: read in place, not copied whole.
 IPeriodSettlementSystem::MonthForecast PeriodSettlementSystem::month_forecast_from(const Value& state,
-                                                                                   Value draft) const {
-  Value* month = find(draft, "draft");
+                                                                                   const Value& draft) const {
+  const Value* month = find(draft, "draft");
   if (month == nullptr || !month->is_object()) return month_forecast(state);
   MonthForecast f;
   f.source = this;
-  f.policies = std::move(draft["policies"]);
-  f.month = _plans._finish_month(state, std::move(*month));
+  f.policies = value_ref(draft, "policies");
+  f.month = _plans._finish_month_in_place(state, *month);
   return f;
 }
 

@@ -1612,17 +1612,34 @@ HubSnapshotBuilder::HomeReads HubSnapshotBuilder::home_reads_part(Reuse& r, cons
 // The hub's crisis card puts a pending run crisis first.
 // Built again, when what it reads moved, out of the kept one: the run's
 // ledger and collections stay where they still read the same (kept whatever
-// moved, so a write does not free them).
+// moved, so a write does not free them), and are not compared at all while
+// the run's record was not written since they were made (its revision then
+// is what the part watches).
 // A kept one a caller still holds would be copied first: built afresh then.
 Value HubSnapshotBuilder::run_overview_part(Reuse& r, const Reads& inputs) const {
   const IRunLifecycleSystem* run = _s.modules.run_lifecycle.get();
   auto build = [&] { return overview_of(run, _s.state); };
   if (!r.moves_parts()) return r.part("run_overview", inputs, build);
+  const Revisions& revisions = _s.cache->revisions;
+  static const int run_state = name_id("run_state");
   return r.part_by_value(
-      "run_overview", _s.reads.none, inputs.ids, holds_always, [&](Value&) { return build(); },
-      [&](Value& kept, Value&) {
-        if (run != nullptr) run->refresh_snapshot(kept, _s.state);
+      "run_overview", _s.reads.none, inputs.ids, holds_always,
+      [&](Value& seen) {
+        seen = Value(revisions.now());
+        return build();
+      },
+      [&](Value& kept, Value& seen) {
+        const bool same_run =
+            seen.is_number_unsigned() && !revisions.changed_since(run_state, seen.get<uint64_t>());
+        if (run != nullptr) {
+          if (same_run) {
+            run->refresh_snapshot_same_run(kept, _s.state);
+          } else {
+            run->refresh_snapshot(kept, _s.state);
+          }
+        }
         if (!kept.is_object()) kept = Value::object();
+        seen = Value(revisions.now());
       });
 }
 

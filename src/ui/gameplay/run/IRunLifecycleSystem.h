@@ -70,6 +70,12 @@ class IRunLifecycleSystem : public GameModule, public SectionChangeApplier {
   /// `kept` (an earlier `build_snapshot`, of any state) becomes this state's:
   /// the same record `build_snapshot` gives, made from what of `kept` still holds.
   virtual void refresh_snapshot(Value& kept, const Value& state) const { kept = build_snapshot(state); }
+  /// The same where the caller knows the run's record was not written since
+  /// `kept` was made or last refreshed from it: its copies of the record's
+  /// lists are taken as they stand, not compared again.
+  virtual void refresh_snapshot_same_run(Value& kept, const Value& state) const {
+    refresh_snapshot(kept, state);
+  }
 };
 
 }  // namespace tv

@@ -1005,6 +1005,14 @@ constexpr const char* COPIED_RUN_FIELDS[] = {"ending_history", "ending_collectio
 }  // namespace
 
 void RunLifecycleSystem::refresh_snapshot(Value& kept, const Value& state) const {
+  _refresh_snapshot(kept, state, false);
+}
+
+void RunLifecycleSystem::refresh_snapshot_same_run(Value& kept, const Value& state) const {
+  _refresh_snapshot(kept, state, true);
+}
+
+void RunLifecycleSystem::_refresh_snapshot(Value& kept, const Value& state, bool same_run) const {
   if (!kept.is_object()) {
     kept = build_snapshot(state);
     return;
@@ -1012,7 +1020,7 @@ void RunLifecycleSystem::refresh_snapshot(Value& kept, const Value& state) const
   Value held = Value::object();
   for (const char* key : COPIED_RUN_FIELDS)
     if (Value* field = find(kept, key)) add_member(held, key, std::move(*field));
-  kept = _build_snapshot(state, &held);
+  kept = _build_snapshot(state, &held, same_run);
 }
 
 const SectionReads& RunLifecycleSystem::overview_reads() const {
@@ -1026,18 +1034,24 @@ const SectionReads& RunLifecycleSystem::overview_reads() const {
 
 Value RunLifecycleSystem::build_snapshot(const Value& state) const { return _build_snapshot(state, nullptr); }
 
-Value RunLifecycleSystem::_build_snapshot(const Value& state, Value* held) const {
+Value RunLifecycleSystem::_build_snapshot(const Value& state, Value* held, bool same_run) const {
   const RunView run(state);
   auto copied = [&](const char* key) {
-    return kept_or_copied(run[key], held != nullptr ? find(*held, key) : nullptr);
+    Value* kept = held != nullptr ? find(*held, key) : nullptr;
+    // The ledger is long and compared entry by entry: an unwritten record spares it.
+    if (same_run && kept != nullptr) return std::move(*kept);
+    return kept_or_copied(run[key], kept);
   };
   Value checkpoints = Value::array();
   for (const auto& [id, record] : run["checkpoints"].items()) {
-    checkpoints.push_back(Value{
-        {"id", id},
-        {"label", PlayerFacingNames::display_name(id, member_text(record, "label"), UNNAMED_CHECKPOINT)},
-        {"day", get_int(record, "day", 1)},
-        {"reason", member_text_or(record, "reason", REWIND_LABEL)}});
+    // Key by key with room for all: a braced list copies its texts twice.
+    Value entry = Value::object();
+    reserve_members(entry, 4);
+    entry["id"] = id;
+    entry["label"] = PlayerFacingNames::display_name(id, member_text(record, "label"), UNNAMED_CHECKPOINT);
+    entry["day"] = get_int(record, "day", 1);
+    entry["reason"] = member_text_or(record, "reason", REWIND_LABEL);
+    checkpoints.push_back(std::move(entry));
   }
   std::stable_sort(checkpoints.begin(), checkpoints.end(),
                    [](const Value& a, const Value& b) { return get_int(a, "day") < get_int(b, "day"); });

@@ -58,6 +58,7 @@ class RunLifecycleSystem : public TableModule<RunLifecycleSystem, IRunLifecycleS
   /// The run's lists and collections are taken from `kept` where they still
   /// read the same (the ledger where its entries begin the run's).
   void refresh_snapshot(Value& kept, const Value& state) const override;
+  void refresh_snapshot_same_run(Value& kept, const Value& state) const override;
   /// "run_change".
   void apply_section_change(Value& state, const Value& change) const override;
 
@@ -103,7 +104,10 @@ class RunLifecycleSystem : public TableModule<RunLifecycleSystem, IRunLifecycleS
 
  private:
   /// The overview, its copies of the run's fields taken from `held` where they hold (null: copied).
-  Value _build_snapshot(const Value& state, Value* held) const;
+  /// `held`: an earlier overview's copies of the run's lists, taken as they
+  /// stand when `same_run`, else where they still read the same.
+  Value _build_snapshot(const Value& state, Value* held, bool same_run = false) const;
+  void _refresh_snapshot(Value& kept, const Value& state, bool same_run) const;
   // The ending record with this id, read in place ({} when none).
   const Value& _ending_ref(const std::string& id) const;
   Value _choice_for(const std::string& crisis_id, const std::string& choice_id) const;

@@ -2383,7 +2383,9 @@ TEST(HubSnapshotBuilderTest, HomeCopiesWrittenOverAreWhatAFreshRecordHolds) {
 
 // The home and full records make their run overview over out of the kept
 // one when the run moves: each shows what a record built afresh shows, also
-// while a caller still holds the last record (built afresh then).
+// while a caller still holds the last record (built afresh then), and after
+// a record made over for a write of something else it reads (its copies of
+// the run's lists then taken as they stood).
 TEST(HubSnapshotBuilderTest, RunOverviewMadeOverFollowsTheRun) {
   files::set_res_root(TOLVASH_TEST_RES_DIR);
   struct Write {
@@ -2400,22 +2402,30 @@ TEST(HubSnapshotBuilderTest, RunOverviewMadeOverFollowsTheRun) {
     const char* name;
     Read read;
   } records[] = {{"home", &GameDataCenter::snapshot_home}, {"full", &GameDataCenter::snapshot}};
+  const Value goods = Value{{"inventory_change", {{"firewood", 1}}}};
   for (const auto& record : records) {
     for (bool held : {false, true}) {
-      for (const Write& w : writes) {
-        SCOPED_TRACE(std::string(record.name) + (held ? ", held: " : ": ") + w.name);
-        auto hub = GameDataCenter::new_chapter1(play_options());
-        for (const Value& step : first_day()) hub->dispatch(step);
-        std::shared_ptr<const Value> last = ((*hub).*record.read)();
-        const Value before = last->at("run_overview");
-        if (!held) last.reset();
-        ASSERT_TRUE(hub->apply_effects(Value{{"run_change", w.change}}));
-        const Value kept = ((*hub).*record.read)()->at("run_overview");
-        auto fresh = GameDataCenter::new_chapter1(play_options());
-        fresh->replace_state(hub->state());
-        const Value built = ((*fresh).*record.read)()->at("run_overview");
-        EXPECT_NE(differing_keys(before, built), "") << "the write does not show";
-        EXPECT_EQ(differing_keys(kept, built), "");
+      for (bool goods_first : {false, true}) {
+        for (const Write& w : writes) {
+          SCOPED_TRACE(std::string(record.name) + (held ? ", held" : "") +
+                       (goods_first ? ", goods first: " : ": ") + w.name);
+          auto hub = GameDataCenter::new_chapter1(play_options());
+          for (const Value& step : first_day()) hub->dispatch(step);
+          if (goods_first) {
+            ((*hub).*record.read)();
+            ASSERT_TRUE(hub->apply_effects(goods));
+          }
+          std::shared_ptr<const Value> last = ((*hub).*record.read)();
+          const Value before = last->at("run_overview");
+          if (!held) last.reset();
+          ASSERT_TRUE(hub->apply_effects(Value{{"run_change", w.change}}));
+          const Value kept = ((*hub).*record.read)()->at("run_overview");
+          auto fresh = GameDataCenter::new_chapter1(play_options());
+          fresh->replace_state(hub->state());
+          const Value built = ((*fresh).*record.read)()->at("run_overview");
+          EXPECT_NE(differing_keys(before, built), "") << "the write does not show";
+          EXPECT_EQ(differing_keys(kept, built), "");
+        }
       }
     }
   }
