@@ -7,6 +7,7 @@
 #include "ui/gameplay/hunting/HuntingSystem.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 
@@ -164,6 +165,17 @@ int64_t today_of(const Value& state) { return TimeProgressionSystem::absolute_da
 
 bool hunt_open(const Value& section) { return !dict_ref(section, "active_session").empty(); }
 
+// The section's keys that must hold a record, and those that must hold a list.
+constexpr std::array<const char*, 3> SECTION_RECORDS = {"active_session", "first_capture_flags",
+                                                        "animal_attempt_days"};
+constexpr std::array<const char*, 3> SECTION_LISTS = {"completed_session_ids", "daily_hunted_animals",
+                                                      "processed_reward_transactions"};
+
+// A new day's tracks wait while a hunt is still open.
+bool day_reset_due(const Value& section, int64_t day) {
+  return get_int(section, "attempt_day", day) != day && !hunt_open(section);
+}
+
 // Appends `id` unless there, then keeps the newest `limit`.
 Value bounded_append(const Value& list, const std::string& id, size_t limit) {
   Value out = list.is_array() ? list : Value::array();
@@ -209,6 +221,8 @@ HuntingSystem::HuntingSystem(const Value& config, const Value& item_catalog) {
     const std::string id = item.is_object() ? member_text(item, "id") : std::string();
     if (!id.empty()) _item_names[id] = get_string(item, "name");
   }
+  const Value first = initial_state_for_day(1);
+  for (const auto& [key, value] : first.items()) _section_keys.push_back(key);
 }
 
 Value HuntingSystem::initial_state_for_day(int64_t day) const {
@@ -232,13 +246,13 @@ Value HuntingSystem::normalized(const Value& section, int64_t day, bool daily_re
   for (const auto& [key, value] : fresh.items()) {
     if (!has(out, key)) out[key] = value;
   }
-  for (const char* key : {"active_session", "first_capture_flags", "animal_attempt_days"}) {
+  for (const char* key : SECTION_RECORDS) {
     if (!out[key].is_object()) out[key] = Value::object();
   }
-  for (const char* key : {"completed_session_ids", "daily_hunted_animals", "processed_reward_transactions"}) {
+  for (const char* key : SECTION_LISTS) {
     if (!out[key].is_array()) out[key] = Value::array();
   }
-  if (daily_reset && get_int(out, "attempt_day", day) != day && !hunt_open(out)) {
+  if (daily_reset && day_reset_due(out, day)) {
     out["attempt_day"] = day;
     out["daily_attempts_remaining"] = _daily_attempts;
     out["recent_fatigue"] = 0;
@@ -253,6 +267,17 @@ Value HuntingSystem::ensure_state_defaults(const Value& section, const Value& st
 
 Value HuntingSystem::section(const Value& state) const {
   return normalized(value_ref(state, "hunting"), today_of(state));
+}
+
+bool HuntingSystem::in_shape(const Value& own) const {
+  if (!own.is_object()) return false;
+  for (const std::string& key : _section_keys)
+    if (!has(own, key)) return false;
+  for (const char* key : SECTION_RECORDS)
+    if (!value_ref(own, key).is_object()) return false;
+  for (const char* key : SECTION_LISTS)
+    if (!value_ref(own, key).is_array()) return false;
+  return true;
 }
 
 // ============================================================================
@@ -743,12 +768,12 @@ const SectionReads& HuntingSystem::overview_reads() const {
   return reads;
 }
 
-HuntingSystem::Card HuntingSystem::card_of(const Value& state, const Value& s, const Value& a,
-                                           const std::string& id, const std::string& name, int64_t today,
-                                           int64_t attempts) const {
+HuntingSystem::Card HuntingSystem::card_of(const Value& state, const Value& s, const Value& hunted,
+                                           const Value& a, const std::string& id, const std::string& name,
+                                           int64_t today, int64_t attempts) const {
   Card card;
   card.gate = animal_gate(state, id, "");
-  card.hunted = list_has_text(value_ref(s, "daily_hunted_animals"), id);
+  card.hunted = list_has_text(hunted, id);
   card.left = cooldown_left(s, id, today);
   card.unlocked = today >= get_int(a, "unlock_day", 1);
   card.available = !card.gate.refusal && attempts > 0 && !card.hunted && card.left == 0;
@@ -762,13 +787,25 @@ HuntingSystem::Card HuntingSystem::card_of(const Value& state, const Value& s, c
 
 // The panel's few values of each card: no names, tools or texts it does not show.
 Value HuntingSystem::collection_snapshot(const Value& state) const {
-  const Value s = section(state);
+  // A section in shape is read where it lies, a new day's reset read as done:
+  // every panel after a rest would copy it otherwise.
+  static const Value none_hunted = Value::array();
   const int64_t today = today_of(state);
-  const int64_t attempts = get_int(s, "daily_attempts_remaining", 0);
+  Value copy;
+  const Value* s = &value_ref(state, "hunting");
+  bool reset = false;
+  if (in_shape(*s)) {
+    reset = day_reset_due(*s, today);
+  } else {
+    copy = section(state);
+    s = &copy;
+  }
+  const int64_t attempts = reset ? _daily_attempts : get_int(*s, "daily_attempts_remaining", 0);
+  const Value& hunted = reset ? none_hunted : value_ref(*s, "daily_hunted_animals");
   Value animals = Value::array();
   for (const Value& a : _animals) {
     const std::string id = member_text(a, "id");
-    Card card = card_of(state, s, a, id, animal_name(id), today, attempts);
+    Card card = card_of(state, *s, hunted, a, id, animal_name(id), today, attempts);
     animals.push_back(Value{{"unlocked", card.unlocked},
                             {"available", card.available},
                             {"blocked_text", std::move(card.blocked_text)}});
@@ -784,7 +821,7 @@ Value HuntingSystem::build_snapshot(const Value& state) const {
   for (const Value& a : _animals) {
     const std::string id = member_text(a, "id");
     const std::string name = animal_name(id);
-    Card card = card_of(state, s, a, id, name, today, attempts);
+    Card card = card_of(state, s, value_ref(s, "daily_hunted_animals"), a, id, name, today, attempts);
     std::vector<std::string> tool_names;
     for (const auto& [tool, chance] : dict_ref(a, "tools").items()) tool_names.push_back(tool_name(tool));
     animals.push_back(Value{{"id", id},

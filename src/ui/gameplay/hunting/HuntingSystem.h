@@ -99,13 +99,17 @@ class HuntingSystem : public TableModule<HuntingSystem, IHuntingSystem>, public 
     int64_t left = 0;
     std::string blocked_text;
   };
-  Card card_of(const Value& state, const Value& section, const Value& animal, const std::string& id,
-               const std::string& name, int64_t today, int64_t attempts) const;
+  /// `hunted`: the animals hunted today (the section's list, or none after a new day's reset).
+  Card card_of(const Value& state, const Value& section, const Value& hunted, const Value& animal,
+               const std::string& id, const std::string& name, int64_t today, int64_t attempts) const;
 
   const Value* animal(const std::string& id) const;
   std::string animal_name(const std::string& id) const;
   std::string item_name(const std::string& item_id) const;
   Value section(const Value& state) const;
+  /// True when `section` would leave the section's keys as they are but for a
+  /// new day's reset: a read may take it where it lies.
+  bool in_shape(const Value& section) const;
   /// The tool a begin would take, or "" when none is usable.
   std::string choose_tool(const Value& state, const Value& animal, const std::string& preferred) const;
   /// Days an animal still hides after its last begin (0 when free).
@@ -143,6 +147,7 @@ class HuntingSystem : public TableModule<HuntingSystem, IHuntingSystem>, public 
   int64_t _daily_attempts = DEFAULT_DAILY_ATTEMPTS;
   Value _animals = Value::array();  // dictionary records with an id, in display order
   Value _item_names = Value::object();
+  std::vector<std::string> _section_keys;  // every key of a day's first section
   RewardCheckFn _reward_check;
 };
 

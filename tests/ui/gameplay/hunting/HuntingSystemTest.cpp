@@ -313,6 +313,18 @@ TEST_F(HuntingSystemTest, ThePanelsReadOfTheCardsIsTheOverviews) {
          run(s, cmd("hunting.abandon"));
          s["calendar_clock"]["absolute_day"] = 7;
        }},
+      // The panel reads the section where it lies only while a read would leave it as it is.
+      {"an old save without the day's tracks",
+       [](Value& s) { s["hunting"].erase("daily_attempts_remaining"); }},
+      {"a save whose hunted list is not a list", [](Value& s) { s["hunting"]["daily_hunted_animals"] = 1; }},
+      {"no hunting section yet", [](Value& s) { s.erase("hunting"); }},
+      {"the night fell with a hunt open",
+       [this](Value& s) {
+         s["calendar_clock"]["absolute_day"] = 5;
+         s["hunting"] = sys.initial_state_for_day(5);
+         run(s, cmd("hunting.begin", {{"animal_id", "rabbit"}}));
+         s["calendar_clock"]["absolute_day"] = 6;
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
