@@ -273,10 +273,9 @@ Value ReputationSystem::generate_gossip(const Value& state) const {
     const std::string tier = attitude_tier(attitude_of(state, names[i]));
     const Value* list = find(tmpl, tier);
     if (list == nullptr || !list->is_array()) list = find(tmpl, "neutral");
-    const std::string* picked =
-        list != nullptr && list->is_array()
-            ? line_at(*list, static_cast<size_t>(day + static_cast<int64_t>(i)))
-            : nullptr;
+    const std::string* picked = list != nullptr && list->is_array()
+                                    ? line_at(*list, static_cast<size_t>(day + static_cast<int64_t>(i)))
+                                    : nullptr;
     entries.push_back(entry_for(tmpl, names[i], picked != nullptr ? *picked : std::string(SILENT_LINE),
                                 fmt(TIME_HOURS_AGO, static_cast<int64_t>(i) + 1 + milestone_count),
                                 sentiment_of_tier(tier)));
