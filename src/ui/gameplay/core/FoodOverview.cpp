@@ -37,6 +37,9 @@ Value FoodOverview::build(const Value& state, const Value& items) {
 
   int64_t total_jin = 0;
   int64_t total_meals = 0;
+  // The stock's worth is summed in the rows' own pass, in the inventory's
+  // order, so it is the resolver's total without a second walk of the store.
+  double stock_value = 0.0;
   std::vector<Value> rows;
   KeyFinder catalogue(items);  // a wide store is never searched item by item
   for (const auto& [item_id, amount_value] : inventory.items()) {
@@ -49,6 +52,8 @@ Value FoodOverview::build(const Value& state, const Value& items) {
     const std::string unit = get_string(item, "inventory_unit");
     const bool meal = FoodEconomyResolver::is_meal_food(item);
     (meal ? total_meals : total_jin) += amount;
+    const double food_value = FoodEconomyResolver::food_value(static_cast<double>(amount), item);
+    stock_value += food_value;
 
     const double value_per_unit =
         meal ? get_float(item, "food_value_per_meal", 0.0) : FoodEconomyResolver::ration_value_per_jin(item);
@@ -63,7 +68,7 @@ Value FoodOverview::build(const Value& state, const Value& items) {
     row["inventory_unit"] = unit;
     row["value_per_unit"] = value_per_unit;
     row["value_per_jin"] = jin ? value_per_unit : 0.0;
-    row["food_value"] = FoodEconomyResolver::food_value(static_cast<double>(amount), item);
+    row["food_value"] = food_value;
     rows.push_back(std::move(row));
   }
   // Equal values keep their inventory order.
@@ -71,7 +76,7 @@ Value FoodOverview::build(const Value& state, const Value& items) {
     return get_float(a, "food_value") > get_float(b, "food_value");
   });
 
-  const double total_value = grain + FoodEconomyResolver::total_food_value(inventory, items) + remainder;
+  const double total_value = grain + stock_value + remainder;
   Value out = Value::object();
   out["grain_sheng"] = grain;
   out["total_food_jin"] = total_jin;

@@ -139,13 +139,18 @@ std::vector<std::string> name_list(const Value& table, const char* key, std::vec
 
 std::string sentiment_of_tier(const std::string& tier) { return tier == "neutral" ? "doubt" : tier; }
 
-// The strings of a line list (anything else is not a line).
-std::vector<std::string> lines_of(const Value& list) {
-  std::vector<std::string> out;
+// The n-th of a list's text lines, counted round; null where it holds none.
+// Read in place: the gossip picks one line a speaker, never the whole pool.
+const std::string* line_at(const Value& list, size_t n) {
+  size_t count = 0;
+  for (const Value& entry : list) count += entry.is_string() ? 1 : 0;
+  if (count == 0) return nullptr;
+  size_t left = n % count;
   for (const Value& entry : list) {
-    if (entry.is_string()) out.push_back(entry.get<std::string>());
+    if (!entry.is_string()) continue;
+    if (left-- == 0) return &entry.get_ref<const std::string&>();
   }
-  return out;
+  return nullptr;
 }
 
 Value entry_for(const Value& template_record, const std::string& speaker, const std::string& line,
@@ -250,15 +255,14 @@ Value ReputationSystem::generate_gossip(const Value& state) const {
     const int64_t age = day - get_int(item, "trigger_day", 0);
     // A trigger day after today (a rewound clock) has nothing to say yet.
     if (age < 0 || age > whole_or(record, "valid_days_after", DEFAULT_VALID_DAYS_AFTER)) continue;
-    const std::vector<std::string> lines = lines_of(array_ref(record, "lines"));
-    if (lines.empty()) continue;
+    const std::string* line = line_at(array_ref(record, "lines"), static_cast<size_t>(age));
+    if (line == nullptr) continue;
     std::string speaker = get_string(record, "speaker");
     if (speaker.empty()) speaker = get_string(item, "speaker");
     if (speaker.empty()) speaker = DEFAULT_SPEAKER;
     const std::string time = age == 0 ? std::string(TIME_JUST_NOW) : fmt(TIME_DAYS_AGO, age);
     const std::string sentiment = get_string(record, "sentiment", "doubt");
-    entries.push_back(entry_for(dict_ref(_npcs, speaker), speaker,
-                                lines[static_cast<size_t>(age) % lines.size()], time, sentiment));
+    entries.push_back(entry_for(dict_ref(_npcs, speaker), speaker, *line, time, sentiment));
   }
   const int64_t milestone_count = static_cast<int64_t>(entries.size());
 
@@ -269,11 +273,10 @@ Value ReputationSystem::generate_gossip(const Value& state) const {
     const std::string tier = attitude_tier(attitude_of(state, names[i]));
     const Value* list = find(tmpl, tier);
     if (list == nullptr || !list->is_array()) list = find(tmpl, "neutral");
-    std::vector<std::string> pool =
-        list != nullptr && list->is_array() ? lines_of(*list) : std::vector<std::string>{};
-    if (pool.empty()) pool.push_back(SILENT_LINE);
-    const std::string line = pool[static_cast<size_t>(day + static_cast<int64_t>(i)) % pool.size()];
-    entries.push_back(entry_for(tmpl, names[i], line,
+    const std::string* picked = list != nullptr && list->is_array()
+                                    ? line_at(*list, static_cast<size_t>(day + static_cast<int64_t>(i)))
+                                    : nullptr;
+    entries.push_back(entry_for(tmpl, names[i], picked != nullptr ? *picked : std::string(SILENT_LINE),
                                 fmt(TIME_HOURS_AGO, static_cast<int64_t>(i) + 1 + milestone_count),
                                 sentiment_of_tier(tier)));
   }

@@ -154,6 +154,18 @@ TEST_F(ReputationSystemTest, VillagerLinesByDayAndTier) {
   const Value only = partial.generate_gossip(state_on_day(1));
   ASSERT_EQ(only.size(), 1u);
   EXPECT_EQ(only[0]["time"], "2时前");
+
+  // Only texts are lines: the rest neither speaks nor counts in the turn.
+  Value mixed = tiers("王");
+  mixed["mock"] = Value::array({7, "王笑一", nullptr, Value::object()});
+  Value mute = tiers("李");
+  mute["mock"] = Value::array({1, 2});
+  const ReputationSystem odd(Value{{"npcs", Value{{"王老汉", mixed}, {"李婶", mute}}}}, Value::object(),
+                             Value::object());
+  const Value picked = odd.generate_gossip(state_on_day(1));
+  ASSERT_EQ(picked.size(), 2u);
+  EXPECT_EQ(picked[0]["content"], "王笑一");  // (1 + 0) mod the one text
+  EXPECT_EQ(picked[1]["content"], "村头一时无话。");
 }
 
 TEST_F(ReputationSystemTest, MilestoneLinesComeFirst) {
