@@ -2,7 +2,8 @@
 // The objective states of each quest as last evaluated against the hub's live
 // state, kept between commands: a quest is evaluated again only when a section
 // its objective types read was written since (the hub's section revisions), or
-// the stored states or the completed mark it was evaluated from differ. The
+// the stored states or the completed mark it was evaluated from differ (stored
+// states that are the ones it gave stand, where its steps follow in order). The
 // clock is read for its day alone, so it is compared by the day.
 //
 // Beside them, whether the live section is its own rebuild: while it is, and
