@@ -1358,10 +1358,13 @@ Value Chapter1QuestSystem::update_effects(const Value& state, const Value& previ
   };
   if (newly.empty()) {
     if (!canonical_equal(section, previous)) {
-      // Written as built (a side quest run out overnight): the observers after
-      // the day see it by value instead of rebuilding it to learn it stands.
-      if (live && shown.empty() && closed_in.empty())
-        _kept->section_written(_day_marks, section, picks_read(state, value_ref(section, "completed_ids")),
+      // Written as built (a side quest run out overnight, a progress line the
+      // day moved): the observers and the home record after the day see it by
+      // value instead of rebuilding it to learn it stands, while nothing its
+      // shown quests read is written after it.
+      if (live && closed_in.empty())
+        _kept->section_written(shown, _day_marks, section,
+                               picks_read(state, value_ref(section, "completed_ids")),
                                chosen_read(state, section));
       effects["quest_state"] = std::move(section);
       if (!closed_in.empty()) {
@@ -1413,7 +1416,7 @@ Value Chapter1QuestSystem::update_effects(const Value& state, const Value& previ
   // where those flags pick no other quest (so what the lists pick now is what
   // they pick once the flags are in), its picks read as the flags will be.
   if (from_live && shown.empty() && flags_pick_nothing(state, completed, flags))
-    _kept->section_written(_day_marks, section, picks_read(state, completed, &flags),
+    _kept->section_written(shown, _day_marks, section, picks_read(state, completed, &flags),
                            chosen_read(state, section));
   effects["quest_state"] = std::move(section);
   effects["set_flag"] = flags;

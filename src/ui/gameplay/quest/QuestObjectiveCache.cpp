@@ -46,6 +46,20 @@ QuestObjectiveCache::Entry& QuestObjectiveCache::entry(size_t index, const Value
       const Value* match = tv::find(o, "state_match");
       e.matches_state = e.matches_state || (match != nullptr && !match->is_null() && !match->empty());
     }
+    // An evaluation reads a step's predecessor from this pass when it came
+    // first and from the stored states otherwise: only where every step
+    // follows one before it (and no id repeats) does evaluating the states it
+    // gave over again give them back.
+    const Value& objectives = array_ref(quest, "objectives");
+    std::vector<std::string> ids;
+    e.fixed = true;
+    for (size_t i = 0; i < objectives.size() && e.fixed; ++i) {
+      const std::string id = QuestObjectiveEvaluator::objective_id(objectives[i], i);
+      const std::string after = get_string(objectives[i], "after_objective");
+      e.fixed = objectives[i].is_object() && std::find(ids.begin(), ids.end(), id) == ids.end() &&
+                (after.empty() || std::find(ids.begin(), ids.end(), after) != ids.end());
+      ids.push_back(id);
+    }
     e.made = true;
   }
   return e;
@@ -55,8 +69,15 @@ const Value* QuestObjectiveCache::find(size_t index, const Value& quest, bool co
                                        const Value& stored) {
   Entry& e = entry(index, quest);
   if (e.built == 0 || e.completed != completed || _revisions.changed_since(e.inputs, e.built) ||
-      (e.reads_day && e.day != today()) || !identical_values(e.stored, stored))
+      (e.reads_day && e.day != today()))
     return nullptr;
+  if (!identical_values(e.stored, stored)) {
+    // The states it gave, stored since (a section written after the day):
+    // evaluated from them it gives them back.
+    if (!e.fixed || !identical_values(e.states, stored)) return nullptr;
+    e.stored = e.states;
+    e.as_stored = 1;
+  }
   ++_served;
   return &e.states;
 }
@@ -105,12 +126,14 @@ void QuestObjectiveCache::section_rebuilt(const std::vector<std::string>& shown,
   if (!identical_values(_section_chosen, chosen)) _section_chosen = chosen;
 }
 
-void QuestObjectiveCache::section_written(const std::vector<int64_t>& day_marks, const Value& section,
+void QuestObjectiveCache::section_written(const std::vector<std::string>& shown,
+                                          const std::vector<int64_t>& day_marks, const Value& section,
                                           const Value& picks, const Value& chosen) {
   _section_built = _revisions.now();
   _section_by_value = true;
   _section_day = today();
   _section_shown_inputs.clear();
+  for (const std::string& s : shown) _section_shown_inputs.push_back(_revisions.section_id(s));
   _section_day_marks = day_marks;
   kit::assign_over(_section, section);
   _section_picks = picks;
@@ -135,7 +158,11 @@ bool QuestObjectiveCache::section_holds() const {
 
 bool QuestObjectiveCache::section_seen_as(const Value& stored, const Value& picks,
                                           const std::function<Value()>& chosen) {
-  if (_section_built == 0 || !_section_shown_inputs.empty()) return false;
+  if (_section_built == 0) return false;
+  // What the shown quests read beyond the picks is not kept by value: it
+  // holds only while none of it was written since the section was built (a
+  // rebuild keeps no section when it shows such a quest).
+  if (_revisions.changed_since(_section_shown_inputs, _section_built)) return false;
   // A day a gate opens or a quest runs out on mostly opens one still shut
   // otherwise: the section stands when its lists pick the same quests today.
   // Asked first, as it mostly settles the question on such a day.

@@ -2,7 +2,8 @@
 // The objective states of each quest as last evaluated against the hub's live
 // state, kept between commands: a quest is evaluated again only when a section
 // its objective types read was written since (the hub's section revisions), or
-// the stored states or the completed mark it was evaluated from differ. The
+// the stored states or the completed mark it was evaluated from differ (stored
+// states that are the ones it gave stand, where its steps follow in order). The
 // clock is read for its day alone, so it is compared by the day.
 //
 // Beside them, whether the live section is its own rebuild: while it is, and
@@ -56,16 +57,18 @@ class QuestObjectiveCache {
                        const Value& section, const Value& picks, const Value& chosen);
   /// A rebuild that differed from the live section and is written over it:
   /// kept to be seen by value only (section_seen_as), since the write may
-  /// not come; a rebuild of it gives it back while its picks read the same.
-  void section_written(const std::vector<int64_t>& day_marks, const Value& section, const Value& picks,
-                       const Value& chosen);
+  /// not come; a rebuild of it gives it back while its picks read the same
+  /// and nothing in `shown` (what its quests read beyond the picks) was
+  /// written since.
+  void section_written(const std::vector<std::string>& shown, const std::vector<int64_t>& day_marks,
+                       const Value& section, const Value& picks, const Value& chosen);
   /// True while nothing the rebuild reads beyond the objectives (the section
   /// itself, what picks and shows the quests, a day it turns on) moved since
   /// the last section_rebuilt.
   bool section_holds() const;
   /// The same, seen by value when the revisions say everything moved: the
   /// stored section is the one rebuilt, its picks read the same values, no
-  /// shown quest reads a section beyond them, and no day a pick turns on
+  /// section its shown quests read beyond them was written since, and no day a pick turns on
   /// passed, or one did and its lists pick the same quests today (`chosen`,
   /// asked only then). Once seen so, it is held by the revisions from then
   /// on (section_holds).
@@ -107,6 +110,7 @@ class QuestObjectiveCache {
     bool any = false;            // an objective may read any section: never kept
     bool matches_state = false;  // a command step's state match reads the whole state
     bool reads_day = false;
+    bool fixed = false;  // evaluated from the states it gave, it gives them back
     int64_t day = 0;
     std::vector<int> inputs;
     uint64_t built = 0;  // 0: nothing kept

@@ -158,6 +158,50 @@ TEST(QuestObjectiveCacheTest, AQuestIsEvaluatedAgainWhenWhatItsObjectiveReadsMov
 // A quest marked completed while what its objectives read stays put (a load
 // closing the completed list, a follow-up's news) shows its objectives as a
 // completed quest does, not as they were kept while it was open.
+// The states a pass gave, written into the section after the day, are served
+// again when the next pass evaluates from them, but only for a quest whose
+// every step follows one before it: a step following a later one reads that
+// one as stored, so evaluating the new states over again may give more.
+TEST(QuestObjectiveCacheTest, TheStatesAPassGaveServeThePassFromThemOnlyWhereTheyAreTheirOwnRebuild) {
+  struct Case {
+    const char* what;
+    const char* objectives;
+    bool served;
+  };
+  const Case cases[] = {
+      {"the steps in order",
+       R"([{"id":"a","type":"day_reached","day":1},{"id":"b","type":"day_reached","day":1,"after_objective":"a"}])",
+       true},
+      {"a step following a later one",
+       R"([{"id":"b","type":"day_reached","day":1,"after_objective":"a"},{"id":"a","type":"day_reached","day":1}])",
+       false},
+  };
+  const QuestObjectiveEvaluator evaluator;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Revisions revisions;
+    const Value state = J(BASE_STATE);
+    QuestObjectiveCache cache(revisions, state);
+    Value quest = J(R"({"id":"q","type":"side"})");
+    quest["objectives"] = J(c.objectives);
+    const Value stored = J(R"({"a":{"note":1}})");
+    ASSERT_EQ(cache.find(0, quest, false, stored), nullptr);
+    const Value given = evaluator.rebuild_states(state, quest, false, stored);
+    cache.keep(0, false, stored, given);
+    // A fresh evaluation from the states it gave, against what is served.
+    const Value again = evaluator.rebuild_states(state, quest, false, given);
+    const Value* served = cache.find(0, quest, false, given);
+    EXPECT_EQ(served != nullptr, c.served);
+    if (served != nullptr) {
+      EXPECT_EQ(*served, again);
+      EXPECT_TRUE(cache.kept_as_stored(0));
+    }
+    if (!c.served) {
+      EXPECT_NE(again, given);  // where serving them would be wrong
+    }
+  }
+}
+
 TEST(QuestObjectiveCacheTest, AQuestMarkedCompletedIsEvaluatedAgain) {
   const Value table = quest_table(J(R"({"id":"o","type":"inventory_at_least","item_id":"egg"})"));
   Chapter1QuestSystem kept(table, J(R"({"nodes":[]})"));
@@ -534,6 +578,26 @@ TEST(QuestObjectiveCacheTest, ASectionACompletionWroteStandsOnlyWhileItsPicksHol
 
 // A section written over the one kept reuses what it can of it; what is then
 // seen by value is the new section, whatever shape the two differ in.
+// A section written after the day whose shown quests read beyond the picks
+// (a progress line with the stock) stands for the records after it only
+// while none of those sections is written after it; the others it is seen by
+// value through.
+TEST(QuestObjectiveCacheTest, AWrittenSectionShowingAQuestThatReadsTheStockStandsTillTheStockMoves) {
+  const Value picks = J(R"(["", "b", false])");
+  const Value written = J(R"({"active_main":{"id":"a","progress_text":"1/3"}})");
+  for (const char* moved : {"", "inventory", "story_flags", "farm"}) {
+    SCOPED_TRACE(moved);
+    Revisions revisions;
+    const Value state = J(R"({"calendar_clock":{"absolute_day":3}})");
+    QuestObjectiveCache cache(revisions, state);
+    cache.section_written({"inventory"}, {}, written, picks, Value());
+    revisions.bump("quest_state");  // the write itself
+    if (*moved != '\0') revisions.bump(moved);
+    EXPECT_EQ(cache.section_seen_as(written, picks, [] { return Value(); }),
+              std::string(moved) != "inventory");
+  }
+}
+
 TEST(QuestObjectiveCacheTest, ASectionWrittenOverAnotherIsSeenAsTheNewOneOnly) {
   struct Case {
     const char* what;
@@ -563,8 +627,8 @@ TEST(QuestObjectiveCacheTest, ASectionWrittenOverAnotherIsSeenAsTheNewOneOnly) {
     const Value state = J(R"({"calendar_clock":{"absolute_day":3}})");
     QuestObjectiveCache cache(revisions, state);
     const Value kept = J(c.kept), written = J(c.written);
-    cache.section_written({}, kept, picks, Value());
-    cache.section_written({}, written, picks, Value());
+    cache.section_written({}, {}, kept, picks, Value());
+    cache.section_written({}, {}, written, picks, Value());
     EXPECT_TRUE(cache.section_seen_as(written, picks, [] { return Value(); }));
     EXPECT_EQ(cache.section_seen_as(kept, picks, [] { return Value(); }), identical_values(kept, written));
   }
