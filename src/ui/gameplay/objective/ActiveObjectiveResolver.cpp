@@ -79,10 +79,28 @@ void add_shared(Value& p, const Value& cta, const Value& mainline, const Value& 
   add_member(p, "pending_event_id", get_string(ctx, "pending_event_id"));
 }
 
-// A payload of the objective's own members, in order, moved in, with room for the shared ones.
-Value payload_of(std::initializer_list<std::pair<const char*, Value*>> members) {
+// An objective's payload, its own members moved in, in the order screens read
+// them, with room for the shared ones. The twelve texts: source, its label,
+// quest id, quest type, scope, title, description, progress text, type label,
+// blocked reason, status, current objective id.
+Value objective_payload(Value (&texts)[12], Value& progress, Value& checklist, Value& cta) {
+  const std::pair<const char*, Value*> members[] = {{"source", &texts[0]},
+                                                    {"source_label", &texts[1]},
+                                                    {"quest_id", &texts[2]},
+                                                    {"quest_type", &texts[3]},
+                                                    {"scope", &texts[4]},
+                                                    {"title", &texts[5]},
+                                                    {"description", &texts[6]},
+                                                    {"objective", &progress},
+                                                    {"checklist", &checklist},
+                                                    {"progress_text", &texts[7]},
+                                                    {"cta", &cta},
+                                                    {"type_label", &texts[8]},
+                                                    {"blocked_reason", &texts[9]},
+                                                    {"status", &texts[10]},
+                                                    {"current_objective_id", &texts[11]}};
   Value p = Value::object();
-  reserve_members(p, members.size() + SHARED_MEMBERS);
+  reserve_members(p, std::size(members) + SHARED_MEMBERS);
   for (const auto& [key, value] : members) add_member(p, key, std::move(*value));
   return p;
 }
@@ -214,21 +232,7 @@ Value quest_payload(const Value& objective, const Value& ctx, const Value& mainl
                    blocked,
                    blocked.empty() ? "available" : "blocked",
                    get_string(objective, "current_objective_id")};
-  Value p = payload_of({{"source", &texts[0]},
-                        {"source_label", &texts[1]},
-                        {"quest_id", &texts[2]},
-                        {"quest_type", &texts[3]},
-                        {"scope", &texts[4]},
-                        {"title", &texts[5]},
-                        {"description", &texts[6]},
-                        {"objective", &progress},
-                        {"checklist", &checklist},
-                        {"progress_text", &texts[7]},
-                        {"cta", &cta},
-                        {"type_label", &texts[8]},
-                        {"blocked_reason", &texts[9]},
-                        {"status", &texts[10]},
-                        {"current_objective_id", &texts[11]}});
+  Value p = objective_payload(texts, progress, checklist, cta);
   add_shared(p, dict_ref(p, "cta"), mainline, ctx);
   return p;
 }
@@ -276,21 +280,7 @@ Value mainline_payload(const Value* quest, const Value& ctx, const Value& mainli
       reason,
       blocked ? "blocked" : "available",
       get_string(q, "current_objective_id")};
-  Value p = payload_of({{"source", &texts[0]},
-                        {"source_label", &texts[1]},
-                        {"quest_id", &texts[2]},
-                        {"quest_type", &texts[3]},
-                        {"scope", &texts[4]},
-                        {"title", &texts[5]},
-                        {"description", &texts[6]},
-                        {"objective", &progress},
-                        {"checklist", &checklist},
-                        {"progress_text", &texts[7]},
-                        {"cta", &cta},
-                        {"type_label", &texts[8]},
-                        {"blocked_reason", &texts[9]},
-                        {"status", &texts[10]},
-                        {"current_objective_id", &texts[11]}});
+  Value p = objective_payload(texts, progress, checklist, cta);
   add_shared(p, dict_ref(p, "cta"), mainline, ctx);
   return p;
 }
