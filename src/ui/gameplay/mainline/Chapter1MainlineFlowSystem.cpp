@@ -77,6 +77,11 @@ constexpr const char* PHASE_TASK = "task_active";
 constexpr const char* PHASE_CHOICE = "choice_active";
 constexpr const char* PHASE_COMPLETE = "complete";
 
+// One of the four phases a flow keeps; any other is read as complete.
+bool known_phase(std::string_view phase) {
+  return phase == PHASE_STORY || phase == PHASE_TASK || phase == PHASE_CHOICE || phase == PHASE_COMPLETE;
+}
+
 constexpr const char* FIRST_HOUR_FLAG = "chapter1_first_hour_complete";
 constexpr const char* DEFENSE_BEAT = "beat_prepare_first_defense";
 constexpr const char* RAID_BEAT = "beat_survive_first_raid";
@@ -289,7 +294,7 @@ Value Chapter1MainlineFlowSystem::normalize_flow(const Value& stored) const {
     if (!flow[key].is_string()) flow[key] = "";
   }
   const std::string phase = get_string(flow, "phase");
-  if (phase != PHASE_STORY && phase != PHASE_TASK && phase != PHASE_CHOICE && phase != PHASE_COMPLETE) {
+  if (!known_phase(phase)) {
     flow["phase"] = PHASE_COMPLETE;
   }
   if (get_string(flow, "phase") == PHASE_TASK) {
@@ -337,8 +342,7 @@ bool Chapter1MainlineFlowSystem::flow_in_form(const Value& stored) const {
       !phase_value.is_string())
     return false;
   const std::string& phase = phase_value.get_ref<const std::string&>();
-  if (phase != PHASE_STORY && phase != PHASE_TASK && phase != PHASE_CHOICE && phase != PHASE_COMPLETE)
-    return false;
+  if (!known_phase(phase)) return false;
   const std::string& quest = quest_id.get_ref<const std::string&>();
   if (phase != PHASE_TASK) return quest.empty();
   const Value* beat = beat_ptr(beat_id.get_ref<const std::string&>());
@@ -352,9 +356,7 @@ const Value& Chapter1MainlineFlowSystem::story_flow(const Value& state, Value& f
   if (stored.is_object() && !get_string(stored, "active_beat_id").empty()) {
     const std::string_view phase = text_ref(stored, "phase");
     const Value* pending = find(stored, "pending_story_ids");
-    const bool phase_kept =
-        phase == PHASE_STORY || phase == PHASE_TASK || phase == PHASE_CHOICE || phase == PHASE_COMPLETE;
-    if (phase_kept && pending != nullptr && pending->is_array()) return stored;
+    if (known_phase(phase) && pending != nullptr && pending->is_array()) return stored;
   }
   formed = ensure_flow(state);
   return formed;
