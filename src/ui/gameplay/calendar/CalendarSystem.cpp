@@ -1,5 +1,6 @@
 #include "ui/gameplay/calendar/CalendarSystem.h"
 
+#include <algorithm>
 #include <iterator>
 #include <utility>
 #include <vector>
@@ -503,9 +504,42 @@ Value CalendarSystem::build_snapshot_with(const Value& state,
   return _build(state, &forecast);
 }
 
-Value CalendarSystem::_build(const Value& state,
-                             const IPeriodSettlementSystem::MonthForecast* forecast) const {
+namespace {
+
+// The view's keys that hold policy cards, and what of the section they read.
+constexpr const char* CARD_KEYS[] = {"active_policy", "policy_groups", "policies", "ten_day_policy_view"};
+constexpr const char* CARD_READS[] = {"active_policy", "period_policies", "ten_day_policy", "ten_day_category"};
+
+Value card_reads(const Value& section) {
+  Value reads = Value::object();
+  reserve_members(reads, std::size(CARD_READS));
+  for (const char* key : CARD_READS) reads[key] = get_value(section, key);
+  return reads;
+}
+
+}  // namespace
+
+void CalendarSystem::remake_snapshot_with(Value& view, Value& cards_read, const Value& state,
+                                          const IPeriodSettlementSystem::MonthForecast& forecast) const {
+  view = _build(state, &forecast, &view, &cards_read);
+}
+
+Value CalendarSystem::_build(const Value& state, const IPeriodSettlementSystem::MonthForecast* forecast,
+                             Value* kept, Value* cards_read) const {
   Value section = _section(state);
+  // The cards follow from the stored policies alone: a kept view's are moved
+  // over while those read the same (the clock's mirror moves the section daily).
+  Value* kept_cards[std::size(CARD_KEYS)] = {};
+  if (cards_read != nullptr) {
+    Value reads = card_reads(section);
+    bool same = kept != nullptr && kept->is_object() && identical_values(*cards_read, reads);
+    for (size_t i = 0; same && i < std::size(CARD_KEYS); ++i) {
+      kept_cards[i] = find(*kept, CARD_KEYS[i]);
+      same = kept_cards[i] != nullptr;
+    }
+    if (!same) std::fill(std::begin(kept_cards), std::end(kept_cards), nullptr);
+    *cards_read = std::move(reads);
+  }
   const int64_t today = TimeProgressionSystem::absolute_day_from_state(state);
   const bool month_mode = TimeProgressionSystem::monthly_active_from_state(state);
   // Room for every key up front: a growing record copies the members it holds.
@@ -521,10 +555,44 @@ Value CalendarSystem::_build(const Value& state,
   view["absolute_day"] = today;
 
   const std::string active_policy = get_string(section, "active_policy");
-  view["active_policy"] = legacy_card(active_policy, active_policy);
-  const Value& stored = dict_ref(section, "period_policies");
-  view["period_policies"] = stored;
+  view["active_policy"] =
+      kept_cards[0] != nullptr ? std::move(*kept_cards[0]) : legacy_card(active_policy, active_policy);
+  view["period_policies"] = dict_ref(section, "period_policies");
+  if (kept_cards[0] != nullptr) {
+    view["policy_groups"] = std::move(*kept_cards[1]);
+    view["policies"] = std::move(*kept_cards[2]);
+    view["ten_day_policy_view"] = std::move(*kept_cards[3]);
+  } else {
+    _build_cards(view, section, active_policy);
+  }
 
+  view["risk_forecast"] = _risk_forecast(state);
+  view["projected_changes"] = _projected_changes(state, section, forecast);
+
+  const int64_t stored_day = get_int(section, "absolute_day", 1);
+  view["date_text"] =
+      month_mode ? TimeProgressionSystem::month_beat_text(stored_day) : fmt(DAY_TEXT, stored_day);
+  view["turn_text"] = month_mode ? fmt(TURN_TEXT_MONTHLY, TimeProgressionSystem::beat_index(today))
+                                 : fmt(TURN_TEXT_DAILY, today);
+
+  Value actions = Value::array();
+  if (get_bool(section, "monthly_unlocked") || get_string(section, "turn_unit") == "month") {
+    actions.push_back(Value{{"id", "advance_period"},
+                            {"title", COUNCIL_TITLE},
+                            {"description", COUNCIL_DESCRIPTION},
+                            {"cost", COUNCIL_COST},
+                            {"type", "primary"},
+                            {"state", "available"},
+                            {"command", Value{{"type", "calendar.advance_period"}}},
+                            {"icon_text", COUNCIL_ICON_TEXT}});
+  }
+  view["actions"] = std::move(actions);
+  return view;
+}
+
+// The policy groups, the legacy cards and the ten-day policy's card.
+void CalendarSystem::_build_cards(Value& view, const Value& section, const std::string& active_policy) {
+  const Value& stored = dict_ref(section, "period_policies");
   Value groups = Value::array();
   const CardTables& tables = card_tables();
   for (size_t gi = 0; gi < std::size(GROUPS); ++gi) {
@@ -576,29 +644,6 @@ Value CalendarSystem::_build(const Value& state,
     }
   }
   view["ten_day_policy_view"] = std::move(ten_day);
-
-  view["risk_forecast"] = _risk_forecast(state);
-  view["projected_changes"] = _projected_changes(state, section, forecast);
-
-  const int64_t stored_day = get_int(section, "absolute_day", 1);
-  view["date_text"] =
-      month_mode ? TimeProgressionSystem::month_beat_text(stored_day) : fmt(DAY_TEXT, stored_day);
-  view["turn_text"] = month_mode ? fmt(TURN_TEXT_MONTHLY, TimeProgressionSystem::beat_index(today))
-                                 : fmt(TURN_TEXT_DAILY, today);
-
-  Value actions = Value::array();
-  if (get_bool(section, "monthly_unlocked") || get_string(section, "turn_unit") == "month") {
-    actions.push_back(Value{{"id", "advance_period"},
-                            {"title", COUNCIL_TITLE},
-                            {"description", COUNCIL_DESCRIPTION},
-                            {"cost", COUNCIL_COST},
-                            {"type", "primary"},
-                            {"state", "available"},
-                            {"command", Value{{"type", "calendar.advance_period"}}},
-                            {"icon_text", COUNCIL_ICON_TEXT}});
-  }
-  view["actions"] = std::move(actions);
-  return view;
 }
 
 Value CalendarSystem::_risk_forecast(const Value& state) {

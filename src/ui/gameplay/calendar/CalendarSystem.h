@@ -54,6 +54,8 @@ class CalendarSystem : public TableModule<CalendarSystem, ICalendarSystem> {
                             const IPeriodSettlementSystem::MonthForecast& forecast) const override;
   void refresh_forecast(Value& view, const Value& state,
                         const IPeriodSettlementSystem::MonthForecast& forecast) const override;
+  void remake_snapshot_with(Value& view, Value& cards_read, const Value& state,
+                            const IPeriodSettlementSystem::MonthForecast& forecast) const override;
 
   void sync_clock_mirror(Value& state) const override;
   void apply_calendar_change(Value& state, const Value& change) const override;
@@ -75,7 +77,12 @@ class CalendarSystem : public TableModule<CalendarSystem, ICalendarSystem> {
   Value _defaulted(Value section) const;
   Value _projected_changes(const Value& state, const Value& section,
                            const IPeriodSettlementSystem::MonthForecast* forecast) const;
-  Value _build(const Value& state, const IPeriodSettlementSystem::MonthForecast* forecast) const;
+  /// `kept` and `cards_read` (both or neither): a view of any state and what
+  /// its cards read, whose cards are moved over when that reads the same now;
+  /// `cards_read` is set to what this build's cards read.
+  Value _build(const Value& state, const IPeriodSettlementSystem::MonthForecast* forecast,
+               Value* kept = nullptr, Value* cards_read = nullptr) const;
+  static void _build_cards(Value& view, const Value& section, const std::string& active_policy);
   static Value _risk_forecast(const Value& state);
 
   const IPeriodSettlementSystem* _period;

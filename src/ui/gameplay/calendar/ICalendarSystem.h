@@ -32,6 +32,15 @@ class ICalendarSystem : public GameModule {
                                 const IPeriodSettlementSystem::MonthForecast& forecast) const {
     view = build_snapshot_with(state, forecast);
   }
+  /// `view` (an earlier build of any state, or null) made over into this
+  /// state's build_snapshot_with; `cards_read` is what its policy cards read
+  /// when it was built (null: not known), and is set to what they read now.
+  /// The cards are kept while that reads the same.
+  virtual void remake_snapshot_with(Value& view, Value& cards_read, const Value& state,
+                                    const IPeriodSettlementSystem::MonthForecast& forecast) const {
+    cards_read = Value();
+    view = build_snapshot_with(state, forecast);
+  }
 };
 
 }  // namespace tv

@@ -1643,6 +1643,72 @@ Value HubSnapshotBuilder::run_overview_part(Reuse& r, const Reads& inputs) const
       });
 }
 
+// The calendar, kept while its own reads and the day did not move (its risks
+// and projection written again for the rest). The clock's mirror writes its
+// section every day: a kept one is then made over, its policy cards moved over
+// while the policies they read are the same (`seen` notes the day, the
+// revision it was made at and what the cards read), so a write does not free it.
+// A kept one a caller still holds would be copied first: built afresh then.
+Value HubSnapshotBuilder::calendar_part(Reuse& r, const Reads& inputs,
+                                        std::optional<IPeriodSettlementSystem::MonthForecast>& forecast) const {
+  const ICalendarSystem* calendar = _s.modules.calendar.get();
+  const Value& state = _s.state;
+  const int64_t day = TimeProgressionSystem::absolute_day_from_state(state);
+  auto month_now = [&]() -> IPeriodSettlementSystem::MonthForecast& {
+    if (!forecast) forecast = month_forecast();
+    return *forecast;
+  };
+  auto object_or_empty = [](Value& v) {
+    if (!v.is_object()) v = Value::object();
+  };
+  if (!r.moves_parts()) {
+    return r.part_by_value(
+        "calendar_overview", _s.reads.calendar_own, inputs.ids,
+        [day](const Value& seen) { return identical_values(seen, Value(day)); },
+        [&](Value& seen) {
+          seen = Value(day);
+          if (calendar == nullptr) return Value::object();
+          Value v = calendar->build_snapshot_with(state, month_now());
+          object_or_empty(v);
+          return v;
+        },
+        [&](Value& kept, Value&) {
+          if (calendar != nullptr) calendar->refresh_forecast(kept, state, month_now());
+          object_or_empty(kept);
+        });
+  }
+  const Revisions& revisions = _s.cache->revisions;
+  // {day, at: the revision it was made at, cards: what its cards read}
+  auto note = [&](Value& seen, Value&& cards) {
+    seen = Value::object();
+    reserve_members(seen, 3);
+    seen["day"] = day;
+    seen["at"] = revisions.now();
+    seen["cards"] = std::move(cards);
+  };
+  auto make_over = [&](Value& view, Value& seen) {
+    Value cards = seen.is_object() ? std::move(seen["cards"]) : Value();
+    if (calendar != nullptr) calendar->remake_snapshot_with(view, cards, state, month_now());
+    object_or_empty(view);
+    note(seen, std::move(cards));
+  };
+  return r.part_by_value(
+      "calendar_overview", _s.reads.none, inputs.ids, holds_always,
+      [&](Value& seen) {
+        Value view;
+        make_over(view, seen = Value());
+        return view;
+      },
+      [&](Value& kept, Value& seen) {
+        const Value* at = seen.is_object() ? find(seen, "at") : nullptr;
+        const bool own_held = at != nullptr && at->is_number_unsigned() && get_int(seen, "day", 0) == day &&
+                              !revisions.changed_since(_s.reads.calendar_own.ids, at->get<uint64_t>());
+        if (!own_held) return make_over(kept, seen);
+        if (calendar != nullptr) calendar->refresh_forecast(kept, state, month_now());
+        object_or_empty(kept);
+      });
+}
+
 HubSnapshotBuilder::HomeReads HubSnapshotBuilder::resolve_home_reads(const Value& survival_overview,
                                                                      const Value& mainline_overview,
                                                                      const Value& quest_snapshot,
@@ -1829,27 +1895,11 @@ Value HubSnapshotBuilder::full_from(Reuse& r) const {
   // the period overview; a kept calendar has only its risks and projection
   // written again.
   std::optional<IPeriodSettlementSystem::MonthForecast> forecast;
-  const int64_t day_now = TimeProgressionSystem::absolute_day_from_state(state);
-  auto same_day = [day_now](const Value& seen) { return identical_values(seen, Value(day_now)); };
-  auto month_now = [&]() -> IPeriodSettlementSystem::MonthForecast& {
-    if (!forecast) forecast = month_forecast();
-    return *forecast;
-  };
-  Value calendar = r.part_by_value(
-      "calendar_overview", _s.reads.calendar_own, in("calendar_overview").ids, same_day,
-      [&](Value& seen) {
-        seen = Value(day_now);
-        if (m.calendar == nullptr) return Value::object();
-        Value v = m.calendar->build_snapshot_with(state, month_now());
-        return v.is_object() ? v : Value::object();
-      },
-      [&](Value& kept, Value&) {
-        if (m.calendar != nullptr) m.calendar->refresh_forecast(kept, state, month_now());
-        if (!kept.is_object()) kept = Value::object();
-      });
+  Value calendar = calendar_part(r, in("calendar_overview"), forecast);
   Value period = r.part("period_overview", in("period_overview"), [&] {
     if (m.period == nullptr) return Value::object();
-    Value v = m.period->build_snapshot_from(state, std::move(month_now()));
+    if (!forecast) forecast = month_forecast();
+    Value v = m.period->build_snapshot_from(state, std::move(*forecast));
     return v.is_object() ? v : Value::object();
   });
   Value mainline = overview("mainline", m.mainline.get());
@@ -2080,20 +2130,8 @@ Value HubSnapshotBuilder::home_from(Reuse& r) const {
   Value clock =
       r.part("clock_overview", in("clock_overview"), [&] { return ClockOverview::build(state, _s.time); });
   snap["clock_overview"] = Value();  // filled once the collection panel has read it
-  const int64_t day = TimeProgressionSystem::absolute_day_from_state(state);
-  snap["calendar_overview"] = r.part_by_value(
-      "calendar_overview", _s.reads.calendar_own, in("calendar_overview").ids,
-      [day](const Value& seen) { return identical_values(seen, Value(day)); },
-      [&](Value& seen) {
-        seen = Value(day);
-        if (m.calendar == nullptr) return Value::object();
-        Value calendar = m.calendar->build_snapshot_with(state, month_forecast());
-        return calendar.is_object() ? calendar : Value::object();
-      },
-      [&](Value& kept, Value&) {
-        if (m.calendar != nullptr) m.calendar->refresh_forecast(kept, state, month_forecast());
-        if (!kept.is_object()) kept = Value::object();
-      });
+  std::optional<IPeriodSettlementSystem::MonthForecast> forecast;
+  snap["calendar_overview"] = calendar_part(r, in("calendar_overview"), forecast);
   snap["run_overview"] = run_overview_part(r, in("run_overview"));
 
   Value mainline = overview("mainline", m.mainline.get());

@@ -355,6 +355,9 @@ class HubSnapshotBuilder {
                             const Value& quest) const;
   /// The run overview, made over out of the kept one when that one is moved in.
   Value run_overview_part(Reuse& reuse, const Reads& inputs) const;
+  /// The calendar overview, its month forecast worked out into `forecast` when first asked.
+  Value calendar_part(Reuse& reuse, const Reads& inputs,
+                      std::optional<IPeriodSettlementSystem::MonthForecast>& forecast) const;
   Value reputation_reads(Value& gossip, Value& prestige) const;
   /// A module overview with the source rows attached to its materials, kept
   /// while its reads and the rows it looked up hold.

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -328,6 +329,55 @@ TEST(CalendarSystemTest, OverviewCardsAndTexts) {
   const Value daily_view = calendar.build_snapshot(daily);
   EXPECT_EQ(daily_view["date_text"], "第7日");
   EXPECT_EQ(daily_view["turn_text"], "逐日求生 · 第7日");
+}
+
+// A view made over out of one built for another state is the view built for
+// its own: the policy cards are moved over only while every policy they read
+// (the active one, the monthly ones, the ten-day one and its category) is
+// the same, whatever else moved.
+TEST(CalendarSystemTest, AViewMadeOverIsTheOneBuiltForItsState) {
+  const PeriodSettlementSystem period;
+  const CalendarSystem calendar(&period);
+  Value base = on_day(12);
+  calendar.sync_clock_mirror(base);
+  base["calendar"]["ten_day_policy"] = "mixed_crops";
+  base["calendar"]["ten_day_category"] = "production";
+  auto next_day = [&](Value& s) {
+    s["calendar_clock"]["absolute_day"] = 13;
+    calendar.sync_clock_mirror(s);
+  };
+  struct Case {
+    const char* name;
+    std::function<void(Value&)> write;
+  };
+  const Case cases[] = {
+      {"a day later", next_day},
+      {"a monthly policy", [](Value& s) { s["calendar"]["period_policies"]["trade"] = "stockpile"; }},
+      {"the active policy", [](Value& s) { s["calendar"]["active_policy"] = "relief_focus"; }},
+      {"the ten-day policy", [](Value& s) { s["calendar"]["ten_day_policy"] = "workshop_focus"; }},
+      {"the ten-day category", [](Value& s) { s["calendar"]["ten_day_category"] = "trade"; }},
+      {"a monthly policy and a day",
+       [&](Value& s) {
+         s["calendar"]["period_policies"]["production"] = "workshop_focus";
+         next_day(s);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Value now = base;
+    c.write(now);
+    Value view, cards;
+    calendar.remake_snapshot_with(view, cards, base, period.month_forecast(base));
+    const Value before = view;
+    EXPECT_EQ(before, calendar.build_snapshot(base));
+    calendar.remake_snapshot_with(view, cards, now, period.month_forecast(now));
+    const Value built = calendar.build_snapshot(now);
+    EXPECT_NE(before, built) << "the write does not show";
+    EXPECT_EQ(view, built);
+    // And back: the cards that moved over are written again.
+    calendar.remake_snapshot_with(view, cards, base, period.month_forecast(base));
+    EXPECT_EQ(view, before);
+  }
 }
 
 TEST(CalendarSystemTest, DefaultsRepairAMalformedSection) {

@@ -33,6 +33,7 @@
 #include "ui/gameplay/resource/ResourceEconomySystem.h"
 #include "ui/gameplay/storage/IStorageSystem.h"
 #include "ui/gameplay/survival/IFamineSurvivalSystem.h"
+#include "ui/gameplay/time/TimeProgressionSystem.h"
 
 namespace tv {
 namespace {
@@ -2426,6 +2427,77 @@ TEST(HubSnapshotBuilderTest, RunOverviewMadeOverFollowsTheRun) {
           EXPECT_NE(differing_keys(before, built), "") << "the write does not show";
           EXPECT_EQ(differing_keys(kept, built), "");
         }
+      }
+    }
+  }
+}
+
+// The home and full records make their calendar over out of the kept one
+// when its section moves (the clock's mirror writes it every day): each shows
+// what a record built afresh shows, its policy cards too when a policy moved
+// with the day or alone, also while a caller still holds the last record.
+TEST(HubSnapshotBuilderTest, CalendarMadeOverFollowsItsPolicies) {
+  files::set_res_root(TOLVASH_TEST_RES_DIR);
+  // A day passed, its settlement with it: the clock's mirror writes the calendar.
+  auto day = [](GameDataCenter& hub) {
+    const int64_t before = TimeProgressionSystem::absolute_day_from_state(hub.state());
+    ASSERT_TRUE(hub.apply_effects(Value{{"day_advance", {{"days", 1}}}}));
+    ASSERT_EQ(TimeProgressionSystem::absolute_day_from_state(hub.state()), before + 1);
+  };
+  auto change = [](Value calendar_change) {
+    return [calendar_change](GameDataCenter& hub) {
+      ASSERT_TRUE(hub.apply_effects(Value{{"calendar_change", calendar_change}}));
+    };
+  };
+  auto then_day = [day](std::function<void(GameDataCenter&)> first) {
+    return [first, day](GameDataCenter& hub) {
+      first(hub);
+      day(hub);
+    };
+  };
+  struct Write {
+    const char* name;
+    std::function<void(GameDataCenter&)> write;
+  };
+  const Write writes[] = {
+      {"a day passed", day},
+      {"a policy stored", change(Value{{"period_policies", {{"trade", "stockpile"}}}})},
+      {"the active policy, then a day", then_day(change(Value{{"active_policy", "relief_focus"}}))},
+      {"a policy, then a day", then_day(change(Value{{"period_policies", {{"production", "workshop_focus"}}}}))},
+      {"the ten-day policy, then a day",
+       then_day(change(Value{{"ten_day_policy", "external_trade"}, {"ten_day_category", "trade"}}))},
+      {"the threat",
+       [](GameDataCenter& hub) {
+         Value threat = hub.state().at("threat");
+         threat["bandit_threat"] = get_int(threat, "bandit_threat") + 60;
+         ASSERT_TRUE(hub.apply_effects(Value{{"resource_set", Value{{"threat", threat}}}}));
+       }},
+  };
+  using Read = std::shared_ptr<const Value> (GameDataCenter::*)();
+  const struct {
+    const char* name;
+    Read read;
+  } records[] = {{"home", &GameDataCenter::snapshot_home}, {"full", &GameDataCenter::snapshot}};
+  for (const auto& record : records) {
+    for (bool held : {false, true}) {
+      for (const Write& w : writes) {
+        SCOPED_TRACE(std::string(record.name) + (held ? ", held: " : ": ") + w.name);
+        auto hub = GameDataCenter::new_chapter1(play_options());
+        for (const Value& step : first_day()) hub->dispatch(step);
+        // Two reads: the second is made over out of the first.
+        ((*hub).*record.read)();
+        day(*hub);
+        std::shared_ptr<const Value> last = ((*hub).*record.read)();
+        const Value before = last->at("calendar_overview");
+        if (!held) last.reset();
+        w.write(*hub);
+        const Value kept = ((*hub).*record.read)()->at("calendar_overview");
+        auto fresh = GameDataCenter::new_chapter1(play_options());
+        fresh->replace_state(hub->state());
+        const Value built = ((*fresh).*record.read)()->at("calendar_overview");
+        EXPECT_NE(differing_keys(before, built), "") << "the write does not show";
+        EXPECT_EQ(differing_keys(kept, built), "");
+        EXPECT_EQ(compact_json(kept), compact_json(built));
       }
     }
   }
