@@ -53,6 +53,8 @@ Value normalized_plot_ids(const Value& ids) {
 FarmSection::FarmSection(const FarmCatalog& catalog, Value default_tasks)
     : _catalog(catalog), _default_tasks(std::move(default_tasks)) {
   _plot_defaults = _initial_plots();
+  for (size_t i = 0; i < _plot_defaults.size(); ++i)
+    _plot_default_at.emplace(plot_id(_plot_defaults[i]), i);
 }
 
 void FarmSection::_ensure_plot_soil_defaults(Value& plot) const {
@@ -205,13 +207,20 @@ bool FarmSection::_plot_in_form(const Value& p, std::unordered_set<int64_t>& see
   if (id_value == nullptr || !is_whole(*id_value) || as_int(*id_value) <= 0 ||
       !seen.insert(as_int(*id_value)).second)
     return false;
-  const int64_t id = plot_id(p);
-  for (const Value& def : _plot_defaults) {
-    if (plot_id(def) != id) continue;
-    for (const auto& [key, value] : def.items()) {
-      if (!p.contains(key)) return false;
+  // Every field of the default plot of its id (the first of that id). A plot
+  // brought to form mostly holds them first and in their order: that is
+  // walked once, anything else looked up key by key.
+  if (const auto at = _plot_default_at.find(plot_id(p)); at != _plot_default_at.end()) {
+    const auto& want = _plot_defaults[at->second].get_ref<const Value::object_t&>();
+    const auto& have = p.get_ref<const Value::object_t&>();
+    bool in_order = have.size() >= want.size();
+    for (auto h = have.begin(), w = want.begin(); in_order && w != want.end(); ++h, ++w)
+      in_order = h->first == w->first;
+    if (!in_order) {
+      for (const auto& [key, value] : want) {
+        if (!p.contains(key)) return false;
+      }
     }
-    break;
   }
   // What _ensure_plot_soil_defaults would add or rewrite.
   for (const char* key :

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "engine/core/Value.h"
@@ -107,6 +108,8 @@ class FarmSection {
   Value _default_tasks;
   // The default plots, built once: normalising reads them on every call.
   Value _plot_defaults = Value::array();
+  // Where the first default plot of each id stands among them.
+  std::unordered_map<int64_t, size_t> _plot_default_at;
 };
 
 }  // namespace tv

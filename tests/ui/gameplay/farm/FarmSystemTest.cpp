@@ -139,6 +139,12 @@ TEST(FarmSystemTest, NormalisingRepairsOldAndMalformedSections) {
 
 TEST(FarmSystemTest, TheDayAndTheOverviewReadAFarmInFormInPlaceAndAnyOtherAsNormalised) {
   const FarmSystem farm = make_farm();
+  auto reversed = [](const Value& record) {
+    Value out = Value::object();
+    const auto& members = record.get_ref<const Value::object_t&>();
+    for (auto it = members.rbegin(); it != members.rend(); ++it) out[it->first] = it->second;
+    return out;
+  };
   Value grown = base_state(farm, 6);
   plant(grown, 1, "quick", 1, 3);
   auto edited = [&grown](const std::function<void(Value&)>& edit) {
@@ -169,6 +175,34 @@ TEST(FarmSystemTest, TheDayAndTheOverviewReadAFarmInFormInPlaceAndAnyOtherAsNorm
       {"a plot id twice", edited([](Value& f) { f["plots"].push_back(f["plots"][0]); }), false},
       {"a plot that is no record", edited([](Value& f) { f["plots"].push_back("junk"); }), false},
       {"a plot missing a default field", edited([](Value& f) { f["plots"][2].erase("stage"); }), false},
+      // A plot's fields are asked for whatever their order.
+      {"a plot's fields in reverse order", edited([&](Value& f) { f["plots"][2] = reversed(f["plots"][2]); }),
+       true},
+      {"a plot in reverse order missing a default field", edited([&](Value& f) {
+         f["plots"][2].erase("crop");
+         f["plots"][2] = reversed(f["plots"][2]);
+       }),
+       false},
+      {"a plot with a field of its own first", edited([](Value& f) {
+         Value p = Value{{"note", "东头"}};
+         for (const auto& [key, value] : f["plots"][2].items()) p[key] = value;
+         f["plots"][2] = p;
+       }),
+       true},
+      {"a plot with a field of its own first and a default one missing", edited([](Value& f) {
+         Value p = Value{{"note", "东头"}};
+         for (const auto& [key, value] : f["plots"][2].items())
+           if (key != "texture_type") p[key] = value;
+         f["plots"][2] = p;
+       }),
+       false},
+      {"a plot of an id no default has, its default fields gone", edited([](Value& f) {
+         Value p = f["plots"][2];
+         p["id"] = 990;
+         p.erase("stage");
+         f["plots"].push_back(p);
+       }),
+       true},
       {"holding plot ids given as reals",
        edited([](Value& f) { f["holdings"][0]["plot_ids"] = J("[1.0, 2]"); }), false},
       {"an active holding that is not there", edited([](Value& f) { f["active_holding_id"] = "nowhere"; }),
