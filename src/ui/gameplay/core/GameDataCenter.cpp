@@ -354,7 +354,10 @@ Value GameDataCenter::dispatch(const Value& command_in) {
   }
 
   // Room for the keys a command may add: the state growing would copy every section.
-  reserve_members(_state, _state.size() + 8);
+  // Made with headroom, so a state a key or two larger than the last time does
+  // not copy all its keys again to make room.
+  if (_state.is_object() && _state.get_ref<const Value::object_t&>().capacity() < _state.size() + 8)
+    reserve_members(_state, _state.size() + 32);
   const Value before = ResultChanges::build_before_state_subset(_state);
   _ensure_roll_buffer(ROLL_BUFFER_MINIMUM);
 
