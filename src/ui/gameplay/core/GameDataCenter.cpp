@@ -376,6 +376,8 @@ Value GameDataCenter::dispatch(const Value& command_in) {
   Value payload;
   if (had_effects && !has(result, "effects")) {
     payload = Value::object();
+    // Room first: a record that grows copies what it holds (a whole section, often).
+    reserve_members(payload, effects.size());
     for (const auto& [key, value] : effects.items()) {
       if (key == "narration" && value.is_object()) {
         const Value* em = find(value, "emphasis");

@@ -1423,7 +1423,9 @@ Value MarketSystem::build_buy_material(const Value& state, const Value& command,
   const std::string name = get_string(row, "name");
   market["material_stock"][item]["quantity"] = get_int(row, "quantity", 0) - amount;
   market["silver_wen"] = get_int(market, "silver_wen", 0) - cost;
+  // Room for the narration too: a record that grows copies what it holds (the market).
   Value effects = Value::object();
+  reserve_members(effects, 4);
   effects["market_change"] = std::move(market);
   effects["inventory_change"] = Value{{item, amount}};
   effects["acquisition_ledger_change"] = Value{{item, Value{{"market", amount}}}};

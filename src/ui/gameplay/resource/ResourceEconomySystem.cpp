@@ -355,7 +355,9 @@ Value ResourceEconomySystem::build_collect(const Value& state, const Value& comm
   const int64_t hours = get_int(check.cost, "hours", 0);
   const std::string title = get_string(primary, "title");
 
+  // Room first: a record that grows copies what it holds (the section among them).
   Value effects = Value::object();
+  reserve_members(effects, 7);
   effects["inventory_change"] = std::move(change);
   effects["acquisition_ledger_change"] = std::move(ledger);
   effects["resource_change"] = Value{{"energy", -get_int(check.cost, "energy", 0)}};
