@@ -354,7 +354,10 @@ Value GameDataCenter::dispatch(const Value& command_in) {
   }
 
   // Room for the keys a command may add: the state growing would copy every section.
-  reserve_members(_state, _state.size() + 8);
+  // Made with headroom, so a state a key or two larger than the last time does
+  // not copy all its keys again to make room.
+  if (_state.is_object() && _state.get_ref<const Value::object_t&>().capacity() < _state.size() + 8)
+    reserve_members(_state, _state.size() + 32);
   const Value before = ResultChanges::build_before_state_subset(_state);
   _ensure_roll_buffer(ROLL_BUFFER_MINIMUM);
 
@@ -373,6 +376,8 @@ Value GameDataCenter::dispatch(const Value& command_in) {
   Value payload;
   if (had_effects && !has(result, "effects")) {
     payload = Value::object();
+    // Room first: a record that grows copies what it holds (a whole section, often).
+    reserve_members(payload, effects.size());
     for (const auto& [key, value] : effects.items()) {
       if (key == "narration" && value.is_object()) {
         const Value* em = find(value, "emphasis");

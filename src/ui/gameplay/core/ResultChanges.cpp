@@ -255,13 +255,35 @@ Value ResultChanges::inventory_deltas(const Value& before_map, const Value& afte
   static const Value empty = Value::object();
   const Value& earlier = before_map.is_object() ? before_map : empty;
   const Value& later = after_map.is_object() ? after_map : empty;
+  Value deltas = Value::object();
+  auto& out = deltas.get_ref<Value::object_t&>();
+  // A command mostly changes counts, not which items are held: with the same
+  // keys in the same order each pairs with its own place, and nothing need be
+  // indexed. A repeated key (a damaged save) counts at its first place only.
+  // As vectors: the map's own operator[] looks a key up.
+  const Value::object_t::Container& was_members = earlier.get_ref<const Value::object_t&>();
+  const Value::object_t::Container& now_members = later.get_ref<const Value::object_t&>();
+  bool aligned = was_members.size() == now_members.size();
+  for (size_t i = 0; aligned && i < was_members.size(); ++i)
+    aligned = was_members[i].first == now_members[i].first;
+  if (aligned) {
+    for (size_t i = 0; i < was_members.size(); ++i) {
+      const Value* was = &was_members[i].second;
+      const Value* now = &now_members[i].second;
+      if (surely_unchanged(was, now)) continue;
+      const std::string& key = was_members[i].first;
+      const auto first = was_members.begin() + static_cast<std::ptrdiff_t>(i);
+      if (std::any_of(was_members.begin(), first, [&key](const auto& m) { return m.first == key; })) continue;
+      Value record = numeric_delta(was, now);
+      if (delta_changed(record)) out.emplace_back(key, std::move(record));
+    }
+    return deltas;
+  }
   // The later map indexed once: each key of either side is then found in
   // constant time, so a wide map (a damaged save's 40k items) stays linear.
   std::unordered_map<std::string_view, const Value*> now_of;
   now_of.reserve(later.size());
   for (const auto& [key, value] : later.items()) now_of.emplace(key, &value);
-  Value deltas = Value::object();
-  auto& out = deltas.get_ref<Value::object_t&>();
   auto record_change = [&out](const std::string& key, const Value* was, const Value* now) {
     if (surely_unchanged(was, now)) return;
     Value record = numeric_delta(was, now);

@@ -98,6 +98,8 @@ GameplayEvidenceRegistry::GameplayEvidenceRegistry(Value rules_data) {
   for (Value& rule : *rules) {
     if (rule.is_object()) _rules.push_back(std::move(rule));
   }
+  for (size_t i = 0; i < _rules.size(); ++i)
+    _rules_by_command[get_string(_rules[i], "source_command")].push_back(i);
 }
 
 Value GameplayEvidenceRegistry::initial_state() const {
@@ -247,7 +249,10 @@ Value GameplayEvidenceRegistry::observe_command(const Value& /*before*/, const V
                                                 const Value& command, const Value& result) const {
   if (!get_bool(result, "success")) return Value::object();
   Value fresh = Value::array();
-  for (const Value& rule : _rules) {
+  const auto own = _rules_by_command.find(get_string(command, "type"));
+  if (own == _rules_by_command.end()) return Value::object();
+  for (const size_t i : own->second) {
+    const Value& rule = _rules[i];
     if (rule_matches(rule, state, command, result))
       fresh.push_back(build_entry(rule, state, command, result));
   }

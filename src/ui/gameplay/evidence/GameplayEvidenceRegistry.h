@@ -10,6 +10,7 @@
 // the kept entries. Entries are never replaced, only pushed out by the cap.
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "ui/gameplay/core/TableModule.h"
@@ -73,6 +74,9 @@ class GameplayEvidenceRegistry : public TableModule<GameplayEvidenceRegistry>, p
   Value preview_investigation(const Value& state, const Value& command, const kit::Verdict& verdict) const;
 
   Value _rules = Value::array();
+  // Each command type's rules (places in `_rules`, in their order), found once:
+  // a command is matched against its own type's rules alone.
+  std::unordered_map<std::string, std::vector<size_t>> _rules_by_command;
 };
 
 }  // namespace tv

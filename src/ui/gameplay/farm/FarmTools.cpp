@@ -320,7 +320,12 @@ Verdict FarmTools::check(const Value& state, const Value& command) const {
   const FarmToolRow* r = row(Farm::text_arg(command, "tool_id", ""));
   if (r == nullptr) return refusal(UNKNOWN_TITLE, UNKNOWN_BODY, words({UNKNOWN_TITLE}));
   const Value farm = _section.of(state);
-  if (Verdict v = block_reason(state, farm, Farm::plot(farm, Farm::selected_plot_id(farm)), *r)) return v;
+  // The watering's supply read off the farm already in form, not brought to form again.
+  const Value supply =
+      r->irrigation ? WaterEconomyResolver::irrigation_supply(state, water_cost_in(state, farm)) : Value();
+  if (Verdict v = block_reason(state, farm, Farm::plot(farm, Farm::selected_plot_id(farm)), *r,
+                               r->irrigation ? &supply : nullptr))
+    return v;
   // The light tools find out last that the worker is worn out.
   if (r->labor == 0 && get_float(state, "energy", 0.0) < static_cast<double>(r->energy))
     return refusal_of(r->tired, r->energy);
@@ -332,7 +337,8 @@ Value FarmTools::offer(const Value& command) const {
   return Value{{"blocked", false}, {"tool", entry(r)}, {"title", r.title}, {"body", r.description}};
 }
 
-Value FarmTools::_narration(const Value& state, const FarmToolRow& r) const {
+Value FarmTools::_narration(const Value& state, const FarmToolRow& r, const Value& supply,
+                            int64_t water_cost) const {
   const std::string id = r.id;
   const FarmToolRow::Said* said = &r.said;
   std::string body;
@@ -347,8 +353,8 @@ Value FarmTools::_narration(const Value& state, const FarmToolRow& r) const {
   if (body.empty()) body = said->body;
   std::vector<std::string> costs;
   if (r.irrigation) {
-    costs.push_back(get_string(water_supply(state), "name", WaterEconomyResolver::DIRTY_WATER_NAME) + "×" +
-                    std::to_string(water_cost(state)));
+    costs.push_back(get_string(supply, "name", WaterEconomyResolver::DIRTY_WATER_NAME) + "×" +
+                    std::to_string(water_cost));
   } else if (r.material_count > 0) {
     costs.push_back(std::string(r.material_name) + "×" + std::to_string(r.material_count));
   }
@@ -417,7 +423,10 @@ Value FarmTools::build(const Value& state, const Value& command) const {
   const Value farm = _section.of(state);
   const int64_t plot_id = Farm::selected_plot_id(farm);
   const Value& plot = *Farm::plot(farm, plot_id);
-  const Value n = _narration(state, r);
+  // The watering's cost and supply, worked out once on the farm in form.
+  const int64_t water = r.irrigation ? water_cost_in(state, farm) : 0;
+  const Value supply = r.irrigation ? WaterEconomyResolver::irrigation_supply(state, water) : Value();
+  const Value n = _narration(state, r, supply, water);
 
   Value farm_change =
       Value{{"append_growth_record", get_string(n, "record")},
@@ -433,8 +442,7 @@ Value FarmTools::build(const Value& state, const Value& command) const {
   Value effects = Value{{"farm_change", std::move(farm_change)}};
   Value inventory = Value::object();
   if (r.irrigation) {
-    inventory[member_text_or(water_supply(state), "item_id", WaterEconomyResolver::DIRTY_WATER)] =
-        -water_cost(state);
+    inventory[member_text_or(supply, "item_id", WaterEconomyResolver::DIRTY_WATER)] = -water;
   } else if (r.material_count > 0) {
     inventory[r.material] = -r.material_count;
   }

@@ -111,7 +111,8 @@ class FarmTools {
 
  private:
   /// {title, body, record, task_note, emphasis, cost_names} under the tools held.
-  Value _narration(const Value& state, const FarmToolRow& row) const;
+  /// `supply` and `water_cost` are the watering's, worked out once by the caller.
+  Value _narration(const Value& state, const FarmToolRow& row, const Value& supply, int64_t water_cost) const;
 
   const FarmCatalog& _catalog;
   const FarmSection& _section;

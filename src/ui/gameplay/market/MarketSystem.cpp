@@ -1388,8 +1388,24 @@ Value MarketSystem::_material_preview(const Value& market_in, const Value& comma
   return p;
 }
 
+const Value* MarketSystem::_stall_in_place(const Value& state, std::string_view item) const {
+  const Value& stored = dict_ref(state, "market");
+  const int64_t day = TimeProgressionSystem::absolute_day_from_state(state);
+  const bool in_place = stored.is_object() && has(stored, "silver_wen") &&
+                        value_ref(stored, "material_stock").is_object() &&
+                        get_int(stored, "material_stock_day", 0) == day &&
+                        get_int(stored, "material_stock_revision", 0) == MATERIAL_STOCK_POLICY_REVISION &&
+                        find(dict_ref(stored, "material_stock"), item) != nullptr;
+  return in_place ? &stored : nullptr;
+}
+
 Verdict MarketSystem::check_buy_material(const Value& state, const Value& command) const {
-  return _material_verdict(_material_market(state), command, _peddler_in_squad(state));
+  // The verdict reads the row and the purse alone: the whole market is copied
+  // and brought to form only when the stored one does not hold them as they would be.
+  const bool peddler = _peddler_in_squad(state);
+  if (const Value* stored = _stall_in_place(state, text_ref(command, "item_id")))
+    return _material_verdict(*stored, command, peddler);
+  return _material_verdict(_material_market(state), command, peddler);
 }
 
 Value MarketSystem::preview_buy_material(const Value& state, const Value& command,
@@ -1407,7 +1423,9 @@ Value MarketSystem::build_buy_material(const Value& state, const Value& command,
   const std::string name = get_string(row, "name");
   market["material_stock"][item]["quantity"] = get_int(row, "quantity", 0) - amount;
   market["silver_wen"] = get_int(market, "silver_wen", 0) - cost;
+  // Room for the narration too: a record that grows copies what it holds (the market).
   Value effects = Value::object();
+  reserve_members(effects, 4);
   effects["market_change"] = std::move(market);
   effects["inventory_change"] = Value{{item, amount}};
   effects["acquisition_ledger_change"] = Value{{item, Value{{"market", amount}}}};
@@ -1433,8 +1451,6 @@ std::vector<Value> MarketSystem::preview_each(const Value& state,
   // made once.
   bool asked = false;
   bool peddler = false;
-  const Value& stored = dict_ref(state, "market");
-  bool stall_in_place = false;
   Value market_in;
   for (const Value* command : commands) {
     if (text_ref(*command, "type") != "market.buy_material") {
@@ -1444,15 +1460,9 @@ std::vector<Value> MarketSystem::preview_each(const Value& state,
     if (!asked) {
       asked = true;
       peddler = _peddler_in_squad(state);
-      const int64_t day = TimeProgressionSystem::absolute_day_from_state(state);
-      stall_in_place = stored.is_object() && has(stored, "silver_wen") &&
-                       value_ref(stored, "material_stock").is_object() &&
-                       get_int(stored, "material_stock_day", 0) == day &&
-                       get_int(stored, "material_stock_revision", 0) == MATERIAL_STOCK_POLICY_REVISION;
     }
-    const Value* market = &stored;
-    if (!stall_in_place ||
-        find(dict_ref(stored, "material_stock"), text_ref(*command, "item_id")) == nullptr) {
+    const Value* market = _stall_in_place(state, text_ref(*command, "item_id"));
+    if (market == nullptr) {
       if (market_in.is_null()) market_in = _material_market(state);
       market = &market_in;
     }

@@ -29,6 +29,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ui/gameplay/core/TableModule.h"
@@ -161,6 +162,10 @@ class MarketSystem : public TableModule<MarketSystem> {
   Value _spot_market(const Value& state) const;
   /// The section with today's stall, story rows included.
   Value _material_market(const Value& state) const;
+  /// The stored market when it already holds the day's stall with the command's
+  /// row and the purse, which the defaults pass would leave as they are; null
+  /// when the defaulted copy must be made.
+  const Value* _stall_in_place(const Value& state, std::string_view item) const;
   /// `peddler`: one walks with the squad.
   kit::Verdict _material_verdict(const Value& market_in, const Value& command, bool peddler) const;
   Value _material_preview(const Value& market_in, const Value& command, bool peddler,

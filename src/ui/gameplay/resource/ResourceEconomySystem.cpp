@@ -120,6 +120,12 @@ ResourceEconomySystem::ResourceEconomySystem(const Value& resource_sources, cons
     if (!member.is_object()) continue;
     _professions[text_of(get_value(member, "id"))] = text_of(get_value(member, "profession"));
   }
+  const Value& sources = _resolver.sources();
+  for (size_t i = 0; i < sources.size(); ++i) {
+    const Value& source = sources[i];
+    if (!source.is_object() || !ResourceSourceResolver::is_gathering(source)) continue;
+    _command_sources[ResourceSourceResolver::execution_source_id(source)].push_back(i);
+  }
 }
 
 // --- Profession bonus and cost ----------------------------------------------------------
@@ -160,13 +166,16 @@ ResourceEconomySystem::Collect ResourceEconomySystem::collect_check(const Value&
                                                                     const Value& command) const {
   Collect c;
   const std::string source_id = get_string(command, "source_id");
-  if (!source_id.empty()) c.sources = _resolver.sources_for_command(source_id);
+  if (const auto it = _command_sources.find(source_id); !source_id.empty() && it != _command_sources.end()) {
+    c.sources.reserve(it->second.size());
+    for (const size_t i : it->second) c.sources.push_back(&_resolver.sources()[i]);
+  }
   if (c.sources.empty()) {
     c.verdict = blocked(NO_ROUTE_TITLE, NO_ROUTE_BODY);
     return c;
   }
   c.primary = c.sources[0];
-  c.verdict = primary_verdict(state, command, c.primary, c.cost);
+  c.verdict = primary_verdict(state, command, *c.primary, c.cost);
   return c;
 }
 
@@ -224,14 +233,19 @@ Value ResourceEconomySystem::collect_preview_of(const Verdict& verdict, const Va
 }
 
 Verdict ResourceEconomySystem::check_collect(const Value& state, const Value& command) const {
-  return collect_check(state, command).verdict;
+  // The checks read the primary source alone, which the resolver finds in place.
+  const std::string source_id = get_string(command, "source_id");
+  const Value* primary = source_id.empty() ? nullptr : _resolver.primary_source(source_id);
+  if (primary == nullptr) return blocked(NO_ROUTE_TITLE, NO_ROUTE_BODY);
+  Value cost;
+  return primary_verdict(state, command, *primary, cost);
 }
 
 Value ResourceEconomySystem::preview_collect(const Value& state, const Value& command,
                                              const Verdict& verdict) const {
   if (verdict) return collect_preview_of(verdict, nullptr);
   const Collect c = collect_check(state, command);
-  return collect_preview_of(verdict, &c.primary);
+  return collect_preview_of(verdict, c.primary);
 }
 
 Verdict ResourceEconomySystem::check_compost(const Value& state, const Value& /*command*/) const {
@@ -295,6 +309,8 @@ Value ResourceEconomySystem::build_compost(const Value& state, const Value& /*co
 
 Value ResourceEconomySystem::build_collect(const Value& state, const Value& command, Value& rolls) const {
   const Collect check = collect_check(state, command);
+  static const Value no_route = Value::object();
+  const Value& primary = check.primary != nullptr ? *check.primary : no_route;
   const std::string source_id = get_string(command, "source_id");
   const bool manure = source_id == MANURE_SOURCE;
   Value section = ensure_state_defaults(get_value(state, "resource_economy", Value::object()));
@@ -307,7 +323,8 @@ Value ResourceEconomySystem::build_collect(const Value& state, const Value& comm
 
   if (!manure) {
     const Value bonuses = profession_bonus_map(state);
-    for (const Value& source : check.sources) {
+    for (const Value* source_at : check.sources) {
+      const Value& source = *source_at;
       const Value& yield = dict_ref(source, "yield");
       const int64_t minimum = get_int(yield, "min", 0);
       const int64_t maximum = std::max(minimum, get_int(yield, "max", minimum));
@@ -325,7 +342,7 @@ Value ResourceEconomySystem::build_collect(const Value& state, const Value& comm
 
   Value& usage = ensure_dict(section, "daily_source_usage");
   usage[source_id] = get_int(usage, source_id, 0) + 1;
-  if (get_string(check.primary, "repeat", "once") == "once") {
+  if (get_string(primary, "repeat", "once") == "once") {
     Value& once = ensure_array(section, "collected_once");
     if (!list_has_text(once, source_id)) once.push_back(source_id);
   }
@@ -336,9 +353,11 @@ Value ResourceEconomySystem::build_collect(const Value& state, const Value& comm
     if (as_int(amount) > 0) ledger[item] = Value{{channel, as_int(amount)}};
   }
   const int64_t hours = get_int(check.cost, "hours", 0);
-  const std::string title = get_string(check.primary, "title");
+  const std::string title = get_string(primary, "title");
 
+  // Room first: a record that grows copies what it holds (the section among them).
   Value effects = Value::object();
+  reserve_members(effects, 7);
   effects["inventory_change"] = std::move(change);
   effects["acquisition_ledger_change"] = std::move(ledger);
   effects["resource_change"] = Value{{"energy", -get_int(check.cost, "energy", 0)}};

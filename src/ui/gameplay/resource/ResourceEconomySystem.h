@@ -73,10 +73,11 @@ class ResourceEconomySystem : public TableModule<ResourceEconomySystem, IResourc
  private:
   // What a gathering's check found: its verdict, and on the way the sources,
   // the primary source and the cost the build spends.
+  // The sources are read where the resolver holds them.
   struct Collect {
     kit::Verdict verdict;
-    Value sources = Value::array();
-    Value primary = Value::object();
+    std::vector<const Value*> sources;
+    const Value* primary = nullptr;
     Value cost = Value::object();
   };
   Collect collect_check(const Value& state, const Value& command) const;
@@ -96,6 +97,9 @@ class ResourceEconomySystem : public TableModule<ResourceEconomySystem, IResourc
 
   ResourceSourceResolver _resolver;
   std::unordered_map<std::string, std::string> _professions;
+  // Each gathering command's sources (indices into the resolver's, in data
+  // order), found once: the same sources_for_command would give.
+  std::unordered_map<std::string, std::vector<size_t>> _command_sources;
 };
 
 }  // namespace tv

@@ -218,6 +218,46 @@ std::string answers(const GameModules& m, const Value& before, const Value& afte
 // (and with the mainline's flow to be worked out from the quests, as for an
 // old save), the changes and every observer answer the same from it as from
 // those sections whole.
+// A count map's records: in the earlier map's order, then the items first
+// held after; a repeated key (appended twice, as a damaged save may hold it)
+// counts at its first place. Maps with the same keys in the same order pair
+// each with its own place; every other pairing finds its keys by name.
+TEST(ResultChangesTest, ACountMapsRecordsFollowTheEarlierOrderAndTheFirstOfARepeatedKey) {
+  using Members = std::vector<std::pair<const char*, Value>>;
+  auto map_of = [](const Members& members) {
+    Value out = Value::object();
+    for (const auto& [key, value] : members) add_member(out, key, value);
+    return out;
+  };
+  struct Case {
+    const char* name;
+    Members before;
+    Members after;
+    const char* expected;  // the records' dump, in order
+  };
+  const Case cases[] = {
+      {"same keys, same order", {{"wood", 5}, {"water", 3}, {"clay", 1}}, {{"wood", 7}, {"water", 3}, {"clay", 0}},
+       R"({"wood":{"before":5,"after":7,"delta":2},"clay":{"before":1,"after":0,"delta":-1}})"},
+      {"same keys, moved", {{"wood", 5}, {"water", 3}}, {{"water", 1}, {"wood", 6}},
+       R"({"wood":{"before":5,"after":6,"delta":1},"water":{"before":3,"after":1,"delta":-2}})"},
+      {"one gained, one gone", {{"wood", 5}, {"water", 3}}, {{"wood", 5}, {"rope", 2}},
+       R"({"water":{"before":3,"after":0,"delta":-3},"rope":{"before":0,"after":2,"delta":2}})"},
+      {"a repeated key changed only at its second place", {{"wood", 1}, {"water", 2}, {"wood", 5}},
+       {{"wood", 1}, {"water", 3}, {"wood", 9}}, R"({"water":{"before":2,"after":3,"delta":1}})"},
+      {"a repeated key changed at its first place", {{"wood", 1}, {"wood", 2}}, {{"wood", 4}, {"wood", 2}},
+       R"({"wood":{"before":1,"after":4,"delta":3}})"},
+      {"a repeated key, the later map in another order", {{"wood", 1}, {"water", 2}, {"wood", 5}},
+       {{"water", 2}, {"wood", 1}, {"wood", 9}}, R"({})"},
+      {"a real beside a whole", {{"salt", 1.5}, {"wood", 2}}, {{"salt", 1.0}, {"wood", 2}},
+       R"({"salt":{"before":1.5,"after":1.0,"delta":-0.5}})"},
+      {"texts are no counts", {{"note", "a"}, {"wood", 2}}, {{"note", "b"}, {"wood", 2}}, R"({})"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ResultChanges::inventory_deltas(map_of(c.before), map_of(c.after)).dump(), c.expected);
+  }
+}
+
 TEST(ResultChangesTest, TheChangesAndTheObserversReadNoMoreThanTheSubsetKeeps) {
   files::set_res_root(TOLVASH_TEST_RES_DIR);
   auto hub = GameDataCenter::new_chapter1(Value{{"weather_seed", 7}});

@@ -25,7 +25,8 @@ const Value& crops() {
      "seed_return": {"quick_seed": 1}},
     {"id": "mender", "name": "养地豆", "growth_days": 10, "seed_item_id": "bean", "fertility_cost": 15,
      "fertility_restore_on_harvest": 20, "strategy_text": "养地"},
-    {"id": "fourth", "name": "第四", "growth_days": 10, "seed_item_id": "x", "strategy_text": "第四条"}
+    {"id": "fourth", "name": "第四", "growth_days": 10, "seed_item_id": "x", "strategy_text": "第四条"},
+    {"id": "sipper", "name": "省水菜", "growth_days": 10, "seed_item_id": "sip_seed", "water_cost_per_action": 2}
   ]})");
   return c;
 }
@@ -534,6 +535,14 @@ TEST(FarmSystemTest, ToolsRefuseInOrderAndWriteThePlot) {
        J("{}"), "浑水救苗", J("{}"), J(R"({"clean_water": -3})")},
       {"no water", "water", J(R"({"dirty_water": 2, "clean_water": 2})"), growing, J("{}"), "水源不足",
        J("null"), J("null")},
+      // This crop drinks two a watering, not the default three: the check, the
+      // spend and the narration all read the planted crop's cost.
+      {"the crop's own cost", "water", J(R"({"dirty_water": 3})"),
+       J(R"({"crop_id": "sipper", "crop": "省水菜", "harvest_ready": false, "state": "normal"})"), J("{}"),
+       "浑水救苗", J("{}"), J(R"({"dirty_water": -2})")},
+      {"enough for that crop alone", "water", J(R"({"dirty_water": 2})"),
+       J(R"({"crop_id": "sipper", "crop": "省水菜", "harvest_ready": false, "state": "normal"})"), J("{}"),
+       "浑水救苗", J("{}"), J(R"({"dirty_water": -2})")},
       {"water on bare soil", "water", J(R"({"dirty_water": 9})"), J(R"({"crop_id": "", "state": "normal"})"),
        J("{}"), "水不能空浇", J("null"), J("null")},
       {"ash", "ash", J(R"({"wood_ash": 2})"), growing, J("{}"), "草木灰入垄",
@@ -585,6 +594,12 @@ TEST(FarmSystemTest, ToolsRefuseInOrderAndWriteThePlot) {
       EXPECT_FALSE(has(e, "inventory_change"));
     } else {
       EXPECT_EQ(e["inventory_change"], c.expected_inventory);
+      // A watering's narration names the water it spent, first of its costs.
+      if (std::string(c.tool) == "water") {
+        const int64_t spent = -as_int(c.expected_inventory.begin().value());
+        EXPECT_NE(get_string(e["narration"], "body").find("×" + std::to_string(spent) + "、"), std::string::npos)
+            << e["narration"];
+      }
     }
     EXPECT_NE(get_string(e["narration"], "body").find("这一手下去，"), std::string::npos);
     EXPECT_EQ(get_string(result, "body").find("这一手下去，"), std::string::npos);

@@ -909,6 +909,63 @@ TEST_F(MarketSystemTest, TheStallsPreviewsAskedTogetherReadTheDaysStall) {
   EXPECT_TRUE(get_bool(m.preview_each(rows[3].state, asked)[2], "available"));
 }
 
+// A purchase's check reads the stored stall in place only while it is the
+// day's and holds the row and the purse: else it answers on the stall the
+// defaults pass would give (drawn anew, a story's row added, the purse filled).
+TEST_F(MarketSystemTest, APurchasesCheckReadsTheStoredStallOnlyWhenItIsTheDays) {
+  const MarketSystem m = make();
+  const Value today = state_on(m, 5, 100);
+  auto edited = [&today](const std::function<void(Value&)>& edit) {
+    Value s = today;
+    edit(s);
+    return s;
+  };
+  const Value wood = Value{{"type", "market.buy_material"}, {"item_id", "wood_bundle"}, {"amount", 2}};
+  const Value tomato = Value{{"type", "market.buy_material"}, {"item_id", "tomato"}, {"amount", 1}};
+  struct Row {
+    const char* name;
+    Value state;
+    const Value& command;
+    const char* refused;  // the refusal's title, or null when the purchase goes through
+  };
+  const std::vector<Row> rows = {
+      {"the day's stall", today, wood, nullptr},
+      {"the day's stall nearly sold out",
+       edited([](Value& s) { s["market"]["material_stock"]["wood_bundle"]["quantity"] = 1; }), wood,
+       "材料已经售罄"},
+      {"the day's purse short", edited([](Value& s) { s["market"]["silver_wen"] = 10; }), wood, "银钱不够"},
+      {"yesterday's stall nearly sold out", edited([](Value& s) {
+         s["calendar_clock"]["absolute_day"] = 6;
+         s["market"]["material_stock"]["wood_bundle"]["quantity"] = 1;
+       }),
+       wood, nullptr},
+      {"a stall of an older rule nearly sold out", edited([](Value& s) {
+         s["market"]["material_stock_revision"] = 1;
+         s["market"]["material_stock"]["wood_bundle"]["quantity"] = 1;
+       }),
+       wood, nullptr},
+      {"a story's row not yet stored", edited([](Value& s) {
+         s["quest_state"] = Value{{"accepted_side_ids", list({"side_tomato_table_legacy"})}};
+       }),
+       tomato, nullptr},
+      {"no story, no row", today, tomato, "材料已经售罄"},
+      {"no purse stored", edited([](Value& s) { s["market"].erase("silver_wen"); }), wood, nullptr},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const Value out = run(m, row.state, row.command);
+    if (row.refused == nullptr) {
+      ASSERT_TRUE(get_bool(out["result"], "success")) << out;
+      EXPECT_EQ(out["effects"]["inventory_change"],
+                (Value{{get_string(row.command, "item_id"), get_int(row.command, "amount", 1)}}));
+    } else {
+      EXPECT_FALSE(get_bool(out["result"], "success")) << out;
+      EXPECT_EQ(out["result"]["title"], row.refused);
+      EXPECT_EQ(out["effects"], Value::object());
+    }
+  }
+}
+
 TEST_F(MarketSystemTest, StoryRowsJoinTheStallWhileTheirQuestRuns) {
   const MarketSystem m = make();
   Value state = state_on(m, 2);
