@@ -959,12 +959,18 @@ Chapter1QuestSystem::Lists Chapter1QuestSystem::load_lists(const Value& state, b
   return lists;
 }
 
-Value Chapter1QuestSystem::ensure_state_defaults(const Value& state) const {
-  const bool live = kept_for(state);
-  const Value* stored = live ? find(state, "quest_state") : nullptr;
+const Value* Chapter1QuestSystem::standing_snapshot(const Value& state) const {
+  const Value* stored = kept_for(state) ? find(state, "quest_state") : nullptr;
   if (stored != nullptr && stored->is_object() && section_stands(state, *stored) &&
       stored_objectives_hold(state, *stored))
-    return *stored;
+    return stored;
+  return nullptr;
+}
+
+Value Chapter1QuestSystem::ensure_state_defaults(const Value& state) const {
+  if (const Value* standing = standing_snapshot(state)) return *standing;
+  const bool live = kept_for(state);
+  const Value* stored = live ? find(state, "quest_state") : nullptr;
   const bool watch = live && !_kept->section_holds();
   std::vector<std::string> shown;
   Value section = build_section(state, load_lists(state, true), watch ? &shown : nullptr);

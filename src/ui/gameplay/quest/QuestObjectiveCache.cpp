@@ -25,6 +25,7 @@ QuestObjectiveCache::QuestObjectiveCache(const SectionRevisionReader& revisions,
   // gates (the dew a waiting crop's call to action looks at among them).
   for (const char* s : {"quest_state", "mainline_flow", "story_flags", "xinhuo", "ventures"})
     _section_inputs.push_back(_revisions.section_id(s));
+  _log_input.push_back(_revisions.section_id("action_log"));
 }
 
 int64_t QuestObjectiveCache::today() const { return TimeProgressionSystem::absolute_day_from_state(*_live); }
@@ -234,6 +235,13 @@ size_t QuestObjectiveCache::log_fold_covers(const std::vector<LogTarget>& target
   for (size_t i = 0; i < targets.size(); ++i)
     if (!identical_values(f.from[i], *targets[i].from)) return 0;
   if (f.spent) {
+    settled = f.settled;
+    _skipped += log.size();
+    return log.size();
+  }
+  // The log not written since the fold read it is the log it holds: the
+  // observers, the reconcile and the home record mostly replay one log.
+  if (f.log.size() == log.size() && !_revisions.changed_since(_log_input, f.at)) {
     settled = f.settled;
     _skipped += log.size();
     return log.size();

@@ -128,6 +128,7 @@ class QuestObjectiveCache {
   const Value* _live;
   std::vector<Entry> _entries;
   std::vector<int> _section_inputs;        // what picks the quests
+  std::vector<int> _log_input;             // the action log
   std::vector<int> _section_shown_inputs;  // what the quests last shown read
   std::vector<int64_t> _section_day_marks;
   Value _section;  // as last rebuilt
