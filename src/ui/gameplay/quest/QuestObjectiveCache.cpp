@@ -116,13 +116,12 @@ void QuestObjectiveCache::section_rebuilt(const std::vector<std::string>& shown,
   for (const std::string& s : shown) _section_shown_inputs.push_back(_revisions.section_id(s));
   _section_day_marks = day_marks;
   // Seen through by value only while no shown quest reads beyond the picks:
-  // otherwise not kept at all. Mostly rebuilt as it was: what is kept stays,
-  // rather than being freed for its equal.
-  if (!shown.empty()) {
-    _section = Value();
-    return;
-  }
-  if (!identical_values(_section, section)) _section = section;
+  // otherwise not kept at all (the last one stays where it lies, for the
+  // next section written to go over). Mostly rebuilt as it was: what is kept
+  // stays, rather than being freed for its equal.
+  _section_kept = shown.empty();
+  if (!_section_kept) return;
+  if (!identical_values(_section, section)) kit::assign_over(_section, section);
   if (!identical_values(_section_picks, picks)) _section_picks = picks;
   if (!identical_values(_section_chosen, chosen)) _section_chosen = chosen;
 }
@@ -137,6 +136,7 @@ void QuestObjectiveCache::section_written(const std::vector<std::string>& shown,
   for (const std::string& s : shown) _section_shown_inputs.push_back(_revisions.section_id(s));
   _section_day_marks = day_marks;
   kit::assign_over(_section, section);
+  _section_kept = true;
   _section_picks = picks;
   _section_chosen = chosen;
 }
@@ -159,7 +159,7 @@ bool QuestObjectiveCache::section_holds() const {
 
 bool QuestObjectiveCache::section_seen_as(const Value& stored, const Value& picks,
                                           const std::function<Value()>& chosen) {
-  if (_section_built == 0) return false;
+  if (_section_built == 0 || !_section_kept) return false;
   // What the shown quests read beyond the picks is not kept by value: it
   // holds only while none of it was written since the section was built (a
   // rebuild keeps no section when it shows such a quest).

@@ -131,7 +131,8 @@ class QuestObjectiveCache {
   std::vector<int> _log_input;             // the action log
   std::vector<int> _section_shown_inputs;  // what the quests last shown read
   std::vector<int64_t> _section_day_marks;
-  Value _section;  // as last rebuilt
+  Value _section;              // as last rebuilt
+  bool _section_kept = false;  // `_section` is that rebuild (else a stale one, to be written over)
   Value _section_picks;
   Value _section_chosen;
   uint64_t _section_built = 0;     // 0: not known

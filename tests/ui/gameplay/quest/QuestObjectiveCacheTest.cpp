@@ -634,6 +634,36 @@ TEST(QuestObjectiveCacheTest, ASectionWrittenOverAnotherIsSeenAsTheNewOneOnly) {
   }
 }
 
+// A rebuild showing a quest that reads the stock keeps no section to be seen
+// by value: neither the one written before it nor itself stands, and the next
+// section written (over the one left where it lay) is seen as itself alone.
+TEST(QuestObjectiveCacheTest, ARebuildShowingAStockQuestLeavesNoSectionToBeSeen) {
+  const Value picks = J(R"(["", "b", false])");
+  const char* sections[][3] = {
+      // written before, rebuilt showing the stock quest, written after
+      {R"({"active_main":{"id":"a","progress_text":"1/3"}})", R"({"active_main":{"id":"a","progress_text":"2/3"}})",
+       R"({"active_main":{"id":"a","progress_text":"3/3"}})"},
+      {R"({"ids":["a","b"],"t":"a"})", R"({"ids":["a"],"t":"a"})", R"({"ids":["a","b","c"]})"},
+      {R"({"a":1,"b":2})", R"({"b":2,"a":1})", R"({"a":1,"b":2})"},
+  };
+  for (const auto& row : sections) {
+    SCOPED_TRACE(row[0]);
+    const Value before = J(row[0]), rebuilt = J(row[1]), after = J(row[2]);
+    Revisions revisions;
+    const Value state = J(R"({"calendar_clock":{"absolute_day":3}})");
+    QuestObjectiveCache cache(revisions, state);
+    cache.section_written({}, {}, before, picks, Value());
+    revisions.bump("quest_state");
+    cache.section_rebuilt({"inventory"}, {}, rebuilt, Value(), Value());
+    EXPECT_FALSE(cache.section_seen_as(before, picks, [] { return Value(); }));
+    EXPECT_FALSE(cache.section_seen_as(rebuilt, picks, [] { return Value(); }));
+    cache.section_written({}, {}, after, picks, Value());
+    revisions.bump("quest_state");
+    EXPECT_EQ(cache.section_seen_as(before, picks, [] { return Value(); }), identical_values(before, after));
+    EXPECT_TRUE(cache.section_seen_as(after, picks, [] { return Value(); }));
+  }
+}
+
 // The log replay an observer made is reused by the reconcile after it only
 // while nothing at all was written in between; each step of a tap (the
 // observer, what the other modules write, the reconcile, the log's new entry,
