@@ -26,6 +26,7 @@ QuestObjectiveCache::QuestObjectiveCache(const SectionRevisionReader& revisions,
   for (const char* s : {"quest_state", "mainline_flow", "story_flags", "xinhuo", "ventures"})
     _section_inputs.push_back(_revisions.section_id(s));
   _log_input.push_back(_revisions.section_id("action_log"));
+  _stored_input.push_back(_revisions.section_id("quest_state"));
 }
 
 int64_t QuestObjectiveCache::today() const { return TimeProgressionSystem::absolute_day_from_state(*_live); }
@@ -119,6 +120,7 @@ void QuestObjectiveCache::section_rebuilt(const std::vector<std::string>& shown,
   // otherwise not kept at all (the last one stays where it lies, for the
   // next section written to go over). Mostly rebuilt as it was: what is kept
   // stays, rather than being freed for its equal.
+  _section_stored_at = 0;
   _section_kept = shown.empty();
   if (!_section_kept) return;
   if (!identical_values(_section, section)) kit::assign_over(_section, section);
@@ -136,6 +138,7 @@ void QuestObjectiveCache::section_written(const std::vector<std::string>& shown,
   for (const std::string& s : shown) _section_shown_inputs.push_back(_revisions.section_id(s));
   _section_day_marks = day_marks;
   kit::assign_over(_section, section);
+  _section_stored_at = 0;
   _section_kept = true;
   _section_picks = picks;
   _section_chosen = chosen;
@@ -168,9 +171,15 @@ bool QuestObjectiveCache::section_seen_as(const Value& stored, const Value& pick
   // otherwise: the section stands when its lists pick the same quests today.
   // Asked first, as it mostly settles the question on such a day.
   if (!section_day_holds() && !identical_values(_section_chosen, chosen())) return false;
-  if (!identical_values(_section_picks, picks) || !identical_values(_section, stored)) return false;
+  if (!identical_values(_section_picks, picks)) return false;
+  // The live section not written since it was last seen to be the kept one
+  // is that one still (a day's rest moves what picks, not the section).
+  const bool unwritten = _section_stored_at > 0 && &stored == tv::find(*_live, "quest_state") &&
+                         !_revisions.changed_since(_stored_input, _section_stored_at);
+  if (!unwritten && !identical_values(_section, stored)) return false;
   // Seen to be the rebuild now: from here the revisions hold it, as after a
   // rebuild that gave the stored section back.
+  _section_stored_at = &stored == tv::find(*_live, "quest_state") ? _revisions.now() : 0;
   _section_built = _revisions.now();
   _section_by_value = false;
   _section_day = today();

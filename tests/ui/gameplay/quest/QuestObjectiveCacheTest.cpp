@@ -664,6 +664,47 @@ TEST(QuestObjectiveCacheTest, ARebuildShowingAStockQuestLeavesNoSectionToBeSeen)
   }
 }
 
+// Once the live section was seen to be the kept one, it is taken as that one
+// while it is not written; written over, or another section handed in, it is
+// compared again.
+TEST(QuestObjectiveCacheTest, ALiveSectionSeenAsTheKeptOneStaysSoOnlyWhileUnwritten) {
+  const Value picks = J(R"(["", "b", false])");
+  const Value kept = J(R"({"active_main":{"id":"a","progress_text":"1/3"},"ids":["a","b"]})");
+  const Value other = J(R"({"active_main":{"id":"a","progress_text":"2/3"},"ids":["a","b"]})");
+  struct Case {
+    const char* what;
+    bool write_live;   // the live section written over with `other` (and marked)
+    bool hand_other;   // `other` handed in, not the live section
+    bool mark_others;  // everything else marked, as a rest does
+    bool stands;
+  };
+  const Case cases[] = {
+      {"nothing written", false, false, false, true},
+      {"everything else marked", false, false, true, true},
+      {"the live section written over", true, false, false, false},
+      {"another section handed in", false, true, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Revisions revisions;
+    Value state = J(R"({"calendar_clock":{"absolute_day":3}})");
+    state["quest_state"] = kept;
+    QuestObjectiveCache cache(revisions, state);
+    cache.section_written({}, {}, kept, picks, Value());
+    revisions.bump("quest_state");
+    ASSERT_TRUE(cache.section_seen_as(state["quest_state"], picks, [] { return Value(); }));
+    if (c.mark_others) {
+      for (const char* s : {"mainline_flow", "story_flags", "xinhuo", "ventures", "inventory"}) revisions.bump(s);
+    }
+    if (c.write_live) {
+      state["quest_state"] = other;
+      revisions.bump("quest_state");
+    }
+    const Value& handed = c.hand_other ? other : state["quest_state"];
+    EXPECT_EQ(cache.section_seen_as(handed, picks, [] { return Value(); }), c.stands);
+  }
+}
+
 // The log replay an observer made is reused by the reconcile after it only
 // while nothing at all was written in between; each step of a tap (the
 // observer, what the other modules write, the reconcile, the log's new entry,
