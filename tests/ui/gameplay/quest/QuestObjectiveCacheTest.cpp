@@ -676,13 +676,15 @@ TEST(QuestObjectiveCacheTest, ALiveSectionSeenAsTheKeptOneStaysSoOnlyWhileUnwrit
     bool write_live;   // the live section written over with `other` (and marked)
     bool hand_other;   // `other` handed in, not the live section
     bool mark_others;  // everything else marked, as a rest does
+    bool keep_other;   // `other` kept as written since, the live section left as it is
     bool stands;
   };
   const Case cases[] = {
-      {"nothing written", false, false, false, true},
-      {"everything else marked", false, false, true, true},
-      {"the live section written over", true, false, false, false},
-      {"another section handed in", false, true, false, false},
+      {"nothing written", false, false, false, false, true},
+      {"everything else marked", false, false, true, false, true},
+      {"the live section written over", true, false, false, false, false},
+      {"another section handed in", false, true, false, false, false},
+      {"another section kept since", false, false, false, true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -700,6 +702,7 @@ TEST(QuestObjectiveCacheTest, ALiveSectionSeenAsTheKeptOneStaysSoOnlyWhileUnwrit
       state["quest_state"] = other;
       revisions.bump("quest_state");
     }
+    if (c.keep_other) cache.section_written({}, {}, other, picks, Value());
     const Value& handed = c.hand_other ? other : state["quest_state"];
     EXPECT_EQ(cache.section_seen_as(handed, picks, [] { return Value(); }), c.stands);
   }
