@@ -983,10 +983,13 @@ void HubSnapshotBuilder::Cache::drop_stale() {
   drop(home);
   for (auto& [name, kept] : screens) drop(kept);
   // A moved clock leaves the quest overview to its next read, which compares the day.
-  if (quest.built > 0 &&
-      (revisions.changed_since(reads->quest_own.ids, quest.checked) ||
-       (get_bool(quest.seen, "reads_log") && revisions.changed_since(reads->action_log.ids, quest.checked))))
-    quest = Held{};
+  if (quest.built > 0 && (revisions.changed_since(reads->quest_own.ids, quest.checked) ||
+                          (get_bool(quest.seen, "reads_log") &&
+                           revisions.changed_since(reads->action_log.ids, quest.checked)))) {
+    // Its value stays, for the next build to be written over.
+    quest.built = quest.checked = 0;
+    quest.seen = Value();
+  }
 }
 
 HubSnapshotBuilder::HubSnapshotBuilder(Sources sources) : _s(std::move(sources)) {
@@ -1564,6 +1567,13 @@ const Value* HubSnapshotBuilder::kept_quest_overview() const {
         const auto* quests = dynamic_cast<const IChapter1QuestSystem*>(quest);
         seen = Value{{"day", day},
                      {"reads_log", quests == nullptr || quests->overview_reads_action_log(_s.state)}};
+        // A section that stands is written over the last overview where it
+        // lies: most of it is what that one held.
+        if (const Value* standing = quests != nullptr ? quests->standing_snapshot(_s.state) : nullptr) {
+          Value over = std::move(_s.cache->quest.value);
+          kit::assign_over(over, *standing);
+          return over;
+        }
         return overview_of(quest, _s.state);
       });
 }

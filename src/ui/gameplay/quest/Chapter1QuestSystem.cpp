@@ -959,12 +959,18 @@ Chapter1QuestSystem::Lists Chapter1QuestSystem::load_lists(const Value& state, b
   return lists;
 }
 
-Value Chapter1QuestSystem::ensure_state_defaults(const Value& state) const {
-  const bool live = kept_for(state);
-  const Value* stored = live ? find(state, "quest_state") : nullptr;
+const Value* Chapter1QuestSystem::standing_snapshot(const Value& state) const {
+  const Value* stored = kept_for(state) ? find(state, "quest_state") : nullptr;
   if (stored != nullptr && stored->is_object() && section_stands(state, *stored) &&
       stored_objectives_hold(state, *stored))
-    return *stored;
+    return stored;
+  return nullptr;
+}
+
+Value Chapter1QuestSystem::ensure_state_defaults(const Value& state) const {
+  if (const Value* standing = standing_snapshot(state)) return *standing;
+  const bool live = kept_for(state);
+  const Value* stored = live ? find(state, "quest_state") : nullptr;
   const bool watch = live && !_kept->section_holds();
   std::vector<std::string> shown;
   Value section = build_section(state, load_lists(state, true), watch ? &shown : nullptr);
@@ -1141,7 +1147,7 @@ void Chapter1QuestSystem::replay_log(const Value& state, const Value& completed,
     const std::string id = as_string(v);
     const Value* q = quest(id);
     if (!active_when_holds(state, get_value(*q, "active_when"), completed)) continue;
-    open.push_back(Target{q, id, get_dict(objective_states.get(), id)});
+    open.push_back(Target{q, id, Value()});
   }
   // The live state's log read before over the same states with nothing it
   // reads moved: only the entries added since are read.
@@ -1155,6 +1161,9 @@ void Chapter1QuestSystem::replay_log(const Value& state, const Value& completed,
     seen = _kept->log_fold_covers(folded, completed, accepted, log, settled);
     for (size_t i = 0; seen > 0 && i < open.size(); ++i) open[i].settled = settled[i];
   }
+  // Each target's states are copied only when an entry is left to read.
+  if (seen < log.size())
+    for (Target& t : open) t.held = get_dict(objective_states.get(), t.id);
   for (size_t at = seen; at < log.size(); ++at) {
     const Value& entry = log[at];
     // Nothing left that a rebuild or evidence could change: the rest of the log changes nothing.
@@ -1188,7 +1197,8 @@ void Chapter1QuestSystem::replay_log(const Value& state, const Value& completed,
     bool spent = true;
     for (const Target& t : open) {
       settled.push_back(t.settled);
-      spent = spent && t.settled && !QuestObjectiveEvaluator::open_for_evidence(*t.quest, t.held);
+      const Value& held = seen < log.size() ? t.held : dict_ref(objective_states.get(), t.id);
+      spent = spent && t.settled && !QuestObjectiveEvaluator::open_for_evidence(*t.quest, held);
     }
     _kept->log_folded(folded, completed, accepted, log, seen, settled, spent);
   } else if (kept) {

@@ -66,6 +66,7 @@ class Chapter1QuestSystem : public TableModule<Chapter1QuestSystem, IChapter1Que
   Value flags_for_completed(const Value& completed_ids) const override;
   Value unlocks_for_completed(const Value& completed_ids) const override;
   bool overview_reads_action_log(const Value& state) const override;
+  const Value* standing_snapshot(const Value& state) const override;
   void keep_objectives(const SectionRevisionReader* revisions, const Value* live_state) override;
   /// The kept objectives in use (null when none are kept).
   const QuestObjectiveCache* kept_objectives() const { return _kept.get(); }

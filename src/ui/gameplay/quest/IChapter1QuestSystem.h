@@ -32,6 +32,9 @@ class IChapter1QuestSystem : public GameModule, public CommandObserver, public S
   /// False when the overview of `state` would not replay the action log (no
   /// quest it replays for is open), so a longer log leaves it as it is.
   virtual bool overview_reads_action_log(const Value& /*state*/) const { return true; }
+  /// The section `state` holds when it is what build_snapshot gives now, so a
+  /// caller may copy it where it likes; null when it has to be built.
+  virtual const Value* standing_snapshot(const Value& /*state*/) const { return nullptr; }
   /// Keeps each quest's evaluated objectives between calls on `live_state`,
   /// which `revisions` follow; null drops them. Both outlive the module's use of them.
   virtual void keep_objectives(const SectionRevisionReader* /*revisions*/, const Value* /*live_state*/) {}

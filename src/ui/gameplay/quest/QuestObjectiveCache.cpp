@@ -25,6 +25,8 @@ QuestObjectiveCache::QuestObjectiveCache(const SectionRevisionReader& revisions,
   // gates (the dew a waiting crop's call to action looks at among them).
   for (const char* s : {"quest_state", "mainline_flow", "story_flags", "xinhuo", "ventures"})
     _section_inputs.push_back(_revisions.section_id(s));
+  _log_input.push_back(_revisions.section_id("action_log"));
+  _stored_input.push_back(_revisions.section_id("quest_state"));
 }
 
 int64_t QuestObjectiveCache::today() const { return TimeProgressionSystem::absolute_day_from_state(*_live); }
@@ -115,13 +117,13 @@ void QuestObjectiveCache::section_rebuilt(const std::vector<std::string>& shown,
   for (const std::string& s : shown) _section_shown_inputs.push_back(_revisions.section_id(s));
   _section_day_marks = day_marks;
   // Seen through by value only while no shown quest reads beyond the picks:
-  // otherwise not kept at all. Mostly rebuilt as it was: what is kept stays,
-  // rather than being freed for its equal.
-  if (!shown.empty()) {
-    _section = Value();
-    return;
-  }
-  if (!identical_values(_section, section)) _section = section;
+  // otherwise not kept at all (the last one stays where it lies, for the
+  // next section written to go over). Mostly rebuilt as it was: what is kept
+  // stays, rather than being freed for its equal.
+  _section_stored_at = 0;
+  _section_kept = shown.empty();
+  if (!_section_kept) return;
+  if (!identical_values(_section, section)) kit::assign_over(_section, section);
   if (!identical_values(_section_picks, picks)) _section_picks = picks;
   if (!identical_values(_section_chosen, chosen)) _section_chosen = chosen;
 }
@@ -136,6 +138,8 @@ void QuestObjectiveCache::section_written(const std::vector<std::string>& shown,
   for (const std::string& s : shown) _section_shown_inputs.push_back(_revisions.section_id(s));
   _section_day_marks = day_marks;
   kit::assign_over(_section, section);
+  _section_stored_at = 0;
+  _section_kept = true;
   _section_picks = picks;
   _section_chosen = chosen;
 }
@@ -158,7 +162,7 @@ bool QuestObjectiveCache::section_holds() const {
 
 bool QuestObjectiveCache::section_seen_as(const Value& stored, const Value& picks,
                                           const std::function<Value()>& chosen) {
-  if (_section_built == 0) return false;
+  if (_section_built == 0 || !_section_kept) return false;
   // What the shown quests read beyond the picks is not kept by value: it
   // holds only while none of it was written since the section was built (a
   // rebuild keeps no section when it shows such a quest).
@@ -167,9 +171,15 @@ bool QuestObjectiveCache::section_seen_as(const Value& stored, const Value& pick
   // otherwise: the section stands when its lists pick the same quests today.
   // Asked first, as it mostly settles the question on such a day.
   if (!section_day_holds() && !identical_values(_section_chosen, chosen())) return false;
-  if (!identical_values(_section_picks, picks) || !identical_values(_section, stored)) return false;
+  if (!identical_values(_section_picks, picks)) return false;
+  // The live section not written since it was last seen to be the kept one
+  // is that one still (a day's rest moves what picks, not the section).
+  const bool unwritten = _section_stored_at > 0 && &stored == tv::find(*_live, "quest_state") &&
+                         !_revisions.changed_since(_stored_input, _section_stored_at);
+  if (!unwritten && !identical_values(_section, stored)) return false;
   // Seen to be the rebuild now: from here the revisions hold it, as after a
   // rebuild that gave the stored section back.
+  _section_stored_at = &stored == tv::find(*_live, "quest_state") ? _revisions.now() : 0;
   _section_built = _revisions.now();
   _section_by_value = false;
   _section_day = today();
@@ -234,6 +244,13 @@ size_t QuestObjectiveCache::log_fold_covers(const std::vector<LogTarget>& target
   for (size_t i = 0; i < targets.size(); ++i)
     if (!identical_values(f.from[i], *targets[i].from)) return 0;
   if (f.spent) {
+    settled = f.settled;
+    _skipped += log.size();
+    return log.size();
+  }
+  // The log not written since the fold read it is the log it holds: the
+  // observers, the reconcile and the home record mostly replay one log.
+  if (f.log.size() == log.size() && !_revisions.changed_since(_log_input, f.at)) {
     settled = f.settled;
     _skipped += log.size();
     return log.size();

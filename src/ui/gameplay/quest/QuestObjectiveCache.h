@@ -128,9 +128,13 @@ class QuestObjectiveCache {
   const Value* _live;
   std::vector<Entry> _entries;
   std::vector<int> _section_inputs;        // what picks the quests
+  std::vector<int> _log_input;             // the action log
+  std::vector<int> _stored_input;          // the live section
   std::vector<int> _section_shown_inputs;  // what the quests last shown read
   std::vector<int64_t> _section_day_marks;
-  Value _section;  // as last rebuilt
+  Value _section;              // as last rebuilt
+  bool _section_kept = false;  // `_section` is that rebuild (else a stale one, to be written over)
+  uint64_t _section_stored_at = 0;  // when the live section was last seen to be `_section` (0: not)
   Value _section_picks;
   Value _section_chosen;
   uint64_t _section_built = 0;     // 0: not known

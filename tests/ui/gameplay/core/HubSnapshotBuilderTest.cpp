@@ -2213,6 +2213,56 @@ TEST(HubSnapshotBuilderTest, HomeQuestOverviewFollowsTheSharedOne) {
   }
 }
 
+// A quest module whose stored section stands as its overview is written over
+// the last shared overview where it lies: after a write of the section that
+// drops a key, shortens a list, moves a nested value, reorders the keys or
+// changes a value's kind, both records show the new section as it is, and
+// nothing was built.
+class StandingQuest : public LogReadingQuest {
+ public:
+  using LogReadingQuest::LogReadingQuest;
+  Value build_snapshot(const Value& state) const override {
+    ++built;
+    return get_dict(state, "quest_state");
+  }
+  const Value* standing_snapshot(const Value& state) const override {
+    const Value* section = find(state, "quest_state");
+    return section != nullptr && section->is_object() ? section : nullptr;
+  }
+};
+
+TEST(HubSnapshotBuilderTest, AStandingQuestSectionIsWrittenOverTheSharedOverview) {
+  const Value first = *parse_json(
+      R"({"active_main":{"id":"m1","objective":{"done":1,"total":3}},"ids":["a","b","c"],"tracked":"a","n":2})");
+  const char* writes[] = {
+      R"({"active_main":{"id":"m1","objective":{"done":1,"total":3}},"ids":["a","b","c"],"n":2})",
+      R"({"active_main":{"id":"m1","objective":{"done":1,"total":3}},"ids":["a"],"tracked":"a","n":2})",
+      R"({"active_main":{"id":"m2","objective":{"done":2,"total":3}},"ids":["a","b","c"],"tracked":"a","n":2})",
+      R"({"ids":["a","b","c"],"active_main":{"id":"m1","objective":{"done":1,"total":3}},"tracked":"a","n":2})",
+      R"({"active_main":{"id":"m1","objective":{"done":1,"total":3}},"ids":["a","b","c"],"tracked":"a","n":[2]})",
+      R"({"active_main":{"id":"m1","objective":{"done":1,"total":3}},"ids":["a","b","c","d"],"tracked":"b","n":3})",
+  };
+  for (const char* text : writes) {
+    SCOPED_TRACE(text);
+    const Value written = *parse_json(text);
+    StandingQuest* quest = nullptr;
+    Value state = base_state();
+    state["quest_state"] = first;
+    Hub h(state, [&](GameModules& m, CallLog& log) {
+      auto q = std::make_unique<StandingQuest>("quest", &log);
+      quest = q.get();
+      m.quest = std::move(q);
+    });
+    ASSERT_EQ((*h.hub->snapshot_home())["quest_state"], first);
+    ASSERT_EQ((*h.hub->snapshot())["quest_state"], first);
+    ASSERT_TRUE(h.hub->apply_effects(Value{{"quest_state", written}}));
+    const auto home = h.hub->snapshot_home();
+    EXPECT_EQ(compact_json((*home)["quest_state"]), compact_json(written));
+    EXPECT_EQ(compact_json((*h.hub->snapshot())["quest_state"]), compact_json(written));
+    EXPECT_EQ(quest->built, 0);
+  }
+}
+
 // A write made where the state lies, outside the commands (the guide's saved
 // step, as the session stores it), reaches the next full record: the copied
 // section is not taken over from the last record.

@@ -634,6 +634,80 @@ TEST(QuestObjectiveCacheTest, ASectionWrittenOverAnotherIsSeenAsTheNewOneOnly) {
   }
 }
 
+// A rebuild showing a quest that reads the stock keeps no section to be seen
+// by value: neither the one written before it nor itself stands, and the next
+// section written (over the one left where it lay) is seen as itself alone.
+TEST(QuestObjectiveCacheTest, ARebuildShowingAStockQuestLeavesNoSectionToBeSeen) {
+  const Value picks = J(R"(["", "b", false])");
+  const char* sections[][3] = {
+      // written before, rebuilt showing the stock quest, written after
+      {R"({"active_main":{"id":"a","progress_text":"1/3"}})", R"({"active_main":{"id":"a","progress_text":"2/3"}})",
+       R"({"active_main":{"id":"a","progress_text":"3/3"}})"},
+      {R"({"ids":["a","b"],"t":"a"})", R"({"ids":["a"],"t":"a"})", R"({"ids":["a","b","c"]})"},
+      {R"({"a":1,"b":2})", R"({"b":2,"a":1})", R"({"a":1,"b":2})"},
+  };
+  for (const auto& row : sections) {
+    SCOPED_TRACE(row[0]);
+    const Value before = J(row[0]), rebuilt = J(row[1]), after = J(row[2]);
+    Revisions revisions;
+    const Value state = J(R"({"calendar_clock":{"absolute_day":3}})");
+    QuestObjectiveCache cache(revisions, state);
+    cache.section_written({}, {}, before, picks, Value());
+    revisions.bump("quest_state");
+    cache.section_rebuilt({"inventory"}, {}, rebuilt, Value(), Value());
+    EXPECT_FALSE(cache.section_seen_as(before, picks, [] { return Value(); }));
+    EXPECT_FALSE(cache.section_seen_as(rebuilt, picks, [] { return Value(); }));
+    cache.section_written({}, {}, after, picks, Value());
+    revisions.bump("quest_state");
+    EXPECT_EQ(cache.section_seen_as(before, picks, [] { return Value(); }), identical_values(before, after));
+    EXPECT_TRUE(cache.section_seen_as(after, picks, [] { return Value(); }));
+  }
+}
+
+// Once the live section was seen to be the kept one, it is taken as that one
+// while it is not written; written over, or another section handed in, it is
+// compared again.
+TEST(QuestObjectiveCacheTest, ALiveSectionSeenAsTheKeptOneStaysSoOnlyWhileUnwritten) {
+  const Value picks = J(R"(["", "b", false])");
+  const Value kept = J(R"({"active_main":{"id":"a","progress_text":"1/3"},"ids":["a","b"]})");
+  const Value other = J(R"({"active_main":{"id":"a","progress_text":"2/3"},"ids":["a","b"]})");
+  struct Case {
+    const char* what;
+    bool write_live;   // the live section written over with `other` (and marked)
+    bool hand_other;   // `other` handed in, not the live section
+    bool mark_others;  // everything else marked, as a rest does
+    bool keep_other;   // `other` kept as written since, the live section left as it is
+    bool stands;
+  };
+  const Case cases[] = {
+      {"nothing written", false, false, false, false, true},
+      {"everything else marked", false, false, true, false, true},
+      {"the live section written over", true, false, false, false, false},
+      {"another section handed in", false, true, false, false, false},
+      {"another section kept since", false, false, false, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Revisions revisions;
+    Value state = J(R"({"calendar_clock":{"absolute_day":3}})");
+    state["quest_state"] = kept;
+    QuestObjectiveCache cache(revisions, state);
+    cache.section_written({}, {}, kept, picks, Value());
+    revisions.bump("quest_state");
+    ASSERT_TRUE(cache.section_seen_as(state["quest_state"], picks, [] { return Value(); }));
+    if (c.mark_others) {
+      for (const char* s : {"mainline_flow", "story_flags", "xinhuo", "ventures", "inventory"}) revisions.bump(s);
+    }
+    if (c.write_live) {
+      state["quest_state"] = other;
+      revisions.bump("quest_state");
+    }
+    if (c.keep_other) cache.section_written({}, {}, other, picks, Value());
+    const Value& handed = c.hand_other ? other : state["quest_state"];
+    EXPECT_EQ(cache.section_seen_as(handed, picks, [] { return Value(); }), c.stands);
+  }
+}
+
 // The log replay an observer made is reused by the reconcile after it only
 // while nothing at all was written in between; each step of a tap (the
 // observer, what the other modules write, the reconcile, the log's new entry,
