@@ -67,6 +67,15 @@ const Value& EffectApplyContext::items() const {
   return _built_items;
 }
 
+const FoodValueTable& EffectApplyContext::food_values() const {
+  const Value& table = items();
+  if (_food_values == nullptr || _food_values_of != &table) {
+    _food_values = std::make_unique<FoodValueTable>(table);
+    _food_values_of = &table;
+  }
+  return *_food_values;
+}
+
 const Value& EffectApplyContext::balance_ref() const {
   return balance != nullptr ? *balance : empty_object();
 }
@@ -207,7 +216,7 @@ void CommonEffectAppliers::apply_inventory_ensure_min(EffectApplyContext& ctx, c
 void CommonEffectAppliers::refresh_live_food_days(EffectApplyContext& ctx) {
   Value& economy = ensure_dict(ctx.state, "economy");
   const double total = std::max(0.0, get_float(ctx.state, "grain_sheng")) +
-                       FoodEconomyResolver::total_food_value(dict_ref(ctx.state, "inventory"), ctx.items()) +
+                       ctx.food_values().total(dict_ref(ctx.state, "inventory")) +
                        std::max(0.0, get_float(economy, "food_remainder"));
   double need = get_float(economy, "daily_food_need");
   if (need <= 0.0) need = FoodEconomyResolver::household_daily_need();

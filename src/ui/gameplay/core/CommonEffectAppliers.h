@@ -39,11 +39,13 @@
 // long-form and merges.
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/core/Value.h"
+#include "ui/gameplay/core/FoodEconomyResolver.h"
 
 namespace tv {
 
@@ -90,11 +92,15 @@ struct EffectApplyContext {
 
   /// The item table: `item_table`, else one built once from the catalog.
   const Value& items() const;
+  /// The food worth a unit of each item of `items()`, made once for the table in use.
+  const FoodValueTable& food_values() const;
   const Value& balance_ref() const;
 
  private:
   mutable Value _built_items;
   mutable bool _items_built = false;
+  mutable std::unique_ptr<FoodValueTable> _food_values;
+  mutable const Value* _food_values_of = nullptr;
 };
 
 class CommonEffectAppliers {

@@ -136,6 +136,27 @@ double FoodEconomyResolver::total_food_value(const Value& inventory, const Value
   return total;
 }
 
+FoodValueTable::FoodValueTable(const Value& items) {
+  if (!items.is_object()) return;
+  _per_unit.reserve(items.size());
+  for (const auto& [id, item] : items.items()) {
+    if (!item.is_object() || !FoodEconomyResolver::is_food(item)) continue;
+    // food_value(1.0) is the per-unit worth, floored at 0, exactly as each entry takes it.
+    _per_unit.emplace(id, FoodEconomyResolver::food_value(1.0, item));
+  }
+}
+
+double FoodValueTable::total(const Value& inventory) const {
+  if (!inventory.is_object()) return 0.0;
+  double total = 0.0;
+  for (const auto& [id, amount] : inventory.items()) {
+    const auto found = _per_unit.find(std::string_view(id));
+    if (found == _per_unit.end()) continue;
+    total += std::max(0.0, static_cast<double>(as_int(amount))) * found->second;
+  }
+  return total;
+}
+
 double FoodEconomyResolver::food_days(const Value& inventory, const Value& items, double daily_need) {
   return total_food_value(inventory, items) / std::max(0.1, daily_need);
 }

@@ -6,10 +6,29 @@
 // the state. `items` is always the item table: item id to item record.
 
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "engine/core/Value.h"
 
 namespace tv {
+
+/// The food value of one unit of each food item of an item table, worked out
+/// once: a store's total is then one lookup an entry, not a walk of the item's
+/// record for its kind. The table must outlive this and not change under it.
+class FoodValueTable {
+ public:
+  explicit FoodValueTable(const Value& items);
+  /// As `FoodEconomyResolver::total_food_value(inventory, items)`, to the bit.
+  double total(const Value& inventory) const;
+
+ private:
+  struct Hash {
+    using is_transparent = void;
+    size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+  };
+  std::unordered_map<std::string, double, Hash, std::equal_to<>> _per_unit;  // food items only
+};
 
 class FoodEconomyResolver {
  public:

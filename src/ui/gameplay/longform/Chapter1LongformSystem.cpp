@@ -577,7 +577,7 @@ double Chapter1LongformSystem::daily_food_need(const Value& state) const {
 }
 
 double Chapter1LongformSystem::food_days_of(const Value& state, const Value& economy, double need) const {
-  const double value = FoodEconomyResolver::total_food_value(dict_ref(state, "inventory"), _items) +
+  const double value = _food_values.total(dict_ref(state, "inventory")) +
                        get_float(state, "grain_sheng") + get_float(economy, "food_remainder");
   return round1(value / std::max(need, 0.1));
 }
@@ -753,7 +753,7 @@ Value Chapter1LongformSystem::food_consumption(const Value& state, double need) 
       eat(id);
     }
   }
-  const double left = grain + reserve + FoodEconomyResolver::total_food_value(inventory, _items);
+  const double left = grain + reserve + _food_values.total(inventory);
   // Key by key with room: a braced list copies the goods again.
   return std::move(kit::Record(7)("grain_sheng", round1(grain))("inventory", std::move(inventory))(
                        "shortage", round1(remaining))("food_remainder", round1(reserve))(
