@@ -518,6 +518,15 @@ void CommonEffectAppliers::apply_harvest_reserve_change(EffectApplyContext& ctx,
 
 // --- Weather, buffs, long-form and merges ------------------------------------------------------
 
+void CommonEffectAppliers::apply_weather_change(EffectApplyContext& ctx, Value&& value) {
+  if (!value.is_object()) return apply_weather_change(ctx, static_cast<const Value&>(value));
+  if (Value* weather = find(value, "weather"); weather != nullptr && weather->is_string())
+    ctx.state["weather"] = std::move(*weather);
+  if (Value* forecast = find(value, "weather_forecast"); forecast != nullptr && forecast->is_array())
+    ctx.state["weather_forecast"] = std::move(*forecast);
+  refresh_weather_tags(ctx);
+}
+
 void CommonEffectAppliers::apply_weather_change(EffectApplyContext& ctx, const Value& value) {
   if (value.is_object()) {
     const Value* weather = find(value, "weather");
@@ -538,6 +547,10 @@ void CommonEffectAppliers::apply_weather_change(EffectApplyContext& ctx, const V
     ctx.state["weather"] = key;
     if (forecast.is_array()) ctx.state["weather_forecast"] = std::move(forecast);
   }
+  refresh_weather_tags(ctx);
+}
+
+void CommonEffectAppliers::refresh_weather_tags(EffectApplyContext& ctx) {
   Value tags = Value::array();
   if (ctx.hooks.story_hooks_for_weather) {
     tags = ctx.hooks.story_hooks_for_weather(get_string(ctx.state, "weather"));

@@ -204,6 +204,10 @@ class CommonEffectAppliers {
 
   // --- Weather, buffs, long-form and merges ----------------------------------
   static void apply_weather_change(EffectApplyContext& ctx, const Value& value);
+  /// The same for a change handed over: the day's forecast moved in, not copied.
+  static void apply_weather_change(EffectApplyContext& ctx, Value&& value);
+  /// The weather's story tags (and the first of them) for the weather now held.
+  static void refresh_weather_tags(EffectApplyContext& ctx);
   static void apply_xinhuo_buff(Value& state, const Value& buffs);
   static void apply_xinhuo_buff(EffectApplyContext& ctx, const Value& buffs);
   /// Each section merged key by key. Its member "_append_rows"

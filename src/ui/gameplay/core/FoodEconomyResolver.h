@@ -30,6 +30,30 @@ class FoodValueTable {
   std::unordered_map<std::string, double, Hash, std::equal_to<>> _per_unit;  // food items only
 };
 
+/// The store's load rules of each item of an item table (units a slot, slots'
+/// weight), read once: a store's load is then one lookup an entry. An id the
+/// table lacks takes an empty record's rules, as `storage_load` gives them.
+class StorageLoadTable {
+ public:
+  StorageLoadTable() = default;
+  explicit StorageLoadTable(const Value& items);
+  /// As `FoodEconomyResolver::storage_load(amount, item)` for the item of that id.
+  int64_t load(std::string_view id, int64_t amount) const;
+
+ private:
+  struct Rule {
+    int64_t per_slot;
+    int64_t weight;
+  };
+  static Rule rule_of(const Value& item);
+  struct Hash {
+    using is_transparent = void;
+    size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+  };
+  std::unordered_map<std::string, Rule, Hash, std::equal_to<>> _rules;
+  Rule _unknown = rule_of(Value::object());
+};
+
 class FoodEconomyResolver {
  public:
   /// Food value a day per head, by population group.

@@ -1750,8 +1750,8 @@ bool GameDataCenter::_settle_next_day(int64_t processing_minutes) {
   }
   if (_m.longform)
     _apply_day_step(_m.longform->settle_day_appending_rows(_state), "longform", "长线局势日结");
+  erase_from_back(_state, "_story_preview");  // the later one first: the other then shifts fewer
   erase_from_back(_state, "_day_start_snapshot");
-  erase_from_back(_state, "_story_preview");
   // 29-31: quests, household health, then the run is judged on the settled day.
   if (auto* quest = dynamic_cast<StateReconciler*>(_m.quest.get()))
     _apply_day_step(quest->reconcile_state(_state));
