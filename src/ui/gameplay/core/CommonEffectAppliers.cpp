@@ -788,11 +788,15 @@ void CommonEffectAppliers::append_bounded(Value& list, const Value& entry, int64
 
 void CommonEffectAppliers::append_bounded(Value& list, Value&& entry, int64_t limit) {
   if (!list.is_array()) list = Value::array();
-  list.push_back(std::move(entry));
+  auto& entries = list.get_ref<Value::array_t&>();
+  entries.push_back(std::move(entry));
   const auto max_size = static_cast<size_t>(std::max<int64_t>(0, limit));
-  if (list.size() > max_size) {
-    list.erase(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(list.size() - max_size));
-  }
+  if (entries.size() <= max_size) return;
+  // A full log drops its oldest entries once a command: the rest are shifted
+  // down by swaps, cheaper for a value than a move each.
+  const size_t drop = entries.size() - max_size;
+  for (size_t i = 0; i < max_size; ++i) entries[i].swap(entries[i + drop]);
+  entries.resize(max_size);
 }
 
 }  // namespace tv
