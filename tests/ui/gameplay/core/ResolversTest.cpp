@@ -141,6 +141,25 @@ TEST(FoodEconomyResolverTest, TheEffectContextsWorthTableFollowsItsItemTable) {
   EXPECT_DOUBLE_EQ(get_float(state["economy"], "food_days"), 4.0);
 }
 
+// The load rules kept per catalogue give each entry's load as its record does:
+// units a slot over jin a slot, weights, ids the table lacks, counts of 0 and below.
+TEST(FoodEconomyResolverTest, AKeptLoadTableCountsAsTheRecordsDo) {
+  Value t = items();
+  t["heavy_crate"] = J(R"({"storage_units_per_slot": 4, "slot_weight": 3})");
+  t["no_slot"] = J(R"({"storage_jin_per_slot": 0, "slot_weight": -2})");
+  t["odd"] = 7;  // a table entry that is no record
+  const StorageLoadTable table(t);
+  const char* ids[] = {"radish", "bulky", "crate", "heavy_crate", "no_slot", "odd", "unknown"};
+  for (const char* id : ids) {
+    const Value& record = t[id].is_object() ? t[id] : Value::object();
+    for (int64_t amount : {-5, 0, 1, 9, 10, 11, 50, 51, 401}) {
+      EXPECT_EQ(table.load(id, amount), FoodEconomyResolver::storage_load(amount, record))
+          << id << " " << amount;
+    }
+  }
+  EXPECT_EQ(table.load("heavy_crate", 9), 9);  // three slots of weight three
+}
+
 TEST(FoodEconomyResolverTest, StorageLoadAndMealSlots) {
   using F = FoodEconomyResolver;
   EXPECT_EQ(F::storage_load(51, items()["bulky"]), 4);
