@@ -67,6 +67,15 @@ const Value& EffectApplyContext::items() const {
   return _built_items;
 }
 
+const FoodValueTable& EffectApplyContext::food_values() const {
+  const Value& table = items();
+  if (_food_values == nullptr || _food_values_of != &table) {
+    _food_values = std::make_unique<FoodValueTable>(table);
+    _food_values_of = &table;
+  }
+  return *_food_values;
+}
+
 const Value& EffectApplyContext::balance_ref() const {
   return balance != nullptr ? *balance : empty_object();
 }
@@ -207,7 +216,7 @@ void CommonEffectAppliers::apply_inventory_ensure_min(EffectApplyContext& ctx, c
 void CommonEffectAppliers::refresh_live_food_days(EffectApplyContext& ctx) {
   Value& economy = ensure_dict(ctx.state, "economy");
   const double total = std::max(0.0, get_float(ctx.state, "grain_sheng")) +
-                       FoodEconomyResolver::total_food_value(dict_ref(ctx.state, "inventory"), ctx.items()) +
+                       ctx.food_values().total(dict_ref(ctx.state, "inventory")) +
                        std::max(0.0, get_float(economy, "food_remainder"));
   double need = get_float(economy, "daily_food_need");
   if (need <= 0.0) need = FoodEconomyResolver::household_daily_need();
@@ -509,6 +518,15 @@ void CommonEffectAppliers::apply_harvest_reserve_change(EffectApplyContext& ctx,
 
 // --- Weather, buffs, long-form and merges ------------------------------------------------------
 
+void CommonEffectAppliers::apply_weather_change(EffectApplyContext& ctx, Value&& value) {
+  if (!value.is_object()) return apply_weather_change(ctx, static_cast<const Value&>(value));
+  if (Value* weather = find(value, "weather"); weather != nullptr && weather->is_string())
+    ctx.state["weather"] = std::move(*weather);
+  if (Value* forecast = find(value, "weather_forecast"); forecast != nullptr && forecast->is_array())
+    ctx.state["weather_forecast"] = std::move(*forecast);
+  refresh_weather_tags(ctx);
+}
+
 void CommonEffectAppliers::apply_weather_change(EffectApplyContext& ctx, const Value& value) {
   if (value.is_object()) {
     const Value* weather = find(value, "weather");
@@ -529,6 +547,10 @@ void CommonEffectAppliers::apply_weather_change(EffectApplyContext& ctx, const V
     ctx.state["weather"] = key;
     if (forecast.is_array()) ctx.state["weather_forecast"] = std::move(forecast);
   }
+  refresh_weather_tags(ctx);
+}
+
+void CommonEffectAppliers::refresh_weather_tags(EffectApplyContext& ctx) {
   Value tags = Value::array();
   if (ctx.hooks.story_hooks_for_weather) {
     tags = ctx.hooks.story_hooks_for_weather(get_string(ctx.state, "weather"));
@@ -766,11 +788,15 @@ void CommonEffectAppliers::append_bounded(Value& list, const Value& entry, int64
 
 void CommonEffectAppliers::append_bounded(Value& list, Value&& entry, int64_t limit) {
   if (!list.is_array()) list = Value::array();
-  list.push_back(std::move(entry));
+  auto& entries = list.get_ref<Value::array_t&>();
+  entries.push_back(std::move(entry));
   const auto max_size = static_cast<size_t>(std::max<int64_t>(0, limit));
-  if (list.size() > max_size) {
-    list.erase(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(list.size() - max_size));
-  }
+  if (entries.size() <= max_size) return;
+  // A full log drops its oldest entries once a command: the rest are shifted
+  // down by swaps, cheaper for a value than a move each.
+  const size_t drop = entries.size() - max_size;
+  for (size_t i = 0; i < max_size; ++i) entries[i].swap(entries[i + drop]);
+  entries.resize(max_size);
 }
 
 }  // namespace tv

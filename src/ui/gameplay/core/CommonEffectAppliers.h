@@ -39,11 +39,13 @@
 // long-form and merges.
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/core/Value.h"
+#include "ui/gameplay/core/FoodEconomyResolver.h"
 
 namespace tv {
 
@@ -90,11 +92,15 @@ struct EffectApplyContext {
 
   /// The item table: `item_table`, else one built once from the catalog.
   const Value& items() const;
+  /// The food worth a unit of each item of `items()`, made once for the table in use.
+  const FoodValueTable& food_values() const;
   const Value& balance_ref() const;
 
  private:
   mutable Value _built_items;
   mutable bool _items_built = false;
+  mutable std::unique_ptr<FoodValueTable> _food_values;
+  mutable const Value* _food_values_of = nullptr;
 };
 
 class CommonEffectAppliers {
@@ -198,6 +204,10 @@ class CommonEffectAppliers {
 
   // --- Weather, buffs, long-form and merges ----------------------------------
   static void apply_weather_change(EffectApplyContext& ctx, const Value& value);
+  /// The same for a change handed over: the day's forecast moved in, not copied.
+  static void apply_weather_change(EffectApplyContext& ctx, Value&& value);
+  /// The weather's story tags (and the first of them) for the weather now held.
+  static void refresh_weather_tags(EffectApplyContext& ctx);
   static void apply_xinhuo_buff(Value& state, const Value& buffs);
   static void apply_xinhuo_buff(EffectApplyContext& ctx, const Value& buffs);
   /// Each section merged key by key. Its member "_append_rows"

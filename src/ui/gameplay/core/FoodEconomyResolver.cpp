@@ -78,6 +78,26 @@ int64_t FoodEconomyResolver::storage_load(int64_t amount, const Value& item) {
   return ((amount + per_slot - 1) / per_slot) * weight;
 }
 
+StorageLoadTable::Rule StorageLoadTable::rule_of(const Value& item) {
+  int64_t per_slot = get_int(item, "storage_jin_per_slot", 50);
+  if (has(item, "storage_units_per_slot")) per_slot = get_int(item, "storage_units_per_slot", per_slot);
+  return {std::max<int64_t>(1, per_slot), std::max<int64_t>(1, get_int(item, "slot_weight", 1))};
+}
+
+StorageLoadTable::StorageLoadTable(const Value& items) {
+  if (!items.is_object()) return;
+  _rules.reserve(items.size());
+  for (const auto& [id, item] : items.items())
+    _rules.emplace(id, rule_of(item.is_object() ? item : Value::object()));
+}
+
+int64_t StorageLoadTable::load(std::string_view id, int64_t amount) const {
+  if (amount <= 0) return 0;
+  const auto found = _rules.find(id);
+  const Rule& rule = found != _rules.end() ? found->second : _unknown;
+  return ((amount + rule.per_slot - 1) / rule.per_slot) * rule.weight;
+}
+
 int64_t FoodEconomyResolver::ration_cost_jin(const Value& item) {
   return std::max<int64_t>(1, get_int(item, "ration_jin", 1));
 }
@@ -132,6 +152,27 @@ double FoodEconomyResolver::total_food_value(const Value& inventory, const Value
     const Value& item = *record;
     if (!is_food(item)) continue;
     total += food_value(static_cast<double>(as_int(amount)), item);
+  }
+  return total;
+}
+
+FoodValueTable::FoodValueTable(const Value& items) {
+  if (!items.is_object()) return;
+  _per_unit.reserve(items.size());
+  for (const auto& [id, item] : items.items()) {
+    if (!item.is_object() || !FoodEconomyResolver::is_food(item)) continue;
+    // food_value(1.0) is the per-unit worth, floored at 0, exactly as each entry takes it.
+    _per_unit.emplace(id, FoodEconomyResolver::food_value(1.0, item));
+  }
+}
+
+double FoodValueTable::total(const Value& inventory) const {
+  if (!inventory.is_object()) return 0.0;
+  double total = 0.0;
+  for (const auto& [id, amount] : inventory.items()) {
+    const auto found = _per_unit.find(std::string_view(id));
+    if (found == _per_unit.end()) continue;
+    total += std::max(0.0, static_cast<double>(as_int(amount))) * found->second;
   }
   return total;
 }

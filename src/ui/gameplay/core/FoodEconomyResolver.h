@@ -6,10 +6,53 @@
 // the state. `items` is always the item table: item id to item record.
 
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "engine/core/Value.h"
 
 namespace tv {
+
+/// The food value of one unit of each food item of an item table, worked out
+/// once: a store's total is then one lookup an entry, not a walk of the item's
+/// record for its kind. The table must outlive this and not change under it.
+class FoodValueTable {
+ public:
+  explicit FoodValueTable(const Value& items);
+  /// As `FoodEconomyResolver::total_food_value(inventory, items)`, to the bit.
+  double total(const Value& inventory) const;
+
+ private:
+  struct Hash {
+    using is_transparent = void;
+    size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+  };
+  std::unordered_map<std::string, double, Hash, std::equal_to<>> _per_unit;  // food items only
+};
+
+/// The store's load rules of each item of an item table (units a slot, slots'
+/// weight), read once: a store's load is then one lookup an entry. An id the
+/// table lacks takes an empty record's rules, as `storage_load` gives them.
+class StorageLoadTable {
+ public:
+  StorageLoadTable() = default;
+  explicit StorageLoadTable(const Value& items);
+  /// As `FoodEconomyResolver::storage_load(amount, item)` for the item of that id.
+  int64_t load(std::string_view id, int64_t amount) const;
+
+ private:
+  struct Rule {
+    int64_t per_slot;
+    int64_t weight;
+  };
+  static Rule rule_of(const Value& item);
+  struct Hash {
+    using is_transparent = void;
+    size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+  };
+  std::unordered_map<std::string, Rule, Hash, std::equal_to<>> _rules;
+  Rule _unknown = rule_of(Value::object());
+};
 
 class FoodEconomyResolver {
  public:

@@ -1488,11 +1488,17 @@ void GameDataCenter::_write_clock(int64_t day, int64_t shichen) {
   _state["day"] = day;
   _state["hours_passed"] = shichen;
   _state["day_phase"] = _time.phase_for_shichen(shichen);
-  // The calendar's date mirror moves with the day alone: an hour leaves it as it was.
+  // The calendar's date mirror moves with the day alone: an hour leaves it as
+  // it was, so it is synced again only for another day or a calendar written since.
+  static const HubSnapshotBuilder::Keyset calendar_input = HubSnapshotBuilder::keyset({"calendar"});
   if (const Value* calendar = find(_state, "calendar");
-      _m.calendar && calendar != nullptr && calendar->is_object()) {
+      _m.calendar && calendar != nullptr && calendar->is_object() &&
+      (_calendar_synced_at == 0 || day != _calendar_synced_day ||
+       _read_cache.revisions.changed_since(calendar_input, _calendar_synced_at))) {
     _m.calendar->sync_clock_mirror(_state);
     _wrote_if_changed("calendar");
+    _calendar_synced_at = _read_cache.revisions.now();
+    _calendar_synced_day = day;
   }
 }
 
@@ -1755,8 +1761,8 @@ bool GameDataCenter::_settle_next_day(int64_t processing_minutes) {
   }
   if (_m.longform)
     _apply_day_step(_m.longform->settle_day_appending_rows(_state), "longform", "长线局势日结");
+  erase_from_back(_state, "_story_preview");  // the later one first: the other then shifts fewer
   erase_from_back(_state, "_day_start_snapshot");
-  erase_from_back(_state, "_story_preview");
   // 29-31: quests, household health, then the run is judged on the settled day.
   if (auto* quest = dynamic_cast<StateReconciler*>(_m.quest.get()))
     _apply_day_step(quest->reconcile_state(_state));

@@ -314,6 +314,8 @@ class GameDataCenter final : public ISaveCodecHub {
   uint64_t _roster_effects_at = 0;  // likewise for the roster's running effects
   uint64_t _stack_synced_at = 0;    // and for the interruption stack
   uint64_t _mirrors_synced_at = 0;  // and for the household's mirrored numbers
+  uint64_t _calendar_synced_at = 0;  // and for the calendar's date mirror, of the day below
+  int64_t _calendar_synced_day = 0;
   bool _mirrors_synced = false;     // the current set's rows synced them
   int64_t _days_cut_on = 0;         // the day a multi-day advance stopped on, short of its span; 0: none
   HubSnapshotBuilder _snapshot_builder() const;

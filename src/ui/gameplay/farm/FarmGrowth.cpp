@@ -291,7 +291,12 @@ Value FarmGrowth::night(const Value& state, const Value& farm) const {
     }
     updates[key] = std::move(update);
   }
-  return Value{{"plot_updates", std::move(updates)}, {"ripening_line", ripening_line}};
+  // Key by key: a braced record would copy every plot's update.
+  Value out = Value::object();
+  reserve_members(out, 2);
+  out["plot_updates"] = std::move(updates);
+  out["ripening_line"] = std::move(ripening_line);
+  return out;
 }
 
 }  // namespace tv

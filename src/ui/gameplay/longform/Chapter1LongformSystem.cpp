@@ -577,7 +577,7 @@ double Chapter1LongformSystem::daily_food_need(const Value& state) const {
 }
 
 double Chapter1LongformSystem::food_days_of(const Value& state, const Value& economy, double need) const {
-  const double value = FoodEconomyResolver::total_food_value(dict_ref(state, "inventory"), _items) +
+  const double value = _food_values.total(dict_ref(state, "inventory")) +
                        get_float(state, "grain_sheng") + get_float(economy, "food_remainder");
   return round1(value / std::max(need, 0.1));
 }
@@ -753,7 +753,7 @@ Value Chapter1LongformSystem::food_consumption(const Value& state, double need) 
       eat(id);
     }
   }
-  const double left = grain + reserve + FoodEconomyResolver::total_food_value(inventory, _items);
+  const double left = grain + reserve + _food_values.total(inventory);
   // Key by key with room: a braced list copies the goods again.
   return std::move(kit::Record(7)("grain_sheng", round1(grain))("inventory", std::move(inventory))(
                        "shortage", round1(remaining))("food_remainder", round1(reserve))(
@@ -984,7 +984,14 @@ Value Chapter1LongformSystem::settle_spoilage_after_storage(const Value& state) 
   const Value& storage = dict_ref(state, "storage");
   Value first_seen = get_dict(storage, "spoilage_first_seen_days");
   Value remainders = get_dict(storage, "spoilage_remainders");
-  Value inventory = get_dict(state, "inventory");
+  // The goods are copied at the first loss only: most days nothing is lost.
+  Value inventory;
+  bool inventory_copied = false;
+  auto stock = [&]() -> Value& {
+    if (!inventory_copied) inventory = get_dict(state, "inventory");
+    inventory_copied = true;
+    return inventory;
+  };
   Value lost = Value::object();
   Value rates = Value::object();
   Value by_purpose = Value::object();
@@ -1017,15 +1024,15 @@ Value Chapter1LongformSystem::settle_spoilage_after_storage(const Value& state) 
     if (loss <= 0) continue;
     // The resolver reads the goods held alone: a record of them, not a copy of the game.
     Value held = Value::object();
-    held["inventory"] = inventory;
+    held["inventory"] = stock();
     const Value applied = InventoryAllocationResolver::apply_proportional_loss(held, id, loss);
     const int64_t after = get_int(applied, "inventory_after");
     if (after <= 0) {
-      inventory.erase(id);
+      stock().erase(id);
       first_seen.erase(id);
       remainders.erase(id);
     } else {
-      inventory[id] = after;
+      stock()[id] = after;
     }
     allocations = get_dict(applied, "inventory_allocations");
     lost[id] = loss;
@@ -1034,7 +1041,7 @@ Value Chapter1LongformSystem::settle_spoilage_after_storage(const Value& state) 
   }
 
   // Cooked-meal qualities follow the units that are left.
-  Value queues = get_dict(dict_ref(state, "cooking"), "meal_quality_queues");
+  Value queues = lost.empty() ? Value() : get_dict(dict_ref(state, "cooking"), "meal_quality_queues");
   bool trimmed = false;
   for (const auto& [id, loss_v] : lost.items()) {
     Value* queue = find(queues, id);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/core/KeyFinder.h"
+#include "ui/gameplay/core/FoodEconomyResolver.h"
 #include "ui/gameplay/core/TableModule.h"
 #include "ui/gameplay/longform/IChapter1LongformSystem.h"
 
@@ -121,6 +122,7 @@ class Chapter1LongformSystem : public TableModule<Chapter1LongformSystem, IChapt
   Value _config;
   Value _items;                          // item id -> record
   KeyIndex _item_index{_items};          // of `_items`: a wide store looks up each item at once
+  FoodValueTable _food_values{_items};   // of `_items`: the store's worth summed without reading records
   std::vector<std::string> _item_order;  // catalog order
   Value _members;                        // roster member id -> record
 };

@@ -261,6 +261,7 @@ StorageSystem::StorageSystem(const Value& item_catalog, const Value& balance, Va
     }
   }
   _item_index = KeyIndex(_items);
+  _load_rules = StorageLoadTable(_items);
   _recipes = get_dict(_balance, "processing_recipes");
   if (Value* drying = find(drying_data, "recipes"); drying != nullptr && drying->is_array()) {
     reserve_members(_recipes, _recipes.size() + drying->size());
@@ -1108,7 +1109,7 @@ int64_t StorageSystem::calc_storage_load(const Value& inventory, double grain_sh
   int64_t load = grain_sheng > 0.0 ? 1 : 0;
   if (!inventory.is_object()) return load;
   for (const auto& [id, amount] : inventory.items()) {
-    load += FoodEconomyResolver::storage_load(as_int(amount), item_record(id));
+    load += _load_rules.load(id, as_int(amount));
   }
   return load;
 }

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "engine/core/KeyFinder.h"
+#include "ui/gameplay/core/FoodEconomyResolver.h"
 #include "ui/gameplay/core/TableModule.h"
 #include "ui/gameplay/storage/IStorageSystem.h"
 
@@ -171,6 +172,7 @@ class StorageSystem : public TableModule<StorageSystem, IStorageSystem> {
 
   Value _items = Value::object();
   KeyIndex _item_index;  // of `_items`, made once it is complete: a wide store looks up each item at once
+  StorageLoadTable _load_rules;  // of `_items`, made with the index: the load is counted after every change
   Value _aliases = Value::object();
   Value _balance = Value::object();
   Value _recipes = Value::object();

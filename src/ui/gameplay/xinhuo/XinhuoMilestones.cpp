@@ -224,7 +224,8 @@ std::string XinhuoMilestones::practice_category(const Value& command) {
 
 Value XinhuoMilestones::observe(const Value& before, const Value& after, const Value& command,
                                 const Value& result) {
-  const Value record = XinhuoSection::of(after);
+  Value scratch;
+  const Value& record = XinhuoSection::read(after, scratch);
   const bool awake = get_bool(record, "activated");
   const bool succeeded = get_bool(result, "success") && !get_bool(result, "blocked");
   const std::string type = member_text(command, "type");

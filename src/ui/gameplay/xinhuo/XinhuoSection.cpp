@@ -124,6 +124,34 @@ Value XinhuoSection::normalize(Value record) {
   return record;
 }
 
+bool XinhuoSection::in_form(const Value& record) {
+  if (!record.is_object()) return false;
+  static const Value defaults = initial_record();
+  if (record.size() < defaults.size()) return false;
+  auto r = record.cbegin();
+  for (auto d = defaults.cbegin(); d != defaults.cend(); ++d, ++r)
+    if (d.key() != r.key()) return false;
+  for (const char* key : ARRAY_FIELDS)
+    if (!find(record, key)->is_array()) return false;
+  for (const char* key : DICT_FIELDS)
+    if (!find(record, key)->is_object()) return false;
+  auto whole_within = [&record](const char* key, int64_t lo, int64_t hi) {
+    const Value* v = find(record, key);
+    return v->is_number_integer() && !v->is_number_unsigned() && v->get<int64_t>() >= lo && v->get<int64_t>() <= hi;
+  };
+  constexpr int64_t NO_CAP = std::numeric_limits<int64_t>::max();
+  return whole_within("points", 0, NO_CAP) && whole_within("dew_max", DEW_MAX, DEW_MAX) &&
+         whole_within("dew_current", 0, DEW_MAX) && whole_within("unlocked_batch", 0, MAX_BATCH) &&
+         whole_within("toast_seq", 0, NO_CAP) && whole_within("rare_material_day", 0, NO_CAP);
+}
+
+const Value& XinhuoSection::read(const Value& state, Value& scratch) {
+  const Value& stored = dict_ref(state, "xinhuo");
+  if (in_form(stored)) return stored;
+  scratch = normalize(stored);
+  return scratch;
+}
+
 void XinhuoSection::apply_change(Value& state, const Value& change) {
   // Worked in place: the section is only ever rewritten here.
   Value& r = state["xinhuo"];

@@ -34,6 +34,11 @@ class XinhuoSection {
   static Value normalize(Value record);
   /// The state's section, normalised.
   static Value of(const Value& state) { return normalize(dict_ref(state, "xinhuo")); }
+  /// True when `normalize` would give the record back unchanged.
+  static bool in_form(const Value& record);
+  /// The state's section as `of` gives it, read in place when already in form
+  /// (it always is once stored): `scratch` holds the normalised copy otherwise.
+  static const Value& read(const Value& state, Value& scratch);
   /// "xinhuo_change": the keys in their fixed order, then the record stored normalised.
   static void apply_change(Value& state, const Value& change);
 };

@@ -217,7 +217,8 @@ XinhuoSystem::XinhuoSystem(const Value& library) : _library(library) {}
 // ============================================================================
 
 Verdict XinhuoSystem::check_redeem(const Value& state, const Value& command) const {
-  const Value record = XinhuoSection::of(state);
+  Value scratch;
+  const Value& record = XinhuoSection::read(state, scratch);
   if (!get_bool(record, "activated")) return say(ASLEEP_TITLE, REDEEM_ASLEEP_BODY, ASLEEP_TITLE);
   const Value* entry = _library.paid_item(member_text(command, "item_id"));
   if (entry == nullptr) return say(REDEEM_UNKNOWN_TITLE, REDEEM_UNKNOWN_BODY, REDEEM_UNKNOWN_WORD);
@@ -255,7 +256,8 @@ Value XinhuoSystem::build_redeem(const Value&, const Value& command, Value&) con
 }
 
 Verdict XinhuoSystem::check_claim(const Value& state, const Value& command) const {
-  const Value record = XinhuoSection::of(state);
+  Value scratch;
+  const Value& record = XinhuoSection::read(state, scratch);
   if (!get_bool(record, "activated")) return say(ASLEEP_TITLE, CLAIM_ASLEEP_BODY, ASLEEP_TITLE);
   const Value* entry = _library.free_source(member_text(command, "source_id"));
   if (entry == nullptr) return say(CLAIM_UNKNOWN_TITLE, CLAIM_UNKNOWN_BODY, CLAIM_UNKNOWN_WORD);
@@ -290,7 +292,8 @@ Value XinhuoSystem::build_claim(const Value&, const Value& command, Value&) cons
 // ============================================================================
 
 Verdict XinhuoSystem::check_acknowledge(const Value& state, const Value&) const {
-  if (!get_bool(XinhuoSection::of(state), "first_unlock_pending"))
+  Value scratch;
+  if (!get_bool(XinhuoSection::read(state, scratch), "first_unlock_pending"))
     return bare_refusal(Value{{"reason", "no_pending"}});
   return {};
 }
@@ -301,7 +304,8 @@ Value XinhuoSystem::build_acknowledge(const Value&, const Value&, Value&) const 
 
 // Always succeeds: the voice line is played once, the second mark changes nothing.
 Value XinhuoSystem::build_mark_vo(const Value& state, const Value&, Value&) const {
-  if (get_bool(XinhuoSection::of(state), "library_vo_played"))
+  Value scratch;
+  if (get_bool(XinhuoSection::read(state, scratch), "library_vo_played"))
     return accepted(Value::object(), Value{{"success", true}, {"already_played", true}});
   return accepted(Value{{"xinhuo_change", Value{{"library_vo_played", true}}}}, Value{{"success", true}});
 }
@@ -318,7 +322,8 @@ Verdict XinhuoSystem::check_transaction(const Value& record, const std::string& 
 }
 
 Verdict XinhuoSystem::check_refill(const Value& state, const Value& command) const {
-  const Value record = XinhuoSection::of(state);
+  Value scratch;
+  const Value& record = XinhuoSection::read(state, scratch);
   const std::string transaction = transaction_of(command);
   if (Verdict v = check_transaction(record, transaction)) return v;
   if (!get_bool(record, "activated")) return say(ASLEEP_TITLE, REFILL_ASLEEP_BODY, ASLEEP_TITLE);
@@ -348,7 +353,8 @@ Value XinhuoSystem::build_refill(const Value& state, const Value& command, Value
 }
 
 Verdict XinhuoSystem::check_relief(const Value& state, const Value& command) const {
-  const Value record = XinhuoSection::of(state);
+  Value scratch;
+  const Value& record = XinhuoSection::read(state, scratch);
   const std::string transaction = transaction_of(command);
   if (Verdict v = check_transaction(record, transaction)) return v;
   if (get_int(record, "points") != 0)
@@ -380,7 +386,8 @@ Value XinhuoSystem::build_relief(const Value& state, const Value& command, Value
 // ============================================================================
 
 Verdict XinhuoSystem::check_silver(const Value& state, const Value&) const {
-  const Value record = XinhuoSection::of(state);
+  Value scratch;
+  const Value& record = XinhuoSection::read(state, scratch);
   if (!get_bool(record, "activated")) return say(ASLEEP_TITLE, SILVER_ASLEEP_BODY, ASLEEP_TITLE);
   if (get_int(record, "points") < get_int(_library.silver_exchange(), "points_cost"))
     return say(SHORT_TITLE, SILVER_SHORT_BODY, SHORT_WORD);
@@ -412,7 +419,8 @@ Value XinhuoSystem::build_silver(const Value&, const Value&, Value&) const {
 }
 
 Verdict XinhuoSystem::check_knowledge(const Value& state, const Value&) const {
-  const Value record = XinhuoSection::of(state);
+  Value scratch;
+  const Value& record = XinhuoSection::read(state, scratch);
   if (!get_bool(record, "activated")) return say(ASLEEP_TITLE, KNOWLEDGE_ASLEEP_BODY, ASLEEP_TITLE);
   if (get_int(record, "points") < get_int(_library.knowledge_exchange(), "points_cost"))
     return say(SHORT_TITLE, KNOWLEDGE_SHORT_BODY, SHORT_WORD);
@@ -443,7 +451,8 @@ Value XinhuoSystem::build_knowledge(const Value&, const Value&, Value&) const {
 }
 
 Verdict XinhuoSystem::check_material(const Value& state, const Value& command) const {
-  const Value record = XinhuoSection::of(state);
+  Value scratch;
+  const Value& record = XinhuoSection::read(state, scratch);
   if (!get_bool(record, "activated")) return say(ASLEEP_TITLE, MATERIAL_ASLEEP_BODY, ASLEEP_TITLE);
   const std::string item = member_text(command, "item_id");
   const Value stock = _library.rare_stock(today_of(state));
@@ -544,7 +553,8 @@ const SectionReads& XinhuoSystem::overview_reads() const {
 }
 
 Value XinhuoSystem::build_snapshot(const Value& state) const {
-  const Value record = XinhuoSection::of(state);
+  Value scratch;
+  const Value& record = XinhuoSection::read(state, scratch);
   const int64_t today = today_of(state);
   const int64_t drops = get_int(record, "dew_current");
   const bool practice_today = get_int(record, "daily_practice_day") == today;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -234,6 +235,25 @@ TEST(CommonEffectAppliersTest, ReputationEventsKeepTheLatestFifty) {
 // A long-form change is merged into the section where it stands: every key
 // it names takes the given value exactly (a whole number sent as a real stays
 // real), new keys follow in the change's order, the rest keep their place.
+// A bounded list keeps its newest `limit` entries in their order, however far
+// past the limit it already was (a long list from an older save loses several at once).
+TEST(CommonEffectAppliersTest, ABoundedListKeepsItsNewestEntriesInOrder) {
+  struct Case {
+    int held;
+    int64_t limit;
+  };
+  const Case cases[] = {{0, 3}, {2, 3}, {3, 3}, {7, 3}, {12, 5}, {4, 1}, {4, 0}, {3, -2}};
+  for (const Case& c : cases) {
+    Value list = Value::array();
+    for (int i = 0; i < c.held; ++i) list.push_back(Value{{"n", i}});
+    CommonEffectAppliers::append_bounded(list, Value{{"n", c.held}}, c.limit);
+    const int kept = static_cast<int>(std::min<int64_t>(std::max<int64_t>(0, c.limit), c.held + 1));
+    Value expected = Value::array();
+    for (int i = c.held + 1 - kept; i <= c.held; ++i) expected.push_back(Value{{"n", i}});
+    EXPECT_EQ(list, expected) << c.held << " held, limit " << c.limit;
+  }
+}
+
 TEST(CommonEffectAppliersTest, LongformChangeMergesKeyByKeyInPlace) {
   struct Case {
     const char* name;

@@ -939,6 +939,43 @@ TEST(GameDataCenterTest, PreviewEachAnswersAsPreviewDoesOneByOne) {
 // they are made from: after every set they must be what syncing gives now
 // (after a long-form row, which comes after the sync, from the next set on),
 // and every section a set changed must have moved.
+// The calendar's date mirror is synced again only for another day or a calendar
+// written since the last sync: after every clock step it is what a sync of the
+// state gives, even when the calendar was written between two steps of one day.
+TEST(GameDataCenterTest, TheCalendarsDateMirrorFollowsTheDayAndEveryWriteOfTheCalendar) {
+  struct Set {
+    const char* name;
+    Value effects;
+    bool clock_moves;
+  };
+  const Set sets[] = {
+      {"an hour passes", Value{{"time_change", {{"shichen", 1}}}}, true},
+      {"another hour of the same day", Value{{"time_change", {{"shichen", 1}}}}, true},
+      {"the mirror written over", Value{{"calendar_change", {{"turn_index", 999}, {"day_of_month", 77}}}}, false},
+      {"an hour after the write", Value{{"time_change", {{"shichen", 1}}}}, true},
+      {"written over and an hour in one set",
+       Value{{"calendar_change", {{"turn_index", 555}}}, {"time_change", {{"shichen", 1}}}}, true},
+      {"to the next day", Value{{"time_change", {{"force_next_day", true}}}}, true},
+      {"an hour of the new day", Value{{"time_change", {{"shichen", 1}}}}, true},
+  };
+  auto hub = tv::GameDataCenter::new_chapter1();
+  ASSERT_NE(hub->modules().calendar, nullptr);
+  for (const Set& set : sets) {
+    SCOPED_TRACE(set.name);
+    ASSERT_TRUE(hub->apply_effects(set.effects));
+    Value synced = hub->state();
+    hub->modules().calendar->sync_clock_mirror(synced);
+    const Value& calendar = tv::dict_ref(hub->state(), "calendar");
+    if (set.clock_moves) {
+      EXPECT_EQ(tv::compact_json(calendar), tv::compact_json(synced["calendar"]));
+    } else {
+      EXPECT_EQ(tv::get_int(calendar, "turn_index"), 999);  // nothing syncs it without a clock step
+    }
+  }
+  EXPECT_EQ(tv::get_int(tv::dict_ref(hub->state(), "calendar"), "turn_index"),
+            tv::get_int(tv::dict_ref(hub->state(), "calendar_clock"), "absolute_day"));
+}
+
 TEST(GameDataCenterTest, HouseholdMirrorsFollowEverySetThatMovesWhatTheyRead) {
   struct Set {
     const char* name;

@@ -8,6 +8,7 @@
 #include "engine/core/Files.h"
 #include "engine/core/Value.h"
 #include "ui/gameplay/core/CombustibleResourceResolver.h"
+#include "ui/gameplay/core/CommonEffectAppliers.h"
 #include "ui/gameplay/core/FoodEconomyResolver.h"
 #include "ui/gameplay/core/GrainContractResolver.h"
 #include "ui/gameplay/core/InventoryAllocationResolver.h"
@@ -97,6 +98,66 @@ TEST(FoodEconomyResolverTest, KindsValuesAndNeeds) {
                    1.5);
   EXPECT_DOUBLE_EQ(F::processing_value_ratio(J(R"({"input": {"stone": 4}, "output": {"porridge": 2}})"), t),
                    0.0);
+}
+
+// The table kept per item table sums a store to the bit as the record-by-record
+// walk does: every kind of item, worthless food, unknown ids, counts below 0 and
+// counts that are not whole.
+TEST(FoodEconomyResolverTest, AKeptWorthTableSumsAStoreAsTheRecordsDo) {
+  Value t = items();
+  t["jar"] = J(R"({"inventory_unit": "jar", "food_value_per_unit": 0.3})");
+  t["empty_jar"] = J(R"({"inventory_unit": "jar", "food_value_per_unit": 0})");
+  t["soup"] = J(R"({"inventory_unit": "meal", "food_value_per_meal": -2})");
+  t["odd"] = 7;  // a table entry that is no record
+  const FoodValueTable table(t);
+  const char* stores[] = {
+      R"({})",
+      R"([1, 2])",
+      R"({"radish": 3, "porridge": 2, "ration_cake": 1, "jar": 7, "bean": 3})",
+      R"({"bran": 10, "stone": 4, "husk": 9, "empty_jar": 5, "soup": 2, "odd": 3, "unknown": 9})",
+      R"({"radish": -3, "millet_grain": 2.7, "porridge": "2", "bean": 1})",
+      R"({"bean": 1, "jar": 1, "radish": 1, "ration_cake": 1, "sweet_potato": 1, "millet_grain": 1})",
+  };
+  for (const char* text : stores) {
+    const Value store = J(text);
+    EXPECT_EQ(table.total(store), FoodEconomyResolver::total_food_value(store, t)) << text;
+  }
+  EXPECT_EQ(table.total(J(R"({"jar": 10, "porridge": 1})")), 0.3 * 10 + 1.5);
+}
+
+// The context keeps its table for the item table in use: a context given
+// another item table sums with the new one.
+TEST(FoodEconomyResolverTest, TheEffectContextsWorthTableFollowsItsItemTable) {
+  Value state = J(R"({"inventory": {"radish": 4, "ration_cake": 2}, "economy": {"daily_food_need": 1}})");
+  EffectApplyContext ctx(state);
+  const Value first = items();
+  ctx.item_table = &first;
+  CommonEffectAppliers::refresh_live_food_days(ctx);
+  EXPECT_DOUBLE_EQ(get_float(state["economy"], "food_days"), 7.0);  // 4 * 0.5 + 2 * 2.5
+  Value second = items();
+  second["ration_cake"]["food_value_per_unit"] = 1.0;
+  ctx.item_table = &second;
+  CommonEffectAppliers::refresh_live_food_days(ctx);
+  EXPECT_DOUBLE_EQ(get_float(state["economy"], "food_days"), 4.0);
+}
+
+// The load rules kept per catalogue give each entry's load as its record does:
+// units a slot over jin a slot, weights, ids the table lacks, counts of 0 and below.
+TEST(FoodEconomyResolverTest, AKeptLoadTableCountsAsTheRecordsDo) {
+  Value t = items();
+  t["heavy_crate"] = J(R"({"storage_units_per_slot": 4, "slot_weight": 3})");
+  t["no_slot"] = J(R"({"storage_jin_per_slot": 0, "slot_weight": -2})");
+  t["odd"] = 7;  // a table entry that is no record
+  const StorageLoadTable table(t);
+  const char* ids[] = {"radish", "bulky", "crate", "heavy_crate", "no_slot", "odd", "unknown"};
+  for (const char* id : ids) {
+    const Value& record = t[id].is_object() ? t[id] : Value::object();
+    for (int64_t amount : {-5, 0, 1, 9, 10, 11, 50, 51, 401}) {
+      EXPECT_EQ(table.load(id, amount), FoodEconomyResolver::storage_load(amount, record))
+          << id << " " << amount;
+    }
+  }
+  EXPECT_EQ(table.load("heavy_crate", 9), 9);  // three slots of weight three
 }
 
 TEST(FoodEconomyResolverTest, StorageLoadAndMealSlots) {

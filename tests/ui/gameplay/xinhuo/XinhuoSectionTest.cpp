@@ -67,6 +67,61 @@ TEST(XinhuoSectionTest, ABrokenRecordLoadsRepaired) {
   EXPECT_EQ(keys.size(), fresh.size());
 }
 
+// The section is read in place only when normalising would give it back as it
+// is: every record out of form in one field is read as its normalised copy.
+TEST(XinhuoSectionTest, ARecordIsReadInPlaceOnlyWhenAlreadyInForm) {
+  const Value fresh = XinhuoSection::initial_record();
+  auto with = [&fresh](const char* key, Value v) {
+    Value r = fresh;
+    r[key] = std::move(v);
+    return r;
+  };
+  Value reordered = fresh;
+  reordered.erase("activated");
+  reordered["activated"] = false;
+  Value short_one = fresh;
+  short_one.erase("rare_material_purchased");
+  Value extra = with("activated", true);
+  extra["legacy_note"] = "x";
+  struct Case {
+    const char* name;
+    Value record;
+    bool in_form;
+  };
+  const std::vector<Case> cases = {
+      {"fresh", fresh, true},
+      {"settled, awake, an extra key after", extra, true},
+      {"points below 0", with("points", -1), false},
+      {"points as a real", with("points", 4.0), false},
+      {"points unsigned", with("points", Value(static_cast<uint64_t>(4))), false},
+      {"dew above the bottle", with("dew_current", 4), false},
+      {"dew below 0", with("dew_current", -1), false},
+      {"dew max moved", with("dew_max", 5), false},
+      {"batch past the last", with("unlocked_batch", 5), false},
+      {"toast seq below 0", with("toast_seq", -3), false},
+      {"rare day below 0", with("rare_material_day", -1), false},
+      {"toasts not a list", with("pending_toasts", "x"), false},
+      {"practice not a list", with("daily_practice_categories", Value::object()), false},
+      {"milestones not a record", with("earned_milestones", Value::array()), false},
+      {"purchases not a record", with("purchase_counts", 3), false},
+      {"keys out of order", reordered, false},
+      {"a key missing", short_one, false},
+      {"not a record", "junk", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(XinhuoSection::in_form(c.record), c.in_form) << c.name;
+    // Whatever is read in place is what normalising gives back.
+    if (c.in_form) {
+      EXPECT_EQ(XinhuoSection::normalize(c.record), c.record) << c.name;
+    }
+    const Value state = Value{{"xinhuo", c.record}};
+    Value scratch;
+    const Value& read = XinhuoSection::read(state, scratch);
+    EXPECT_EQ(read, XinhuoSection::of(state)) << c.name;
+    EXPECT_EQ(&read == &state["xinhuo"], c.in_form) << c.name;
+  }
+}
+
 TEST(XinhuoSectionTest, ChangesKeepTheirFloorsAndCaps) {
   struct Row {
     const char* name;
