@@ -276,6 +276,8 @@ HubSnapshotBuilder::PartReads::PartReads(const GameModules& m) {
   longform = Reads(longform_r);
   survival = Reads(survival_r);
   story = Reads(section_reads({}, {&story_r, &ChapterReplaySummary::sections_read()}));
+  story_own = Reads(m.story ? without(story.names, {&m.story->overview_watched()}) : story.names);
+  replay = Reads(ChapterReplaySummary::sections_read());
   reputation = Reads(reputation_r);
   farm = Reads(module(m.farm.get()));
   weather = Reads(weather_r);
@@ -308,6 +310,7 @@ HubSnapshotBuilder::PartReads::PartReads(const GameModules& m) {
   month_draft_own = Reads(without(month_draft.names, {&clock_reads()}));
   month_draft_watched = Reads(section_reads({"market"}, {&clock_reads()}));
   mainline = Reads(mainline_r);
+  mainline_own = Reads(own(m.mainline.get()));
   evidence = Reads(module(m.evidence.get()));
   stack = Reads({"mainline_interruption_stack"});
   quest = Reads(quest_r);
@@ -401,7 +404,7 @@ const PartTable& full_parts() {
       {"active_home_objective", &P::home_reads},
       {"active_village_objective", &P::home_reads},
       {"story", &P::story},
-      {"chapter1_replay_summary", &P::story},
+      {"chapter1_replay_summary", &P::replay},
       {"reputation", &P::reputation},
       {"gossip", &P::reputation},
       {"prestige", &P::reputation},
@@ -436,7 +439,7 @@ const PartTable& home_parts() {
       {"household_health_overview", &P::health},
       {"story", &P::story},
       {"story_overview", &P::story},
-      {"chapter1_replay_summary", &P::story},
+      {"chapter1_replay_summary", &P::replay},
       {"reputation", &P::reputation},
       {"gossip", &P::reputation},
       {"prestige", &P::reputation},
@@ -1476,6 +1479,24 @@ Value HubSnapshotBuilder::reputation_reads(Value& gossip, Value& prestige) const
   return reputation;
 }
 
+Value HubSnapshotBuilder::story_part(Reuse& r, const char* key, const Value& replay, bool* built) const {
+  const GameModule* story = _s.modules.story.get();
+  auto build = [&] {
+    if (built != nullptr) *built = true;
+    Value v = overview_of(story, _s.state);
+    v["chapter1_replay_summary"] = replay;
+    return v;
+  };
+  if (story == nullptr || story->overview_watched().empty()) return r.part(key, _s.reads.story, build);
+  return r.part_by_value(
+      key, _s.reads.story_own, compiled(story->overview_watched()),
+      [&](const Value& seen) { return story->overview_watch_holds(seen, _s.state); },
+      [&](Value& seen) {
+        seen = story->overview_watch(_s.state);
+        return build();
+      });
+}
+
 IPeriodSettlementSystem::MonthForecast HubSnapshotBuilder::month_forecast() const {
   const IPeriodSettlementSystem* period = _s.modules.period.get();
   if (period == nullptr) return {};
@@ -1865,13 +1886,10 @@ Value HubSnapshotBuilder::full_from(Reuse& r) const {
     return watching_part(key, own, module, [&] { return overview_of(module, state); });
   };
   Value survival = overview("survival_overview", m.survival.get());
-  // The story overview holds the replay summary (step 5): one part.
-  Value story, replay;
-  r.group({{"story", &story}, {"chapter1_replay_summary", &replay}}, in("story"), [&] {
-    story = overview_of(m.story.get(), state);
-    replay = ChapterReplaySummary::build(state);
-    story["chapter1_replay_summary"] = replay;
-  });
+  // The story overview holds the replay summary (step 5), which reads the phase alone.
+  Value replay = r.part("chapter1_replay_summary", in("chapter1_replay_summary"),
+                        [&] { return ChapterReplaySummary::build(state); });
+  Value story = story_part(r, "story", replay);
   Value reputation, gossip, prestige;
   r.group({{"reputation", &reputation}, {"gossip", &gossip}, {"prestige", &prestige}}, in("reputation"),
           [&] { reputation = reputation_reads(gossip, prestige); });
@@ -1912,7 +1930,8 @@ Value HubSnapshotBuilder::full_from(Reuse& r) const {
     Value v = m.period->build_snapshot_from(state, std::move(*forecast));
     return v.is_object() ? v : Value::object();
   });
-  Value mainline = overview("mainline", m.mainline.get());
+  Value mainline = module_part(r, "mainline", m.mainline.get(), _s.reads.mainline_own, in("mainline"),
+                               [&] { return overview_of(m.mainline.get(), state); });
   Value evidence = overview("gameplay_evidence", m.evidence.get());
   Value stack = r.part("mainline_interruption_stack", in("mainline_interruption_stack"),
                        [&] { return interruption_stack(); });
@@ -2115,15 +2134,14 @@ Value HubSnapshotBuilder::home_from(Reuse& r) const {
       "household_health_overview", in("household_health_overview"),
       [&] { return m.household_health ? m.household_health->build_snapshot(state) : Value::object(); });
 
-  Value story_overview, replay;
-  r.group({{"story_overview", &story_overview}, {"chapter1_replay_summary", &replay}}, in("story"), [&] {
-    story_overview = overview_of(m.story.get(), state);
-    replay = ChapterReplaySummary::build(state);
-    story_overview["chapter1_replay_summary"] = replay;
-  });
-  // The same overview again, built with it: a stale one is written over where it lies.
+  Value replay = r.part("chapter1_replay_summary", in("chapter1_replay_summary"),
+                        [&] { return ChapterReplaySummary::build(state); });
+  bool story_built = false;
+  Value story_overview = story_part(r, "story_overview", replay, &story_built);
+  // The same overview again: kept beside a kept one (the last record's two
+  // came from one build), else written over where it lies.
   snap["story"] = r.part_made_over(
-      "story", in("story"), [](uint64_t) { return true; },
+      "story", _s.reads.none, [&](uint64_t) { return !story_built; },
       [&](Value& kept) { kit::assign_over(kept, story_overview); }, [&] { return story_overview; });
   snap["story_overview"] = std::move(story_overview);
   snap["chapter1_replay_summary"] = std::move(replay);
@@ -2144,7 +2162,8 @@ Value HubSnapshotBuilder::home_from(Reuse& r) const {
   snap["calendar_overview"] = calendar_part(r, in("calendar_overview"), forecast);
   snap["run_overview"] = run_overview_part(r, in("run_overview"));
 
-  Value mainline = overview("mainline", m.mainline.get());
+  Value mainline = module_part(r, "mainline", m.mainline.get(), _s.reads.mainline_own, in("mainline"),
+                               [&] { return overview_of(m.mainline.get(), state); });
   Value quest = quest_part(r);
   HomeReads home = home_reads_part(r, survival, mainline, quest);
   snap["survival_overview"] = std::move(survival);

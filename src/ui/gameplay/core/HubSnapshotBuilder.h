@@ -119,6 +119,10 @@ class HubSnapshotBuilder {
     const Reads& in(std::string_view model, std::string_view key) const;
 
     Reads none, any, food, longform, survival, story, reputation, farm, weather, weather_own;
+    /// The story overview but what it watches by value, and the replay summary it carries.
+    Reads story_own, replay;
+    /// The mainline's overview but the sections it watches (it reads nothing of them).
+    Reads mainline_own;
     // The overviews that watch a section by value (GameModule::overview_watched),
     // also without it (`*_own`).
     Reads market, market_own, manor, manor_own, storage, storage_own, trade, trade_own, roster, roster_own;
@@ -359,6 +363,10 @@ class HubSnapshotBuilder {
   Value calendar_part(Reuse& reuse, const Reads& inputs,
                       std::optional<IPeriodSettlementSystem::MonthForecast>& forecast) const;
   Value reputation_reads(Value& gossip, Value& prestige) const;
+  /// The story overview under `key`, with the replay summary `replay` in it,
+  /// kept while what its conditions read of the clock and the goods holds;
+  /// `built` (if given) is set when it was built anew.
+  Value story_part(Reuse& reuse, const char* key, const Value& replay, bool* built = nullptr) const;
   /// A module overview with the source rows attached to its materials, kept
   /// while its reads and the rows it looked up hold.
   Value enriched_part(Reuse& reuse, const char* key, const GameModule* module, const Reads& inputs,

@@ -1262,6 +1262,11 @@ const SectionReads& Chapter1MainlineFlowSystem::overview_reads() const {
   return reads;
 }
 
+const SectionReads& Chapter1MainlineFlowSystem::overview_watched() const {
+  static const SectionReads watched = section_reads({"inventory"}, {&clock_reads()});
+  return watched;
+}
+
 Value Chapter1MainlineFlowSystem::build_snapshot(const Value& state) const {
   const Value flow = ensure_flow(state);
   const Value* beat = beat_ptr(get_string(flow, "active_beat_id"));

@@ -40,6 +40,9 @@ class Chapter1MainlineFlowSystem : public TableModule<Chapter1MainlineFlowSystem
   /// The `mainline` read model.
   Value build_snapshot(const Value& state) const override;
   const SectionReads& overview_reads() const override;
+  /// The clock and the goods: declared for the story gate the home reads ask
+  /// through this module, but the read model itself reads nothing of them.
+  const SectionReads& overview_watched() const override;
   /// {} or {effects, result}.
   Value observe_command(const Value& before, const Value& state, const Value& command,
                         const Value& result) const override;

@@ -5,6 +5,7 @@
 #include "ui/gameplay/story/StoryEventNodeEngine.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "engine/core/Text.h"
 #include "ui/gameplay/core/ModuleKit.h"
@@ -209,6 +210,28 @@ StoryEventNodeEngine::StoryEventNodeEngine(Value nodes, const Value& scene_asset
   }
   if (Value* arcs = find(nodes, "side_arcs"); arcs != nullptr && arcs->is_object())
     _side_arcs = std::move(*arcs);
+  // Every conditions record anywhere in a node (its own, its options'), once.
+  auto add = [](std::vector<std::string>& list, const std::string& id) {
+    if (std::find(list.begin(), list.end(), id) == list.end()) list.push_back(id);
+  };
+  std::function<void(const Value&)> walk = [&](const Value& v) {
+    if (v.is_array()) {
+      for (const Value& x : v) walk(x);
+      return;
+    }
+    if (!v.is_object()) return;
+    for (const auto& [key, x] : v.items()) {
+      if (key == "conditions" && x.is_object()) {
+        if (const Value* items = find(x, "inventory_has"); items != nullptr && items->is_object())
+          for (const auto& [item, need] : items->items()) add(_condition_items, item);
+        if (const Value* numbers = find(x, "min_resource"); numbers != nullptr && numbers->is_object())
+          for (const auto& [name, need] : numbers->items()) add(_condition_numbers, name);
+        _conditions_read_plots = _conditions_read_plots || has(x, "farm_plot") || has(x, "farm_any_plot");
+      }
+      walk(x);
+    }
+  };
+  walk(_node_list);
 }
 
 Value StoryEventNodeEngine::script_for_id(const std::string& script_id) const {
@@ -1139,6 +1162,23 @@ const SectionReads& StoryEventNodeEngine::overview_reads() const {
                                                    "chapter1_phase"},
                                                   {&clock_reads()});
   return reads;
+}
+
+const SectionReads& StoryEventNodeEngine::overview_watched() const {
+  static const SectionReads watched = section_reads({"inventory", "farm"}, {&clock_reads()});
+  return watched;
+}
+
+Value StoryEventNodeEngine::overview_watch(const Value& state) const {
+  Value items = Value::object();
+  const Value& inventory = dict_ref(state, "inventory");
+  for (const std::string& item : _condition_items) items[item] = get_int(inventory, item, 0);
+  Value numbers = Value::object();
+  for (const std::string& name : _condition_numbers) numbers[name] = get_float(state, name, 0.0);
+  return Value{{"day", TimeProgressionSystem::absolute_day_from_state(state)},
+               {"items", std::move(items)},
+               {"numbers", std::move(numbers)},
+               {"plots", _conditions_read_plots ? array_ref(dict_ref(state, "farm"), "plots") : Value()}};
 }
 
 }  // namespace tv

@@ -58,6 +58,11 @@ class StoryEventNodeEngine : public IStoryEventNodeEngine {
   /// The `story` read model.
   Value build_snapshot(const Value& state) const override { return build_story_snapshot(state); }
   const SectionReads& overview_reads() const override;
+  /// The clock, the goods and the field: of them the node conditions read
+  /// only the day, the items and numbers they name and the plots, so the
+  /// overview stands across the hours and the goods no condition names.
+  const SectionReads& overview_watched() const override;
+  Value overview_watch(const Value& state) const override;
 
   // --- Services -------------------------------------------------------------------
   Value script_for_id(const std::string& script_id) const override;
@@ -145,6 +150,12 @@ class StoryEventNodeEngine : public IStoryEventNodeEngine {
   Value _node_list = Value::array();
   Value _index = Value::object();  // id -> node record (a later record wins)
   Value _side_arcs = Value::object();
+  // What the node conditions read of the watched sections: the items
+  // (inventory_has) and the state's numbers (min_resource) they name, and
+  // whether any reads the plots.
+  std::vector<std::string> _condition_items;
+  std::vector<std::string> _condition_numbers;
+  bool _conditions_read_plots = false;
   std::shared_ptr<const StoryAssetCatalog> _assets;
   std::unique_ptr<StoryScriptCatalog> _scripts;
   mutable std::once_flag _missing_once;

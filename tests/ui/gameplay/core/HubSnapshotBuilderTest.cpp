@@ -1688,6 +1688,58 @@ TEST(HubSnapshotBuilderTest, TheMonthAndTheCalendarReadTheDayAlone) {
   }
 }
 
+// The story overview and the mainline's are kept across the hours and the
+// goods: the story's conditions read the day (and the items, numbers and
+// plots they name), the mainline's read model nothing of them. Whatever the
+// write, both records must hold a fresh hub's story, its copy and the
+// mainline; a day that opens a monthly story must move them.
+TEST(HubSnapshotBuilderTest, TheStoryAndTheMainlineStandAcrossTheHoursAndTheGoods) {
+  files::set_res_root(TOLVASH_TEST_RES_DIR);
+  auto hub = GameDataCenter::new_chapter1(play_options());
+  std::vector<Value> states;
+  for (const Value& c : first_day()) hub->dispatch(c);
+  states.push_back(hub->state());
+  for (const Value& played : played_states()) states.push_back(played);
+  // The eve of the second month, its summary read: the next day opens its story.
+  Value eve = played_states().back();
+  eve["story_flags"]["chapter1_day30_summary_completed"] = true;
+  eve["calendar_clock"]["absolute_day"] = 30;
+  eve["day"] = 30;
+  states.push_back(eve);
+  struct Write {
+    const char* name;
+    Value effects;
+  };
+  const std::vector<Write> writes = {
+      {"an hour", Value{{"time_change", {{"shichen", 1}}}}},
+      {"goods", Value{{"inventory_change", {{"fuel", 2}}}}},
+      {"a day on", Value{{"time_change", {{"mode", "aggregate_period"}, {"days", 1}}}}},
+      {"a story flag", Value{{"set_flag", "chapter1_day30_summary_completed"}}},
+  };
+  auto fresh = GameDataCenter::new_chapter1(play_options());
+  for (size_t at = 0; at < states.size(); ++at) {
+    for (const Write& w : writes) {
+      SCOPED_TRACE(std::to_string(at) + ": " + w.name);
+      hub->replace_state(states[at]);
+      (void)hub->snapshot();
+      const Value before = hub->snapshot_home()->at("story_overview");
+      ASSERT_TRUE(hub->apply_effects(w.effects));
+      fresh->replace_state(hub->state());
+      const auto home = hub->snapshot_home();
+      const auto fresh_home = fresh->snapshot_home();
+      for (const char* key : {"story_overview", "story", "chapter1_replay_summary", "mainline"})
+        EXPECT_EQ(differing_keys(home->at(key), fresh_home->at(key)), "") << "home " << key;
+      const auto full = hub->snapshot();
+      const auto fresh_full = fresh->snapshot();
+      for (const char* key : {"story", "chapter1_replay_summary", "mainline"})
+        EXPECT_EQ(differing_keys(full->at(key), fresh_full->at(key)), "") << "full " << key;
+      if (at + 1 == states.size() && std::string(w.name) == "a day on") {
+        EXPECT_NE(differing_keys(before, home->at("story_overview")), "") << "the new month's story";
+      }
+    }
+  }
+}
+
 // Every module's overview reads only the sections it declares beside it:
 // taking any other section out of a state (a new game, the first day, the tech
 // and workshop busy, played days with crops, orders and raids) leaves it as it

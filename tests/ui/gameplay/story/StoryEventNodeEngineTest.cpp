@@ -821,4 +821,65 @@ TEST(StoryEventNodeEngine, PackagedContentResolvesEveryNode) {
   tv::files::set_res_root("");
 }
 
+// The hub keeps the story overview while `overview_watch` reads the same of
+// the clock, the goods and the field. Over nodes gated on each thing a
+// condition reads there, every write must either leave the overview as it
+// was or move the watch; a write no condition names must leave the watch.
+TEST(StoryEventNodeEngine, TheOverviewStandsWhileWhatItWatchesHolds) {
+  Value nodes = Value::array();
+  nodes.push_back(Value{{"id", "start"}, {"title", "开头"}});
+  nodes.push_back(Value{{"id", "day3"}, {"conditions", Value{{"min_day", 3}}}});
+  nodes.push_back(Value{{"id", "seeds"}, {"conditions", Value{{"inventory_has", Value{{"seed_pouch", 2}}}}}});
+  nodes.push_back(Value{{"id", "strong"}, {"conditions", Value{{"min_resource", Value{{"energy", 5}}}}}});
+  nodes.push_back(Value{{"id", "sprout"},
+                        {"conditions", Value{{"farm_plot", Value{{"plot_id", 1}, {"min_growth_stage", 2}}}}}});
+  // An option's conditions count too.
+  nodes.push_back(Value{
+      {"id", "fork"},
+      {"next", Value::array({Value{{"node_id", "start"}, {"conditions", {{"inventory_has", {{"rope", 1}}}}}}})}});
+  const StoryEventNodeEngine engine(Value{{"nodes", nodes}}, Value::object(), Value::object());
+  Value base = base_state();
+  base["calendar_clock"] = Value{{"absolute_day", 2}, {"shichen", 3}};
+  base["day"] = 2;
+  base["energy"] = 3;
+  base["inventory"] = Value{{"seed_pouch", 1}, {"rope", 0}, {"water", 4}};
+  base["farm"] = Value{{"plots", Value::array({Value{{"id", 1}, {"growth_stage", 1}}})}};
+  struct Case {
+    const char* name;
+    const char* section;
+    Value value;
+    bool watch_moves;
+  };
+  const std::vector<Case> cases = {
+      {"an hour on", "calendar_clock", Value{{"absolute_day", 2}, {"shichen", 5}}, false},
+      {"a new day (day3 opens)", "calendar_clock", Value{{"absolute_day", 3}, {"shichen", 0}}, true},
+      {"goods no condition names", "inventory", Value{{"seed_pouch", 1}, {"rope", 0}, {"water", 9}}, false},
+      {"the seeds a node asks for", "inventory", Value{{"seed_pouch", 2}, {"rope", 0}, {"water", 4}}, true},
+      {"the rope an option asks for", "inventory", Value{{"seed_pouch", 1}, {"rope", 1}, {"water", 4}}, true},
+      {"the strength a node asks for", "energy", Value(6), true},
+      {"the plot grown", "farm", Value{{"plots", Value::array({Value{{"id", 1}, {"growth_stage", 2}}})}}, true},
+  };
+  const Value seen = engine.overview_watch(base);
+  const std::string overview = tv::compact_json(engine.build_snapshot(base));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Value moved = base;
+    moved[c.section] = c.value;
+    if (std::string(c.section) == "calendar_clock") moved["day"] = c.value["absolute_day"];
+    const bool same = engine.overview_watch_holds(seen, moved);
+    EXPECT_EQ(!same, c.watch_moves);
+    if (same) {
+      EXPECT_EQ(tv::compact_json(engine.build_snapshot(moved)), overview);
+    }
+  }
+  EXPECT_NE(tv::compact_json(engine.build_snapshot([&] {
+              Value s = base;
+              s["calendar_clock"]["absolute_day"] = 3;
+              s["day"] = 3;
+              return s;
+            }())),
+            overview)
+      << "the fixture's day gate must move the overview";
+}
+
 }  // namespace
