@@ -274,6 +274,7 @@ void LocalCollectionOverview::write_gates(Value& panel, Value& source_overview) 
     entry["acquisition_state"] = get_string(*first, "acquisition_state", "locked");
     entry["blocked_title"] = get_string(*first, "blocked_title");
     entry["blocked_body"] = get_string(*first, "blocked_body");
+    entry["remaining_today"] = get_int(*first, "remaining_today", -1);
   }
 }
 
@@ -281,6 +282,10 @@ void LocalCollectionOverview::refresh(Value& panel, const Value& clock_overview,
                                       const Value& hunting_overview, const Value& state,
                                       const PreviewFn& preview) {
   write_hours(panel, clock_overview, state);
+  // The day's notices of new sources, written only when they moved (most taps none).
+  const Value& notices = array_ref(dict_ref(state, "resource_economy"), "new_source_notices");
+  if (Value* held = find(panel, "new_source_notices"); held != nullptr && !identical_values(*held, notices))
+    *held = notices;
   Value* actions = find(panel, "actions");
   if (actions == nullptr || !actions->is_array() || actions->empty()) return;
   auto& list = actions->get_ref<Value::array_t&>();
