@@ -341,8 +341,10 @@ HubSnapshotBuilder::PartReads::PartReads(const GameModules& m) {
       Reads(section_reads({}, {&LocalCollectionOverview::sections_read(), &clock.names, &hunting_r}));
   collection = Reads(section_reads({"run_state"}, {&collection_own.names}));
   // The gathering record moves with every gathering and every new day: the
-  // panel reads of it the counts left today, the heap and the notices.
-  static const Inputs MOVED_BY_TAPS = {"energy", "inventory", "resource_economy"};
+  // panel reads of it the counts left today, the heap and the notices. The
+  // hunt's own sections (its record, the weather, the roster) only its card
+  // reads, and the card is worked out again on every refresh.
+  static const Inputs MOVED_BY_TAPS = {"energy", "inventory", "resource_economy", "hunting", "weather", "roster"};
   collection_kept = Reads(without(collection_own.names, {&MOVED_BY_TAPS, &clock_reads()}));
   collection_moved_by_taps = Reads(section_reads({}, {&MOVED_BY_TAPS, &clock_reads()}));
   collection_watched = Reads(section_reads({"run_state"}, {&collection_moved_by_taps.names}));

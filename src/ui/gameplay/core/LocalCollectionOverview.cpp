@@ -133,8 +133,16 @@ Groups groups_of(Value& source_overview) {
       if (text_ref(command, "type") != "resource.collect") continue;
       // Sources that share one command (the same printed text) are one
       // action; groups keep the order of their first source.
+      // Two commands naming different sources never match: most pairs are
+      // told apart without printing them.
+      const Value* source_id = find(command, "source_id");
       auto at = std::find_if(g.firsts.begin(), g.firsts.end(), [&](const Value* first) {
-        return canonical_equal(dict_ref(*first, "command"), command);
+        const Value& other = dict_ref(*first, "command");
+        const Value* other_id = find(other, "source_id");
+        if (source_id != nullptr && other_id != nullptr && source_id->is_string() && other_id->is_string() &&
+            source_id->get_ref<const std::string&>() != other_id->get_ref<const std::string&>())
+          return false;
+        return canonical_equal(other, command);
       });
       if (at == g.firsts.end()) at = g.firsts.insert(at, &source);
       g.sources.emplace_back(&source, static_cast<size_t>(at - g.firsts.begin()));

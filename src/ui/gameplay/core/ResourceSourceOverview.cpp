@@ -95,8 +95,9 @@ bool asks_gate(const Value& source, bool can_preview) {
 
 // Aims the source and gives the command its gate is asked of, or null when the
 // gate stays closed without asking.
-const Value* prepare_source(Value& source, const Value& state, bool can_preview) {
-  reserve_members(source, source.size() + REFINED_KEYS);
+// `refined`: the source was finished before and holds its refined keys already.
+const Value* prepare_source(Value& source, const Value& state, bool can_preview, bool refined = false) {
+  if (!refined) reserve_members(source, source.size() + REFINED_KEYS);
   ResourceSourceOverview::resolve_runtime_target(source, state);
   if (!asks_gate(source, can_preview)) return nullptr;
   return &dict_ref(source, "command");
@@ -413,7 +414,7 @@ void ResourceSourceOverview::refresh_rows(Value& overview, const Value* remainin
           }
         }
       }
-      if (const Value* command = prepare_source(source, state, can_preview)) {
+      if (const Value* command = prepare_source(source, state, can_preview, true)) {
         if (remaining == nullptr) row.asked_before = before++;
         row.asked_now = static_cast<int>(commands.size());
         commands.push_back(command);

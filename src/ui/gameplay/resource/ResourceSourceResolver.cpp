@@ -425,13 +425,16 @@ Value ResourceSourceResolver::collection_day_read(const Value& state) const {
   const StateReads reads{today, dict_ref(state, "story_flags"), dict_ref(state, "inventory"),
                          dict_ref(state, "resource_economy"),
                          dict_ref(dict_ref(state, "market"), "material_stock")};
-  Value out = Value::array();
+  // Three marks a row, in one text: compared at every new day and every gathering.
+  std::string marks;
+  marks.reserve(3 * _collection_rows.size());
   for (const auto& [index, at] : _collection_rows) {
     const Value& source = _sources[index];
-    out.push_back(Value::array(
-        {discovered_by(reads, source), unlocked_by(reads, source), today < unlock_day(source)}));
+    marks.push_back(discovered_by(reads, source) ? 'd' : '-');
+    marks.push_back(unlocked_by(reads, source) ? 'u' : '-');
+    marks.push_back(today < unlock_day(source) ? 'a' : '-');
   }
-  return out;
+  return Value(std::move(marks));
 }
 
 Value ResourceSourceResolver::collection_remaining(const Value& state) const {

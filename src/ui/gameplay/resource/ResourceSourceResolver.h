@@ -77,7 +77,7 @@ class ResourceSourceResolver {
   Value collection_goods_read(const Value& state) const;
   /// All that build_collection_snapshot reads of the day: for each near-home
   /// row, in order, whether it is discovered, unlocked and its opening day
-  /// still ahead. While it holds the rows' keys and order hold but for
+  /// still ahead (three marks a row, in one text). While it holds the rows' keys and order hold but for
   /// their counts left today (collection_remaining).
   Value collection_day_read(const Value& state) const;
   /// `remaining_today` of every row build_collection_snapshot holds, in the
