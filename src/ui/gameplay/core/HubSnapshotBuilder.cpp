@@ -1449,6 +1449,7 @@ Value HubSnapshotBuilder::home_collection_part(Reuse& r, const Value& clock) con
         seen["asked"] = asked_now;
         std::vector<std::string> moved;
         if (!module_day_read().is_null()) {
+          if (Value* built_on = find(seen["rows"], "day")) *built_on = day;
           ResourceSourceOverview::refresh_counts(seen["rows"], economy->collection_remaining(state), state, each,
                                                  answers(seen), moved);
         } else {
