@@ -344,7 +344,8 @@ HubSnapshotBuilder::PartReads::PartReads(const GameModules& m) {
   // panel reads of it the counts left today, the heap and the notices. The
   // hunt's own sections (its record, the weather, the roster) only its card
   // reads, and the card is worked out again on every refresh.
-  static const Inputs MOVED_BY_TAPS = {"energy", "inventory", "resource_economy", "hunting", "weather", "roster"};
+  static const Inputs MOVED_BY_TAPS = {"energy",  "inventory", "resource_economy",
+                                       "hunting", "weather",   "roster"};
   collection_kept = Reads(without(collection_own.names, {&MOVED_BY_TAPS, &clock_reads()}));
   collection_moved_by_taps = Reads(section_reads({}, {&MOVED_BY_TAPS, &clock_reads()}));
   collection_watched = Reads(section_reads({"run_state"}, {&collection_moved_by_taps.names}));
@@ -1430,14 +1431,12 @@ Value HubSnapshotBuilder::home_collection_part(Reuse& r, const Value& clock) con
                 : identical_values(module_day_read(), value_ref(seen_day, "rows")) &&
                       get_bool(dict_ref(state, "resource_economy"), "household_compost_prepared") ==
                           get_bool(seen_day, "compost");
-        return day_holds &&
-               identical_values(run_ended(state), value_ref(seen, "ended")) &&
+        return day_holds && identical_values(run_ended(state), value_ref(seen, "ended")) &&
                identical_values(goods(), value_ref(seen, "goods"));
       },
       [&](Value& seen) {
-        seen = Value{{"day", day_read()},  {"ended", run_ended(state)},
-                     {"goods", goods()}, {"answers", Value::array()},
-                     {"rows", Value()},  {"asked", asked_now}};
+        seen = Value{{"day", day_read()},         {"ended", run_ended(state)}, {"goods", goods()},
+                     {"answers", Value::array()}, {"rows", Value()},           {"asked", asked_now}};
         seen["rows"] = ResourceSourceOverview::build_each(collection_raw_rows(), state, each, &answers(seen));
         return LocalCollectionOverview::build_taking(seen["rows"], clock, hunt(), state, _s.preview);
       },
@@ -1450,8 +1449,8 @@ Value HubSnapshotBuilder::home_collection_part(Reuse& r, const Value& clock) con
         std::vector<std::string> moved;
         if (!module_day_read().is_null()) {
           if (Value* built_on = find(seen["rows"], "day")) *built_on = day;
-          ResourceSourceOverview::refresh_counts(seen["rows"], economy->collection_remaining(state), state, each,
-                                                 answers(seen), moved);
+          ResourceSourceOverview::refresh_counts(seen["rows"], economy->collection_remaining(state), state,
+                                                 each, answers(seen), moved);
         } else {
           ResourceSourceOverview::refresh_gates(seen["rows"], state, each, answers(seen), moved);
         }

@@ -433,7 +433,8 @@ void ResourceSourceOverview::refresh_rows(Value& overview, const Value* remainin
                              ? &answers[static_cast<size_t>(row.asked_before)]
                              : nullptr;
       Value* is = row.asked_now >= 0 ? &now[static_cast<size_t>(row.asked_now)] : nullptr;
-      const bool same_answer = (was == nullptr) == (is == nullptr) && (is == nullptr || identical_values(*was, *is));
+      const bool same_answer =
+          (was == nullptr) == (is == nullptr) && (is == nullptr || identical_values(*was, *is));
       if (same_answer && !row.count_moved && (row.asked_before >= 0) == (row.asked_now >= 0)) continue;
       finish_source(source, is);
       item_moved = true;
