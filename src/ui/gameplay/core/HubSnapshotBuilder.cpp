@@ -343,7 +343,12 @@ HubSnapshotBuilder::PartReads::PartReads(const GameModules& m) {
   collection_own =
       Reads(section_reads({}, {&LocalCollectionOverview::sections_read(), &clock.names, &hunting_r}));
   collection = Reads(section_reads({"run_state"}, {&collection_own.names}));
-  static const Inputs MOVED_BY_TAPS = {"energy", "inventory"};
+  // The gathering record moves with every gathering and every new day: the
+  // panel reads of it the counts left today, the heap and the notices. The
+  // hunt's own sections (its record, the weather, the roster) only its card
+  // reads, and the card is worked out again on every refresh.
+  static const Inputs MOVED_BY_TAPS = {"energy",  "inventory", "resource_economy",
+                                       "hunting", "weather",   "roster"};
   collection_kept = Reads(without(collection_own.names, {&MOVED_BY_TAPS, &clock_reads()}));
   collection_moved_by_taps = Reads(section_reads({}, {&MOVED_BY_TAPS, &clock_reads()}));
   collection_watched = Reads(section_reads({"run_state"}, {&collection_moved_by_taps.names}));
@@ -1380,14 +1385,17 @@ ResourceSourceOverview::PreviewEachFn HubSnapshotBuilder::previews_each() const 
   };
 }
 
-// The home's collection panel. Every tap moves the hour and the energy and
-// most move the goods; its rows read of them the day and which bonus items
-// are in hand, its gates the energy and the goods. So it is kept against the
-// rest of what it reads, with the rows and their gates' answers beside it
-// (what the panel alone reads taken out of them into the panel); on the same
-// day, with the same bonus items in hand and the run's end as it was, the
-// gates are asked again and only the pieces that follow the hour, the energy
-// and the hunt are written again, with the entries whose gates moved.
+// The home's collection panel. Every tap moves the hour and the energy,
+// most move the goods, every gathering and every new day the gathering
+// record; its rows read of them which rows are discovered and open and
+// which bonus items are in hand, the counts left today, its gates the energy
+// and the goods. So it is kept against the rest of what it reads, with the
+// rows and their gates' answers beside it (what the panel alone reads taken
+// out of them into the panel); while the rows' day read, the bonus items in
+// hand, the heap's being prepared and the run's end are as they were, the
+// counts left are written into the rows, the gates are asked again and only
+// the pieces that follow the hour, the energy and the hunt are written
+// again, with the entries whose rows moved.
 Value HubSnapshotBuilder::home_collection_part(Reuse& r, const Value& clock) const {
   const GameModules& m = _s.modules;
   const Value& state = _s.state;
@@ -1400,6 +1408,20 @@ Value HubSnapshotBuilder::home_collection_part(Reuse& r, const Value& clock) con
     return economy != nullptr ? economy->collection_goods_read(state) : get_dict(state, "inventory");
   };
   const int64_t day = TimeProgressionSystem::absolute_day_from_state(state);
+  // What the rows' keys and order follow of the day and the gathering record
+  // (asked of the module once); without the module's own reads, the day and
+  // the whole record.
+  std::optional<Value> rows_read;
+  auto module_day_read = [&]() -> const Value& {
+    if (!rows_read) rows_read = economy != nullptr ? economy->collection_day_read(state) : Value();
+    return *rows_read;
+  };
+  auto day_read = [&] {
+    if (module_day_read().is_null())
+      return Value{{"day", day}, {"economy", get_dict(state, "resource_economy")}};
+    return Value{{"rows", module_day_read()},
+                 {"compost", get_bool(dict_ref(state, "resource_economy"), "household_compost_prepared")}};
+  };
   const ResourceSourceOverview::PreviewEachFn each = previews_each();
   const uint64_t asked_now = _s.cache->revisions.now();
   auto answers = [](Value& seen) -> std::vector<Value>& {
@@ -1408,14 +1430,19 @@ Value HubSnapshotBuilder::home_collection_part(Reuse& r, const Value& clock) con
   return r.part_by_value(
       "local_collection_overview", _s.reads.collection_kept, _s.reads.collection_watched.ids,
       [&](const Value& seen) {
-        return get_int(seen, "day", 0) == day &&
-               identical_values(run_ended(state), value_ref(seen, "ended")) &&
+        const Value& seen_day = value_ref(seen, "day");
+        const bool day_holds =
+            module_day_read().is_null()
+                ? identical_values(day_read(), seen_day)
+                : identical_values(module_day_read(), value_ref(seen_day, "rows")) &&
+                      get_bool(dict_ref(state, "resource_economy"), "household_compost_prepared") ==
+                          get_bool(seen_day, "compost");
+        return day_holds && identical_values(run_ended(state), value_ref(seen, "ended")) &&
                identical_values(goods(), value_ref(seen, "goods"));
       },
       [&](Value& seen) {
-        seen = Value{{"day", day},       {"ended", run_ended(state)},
-                     {"goods", goods()}, {"answers", Value::array()},
-                     {"rows", Value()},  {"asked", asked_now}};
+        seen = Value{{"day", day_read()},         {"ended", run_ended(state)}, {"goods", goods()},
+                     {"answers", Value::array()}, {"rows", Value()},           {"asked", asked_now}};
         seen["rows"] = ResourceSourceOverview::build_each(collection_raw_rows(), state, each, &answers(seen));
         return LocalCollectionOverview::build_taking(seen["rows"], clock, hunt(), state, _s.preview);
       },
@@ -1426,7 +1453,13 @@ Value HubSnapshotBuilder::home_collection_part(Reuse& r, const Value& clock) con
           return;
         seen["asked"] = asked_now;
         std::vector<std::string> moved;
-        ResourceSourceOverview::refresh_gates(seen["rows"], state, each, answers(seen), moved);
+        if (!module_day_read().is_null()) {
+          if (Value* built_on = find(seen["rows"], "day")) *built_on = day;
+          ResourceSourceOverview::refresh_counts(seen["rows"], economy->collection_remaining(state), state,
+                                                 each, answers(seen), moved);
+        } else {
+          ResourceSourceOverview::refresh_gates(seen["rows"], state, each, answers(seen), moved);
+        }
         if (!moved.empty()) LocalCollectionOverview::write_gates(kept, seen["rows"]);
         LocalCollectionOverview::refresh(kept, clock, hunt(), state, _s.preview);
       });

@@ -133,8 +133,16 @@ Groups groups_of(Value& source_overview) {
       if (text_ref(command, "type") != "resource.collect") continue;
       // Sources that share one command (the same printed text) are one
       // action; groups keep the order of their first source.
+      // Two commands naming different sources never match: most pairs are
+      // told apart without printing them.
+      const Value* source_id = find(command, "source_id");
       auto at = std::find_if(g.firsts.begin(), g.firsts.end(), [&](const Value* first) {
-        return canonical_equal(dict_ref(*first, "command"), command);
+        const Value& other = dict_ref(*first, "command");
+        const Value* other_id = find(other, "source_id");
+        if (source_id != nullptr && other_id != nullptr && source_id->is_string() && other_id->is_string() &&
+            source_id->get_ref<const std::string&>() != other_id->get_ref<const std::string&>())
+          return false;
+        return canonical_equal(other, command);
       });
       if (at == g.firsts.end()) at = g.firsts.insert(at, &source);
       g.sources.emplace_back(&source, static_cast<size_t>(at - g.firsts.begin()));
@@ -274,6 +282,7 @@ void LocalCollectionOverview::write_gates(Value& panel, Value& source_overview) 
     entry["acquisition_state"] = get_string(*first, "acquisition_state", "locked");
     entry["blocked_title"] = get_string(*first, "blocked_title");
     entry["blocked_body"] = get_string(*first, "blocked_body");
+    entry["remaining_today"] = get_int(*first, "remaining_today", -1);
   }
 }
 
@@ -281,6 +290,10 @@ void LocalCollectionOverview::refresh(Value& panel, const Value& clock_overview,
                                       const Value& hunting_overview, const Value& state,
                                       const PreviewFn& preview) {
   write_hours(panel, clock_overview, state);
+  // The day's notices of new sources, written only when they moved (most taps none).
+  const Value& notices = array_ref(dict_ref(state, "resource_economy"), "new_source_notices");
+  if (Value* held = find(panel, "new_source_notices"); held != nullptr && !identical_values(*held, notices))
+    *held = notices;
   Value* actions = find(panel, "actions");
   if (actions == nullptr || !actions->is_array() || actions->empty()) return;
   auto& list = actions->get_ref<Value::array_t&>();

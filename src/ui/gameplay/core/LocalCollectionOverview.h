@@ -38,15 +38,17 @@ class LocalCollectionOverview {
   static Value build_taking(Value& source_overview, const Value& clock_overview,
                             const Value& hunting_overview, const Value& state, const PreviewFn& preview);
   /// A panel built from `source_overview` (or taken out of it), its entries'
-  /// gates (available, acquisition_state, blocked_title, blocked_body) written
+  /// gates (available, acquisition_state, blocked_title, blocked_body,
+  /// remaining_today) written
   /// again from their first sources after those sources' gates moved: what
   /// `build` gives from the rows now, but what `refresh` writes.
   static void write_gates(Value& panel, Value& source_overview);
 
   /// A panel `build` gave, made what `build` gives now from the same source
   /// overview: what follows the hour, the energy and the hunt is written
-  /// again (the day, the hour, the energy, the heap, the compost's gate and
-  /// the hunting entry), the collection entries are left as they stand.
+  /// again (the day, the hour, the energy, the heap, the compost's gate, the
+  /// new sources' notices and the hunting entry), the collection entries are
+  /// left as they stand.
   /// Call only while the rows and the compost heap are as when it was built.
   static void refresh(Value& panel, const Value& clock_overview, const Value& hunting_overview,
                       const Value& state, const PreviewFn& preview);

@@ -86,17 +86,21 @@ bool stall_source(const Value& source) {
   return text_ref(dict_ref(source, "command"), "type") == STALL_COMMAND;
 }
 
+// Whether the gate of an aimed source is asked (else it stays closed without asking).
+bool asks_gate(const Value& source, bool can_preview) {
+  return can_preview && get_bool(source, "unlocked") &&
+         (get_int(source, "remaining_today", -1) != 0 || stall_source(source)) &&
+         !dict_ref(source, "command").empty();
+}
+
 // Aims the source and gives the command its gate is asked of, or null when the
 // gate stays closed without asking.
-const Value* prepare_source(Value& source, const Value& state, bool can_preview) {
-  reserve_members(source, source.size() + REFINED_KEYS);
+// `refined`: the source was finished before and holds its refined keys already.
+const Value* prepare_source(Value& source, const Value& state, bool can_preview, bool refined = false) {
+  if (!refined) reserve_members(source, source.size() + REFINED_KEYS);
   ResourceSourceOverview::resolve_runtime_target(source, state);
-  const Value& command = dict_ref(source, "command");
-  if (!can_preview || !get_bool(source, "unlocked") ||
-      (get_int(source, "remaining_today", -1) == 0 && !stall_source(source)) || command.empty()) {
-    return nullptr;
-  }
-  return &command;
+  if (!asks_gate(source, can_preview)) return nullptr;
+  return &dict_ref(source, "command");
 }
 
 // `asked`: the preview of the source's command, or null when none was asked.
@@ -366,33 +370,73 @@ Value ResourceSourceOverview::build_each(Value raw_overview, const Value& state,
 void ResourceSourceOverview::refresh_gates(Value& overview, const Value& state,
                                            const PreviewEachFn& preview_each, std::vector<Value>& answers,
                                            std::vector<std::string>& moved) {
+  refresh_rows(overview, nullptr, state, preview_each, answers, moved);
+}
+
+void ResourceSourceOverview::refresh_counts(Value& overview, const Value& remaining, const Value& state,
+                                            const PreviewEachFn& preview_each, std::vector<Value>& answers,
+                                            std::vector<std::string>& moved) {
+  refresh_rows(overview, &remaining, state, preview_each, answers, moved);
+}
+
+void ResourceSourceOverview::refresh_rows(Value& overview, const Value* remaining, const Value& state,
+                                          const PreviewEachFn& preview_each, std::vector<Value>& answers,
+                                          std::vector<std::string>& moved) {
   Value* items = find(overview, "items");
   if (items == nullptr || !items->is_object()) return;
-  // The rows ask in the order build_each asked them: their commands, the
-  // aim and the flags that decide whether a gate is asked have not moved.
+  const bool can_preview = static_cast<bool>(preview_each);
+  const Value::array_t* left =
+      remaining != nullptr && remaining->is_array() ? &remaining->get_ref<const Value::array_t&>() : nullptr;
+  // Each source's last answer (its place in `answers`, -1: none asked) and
+  // whether its count left moved. Without new counts the rows ask what
+  // build_each asked: their commands, the aim and the flags that decide
+  // whether a gate is asked have not moved.
+  struct Row {
+    int asked_before = -1;
+    int asked_now = -1;
+    bool count_moved = false;
+  };
+  std::vector<Row> rows;
   std::vector<const Value*> commands;
-  std::vector<Value*> asking;
+  int before = 0;
+  size_t next_left = 0;
   for (auto& [item_key, item] : items->items()) {
     for (Value& source : *find(item, "sources")) {
-      if (const Value* command = prepare_source(source, state, static_cast<bool>(preview_each))) {
+      Row& row = rows.emplace_back();
+      if (remaining != nullptr) {
+        if (asks_gate(source, can_preview)) row.asked_before = before++;
+        if (left != nullptr && next_left < left->size()) {
+          const Value& now = (*left)[next_left++];
+          const Value* held = find(source, "remaining_today");
+          if (held == nullptr || !identical_values(*held, now)) {
+            put_member(source, "remaining_today", now);
+            row.count_moved = true;
+          }
+        }
+      }
+      if (const Value* command = prepare_source(source, state, can_preview, true)) {
+        if (remaining == nullptr) row.asked_before = before++;
+        row.asked_now = static_cast<int>(commands.size());
         commands.push_back(command);
-        asking.push_back(&source);
       }
     }
   }
   std::vector<Value> now = commands.empty() ? std::vector<Value>() : preview_each(commands);
   now.resize(commands.size());
-  if (answers.size() != now.size()) answers.resize(now.size());
   size_t next = 0;
   for (auto& [item_key, item] : items->items()) {
     Value& sources = (*find(item, "sources"));
     bool item_moved = false;
     for (Value& source : sources) {
-      if (next >= asking.size() || asking[next] != &source) continue;
-      const size_t at = next++;
-      if (identical_values(answers[at], now[at])) continue;
-      answers[at] = std::move(now[at]);
-      finish_source(source, &answers[at]);
+      const Row& row = rows[next++];
+      const Value* was = row.asked_before >= 0 && static_cast<size_t>(row.asked_before) < answers.size()
+                             ? &answers[static_cast<size_t>(row.asked_before)]
+                             : nullptr;
+      Value* is = row.asked_now >= 0 ? &now[static_cast<size_t>(row.asked_now)] : nullptr;
+      const bool same_answer =
+          (was == nullptr) == (is == nullptr) && (is == nullptr || identical_values(*was, *is));
+      if (same_answer && !row.count_moved && (row.asked_before >= 0) == (row.asked_now >= 0)) continue;
+      finish_source(source, is);
       item_moved = true;
     }
     if (!item_moved) continue;
@@ -402,6 +446,7 @@ void ResourceSourceOverview::refresh_gates(Value& overview, const Value& state,
     item["acquisition_state"] = STATES[static_cast<size_t>(best)].id;
     moved.push_back(item_key);
   }
+  answers = std::move(now);
 }
 
 namespace {

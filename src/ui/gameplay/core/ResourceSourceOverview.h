@@ -53,6 +53,14 @@ class ResourceSourceOverview {
   /// moved are added to `moved`.
   static void refresh_gates(Value& overview, const Value& state, const PreviewEachFn& preview_each,
                             std::vector<Value>& answers, std::vector<std::string>& moved);
+  /// The same after the rows' counts left today moved (a gathering, a new
+  /// day's reset) while all else they read holds: `remaining`, every
+  /// source's count in the rows' order (collection_remaining), is written
+  /// first; a source whose count or answer moved is refined again, a gate
+  /// asked or left unasked as build_each would now.
+  static void refresh_counts(Value& overview, const Value& remaining, const Value& state,
+                             const PreviewEachFn& preview_each, std::vector<Value>& answers,
+                             std::vector<std::string>& moved);
 
   /// Aims a harvest source without a plot at the first ready plot whose crop
   /// yields the source's item (any crop for "crop_residue"), in place.
@@ -88,6 +96,11 @@ class ResourceSourceOverview {
   /// asked. The panel built from the refined result is the one the whole
   /// view gives.
   static Value collection_sources_only(Value raw_overview);
+
+ private:
+  static void refresh_rows(Value& overview, const Value* remaining, const Value& state,
+                           const PreviewEachFn& preview_each, std::vector<Value>& answers,
+                           std::vector<std::string>& moved);
 };
 
 }  // namespace tv

@@ -13,6 +13,12 @@ class IResourceEconomySystem : public GameModule {
   /// What those rows read of the goods (the bonus items in hand), for a
   /// caller that keeps them across writes of the inventory while it holds.
   virtual Value collection_goods_read(const Value& state) const { return get_dict(state, "inventory"); }
+  /// What those rows read of the day (null: the day itself), and every
+  /// row's count left today in their order (null: not known, so the caller
+  /// keeps them only while the gathering record holds), for a caller that
+  /// keeps them across a new day or a gathering.
+  virtual Value collection_day_read(const Value& /*state*/) const { return Value(); }
+  virtual Value collection_remaining(const Value& /*state*/) const { return Value(); }
   /// `ensure_state_defaults` on a section the caller hands over (a day's
   /// change), which a module may fill in place instead of copying.
   virtual Value ensure_taken_state_defaults(Value&& section, const Value& state) const {

@@ -493,6 +493,14 @@ Value ResourceEconomySystem::collection_goods_read(const Value& state) const {
   return _resolver.collection_goods_read(state);
 }
 
+Value ResourceEconomySystem::collection_day_read(const Value& state) const {
+  return _resolver.collection_day_read(state);
+}
+
+Value ResourceEconomySystem::collection_remaining(const Value& state) const {
+  return _resolver.collection_remaining(state);
+}
+
 Value ResourceEconomySystem::initial_state() const {
   Value day_one = Value::object();
   day_one["calendar_clock"] = Value{{"absolute_day", 1}, {"shichen", 0}};

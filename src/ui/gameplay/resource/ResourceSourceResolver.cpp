@@ -217,6 +217,10 @@ ResourceSourceResolver::ResourceSourceResolver(const Value& file) : _sources(get
     _collection_items.push_back(items[at]);
   }
   for (const auto& [index, at] : rows) _collection_rows.emplace_back(index, renumbered[at]);
+  for (size_t at = 0; at < _collection_items.size(); ++at) {
+    for (const auto& [index, item] : _collection_rows)
+      if (item == at) _collection_listed.push_back(index);
+  }
   for (size_t i = 0; i < _sources.size(); ++i) {
     if (_sources[i].is_object() && is_gathering(_sources[i]))
       _primaries.emplace(execution_source_id(_sources[i]), i);  // the first in data order stays
@@ -412,6 +416,37 @@ Value ResourceSourceResolver::collection_goods_read(const Value& state) const {
   for (const auto& [index, at] : _collection_rows) {
     for (const auto& [item, bonus] : dict_ref(_sources[index], "item_yield_bonus").items())
       out.push_back(get_int(inventory, item) > 0);
+  }
+  return out;
+}
+
+Value ResourceSourceResolver::collection_day_read(const Value& state) const {
+  const int64_t today = TimeProgressionSystem::absolute_day_from_state(state);
+  const StateReads reads{today, dict_ref(state, "story_flags"), dict_ref(state, "inventory"),
+                         dict_ref(state, "resource_economy"),
+                         dict_ref(dict_ref(state, "market"), "material_stock")};
+  // Three marks a row, in one text: compared at every new day and every gathering.
+  std::string marks;
+  marks.reserve(3 * _collection_rows.size());
+  for (const auto& [index, at] : _collection_rows) {
+    const Value& source = _sources[index];
+    marks.push_back(discovered_by(reads, source) ? 'd' : '-');
+    marks.push_back(unlocked_by(reads, source) ? 'u' : '-');
+    marks.push_back(today < unlock_day(source) ? 'a' : '-');
+  }
+  return Value(std::move(marks));
+}
+
+Value ResourceSourceResolver::collection_remaining(const Value& state) const {
+  const int64_t today = TimeProgressionSystem::absolute_day_from_state(state);
+  const StateReads reads{today, dict_ref(state, "story_flags"), dict_ref(state, "inventory"),
+                         dict_ref(state, "resource_economy"),
+                         dict_ref(dict_ref(state, "market"), "material_stock")};
+  Value out = Value::array();
+  for (const size_t index : _collection_listed) {
+    const Value& source = _sources[index];
+    if (!discovered_by(reads, source)) continue;
+    out.push_back(remaining_in(reads.economy, reads.market_stock, source));
   }
   return out;
 }

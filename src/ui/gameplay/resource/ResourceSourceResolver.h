@@ -75,6 +75,14 @@ class ResourceSourceResolver {
   /// All that build_collection_snapshot reads of the inventory: for each
   /// near-home row, in order, whether each of its yield-bonus items is in hand.
   Value collection_goods_read(const Value& state) const;
+  /// All that build_collection_snapshot reads of the day: for each near-home
+  /// row, in order, whether it is discovered, unlocked and its opening day
+  /// still ahead (three marks a row, in one text). While it holds the rows' keys and order hold but for
+  /// their counts left today (collection_remaining).
+  Value collection_day_read(const Value& state) const;
+  /// `remaining_today` of every row build_collection_snapshot holds, in the
+  /// order it lists them (item by item).
+  Value collection_remaining(const Value& state) const;
 
   const Value& sources() const { return _sources; }
 
@@ -87,6 +95,8 @@ class ResourceSourceResolver {
   // build_snapshot lists them, and each row's index and item.
   std::vector<std::string> _collection_items;
   std::vector<std::pair<size_t, size_t>> _collection_rows;  // source index, index into _collection_items
+  // The same rows in the order the snapshot lists them (item by item).
+  std::vector<size_t> _collection_listed;  // source indexes
   // Each gathering command's primary source, found once: execution source id -> source index.
   std::map<std::string, size_t, std::less<>> _primaries;
 };

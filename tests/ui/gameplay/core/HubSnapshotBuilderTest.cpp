@@ -1808,8 +1808,10 @@ TEST(HubSnapshotBuilderTest, HomePanelFromItsOwnRowsEqualsTheFullOne) {
 }
 
 // The home's collection panel is kept across what every tap moves (the
-// hour, the strength, the goods): its gates are asked again and the pieces
-// that follow the hour, the strength and the hunt are written again. On a
+// hour, the strength, the goods, the gathering record, the hunt, a new day):
+// the counts left are written into its rows, its gates are asked again and
+// the pieces that follow the hour, the strength and the hunt are written
+// again. On a
 // played day each write must leave it what a hub that never built one gives;
 // `panel_moves` says the write shows in it at all.
 TEST(HubSnapshotBuilderTest, TheHomePanelKeptAcrossTheHourFollowsWhatItReads) {
@@ -1838,6 +1840,26 @@ TEST(HubSnapshotBuilderTest, TheHomePanelKeptAcrossTheHourFollowsWhatItReads) {
       {"the water gone", Value{{"inventory_change", {{"clean_water", -200}, {"dirty_water", -200}}}}, false},
       {"the run ends", Value{{"run_change", {{"status", "ending"}}}}, true},
       {"the run's record, not its end", Value{{"run_change", {{"pending_crisis_day", 9}}}}, false},
+      // The gathering record: the counts left are written into the kept rows.
+      {"the well drawn once today",
+       Value{{"resource_economy_change", {{"daily_source_usage", {{"well_water", 1}}}}}}, true},
+      {"the well and the river drawn out: their gates go unasked",
+       Value{{"resource_economy_change",
+              {{"daily_source_usage", {{"well_water", 9}, {"muddy_hollow_water", 9}}}}}},
+       true},
+      {"the rope taken down",
+       Value{{"resource_economy_change", {{"collected_once", Value::array({"attic_rope"})}}}}, true},
+      {"a new source's notice",
+       Value{{"resource_economy_change",
+              {{"new_source_notices", Value::array({Value{{"source_id", "creek_clay"},
+                                                          {"title", "发现新来源 · 河滩黏土"},
+                                                          {"item_id", "clay"},
+                                                          {"day", 2}}})}}}},
+       true},
+      {"the heap prepared: the compost entry leaves",
+       Value{{"resource_economy_change", {{"household_compost_prepared", true}}}}, true},
+      {"the hunt's attempts spent", Value{{"hunting_change", {{"daily_attempts_remaining", 0}}}}, true},
+      {"the next day", Value{{"time_change", {{"shichen", 13}}}}, true},
   };
   std::vector<Value> states;
   {
@@ -1898,6 +1920,65 @@ TEST(HubSnapshotBuilderTest, ThePanelsRowsReadOfTheGoodsIsAllTheyRead) {
     }
   }
   EXPECT_GT(moved, 0u) << "no change of the goods ever moved the rows";
+}
+
+// The panel's rows are kept across a new day and a gathering while what they
+// read of the day holds: the rows then are the kept ones with the counts left
+// today written in, which collection_remaining lists in the rows' order. Each
+// played state is moved to other days, its gathering record as played, wiped
+// and used up.
+TEST(HubSnapshotBuilderTest, ThePanelsRowsReadOfTheDayIsAllTheyReadButTheCounts) {
+  files::set_res_root(TOLVASH_TEST_RES_DIR);
+  auto hub = GameDataCenter::new_chapter1(play_options());
+  const auto& economy = dynamic_cast<const IResourceEconomySystem&>(*hub->modules().resource_economy);
+  // The rows without their counts and whether they are open (refined again
+  // from the counts), nor the day they were built on (the hub writes it into
+  // the kept rows), and the counts in the order the rows hold them.
+  auto without_counts = [](Value rows, Value& counts) {
+    rows.erase("day");
+    counts = Value::array();
+    for (auto& [item, entry] : rows["items"].items()) {
+      for (Value& source : entry["sources"]) {
+        counts.push_back(source["remaining_today"]);
+        source.erase("remaining_today");
+        source.erase("available");
+      }
+    }
+    return rows;
+  };
+  size_t held = 0;
+  size_t moved = 0;
+  for (const Value& played : played_states()) {
+    const Value read = economy.collection_day_read(played);
+    Value ignored;
+    const Value rows = without_counts(economy.collection_snapshot(played), ignored);
+    Value used = get_dict(played, "resource_economy");
+    for (const char* id : {"well_water", "muddy_hollow_water", "dry_brush_wood", "north_slope_herbs"})
+      used["daily_source_usage"][id] = 9;
+    used["collected_once"] = Value::array({"attic_rope"});
+    Value wiped = get_dict(played, "resource_economy");
+    wiped["daily_source_usage"] = Value::object();
+    wiped["collected_once"] = Value::array();
+    for (const int64_t day : {1, 2, 3, 5, 7, 8, 9, 10, 11, 31}) {
+      for (const Value& record : {get_dict(played, "resource_economy"), used, wiped}) {
+        SCOPED_TRACE("day " + std::to_string(day) + " " + compact_json(record["daily_source_usage"]));
+        Value state = played;
+        state["calendar_clock"]["absolute_day"] = day;
+        state["resource_economy"] = record;
+        Value counts;
+        const Value now = without_counts(economy.collection_snapshot(state), counts);
+        EXPECT_EQ(compact_json(economy.collection_remaining(state)), compact_json(counts));
+        if (compact_json(economy.collection_day_read(state)) != compact_json(read)) {
+          ++moved;
+          continue;
+        }
+        ++held;
+        EXPECT_EQ(compact_json(now), compact_json(rows));
+      }
+    }
+  }
+  EXPECT_GT(held, 3u) << "no other day read the same";
+  EXPECT_GT(moved, 0u) << "no day moved the rows";
 }
 
 // The roster's running effects are refreshed only when a section they are
