@@ -508,7 +508,8 @@ namespace {
 
 // The view's keys that hold policy cards, and what of the section they read.
 constexpr const char* CARD_KEYS[] = {"active_policy", "policy_groups", "policies", "ten_day_policy_view"};
-constexpr const char* CARD_READS[] = {"active_policy", "period_policies", "ten_day_policy", "ten_day_category"};
+constexpr const char* CARD_READS[] = {"active_policy", "period_policies", "ten_day_policy",
+                                      "ten_day_category"};
 
 Value card_reads(const Value& section) {
   Value reads = Value::object();

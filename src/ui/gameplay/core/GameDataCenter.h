@@ -310,14 +310,14 @@ class GameDataCenter final : public ISaveCodecHub {
   // a rebuild takes over every part whose sections were not written since.
   mutable HubSnapshotBuilder::Cache _read_cache;
   mutable std::unique_ptr<HubSnapshotBuilder::PartReads> _part_reads;  // made at the first read
-  uint64_t _storage_load_at = 0;    // the revision the storage load was last worked out at; 0: never
-  uint64_t _roster_effects_at = 0;  // likewise for the roster's running effects
-  uint64_t _stack_synced_at = 0;    // and for the interruption stack
-  uint64_t _mirrors_synced_at = 0;  // and for the household's mirrored numbers
+  uint64_t _storage_load_at = 0;     // the revision the storage load was last worked out at; 0: never
+  uint64_t _roster_effects_at = 0;   // likewise for the roster's running effects
+  uint64_t _stack_synced_at = 0;     // and for the interruption stack
+  uint64_t _mirrors_synced_at = 0;   // and for the household's mirrored numbers
   uint64_t _calendar_synced_at = 0;  // and for the calendar's date mirror, of the day below
   int64_t _calendar_synced_day = 0;
-  bool _mirrors_synced = false;     // the current set's rows synced them
-  int64_t _days_cut_on = 0;         // the day a multi-day advance stopped on, short of its span; 0: none
+  bool _mirrors_synced = false;  // the current set's rows synced them
+  int64_t _days_cut_on = 0;      // the day a multi-day advance stopped on, short of its span; 0: none
   HubSnapshotBuilder _snapshot_builder() const;
 
   // What the save codec reads and asks (ISaveCodecHub).

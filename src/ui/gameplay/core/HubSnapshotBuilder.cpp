@@ -1713,8 +1713,8 @@ Value HubSnapshotBuilder::run_overview_part(Reuse& r, const Reads& inputs) const
 // while the policies they read are the same (`seen` notes the day, the
 // revision it was made at and what the cards read), so a write does not free it.
 // A kept one a caller still holds would be copied first: built afresh then.
-Value HubSnapshotBuilder::calendar_part(Reuse& r, const Reads& inputs,
-                                        std::optional<IPeriodSettlementSystem::MonthForecast>& forecast) const {
+Value HubSnapshotBuilder::calendar_part(
+    Reuse& r, const Reads& inputs, std::optional<IPeriodSettlementSystem::MonthForecast>& forecast) const {
   const ICalendarSystem* calendar = _s.modules.calendar.get();
   const Value& state = _s.state;
   const int64_t day = TimeProgressionSystem::absolute_day_from_state(state);

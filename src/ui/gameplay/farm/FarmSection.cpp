@@ -53,8 +53,7 @@ Value normalized_plot_ids(const Value& ids) {
 FarmSection::FarmSection(const FarmCatalog& catalog, Value default_tasks)
     : _catalog(catalog), _default_tasks(std::move(default_tasks)) {
   _plot_defaults = _initial_plots();
-  for (size_t i = 0; i < _plot_defaults.size(); ++i)
-    _plot_default_at.emplace(plot_id(_plot_defaults[i]), i);
+  for (size_t i = 0; i < _plot_defaults.size(); ++i) _plot_default_at.emplace(plot_id(_plot_defaults[i]), i);
 }
 
 void FarmSection::_ensure_plot_soil_defaults(Value& plot) const {

@@ -577,8 +577,8 @@ double Chapter1LongformSystem::daily_food_need(const Value& state) const {
 }
 
 double Chapter1LongformSystem::food_days_of(const Value& state, const Value& economy, double need) const {
-  const double value = _food_values.total(dict_ref(state, "inventory")) +
-                       get_float(state, "grain_sheng") + get_float(economy, "food_remainder");
+  const double value = _food_values.total(dict_ref(state, "inventory")) + get_float(state, "grain_sheng") +
+                       get_float(economy, "food_remainder");
   return round1(value / std::max(need, 0.1));
 }
 

@@ -132,8 +132,8 @@ class QuestObjectiveCache {
   std::vector<int> _stored_input;          // the live section
   std::vector<int> _section_shown_inputs;  // what the quests last shown read
   std::vector<int64_t> _section_day_marks;
-  Value _section;              // as last rebuilt
-  bool _section_kept = false;  // `_section` is that rebuild (else a stale one, to be written over)
+  Value _section;                   // as last rebuilt
+  bool _section_kept = false;       // `_section` is that rebuild (else a stale one, to be written over)
   uint64_t _section_stored_at = 0;  // when the live section was last seen to be `_section` (0: not)
   Value _section_picks;
   Value _section_chosen;

@@ -137,7 +137,8 @@ bool XinhuoSection::in_form(const Value& record) {
     if (!find(record, key)->is_object()) return false;
   auto whole_within = [&record](const char* key, int64_t lo, int64_t hi) {
     const Value* v = find(record, key);
-    return v->is_number_integer() && !v->is_number_unsigned() && v->get<int64_t>() >= lo && v->get<int64_t>() <= hi;
+    return v->is_number_integer() && !v->is_number_unsigned() && v->get<int64_t>() >= lo &&
+           v->get<int64_t>() <= hi;
   };
   constexpr int64_t NO_CAP = std::numeric_limits<int64_t>::max();
   return whole_within("points", 0, NO_CAP) && whole_within("dew_max", DEW_MAX, DEW_MAX) &&

@@ -951,7 +951,8 @@ TEST(GameDataCenterTest, TheCalendarsDateMirrorFollowsTheDayAndEveryWriteOfTheCa
   const Set sets[] = {
       {"an hour passes", Value{{"time_change", {{"shichen", 1}}}}, true},
       {"another hour of the same day", Value{{"time_change", {{"shichen", 1}}}}, true},
-      {"the mirror written over", Value{{"calendar_change", {{"turn_index", 999}, {"day_of_month", 77}}}}, false},
+      {"the mirror written over", Value{{"calendar_change", {{"turn_index", 999}, {"day_of_month", 77}}}},
+       false},
       {"an hour after the write", Value{{"time_change", {{"shichen", 1}}}}, true},
       {"written over and an hour in one set",
        Value{{"calendar_change", {{"turn_index", 555}}}, {"time_change", {{"shichen", 1}}}}, true},

@@ -597,7 +597,8 @@ TEST(FarmSystemTest, ToolsRefuseInOrderAndWriteThePlot) {
       // A watering's narration names the water it spent, first of its costs.
       if (std::string(c.tool) == "water") {
         const int64_t spent = -as_int(c.expected_inventory.begin().value());
-        EXPECT_NE(get_string(e["narration"], "body").find("×" + std::to_string(spent) + "、"), std::string::npos)
+        EXPECT_NE(get_string(e["narration"], "body").find("×" + std::to_string(spent) + "、"),
+                  std::string::npos)
             << e["narration"];
       }
     }

@@ -641,7 +641,8 @@ TEST(QuestObjectiveCacheTest, ARebuildShowingAStockQuestLeavesNoSectionToBeSeen)
   const Value picks = J(R"(["", "b", false])");
   const char* sections[][3] = {
       // written before, rebuilt showing the stock quest, written after
-      {R"({"active_main":{"id":"a","progress_text":"1/3"}})", R"({"active_main":{"id":"a","progress_text":"2/3"}})",
+      {R"({"active_main":{"id":"a","progress_text":"1/3"}})",
+       R"({"active_main":{"id":"a","progress_text":"2/3"}})",
        R"({"active_main":{"id":"a","progress_text":"3/3"}})"},
       {R"({"ids":["a","b"],"t":"a"})", R"({"ids":["a"],"t":"a"})", R"({"ids":["a","b","c"]})"},
       {R"({"a":1,"b":2})", R"({"b":2,"a":1})", R"({"a":1,"b":2})"},
@@ -696,7 +697,8 @@ TEST(QuestObjectiveCacheTest, ALiveSectionSeenAsTheKeptOneStaysSoOnlyWhileUnwrit
     revisions.bump("quest_state");
     ASSERT_TRUE(cache.section_seen_as(state["quest_state"], picks, [] { return Value(); }));
     if (c.mark_others) {
-      for (const char* s : {"mainline_flow", "story_flags", "xinhuo", "ventures", "inventory"}) revisions.bump(s);
+      for (const char* s : {"mainline_flow", "story_flags", "xinhuo", "ventures", "inventory"})
+        revisions.bump(s);
     }
     if (c.write_live) {
       state["quest_state"] = other;

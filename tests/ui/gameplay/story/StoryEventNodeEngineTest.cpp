@@ -831,12 +831,13 @@ TEST(StoryEventNodeEngine, TheOverviewStandsWhileWhatItWatchesHolds) {
   nodes.push_back(Value{{"id", "day3"}, {"conditions", Value{{"min_day", 3}}}});
   nodes.push_back(Value{{"id", "seeds"}, {"conditions", Value{{"inventory_has", Value{{"seed_pouch", 2}}}}}});
   nodes.push_back(Value{{"id", "strong"}, {"conditions", Value{{"min_resource", Value{{"energy", 5}}}}}});
-  nodes.push_back(Value{{"id", "sprout"},
-                        {"conditions", Value{{"farm_plot", Value{{"plot_id", 1}, {"min_growth_stage", 2}}}}}});
+  nodes.push_back(
+      Value{{"id", "sprout"},
+            {"conditions", Value{{"farm_plot", Value{{"plot_id", 1}, {"min_growth_stage", 2}}}}}});
   // An option's conditions count too.
-  nodes.push_back(Value{
-      {"id", "fork"},
-      {"next", Value::array({Value{{"node_id", "start"}, {"conditions", {{"inventory_has", {{"rope", 1}}}}}}})}});
+  nodes.push_back(Value{{"id", "fork"},
+                        {"next", Value::array({Value{{"node_id", "start"},
+                                                     {"conditions", {{"inventory_has", {{"rope", 1}}}}}}})}});
   const StoryEventNodeEngine engine(Value{{"nodes", nodes}}, Value::object(), Value::object());
   Value base = base_state();
   base["calendar_clock"] = Value{{"absolute_day", 2}, {"shichen", 3}};
@@ -857,7 +858,8 @@ TEST(StoryEventNodeEngine, TheOverviewStandsWhileWhatItWatchesHolds) {
       {"the seeds a node asks for", "inventory", Value{{"seed_pouch", 2}, {"rope", 0}, {"water", 4}}, true},
       {"the rope an option asks for", "inventory", Value{{"seed_pouch", 1}, {"rope", 1}, {"water", 4}}, true},
       {"the strength a node asks for", "energy", Value(6), true},
-      {"the plot grown", "farm", Value{{"plots", Value::array({Value{{"id", 1}, {"growth_stage", 2}}})}}, true},
+      {"the plot grown", "farm", Value{{"plots", Value::array({Value{{"id", 1}, {"growth_stage", 2}}})}},
+       true},
   };
   const Value seen = engine.overview_watch(base);
   const std::string overview = tv::compact_json(engine.build_snapshot(base));
