@@ -225,8 +225,9 @@ std::string answers(const GameModules& m, const Value& before, const Value& afte
 TEST(ResultChangesTest, ACountMapsRecordsFollowTheEarlierOrderAndTheFirstOfARepeatedKey) {
   using Members = std::vector<std::pair<const char*, Value>>;
   auto map_of = [](const Members& members) {
+    // Members appended as they stand: a repeated key is kept (add_member refuses one).
     Value out = Value::object();
-    for (const auto& [key, value] : members) add_member(out, key, value);
+    for (const auto& [key, value] : members) out.get_ref<Value::object_t&>().emplace_back(key, value);
     return out;
   };
   struct Case {
