@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the game and the tests need.
+# Installs the Debian packages the build, the game and the tests need (and
+# the X server and the tapper the bench's and the idle run's documented
+# commands use).
 # Only what is missing is installed; works as root or through sudo.
 set -euo pipefail
 
@@ -13,6 +15,7 @@ PACKAGES=(
   libfreetype-dev libfontconfig-dev libcairo2-dev
   fonts-noto-cjk fonts-arphic-ukai fonts-wqy-microhei fonts-dejavu-core
   libavformat-dev libavcodec-dev libswscale-dev
+  xvfb xauth xdotool
 )
 
 missing=()

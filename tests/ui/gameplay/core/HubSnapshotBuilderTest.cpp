@@ -1615,6 +1615,14 @@ TEST(HubSnapshotBuilderTest, MonthDraftDeclaresWhatItReads) {
   }
 }
 
+// The state after the first day's commands on `hub`, then the played states.
+static std::vector<Value> first_day_then_played(GameDataCenter& hub) {
+  for (const Value& c : first_day()) hub.dispatch(c);
+  std::vector<Value> states = {hub.state()};
+  for (const Value& played : played_states()) states.push_back(played);
+  return states;
+}
+
 // The calendar and the month's draft are kept across the hours of a day: of
 // the clock they read the day alone. On a played day every hour must give
 // them as they were, and the hub must bump the calendar's date mirror only on
@@ -1622,10 +1630,7 @@ TEST(HubSnapshotBuilderTest, MonthDraftDeclaresWhatItReads) {
 TEST(HubSnapshotBuilderTest, TheMonthAndTheCalendarReadTheDayAlone) {
   files::set_res_root(TOLVASH_TEST_RES_DIR);
   auto hub = GameDataCenter::new_chapter1(play_options());
-  std::vector<Value> states;
-  for (const Value& c : first_day()) hub->dispatch(c);
-  states.push_back(hub->state());
-  for (const Value& played : played_states()) states.push_back(played);
+  std::vector<Value> states = first_day_then_played(*hub);
   const IPeriodSettlementSystem& period = *hub->modules().period;
   const GameModule& calendar = *hub->modules().calendar;
   auto at_hour = [](Value state, int64_t shichen) {
@@ -1696,10 +1701,7 @@ TEST(HubSnapshotBuilderTest, TheMonthAndTheCalendarReadTheDayAlone) {
 TEST(HubSnapshotBuilderTest, TheStoryAndTheMainlineStandAcrossTheHoursAndTheGoods) {
   files::set_res_root(TOLVASH_TEST_RES_DIR);
   auto hub = GameDataCenter::new_chapter1(play_options());
-  std::vector<Value> states;
-  for (const Value& c : first_day()) hub->dispatch(c);
-  states.push_back(hub->state());
-  for (const Value& played : played_states()) states.push_back(played);
+  std::vector<Value> states = first_day_then_played(*hub);
   // The eve of the second month, its summary read: the next day opens its story.
   Value eve = played_states().back();
   eve["story_flags"]["chapter1_day30_summary_completed"] = true;

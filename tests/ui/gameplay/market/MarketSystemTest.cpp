@@ -120,6 +120,12 @@ class MarketSystemTest : public ::testing::Test {
     return s;
   }
 
+  // `state` with one edit made, for a table of stored stalls.
+  static Value edited_copy(Value state, const std::function<void(Value&)>& edit) {
+    edit(state);
+    return state;
+  }
+
   static Value run(const MarketSystem& m, const Value& state, const Value& command) {
     Value rolls = Value::array({0.5});
     Value out = m.settle(state, command, rolls);
@@ -863,11 +869,7 @@ TEST_F(MarketSystemTest, BuyingMaterialFromTheStall) {
 TEST_F(MarketSystemTest, TheStallsPreviewsAskedTogetherReadTheDaysStall) {
   const MarketSystem m = make();
   const Value today = state_on(m, 5, 100);
-  auto edited = [&today](const std::function<void(Value&)>& edit) {
-    Value s = today;
-    edit(s);
-    return s;
-  };
+  auto edited = [&today](const std::function<void(Value&)>& edit) { return edited_copy(today, edit); };
   struct Row {
     const char* name;
     Value state;
@@ -915,11 +917,7 @@ TEST_F(MarketSystemTest, TheStallsPreviewsAskedTogetherReadTheDaysStall) {
 TEST_F(MarketSystemTest, APurchasesCheckReadsTheStoredStallOnlyWhenItIsTheDays) {
   const MarketSystem m = make();
   const Value today = state_on(m, 5, 100);
-  auto edited = [&today](const std::function<void(Value&)>& edit) {
-    Value s = today;
-    edit(s);
-    return s;
-  };
+  auto edited = [&today](const std::function<void(Value&)>& edit) { return edited_copy(today, edit); };
   const Value wood = Value{{"type", "market.buy_material"}, {"item_id", "wood_bundle"}, {"amount", 2}};
   const Value tomato = Value{{"type", "market.buy_material"}, {"item_id", "tomato"}, {"amount", 1}};
   struct Row {
