@@ -2567,6 +2567,26 @@ TEST(HubSnapshotBuilderTest, HomeCopiesWrittenOverAreWhatAFreshRecordHolds) {
   }
 }
 
+// The member `key` of the record `read` gives before `write`, then kept after
+// it (the last record held or let go), and built afresh from the state after it.
+struct KeptAndFresh {
+  Value before, kept, built;
+};
+static KeptAndFresh kept_and_fresh(GameDataCenter& hub,
+                                   std::shared_ptr<const Value> (GameDataCenter::*read)(), const char* key,
+                                   bool held, const std::function<void()>& write) {
+  std::shared_ptr<const Value> last = (hub.*read)();
+  KeptAndFresh out;
+  out.before = last->at(key);
+  if (!held) last.reset();
+  write();
+  out.kept = (hub.*read)()->at(key);
+  auto fresh = GameDataCenter::new_chapter1(play_options());
+  fresh->replace_state(hub.state());
+  out.built = ((*fresh).*read)()->at(key);
+  return out;
+}
+
 // The home and full records make their run overview over out of the kept
 // one when the run moves: each shows what a record built afresh shows, also
 // while a caller still holds the last record (built afresh then), and after
@@ -2601,14 +2621,9 @@ TEST(HubSnapshotBuilderTest, RunOverviewMadeOverFollowsTheRun) {
             ((*hub).*record.read)();
             ASSERT_TRUE(hub->apply_effects(goods));
           }
-          std::shared_ptr<const Value> last = ((*hub).*record.read)();
-          const Value before = last->at("run_overview");
-          if (!held) last.reset();
-          ASSERT_TRUE(hub->apply_effects(Value{{"run_change", w.change}}));
-          const Value kept = ((*hub).*record.read)()->at("run_overview");
-          auto fresh = GameDataCenter::new_chapter1(play_options());
-          fresh->replace_state(hub->state());
-          const Value built = ((*fresh).*record.read)()->at("run_overview");
+          const auto [before, kept, built] = kept_and_fresh(*hub, record.read, "run_overview", held, [&] {
+            ASSERT_TRUE(hub->apply_effects(Value{{"run_change", w.change}}));
+          });
           EXPECT_NE(differing_keys(before, built), "") << "the write does not show";
           EXPECT_EQ(differing_keys(kept, built), "");
         }
@@ -2673,14 +2688,8 @@ TEST(HubSnapshotBuilderTest, CalendarMadeOverFollowsItsPolicies) {
         // Two reads: the second is made over out of the first.
         ((*hub).*record.read)();
         day(*hub);
-        std::shared_ptr<const Value> last = ((*hub).*record.read)();
-        const Value before = last->at("calendar_overview");
-        if (!held) last.reset();
-        w.write(*hub);
-        const Value kept = ((*hub).*record.read)()->at("calendar_overview");
-        auto fresh = GameDataCenter::new_chapter1(play_options());
-        fresh->replace_state(hub->state());
-        const Value built = ((*fresh).*record.read)()->at("calendar_overview");
+        const auto [before, kept, built] =
+            kept_and_fresh(*hub, record.read, "calendar_overview", held, [&] { w.write(*hub); });
         EXPECT_NE(differing_keys(before, built), "") << "the write does not show";
         EXPECT_EQ(differing_keys(kept, built), "");
         EXPECT_EQ(compact_json(kept), compact_json(built));
