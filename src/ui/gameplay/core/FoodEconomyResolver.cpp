@@ -70,18 +70,18 @@ bool FoodEconomyResolver::is_food(const Value& item) {
 }
 
 int64_t FoodEconomyResolver::storage_load(int64_t amount, const Value& item) {
-  if (amount <= 0) return 0;
-  int64_t per_slot = get_int(item, "storage_jin_per_slot", 50);
-  if (has(item, "storage_units_per_slot")) per_slot = get_int(item, "storage_units_per_slot", per_slot);
-  per_slot = std::max<int64_t>(1, per_slot);
-  const int64_t weight = std::max<int64_t>(1, get_int(item, "slot_weight", 1));
-  return ((amount + per_slot - 1) / per_slot) * weight;
+  return StorageLoadTable::load_by(StorageLoadTable::rule_of(item), amount);
 }
 
 StorageLoadTable::Rule StorageLoadTable::rule_of(const Value& item) {
   int64_t per_slot = get_int(item, "storage_jin_per_slot", 50);
   if (has(item, "storage_units_per_slot")) per_slot = get_int(item, "storage_units_per_slot", per_slot);
   return {std::max<int64_t>(1, per_slot), std::max<int64_t>(1, get_int(item, "slot_weight", 1))};
+}
+
+int64_t StorageLoadTable::load_by(const Rule& rule, int64_t amount) {
+  if (amount <= 0) return 0;
+  return ((amount + rule.per_slot - 1) / rule.per_slot) * rule.weight;
 }
 
 StorageLoadTable::StorageLoadTable(const Value& items) {
@@ -94,8 +94,7 @@ StorageLoadTable::StorageLoadTable(const Value& items) {
 int64_t StorageLoadTable::load(std::string_view id, int64_t amount) const {
   if (amount <= 0) return 0;
   const auto found = _rules.find(id);
-  const Rule& rule = found != _rules.end() ? found->second : _unknown;
-  return ((amount + rule.per_slot - 1) / rule.per_slot) * rule.weight;
+  return load_by(found != _rules.end() ? found->second : _unknown, amount);
 }
 
 int64_t FoodEconomyResolver::ration_cost_jin(const Value& item) {

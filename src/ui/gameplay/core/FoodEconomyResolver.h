@@ -40,12 +40,16 @@ class StorageLoadTable {
   /// As `FoodEconomyResolver::storage_load(amount, item)` for the item of that id.
   int64_t load(std::string_view id, int64_t amount) const;
 
- private:
+  /// An item's storage rule (units a slot, a slot's weight), and the load of
+  /// `amount` units under it: the one rule `storage_load` also counts by.
   struct Rule {
     int64_t per_slot;
     int64_t weight;
   };
   static Rule rule_of(const Value& item);
+  static int64_t load_by(const Rule& rule, int64_t amount);
+
+ private:
   struct Hash {
     using is_transparent = void;
     size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
