@@ -1396,8 +1396,12 @@ void GameDataCenter::_apply_story_change(const Value& change) {
 void GameDataCenter::_reconcile_starter_items() {
   if (!_m.xinhuo) return;
   const Value top_up = _m.xinhuo->reconcile_starter_items(_state);
-  if (const Value* minimums = find(top_up, "inventory_ensure_min"))
+  if (const Value* minimums = find(top_up, "inventory_ensure_min")) {
+    // The goods are written only when a starter item is short, not on every
+    // change of the fire's record.
+    _wrote_effects(top_up);
     CommonEffectAppliers::apply_inventory_ensure_min(*_ctx, *minimums);
+  }
 }
 
 void GameDataCenter::_apply_knowledge_points_gain(int64_t gain) {

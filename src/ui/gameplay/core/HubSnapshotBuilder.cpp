@@ -147,7 +147,7 @@ const std::unordered_map<std::string_view, Inputs>& effect_section_reads() {
       {"inventory_set", GOODS},
       {"inventory_ensure_min", GOODS},
       {"resource_source_discovery", {"resource_economy"}},
-      {"xinhuo_change", section_reads({"xinhuo"}, {&GOODS})},
+      {"xinhuo_change", {"xinhuo"}},  // the starter items' top-up names its goods write itself
       {"xinhuo_buff", {"xinhuo_buffs"}},
       {"npc_change", {"village_attitude", "prestige", "npc_affections"}},
       {"reputation_event", {"reputation_events"}},

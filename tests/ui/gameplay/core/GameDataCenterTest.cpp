@@ -1024,4 +1024,42 @@ TEST(GameDataCenterTest, HouseholdMirrorsFollowEverySetThatMovesWhatTheyRead) {
   EXPECT_EQ(tv::get_int(hub->state(), "child_satiety"), 20);
 }
 
+// A change of the fire's record writes the goods only through the starter
+// items' top-up: a section the set changed must have moved, and the goods must
+// stay put while nothing is short (they feed the home record's costly parts).
+TEST(GameDataCenterTest, TheFiresRecordMovesTheGoodsOnlyWhenAStarterItemIsShort) {
+  struct Set {
+    const char* name;
+    Value effects;
+    bool goods_move;
+  };
+  const Set sets[] = {
+      {"asleep: points only", Value{{"xinhuo_change", {{"points_delta", 1}}}}, false},
+      {"woken with the bottle missing", Value{{"xinhuo_change", {{"activated", true}}}}, true},
+      {"awake, the bottle held", Value{{"xinhuo_change", {{"points_delta", 1}}}}, false},
+      {"the bottle taken away", Value{{"inventory_set", {{"suihua_bottle", 0}}}}, true},
+      {"the day's practice, the bottle gone", Value{{"xinhuo_change", {{"daily_practice_day", 3}}}}, true},
+      {"the day's practice, the bottle back", Value{{"xinhuo_change", {{"daily_practice_day", 4}}}}, false},
+  };
+  auto hub = tv::GameDataCenter::new_chapter1();
+  ASSERT_NE(hub->modules().xinhuo, nullptr);
+  ASSERT_EQ(tv::get_int(tv::dict_ref(hub->state(), "inventory"), "suihua_bottle"), 0);
+  for (const Set& set : sets) {
+    SCOPED_TRACE(set.name);
+    const Value before = hub->state();
+    const uint64_t revision = hub->section_revisions().now();
+    ASSERT_TRUE(hub->apply_effects(set.effects));
+    const bool goods_moved =
+        hub->section_revisions().changed_since(tv::HubSnapshotBuilder::Inputs{"inventory"}, revision);
+    EXPECT_EQ(goods_moved, set.goods_move);
+    for (const auto& [section, value] : hub->state().items()) {
+      const Value* was = tv::find(before, section);
+      if (was != nullptr && tv::compact_json(*was) == tv::compact_json(value)) continue;
+      EXPECT_TRUE(hub->section_revisions().changed_since(tv::HubSnapshotBuilder::Inputs{section}, revision))
+          << section << " changed without moving";
+    }
+  }
+  EXPECT_EQ(tv::get_int(tv::dict_ref(hub->state(), "inventory"), "suihua_bottle"), 1);
+}
+
 }  // namespace
