@@ -846,6 +846,9 @@ std::string GameDataCenter::_feature_state(const std::string& feature_id) const 
 // ============================================================================
 
 void GameDataCenter::_emit_dispatched(const Value& command, const Value& result) {
+  // The copies are for the listeners alone: a hub nobody listens to (a replay,
+  // the headless runs) spares them.
+  if (command_dispatched.connection_count() == 0) return;
   const Value command_payload = depth_limited_copy(command, 3);
   Value result_payload = Value::object();
   reserve_members(result_payload, notified_result_keys().size() + 1);

@@ -683,6 +683,71 @@ TEST(GameDataCenterTest, NotificationPayloadsAreCutCopies) {
             (Value{{"id", "n1"}, {"title", ""}, {"text", "灶上"}, {"scene_asset_id", ""}}));
 }
 
+// The payloads are built only while someone listens: whatever the listeners
+// before it (none, gone, one-shot spent), each dispatch reaches every live
+// listener with the whole cut copy, the same as a hub always listened to.
+TEST(GameDataCenterTest, EveryDispatchReachesTheListenersLiveAtItsTime) {
+  struct Owner : tv::Trackable {};
+  struct Step {
+    const char* name;
+    std::function<void(tv::GameDataCenter&, std::vector<Value>&, std::unique_ptr<Owner>&)> before;
+    size_t heard;  // payloads the listeners of this step take
+  };
+  const Value command = Value{{"type", "cooking.begin"}, {"feedback_mode", "silent"}};
+  auto listen = [](std::vector<Value>& heard) {
+    return [&heard](const Value& c, const Value& r) { heard.push_back(Value{{"c", c}, {"r", r}}); };
+  };
+  const Step steps[] = {
+      {"nobody listens", [](auto&, auto&, auto&) {}, 0},
+      {"an owned listener",
+       [&](auto& hub, auto& heard, auto& owner) {
+         owner = std::make_unique<Owner>();
+         hub.command_dispatched.connect(owner.get(), listen(heard));
+       },
+       1},
+      {"its owner gone", [](auto&, auto&, auto& owner) { owner.reset(); }, 0},
+      {"a one-shot listener",
+       [&](auto& hub, auto& heard, auto&) {
+         hub.command_dispatched.connect(listen(heard), tv::CONNECT_ONE_SHOT);
+       },
+       1},
+      {"the one-shot spent", [](auto&, auto&, auto&) {}, 0},
+      {"two listeners",
+       [&](auto& hub, auto& heard, auto&) {
+         hub.command_dispatched.connect(listen(heard));
+         hub.command_dispatched.connect(listen(heard));
+       },
+       2},
+  };
+  // What a hub listened to from its start hears of the same command.
+  Value expected;
+  {
+    CallLog log;
+    tv::GameModules modules;
+    modules.cooking =
+        std::make_unique<FakeModule>("cooking", &log, std::vector<std::string>{"cooking.begin"});
+    tv::GameDataCenter hub(std::move(modules), base_state());
+    hub.command_dispatched.connect([&](const Value& c, const Value& r) {
+      expected = Value{{"c", c}, {"r", r}};
+    });
+    hub.dispatch(command);
+  }
+  ASSERT_TRUE(tv::has(expected["r"], "success"));
+  CallLog log;
+  tv::GameModules modules;
+  modules.cooking = std::make_unique<FakeModule>("cooking", &log, std::vector<std::string>{"cooking.begin"});
+  tv::GameDataCenter hub(std::move(modules), base_state());
+  std::unique_ptr<Owner> owner;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    std::vector<Value> heard;
+    step.before(hub, heard, owner);
+    hub.dispatch(command);
+    ASSERT_EQ(heard.size(), step.heard);
+    for (const Value& payload : heard) EXPECT_EQ(payload, expected);
+  }
+}
+
 TEST(GameDataCenterTest, MilestonesListedEveryTimeButGossipAndRewardsOnce) {
   CallLog log;
   tv::GameModules modules;
