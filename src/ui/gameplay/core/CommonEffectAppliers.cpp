@@ -789,14 +789,23 @@ void CommonEffectAppliers::append_bounded(Value& list, const Value& entry, int64
 void CommonEffectAppliers::append_bounded(Value& list, Value&& entry, int64_t limit) {
   if (!list.is_array()) list = Value::array();
   auto& entries = list.get_ref<Value::array_t&>();
-  entries.push_back(std::move(entry));
   const auto max_size = static_cast<size_t>(std::max<int64_t>(0, limit));
-  if (entries.size() <= max_size) return;
+  if (entries.size() < max_size) {
+    entries.push_back(std::move(entry));
+    return;
+  }
+  if (max_size == 0) {
+    entries.clear();
+    return;
+  }
   // A full log drops its oldest entries once a command: the rest are shifted
-  // down by swaps, cheaper for a value than a move each.
-  const size_t drop = entries.size() - max_size;
-  for (size_t i = 0; i < max_size; ++i) entries[i].swap(entries[i + drop]);
-  entries.resize(max_size);
+  // down by swaps, cheaper for a value than a move each, and the new entry
+  // takes the freed last place (a log read back from a save has no room to
+  // grow, and growing would move every entry to a new block).
+  const size_t drop = entries.size() - max_size + 1;
+  for (size_t i = 0; i + 1 < max_size; ++i) entries[i].swap(entries[i + drop]);
+  entries.resize(max_size - 1);
+  entries.push_back(std::move(entry));
 }
 
 }  // namespace tv

@@ -246,7 +246,13 @@ TEST(CommonEffectAppliersTest, ABoundedListKeepsItsNewestEntriesInOrder) {
   for (const Case& c : cases) {
     Value list = Value::array();
     for (int i = 0; i < c.held; ++i) list.push_back(Value{{"n", i}});
+    list.get_ref<Value::array_t&>().shrink_to_fit();  // as a log read back from a save holds it
+    const Value* block = list.get_ref<Value::array_t&>().data();
     CommonEffectAppliers::append_bounded(list, Value{{"n", c.held}}, c.limit);
+    // A full log takes the new entry in the block it has.
+    if (c.limit > 0 && c.held >= c.limit) {
+      EXPECT_EQ(list.get_ref<Value::array_t&>().data(), block) << c.held << " held, limit " << c.limit;
+    }
     const int kept = static_cast<int>(std::min<int64_t>(std::max<int64_t>(0, c.limit), c.held + 1));
     Value expected = Value::array();
     for (int i = c.held + 1 - kept; i <= c.held; ++i) expected.push_back(Value{{"n", i}});
