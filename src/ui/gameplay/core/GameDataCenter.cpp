@@ -1688,14 +1688,12 @@ bool GameDataCenter::_settle_next_day(int64_t processing_minutes) {
       _wrote("explore");
     }
   }
-  if (const Value* gossip = find(_state, "recent_milestone_gossip");
-      gossip != nullptr && gossip->is_array()) {
-    Value kept = Value::array();
-    for (const Value& entry : *gossip) {
-      if (get_int(entry, "trigger_day", 0) >= today - 7) kept.push_back(entry);
-    }
-    if (kept.size() != gossip->size()) {
-      _state["recent_milestone_gossip"] = std::move(kept);
+  if (Value* gossip = find(_state, "recent_milestone_gossip"); gossip != nullptr && gossip->is_array()) {
+    // Most days nothing is a week old: the list is left as it lies.
+    auto& entries = gossip->get_ref<Value::array_t&>();
+    const auto stale = [today](const Value& entry) { return get_int(entry, "trigger_day", 0) < today - 7; };
+    if (std::any_of(entries.begin(), entries.end(), stale)) {
+      entries.erase(std::remove_if(entries.begin(), entries.end(), stale), entries.end());
       _wrote("recent_milestone_gossip");
     }
   }

@@ -205,6 +205,42 @@ TEST(GameDataCenterClockTest, GossipOlderThanAWeekIsDroppedAtTheDayStart) {
   EXPECT_TRUE(tv::array_ref(game.hub->state(), "recent_milestone_gossip").empty());  // day 11 drops it
 }
 
+// Day by day the gossip keeps its entries of the last week in their order, and
+// the list is written (its revision moved) only on a day one goes.
+TEST(GameDataCenterClockTest, TheGossipIsWrittenOnlyOnADayAnEntryGoes) {
+  struct Day {
+    std::vector<int64_t> kept;  // the trigger days left after the day starts
+    bool written;
+  };
+  Value state = at(9, 0);
+  Value gossip = Value::array();
+  for (int64_t day : {3, 9, 2, 5, 10}) gossip.push_back(Value{{"milestone_id", day}, {"trigger_day", day}});
+  gossip.push_back("not a record");
+  state["recent_milestone_gossip"] = gossip;
+  DayGame game(state);
+  const Day days[] = {
+      {{3, 9, 5, 10}, true},  // day 10: day 2 and the entry without a day go
+      {{9, 5, 10}, true},     // day 11
+      {{9, 5, 10}, false},    // day 12: all within the week
+      {{9, 10}, true},        // day 13
+      {{9, 10}, false},       // day 14
+  };
+  for (const Day& day : days) {
+    SCOPED_TRACE(::testing::Message()
+                 << "day "
+                 << tv::get_int(tv::dict_ref(game.hub->state(), "calendar_clock"), "absolute_day") + 1);
+    const uint64_t revision = game.hub->section_revisions().now();
+    game.pass(Value{{"day_advance", 1}});
+    std::vector<int64_t> kept;
+    for (const Value& entry : tv::array_ref(game.hub->state(), "recent_milestone_gossip"))
+      kept.push_back(tv::get_int(entry, "trigger_day"));
+    EXPECT_EQ(kept, day.kept);
+    EXPECT_EQ(game.hub->section_revisions().changed_since(
+                  tv::HubSnapshotBuilder::Inputs{"recent_milestone_gossip"}, revision),
+              day.written);
+  }
+}
+
 TEST(GameDataCenterClockTest, MinuteSplitFollowsTheShichenOfEachSegment) {
   using V = std::vector<int64_t>;
   EXPECT_EQ(tv::GameDataCenter::_allocate_processing_minutes(300, V{2, 3}), (V{120, 180}));
