@@ -50,7 +50,10 @@ bool RollBuffer::state_from_value(const Value& v, uint64_t& out) {
 
 void RollBuffer::ensure(Value& state, Value& rolls, int64_t minimum_size, int64_t fallback_seed) {
   if (!rolls.is_array()) rolls = Value::array();
-  Value section = get_dict(state, "random_state");
+  // Worked where it lies, twice a command: a copy of the section would copy
+  // its rolls twice over.
+  Value& section = state["random_state"];
+  if (!section.is_object()) section = Value::object();
   const Value* seed_v = find(section, "seed");
   const int64_t seed = seed_v != nullptr && is_number(*seed_v) ? as_int(*seed_v) : fallback_seed;
   int64_t cursor = std::max<int64_t>(0, get_int(section, "generated_cursor", 0));
@@ -70,8 +73,8 @@ void RollBuffer::ensure(Value& state, Value& rolls, int64_t minimum_size, int64_
   section["seed"] = seed;
   section["rng_state"] = state_to_value(rng.state());
   section["generated_cursor"] = cursor;
-  section["remaining_rolls"] = rolls;
-  state["random_state"] = std::move(section);
+  Value& kept = section["remaining_rolls"];
+  if (!identical_values(kept, rolls)) kept = rolls;
 }
 
 Value RollBuffer::saved_rolls(const Value& state) {

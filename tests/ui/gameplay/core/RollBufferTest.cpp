@@ -114,6 +114,43 @@ TEST(RollBufferTest, MissingSectionUsesTheLegacySeed) {
   EXPECT_EQ(tv::as_float(rs["remaining_rolls"][0]), draws(static_cast<uint64_t>(seed), 0, 1)[0]);
 }
 
+// The section is topped up where it lies: its saved rolls end as the rolls in
+// hand, value and kind, whatever it held, and its other members stay in place.
+TEST(RollBufferTest, TheSavedRollsFollowTheRollsInHand) {
+  struct Case {
+    const char* name;
+    Value held;  // the section before
+    Value rolls;
+  };
+  const Value rolls = Value::array({0.25, 0.5, 0.75});
+  const Case cases[] = {
+      {"the same rolls", Value{{"seed", 4}, {"remaining_rolls", rolls}}, rolls},
+      {"other rolls", Value{{"seed", 4}, {"remaining_rolls", Value::array({0.25, 0.5, 0.7})}}, rolls},
+      {"whole numbers saved as fractions", Value{{"seed", 4}, {"remaining_rolls", Value::array({1.0, 0.0})}},
+       Value::array({1, 0})},
+      {"fewer rolls saved", Value{{"seed", 4}, {"remaining_rolls", Value::array({0.25})}}, rolls},
+      {"no rolls saved", Value{{"note", "x"}, {"seed", 4}}, rolls},
+      {"no section", Value(), rolls},
+      {"a section of another kind", Value::array({1}), rolls},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Value state = Value{{"before", 1}, {"after", 2}};
+    if (!c.held.is_null()) state["random_state"] = c.held;
+    Value in_hand = c.rolls;
+    tv::RollBuffer::ensure(state, in_hand, 0, 9);
+    const Value& rs = state["random_state"];
+    EXPECT_TRUE(tv::identical_values(rs["remaining_rolls"], c.rolls)) << tv::compact_json(rs);
+    EXPECT_TRUE(tv::identical_values(in_hand, c.rolls));
+    EXPECT_EQ(tv::get_int(rs, "seed"), c.held.is_object() ? 4 : 9);
+    if (c.held.is_object() && tv::has(c.held, "note")) {
+      EXPECT_EQ(rs.begin().key(), "note");
+    }
+    // The section keeps its place among the state's keys.
+    EXPECT_EQ(std::next(state.begin(), 2).key(), "random_state");
+  }
+}
+
 TEST(RollBufferTest, JumpAheadMatchesDrawingOut) {
   for (uint64_t n : {0ull, 1ull, 2ull, 31ull, 1000ull}) {
     tv::SeededRng drawn(5);
