@@ -1563,6 +1563,64 @@ IPeriodSettlementSystem::MonthForecast HubSnapshotBuilder::month_forecast() cons
   return period->month_forecast_from(_s.state, held.value);
 }
 
+namespace {
+
+// `from` written over `into` node by node where the two have the same shape:
+// a figure or a flag set in place, a text only where it differs; a node of
+// another kind (or a record of other keys) is copied whole.
+void write_over(Value& into, const Value& from) {
+  using Kind = Value::value_t;
+  if (into.type() == from.type()) {
+    switch (from.type()) {
+      case Kind::object: {
+        auto& to = into.get_ref<Value::object_t&>();
+        const auto& source = from.get_ref<const Value::object_t&>();
+        if (to.size() != source.size() ||
+            !std::equal(to.begin(), to.end(), source.begin(),
+                        [](const auto& a, const auto& b) { return a.first == b.first; }))
+          break;
+        auto member = source.begin();
+        for (auto& [key, value] : to) write_over(value, (member++)->second);
+        return;
+      }
+      case Kind::array: {
+        auto& to = into.get_ref<Value::array_t&>();
+        const auto& source = from.get_ref<const Value::array_t&>();
+        if (to.size() > source.size())
+          to.erase(to.begin() + static_cast<std::ptrdiff_t>(source.size()), to.end());
+        for (size_t i = 0; i < to.size(); ++i) write_over(to[i], source[i]);
+        for (size_t i = to.size(); i < source.size(); ++i) to.push_back(source[i]);
+        return;
+      }
+      case Kind::string: {
+        std::string& text = into.get_ref<std::string&>();
+        const std::string& source = from.get_ref<const std::string&>();
+        if (text != source) text = source;
+        return;
+      }
+      case Kind::number_integer:
+        *into.get_ptr<Value::number_integer_t*>() = *from.get_ptr<const Value::number_integer_t*>();
+        return;
+      case Kind::number_unsigned:
+        *into.get_ptr<Value::number_unsigned_t*>() = *from.get_ptr<const Value::number_unsigned_t*>();
+        return;
+      case Kind::number_float:
+        *into.get_ptr<Value::number_float_t*>() = *from.get_ptr<const Value::number_float_t*>();
+        return;
+      case Kind::boolean:
+        *into.get_ptr<Value::boolean_t*>() = *from.get_ptr<const Value::boolean_t*>();
+        return;
+      case Kind::null:
+        return;
+      default:
+        break;
+    }
+  }
+  into = from;
+}
+
+}  // namespace
+
 // `section` of the state but its `member`, written over `into` where it lies
 // while it holds the same keys in the same order; copied anew otherwise.
 void HubSnapshotBuilder::market_but_over(Value& into, const Value& state, std::string_view section,
@@ -1587,7 +1645,7 @@ void HubSnapshotBuilder::market_but_over(Value& into, const Value& state, std::s
   auto at = into.get_ref<Value::object_t&>().begin();
   for (const auto& [key, value] : whole.get_ref<const Value::object_t&>()) {
     if (key == member) continue;
-    kit::assign_over((at++)->second, value);
+    write_over((at++)->second, value);
   }
 }
 
