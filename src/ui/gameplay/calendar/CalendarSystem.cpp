@@ -1,7 +1,10 @@
 #include "ui/gameplay/calendar/CalendarSystem.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <iterator>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -181,6 +184,45 @@ std::string signed_amount(int64_t amount, const char* unit) {
 int64_t number_or(const Value& dict, const char* key, int64_t def) {
   const Value* v = find(dict, key);
   return v != nullptr && is_number(*v) ? as_int(*v) : def;
+}
+
+// A record written over where it lies: kept as it is when it holds exactly
+// `keys` in that order (its members then written in place), else emptied to
+// be filled anew in that order. Either way it ends as a fresh build would.
+Value& record_over(Value& slot, std::initializer_list<const char*> keys) {
+  bool same = slot.is_object() && slot.size() == keys.size();
+  if (same) {
+    auto member = slot.items().begin();
+    for (const char* key : keys) {
+      if (member.key() != key) {
+        same = false;
+        break;
+      }
+      ++member;
+    }
+  }
+  if (!same) {
+    slot = Value::object();
+    reserve_members(slot, keys.size());
+  }
+  return slot;
+}
+
+// A text written over a text where it lies (its room reused).
+void text_over(Value& slot, std::string_view text) {
+  if (slot.is_string()) {
+    std::string& held = slot.get_ref<std::string&>();
+    if (held != text) held.assign(text);
+    return;
+  }
+  slot = std::string(text);
+}
+
+// An array of `n` members: a kept one of another length is made anew, `n` nulls.
+void array_over(Value& slot, size_t n) {
+  if (slot.is_array() && slot.size() == n) return;
+  slot = Value::array();
+  for (size_t i = 0; i < n; ++i) slot.push_back(Value());
 }
 
 }  // namespace
@@ -567,8 +609,15 @@ Value CalendarSystem::_build(const Value& state, const IPeriodSettlementSystem::
     _build_cards(view, section, active_policy);
   }
 
-  view["risk_forecast"] = _risk_forecast(state);
-  view["projected_changes"] = _projected_changes(state, section, forecast);
+  // The risks and the projection are written over the kept view's where they lie.
+  Value* kept_risks = kept != nullptr && kept->is_object() ? find(*kept, "risk_forecast") : nullptr;
+  Value* kept_projection = kept != nullptr && kept->is_object() ? find(*kept, "projected_changes") : nullptr;
+  Value& risks = view["risk_forecast"];
+  if (kept_risks != nullptr) risks = std::move(*kept_risks);
+  _risk_forecast(risks, state);
+  Value& projection = view["projected_changes"];
+  if (kept_projection != nullptr) projection = std::move(*kept_projection);
+  _projected_changes(projection, state, section, forecast);
 
   const int64_t stored_day = get_int(section, "absolute_day", 1);
   view["date_text"] =
@@ -647,19 +696,16 @@ void CalendarSystem::_build_cards(Value& view, const Value& section, const std::
   view["ten_day_policy_view"] = std::move(ten_day);
 }
 
-Value CalendarSystem::_risk_forecast(const Value& state) {
-  Value risks = Value::array();
+void CalendarSystem::_risk_forecast(Value& risks, const Value& state) {
   const Value& threat = dict_ref(state, "threat");
+  array_over(risks, std::size(RISKS));
+  size_t i = 0;
   for (const Risk& r : RISKS) {
-    // Key by key with room for all: a braced list copies its texts twice.
-    Value risk = Value::object();
-    reserve_members(risk, 3);
-    risk["title"] = r.title;
-    risk["body"] = r.body;
-    risk["level"] = level_of(get_int(threat, r.field, 0));
-    risks.push_back(std::move(risk));
+    Value& risk = record_over(risks[i++], {"title", "body", "level"});
+    text_over(risk["title"], r.title);
+    text_over(risk["body"], r.body);
+    text_over(risk["level"], level_of(get_int(threat, r.field, 0)));
   }
-  return risks;
 }
 
 void CalendarSystem::refresh_forecast(Value& view, const Value& state,
@@ -670,13 +716,13 @@ void CalendarSystem::refresh_forecast(Value& view, const Value& state,
     view = build_snapshot_with(state, forecast);
     return;
   }
-  *risks = _risk_forecast(state);
+  _risk_forecast(*risks, state);
   // The projection reads the section's policies alone, which the view holds as stored.
-  *projected = _projected_changes(state, view, &forecast);
+  _projected_changes(*projected, state, view, &forecast);
 }
 
-Value CalendarSystem::_projected_changes(const Value& state, const Value& section,
-                                         const IPeriodSettlementSystem::MonthForecast* forecast) const {
+void CalendarSystem::_projected_changes(Value& out, const Value& state, const Value& section,
+                                        const IPeriodSettlementSystem::MonthForecast* forecast) const {
   Value policies = Value::object();
   const Value& stored = dict_ref(section, "period_policies");
   for (const auto& [category, option] : DEFAULT_PERIOD_POLICIES().items()) {
@@ -708,38 +754,42 @@ Value CalendarSystem::_projected_changes(const Value& state, const Value& sectio
   std::string silver_text = signed_amount(actual, "文");
   if (unpaid > 0) silver_text += fmt(UNPAID_SUFFIX, unpaid);
 
-  // Room for the keys each item gains below: a growing record copies its members.
-  auto item = [](const char* id, const char* label, const char* icon, std::string value, int64_t amount) {
-    Value v = Value::object();
-    reserve_members(v, 12);
-    v["id"] = id;
-    v["label"] = label;
-    v["icon"] = icon;
-    v["value"] = std::move(value);
+  // Each item written over the kept one where it lies: on a new day only its
+  // figures move, and a new record of twelve members a day is what this spares.
+  array_over(out, 4);
+  auto item = [](Value& slot, std::initializer_list<const char*> keys, const char* id, const char* label,
+                 const char* icon, std::string_view value, int64_t amount) -> Value& {
+    Value& v = record_over(slot, keys);
+    text_over(v["id"], id);
+    text_over(v["label"], label);
+    text_over(v["icon"], icon);
+    text_over(v["value"], value);
     v["amount"] = amount;
-    v["source"] = PREVIEW_SOURCE;
-    v["field"] = id;
+    text_over(v["source"], PREVIEW_SOURCE);
+    text_over(v["field"], id);
     return v;
   };
-  Value out = Value::array();
-  Value grain_item = item("grain_gain", "粮食", ICON_GRAIN, signed_amount(grain, "份"), grain);
-  grain_item["unit"] = "份";
-  out.push_back(std::move(grain_item));
-  Value silver_item = item("actual_silver_delta", "银钱", ICON_SILVER, silver_text, actual);
-  silver_item["unit"] = "文";
+  Value& grain_item = item(out[0], {"id", "label", "icon", "value", "amount", "source", "field", "unit"},
+                           "grain_gain", "粮食", ICON_GRAIN, signed_amount(grain, "份"), grain);
+  text_over(grain_item["unit"], "份");
+  Value& silver_item =
+      item(out[1],
+           {"id", "label", "icon", "value", "amount", "source", "field", "unit", "requested_silver_delta",
+            "affordable_silver_delta", "actual_silver_delta", "unpaid_cost"},
+           "actual_silver_delta", "银钱", ICON_SILVER, silver_text, actual);
+  text_over(silver_item["unit"], "文");
   silver_item["requested_silver_delta"] = number_or(preview, "requested_silver_delta", silver_wen);
   silver_item["affordable_silver_delta"] = number_or(preview, "affordable_silver_delta", actual);
   silver_item["actual_silver_delta"] = actual;
   silver_item["unpaid_cost"] = unpaid;
-  out.push_back(std::move(silver_item));
-  Value venture_item = item("venture_gains", "产业", ICON_VENTURE,
-                            parts.empty() ? std::string(VENTURE_NONE) : join(parts, "、"), gain_total);
-  venture_item["venture_gains"] = gains;
-  out.push_back(std::move(venture_item));
-  Value soap_item = item("soap_gain", "肥皂", ICON_VENTURE, signed_amount(soap, "块"), soap);
-  soap_item["unit"] = "块";
-  out.push_back(std::move(soap_item));
-  return out;
+  Value& venture_item = item(
+      out[2], {"id", "label", "icon", "value", "amount", "source", "field", "venture_gains"}, "venture_gains",
+      "产业", ICON_VENTURE, parts.empty() ? std::string(VENTURE_NONE) : join(parts, "、"), gain_total);
+  Value& kept_gains = venture_item["venture_gains"];
+  if (!identical_values(kept_gains, gains)) kept_gains = gains;
+  Value& soap_item = item(out[3], {"id", "label", "icon", "value", "amount", "source", "field", "unit"},
+                          "soap_gain", "肥皂", ICON_VENTURE, signed_amount(soap, "块"), soap);
+  text_over(soap_item["unit"], "块");
 }
 
 }  // namespace tv

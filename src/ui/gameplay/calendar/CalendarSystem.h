@@ -75,15 +75,19 @@ class CalendarSystem : public TableModule<CalendarSystem, ICalendarSystem> {
   Value _section(const Value& state) const;
   /// ensure_state_defaults on a section this call owns (no further copy).
   Value _defaulted(Value section) const;
-  Value _projected_changes(const Value& state, const Value& section,
-                           const IPeriodSettlementSystem::MonthForecast* forecast) const;
+  /// The month's projected changes written over `out` (a kept projection's
+  /// records are written where they stand when they hold the same keys in
+  /// order; anything else is built anew).
+  void _projected_changes(Value& out, const Value& state, const Value& section,
+                          const IPeriodSettlementSystem::MonthForecast* forecast) const;
   /// `kept` and `cards_read` (both or neither): a view of any state and what
   /// its cards read, whose cards are moved over when that reads the same now;
   /// `cards_read` is set to what this build's cards read.
   Value _build(const Value& state, const IPeriodSettlementSystem::MonthForecast* forecast,
                Value* kept = nullptr, Value* cards_read = nullptr) const;
   static void _build_cards(Value& view, const Value& section, const std::string& active_policy);
-  static Value _risk_forecast(const Value& state);
+  /// The risks written over `risks` the same way.
+  static void _risk_forecast(Value& risks, const Value& state);
 
   const IPeriodSettlementSystem* _period;
   SectionReads _reads;  // its own and the month forecast's

@@ -203,7 +203,9 @@ Value MonthlyDomainPlans::_farm_monthly_plan(const Value& state) const {
   if (!_farm_plan) return empty_farm_plan();
   const int64_t today = TimeProgressionSystem::absolute_day_from_state(state);
   Value plan = _farm_plan(state, today, today + PERIOD_DAYS);
-  return plan.is_object() ? plan : empty_farm_plan();
+  // Returned by name: a conditional between it and a new one would copy it.
+  if (!plan.is_object()) return empty_farm_plan();
+  return plan;
 }
 
 int64_t MonthlyDomainPlans::_planted_plot_count(const Value& state) {

@@ -1535,18 +1535,118 @@ IPeriodSettlementSystem::MonthForecast HubSnapshotBuilder::month_forecast() cons
   if (period == nullptr) return {};
   if (_s.cache == nullptr) return period->month_forecast(_s.state);
   const int64_t day = TimeProgressionSystem::absolute_day_from_state(_s.state);
-  const Value& draft = hold(
-      _s.cache->month_draft, _s.cache->revisions, _s.reads.month_draft_own.ids,
-      _s.reads.month_draft_watched.ids,
-      [&](const Value& seen) {
-        return get_int(seen, "day", 0) == day &&
-               kit::section_but_holds(value_ref(seen, "market"), _s.state, "market", "silver_wen");
-      },
-      [&](Value& seen) {
-        seen = Value{{"day", day}, {"market", kit::section_but(_s.state, "market", "silver_wen")}};
-        return period->month_draft(_s.state);
-      });
-  return period->month_forecast_from(_s.state, draft);
+  Cache::Held& held = _s.cache->month_draft;
+  const Revisions& revisions = _s.cache->revisions;
+  bool moved = false;
+  if (held.built > 0 &&
+      still_holds(
+          revisions, held.checked, _s.reads.month_draft_own.ids, _s.reads.month_draft_watched.ids, held.seen,
+          [&](const Value& seen) {
+            return get_int(seen, "day", 0) == day &&
+                   kit::section_but_holds(value_ref(seen, "market"), _s.state, "market", "silver_wen");
+          },
+          moved)) {
+    held.checked = revisions.now();
+    return period->month_forecast_from(_s.state, held.value);
+  }
+  // The watched market is written over the last copy where it lies: a new
+  // day moves little of it, and a copy made anew is most of a rest's cost here.
+  Value* kept_market = held.seen.is_object() ? find(held.seen, "market") : nullptr;
+  Value market = kept_market != nullptr ? std::move(*kept_market) : Value();
+  market_but_over(market, _s.state, "market", "silver_wen");
+  held.seen = Value::object();
+  reserve_members(held.seen, 2);
+  held.seen["day"] = day;
+  held.seen["market"] = std::move(market);
+  held.value = period->month_draft(_s.state);
+  held.built = held.checked = revisions.now();
+  return period->month_forecast_from(_s.state, held.value);
+}
+
+namespace {
+
+// `from` written over `into` node by node where the two have the same shape:
+// a figure or a flag set in place, a text only where it differs; a node of
+// another kind (or a record of other keys) is copied whole.
+void write_over(Value& into, const Value& from) {
+  using Kind = Value::value_t;
+  if (into.type() == from.type()) {
+    switch (from.type()) {
+      case Kind::object: {
+        auto& to = into.get_ref<Value::object_t&>();
+        const auto& source = from.get_ref<const Value::object_t&>();
+        if (to.size() != source.size() ||
+            !std::equal(to.begin(), to.end(), source.begin(),
+                        [](const auto& a, const auto& b) { return a.first == b.first; }))
+          break;
+        auto member = source.begin();
+        for (auto& [key, value] : to) write_over(value, (member++)->second);
+        return;
+      }
+      case Kind::array: {
+        auto& to = into.get_ref<Value::array_t&>();
+        const auto& source = from.get_ref<const Value::array_t&>();
+        if (to.size() > source.size())
+          to.erase(to.begin() + static_cast<std::ptrdiff_t>(source.size()), to.end());
+        for (size_t i = 0; i < to.size(); ++i) write_over(to[i], source[i]);
+        for (size_t i = to.size(); i < source.size(); ++i) to.push_back(source[i]);
+        return;
+      }
+      case Kind::string: {
+        std::string& text = into.get_ref<std::string&>();
+        const std::string& source = from.get_ref<const std::string&>();
+        if (text != source) text = source;
+        return;
+      }
+      case Kind::number_integer:
+        *into.get_ptr<Value::number_integer_t*>() = *from.get_ptr<const Value::number_integer_t*>();
+        return;
+      case Kind::number_unsigned:
+        *into.get_ptr<Value::number_unsigned_t*>() = *from.get_ptr<const Value::number_unsigned_t*>();
+        return;
+      case Kind::number_float:
+        *into.get_ptr<Value::number_float_t*>() = *from.get_ptr<const Value::number_float_t*>();
+        return;
+      case Kind::boolean:
+        *into.get_ptr<Value::boolean_t*>() = *from.get_ptr<const Value::boolean_t*>();
+        return;
+      case Kind::null:
+        return;
+      default:
+        break;
+    }
+  }
+  into = from;
+}
+
+}  // namespace
+
+// `section` of the state but its `member`, written over `into` where it lies
+// while it holds the same keys in the same order; copied anew otherwise.
+void HubSnapshotBuilder::market_but_over(Value& into, const Value& state, std::string_view section,
+                                         std::string_view member) {
+  const Value& whole = dict_ref(state, section);
+  bool same = whole.is_object() && into.is_object();
+  if (same) {
+    const auto& from = whole.get_ref<const Value::object_t&>();
+    auto& to = into.get_ref<Value::object_t&>();
+    auto at = to.begin();
+    for (auto it = from.begin(); same && it != from.end(); ++it) {
+      if (it->first == member) continue;
+      same = at != to.end() && at->first == it->first;
+      if (same) ++at;
+    }
+    same = same && at == to.end();
+  }
+  if (!same) {
+    into = kit::section_but(state, section, member);
+    return;
+  }
+  auto at = into.get_ref<Value::object_t&>().begin();
+  for (const auto& [key, value] : whole.get_ref<const Value::object_t&>()) {
+    if (key == member) continue;
+    write_over((at++)->second, value);
+  }
 }
 
 // A module overview with the source rows attached to its materials: kept

@@ -321,6 +321,8 @@ class HubSnapshotBuilder {
                                const Value& quest_snapshot, bool bar_only = false) const;
   /// The period module's month forecast, finished from the cache's draft while it holds.
   IPeriodSettlementSystem::MonthForecast month_forecast() const;
+  static void market_but_over(Value& into, const Value& state, std::string_view section,
+                              std::string_view member);
   void copy_fields(Value& out, const char* const* keys, size_t count,
                    std::initializer_list<std::string_view> placeholders, Reuse& reuse) const;
   Value storage_overview() const;

@@ -37,13 +37,16 @@ Value FarmMonthlyPlan::plan(const Value& state, int64_t end_day) const {
       const int64_t elapsed = std::clamp<int64_t>(
           std::max(get_int(plot, "growth_stage"), std::max<int64_t>(0, end_day - planted)), 0, g);
       const int64_t remaining = std::max<int64_t>(0, g - elapsed);
-      updates[key] =
-          Value{{"growth_stage", elapsed},
-                {"stage", _growth.stage_name(*c, elapsed)},
-                {"progress", _growth.stage_progress(*c, elapsed) + FarmGrowth::remaining_note(remaining)},
-                {"state", "normal"},
-                {"texture_type", "growing"},
-                {"harvest_ready", false}};
+      // Key by key with room for all: a braced list copies every member once more.
+      Value& update = updates[key];
+      update = Value::object();
+      reserve_members(update, 6);
+      update["growth_stage"] = elapsed;
+      update["stage"] = _growth.stage_name(*c, elapsed);
+      update["progress"] = _growth.stage_progress(*c, elapsed) + FarmGrowth::remaining_note(remaining);
+      update["state"] = "normal";
+      update["texture_type"] = "growing";
+      update["harvest_ready"] = false;
       ++growing;
       continue;
     }
@@ -60,25 +63,28 @@ Value FarmMonthlyPlan::plan(const Value& state, int64_t end_day) const {
     ++harvested;
     const int64_t fertility = std::clamp<int64_t>(
         get_int(plot, "fertility", 70) - _harvest.fertility_loss(state, farm, plot, *c), 0, 100);
-    updates[key] = Value{{"crop_id", ""},
-                         {"crop", ""},
-                         {"planted_day", 0},
-                         {"harvest_ready", false},
-                         {"growth_stage", 0},
-                         {"growth_acceleration_days", 0},
-                         {"growth_days_delayed", 0},
-                         {"stage", "已收垄"},
-                         {"state", "tilled"},
-                         {"texture_type", "tilled"},
-                         {"progress", "本月已收垄，须重新播种才会再长。"},
-                         {"water_state", "dry"},
-                         {"crop_icon", ""},
-                         {"tool_state", ""},
-                         {"fertility", fertility},
-                         {"fertility_state", Farm::fertility_state_for_value(fertility)},
-                         {"last_crop_id", member_text(*c, "id")},
-                         {"consecutive_crop_count", get_int(plot, "consecutive_crop_count", 1)},
-                         {"compound_fertilized", false}};
+    Value& update = updates[key];
+    update = Value::object();
+    reserve_members(update, 19);
+    update["crop_id"] = "";
+    update["crop"] = "";
+    update["planted_day"] = 0;
+    update["harvest_ready"] = false;
+    update["growth_stage"] = 0;
+    update["growth_acceleration_days"] = 0;
+    update["growth_days_delayed"] = 0;
+    update["stage"] = "已收垄";
+    update["state"] = "tilled";
+    update["texture_type"] = "tilled";
+    update["progress"] = "本月已收垄，须重新播种才会再长。";
+    update["water_state"] = "dry";
+    update["crop_icon"] = "";
+    update["tool_state"] = "";
+    update["fertility"] = fertility;
+    update["fertility_state"] = Farm::fertility_state_for_value(fertility);
+    update["last_crop_id"] = member_text(*c, "id");
+    update["consecutive_crop_count"] = get_int(plot, "consecutive_crop_count", 1);
+    update["compound_fertilized"] = false;
   }
   Value farm_change = Value::object();
   if (!updates.empty()) {
@@ -90,11 +96,14 @@ Value FarmMonthlyPlan::plan(const Value& state, int64_t end_day) const {
   }
   Value summary = Value::array();
   if (harvested > 0) summary.push_back(fmt("农田：%d块地月内收垄", harvested));
-  return Value{{"grain_gain", gain},
-               {"inventory_change", std::move(inventory)},
-               {"farm_change", std::move(farm_change)},
-               {"summary", std::move(summary)},
-               {"harvested_count", harvested}};
+  Value out = Value::object();
+  reserve_members(out, 5);
+  out["grain_gain"] = gain;
+  out["inventory_change"] = std::move(inventory);
+  out["farm_change"] = std::move(farm_change);
+  out["summary"] = std::move(summary);
+  out["harvested_count"] = harvested;
+  return out;
 }
 
 }  // namespace tv

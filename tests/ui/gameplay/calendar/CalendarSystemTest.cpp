@@ -380,6 +380,77 @@ TEST(CalendarSystemTest, AViewMadeOverIsTheOneBuiltForItsState) {
   }
 }
 
+// The risks and the projection are written over a kept view's where they
+// lie: whatever a kept one holds (a figure or a text gone stale, a member
+// missing, added or out of place, a list of another length or none), the view
+// made over, or refreshed, is the one built for the state, kind for kind.
+TEST(CalendarSystemTest, TheRisksAndTheProjectionWrittenOverAKeptViewAreTheFreshOnes) {
+  const PeriodSettlementSystem period;
+  const CalendarSystem calendar(&period);
+  Value state = on_day(12);
+  calendar.sync_clock_mirror(state);
+  state["threat"] = Value{{"bandit_threat", 72}, {"public_unrest", 40}, {"official_attention", 5}};
+  state["market"]["silver_wen"] = 30;
+  struct Case {
+    const char* name;
+    std::function<void(Value&)> damage;
+  };
+  auto item = [](Value& v, size_t i) -> Value& { return v["projected_changes"][i]; };
+  const Case cases[] = {
+      {"as built", [](Value&) {}},
+      {"a figure", [&](Value& v) { item(v, 1)["amount"] = 999; }},
+      {"a figure of the silver's own", [&](Value& v) { item(v, 1)["unpaid_cost"] = 7; }},
+      {"a text", [&](Value& v) { item(v, 0)["value"] = "+99份"; }},
+      {"a label", [&](Value& v) { item(v, 3)["label"] = "旧名"; }},
+      {"a figure kept as a text", [&](Value& v) { item(v, 0)["amount"] = "3"; }},
+      {"a text kept as a figure", [&](Value& v) { item(v, 2)["value"] = 3; }},
+      {"the gains",
+       [&](Value& v) {
+         item(v, 2)["venture_gains"] = Value{{"soap", 4}};
+       }},
+      {"a member missing", [&](Value& v) { item(v, 1).erase("unit"); }},
+      {"a member added", [&](Value& v) { item(v, 3)["note"] = "旧注"; }},
+      {"members out of place",
+       [&](Value& v) {
+         Value& it = item(v, 0);
+         const Value unit = it["unit"];
+         it.erase("unit");
+         Value moved = Value::object();
+         moved["unit"] = unit;
+         for (const auto& [key, value] : it.items()) moved[key] = value;
+         it = moved;
+       }},
+      {"a record not a record", [&](Value& v) { v["projected_changes"][2] = "旧"; }},
+      {"an item short", [](Value& v) { v["projected_changes"].erase(3); }},
+      {"an item more", [](Value& v) { v["projected_changes"].push_back(Value::object()); }},
+      {"no projection", [](Value& v) { v["projected_changes"] = Value(); }},
+      {"a risk's level", [](Value& v) { v["risk_forecast"][0]["level"] = "无"; }},
+      {"a risk's title", [](Value& v) { v["risk_forecast"][2]["title"] = "旧题"; }},
+      {"a risk short", [](Value& v) { v["risk_forecast"].erase(1); }},
+      {"a risk missing its level", [](Value& v) { v["risk_forecast"][1].erase("level"); }},
+      {"the risks not a list", [](Value& v) { v["risk_forecast"] = Value::object(); }},
+  };
+  // The kept view was built for the day before, of other risks and another purse.
+  Value before = on_day(11);
+  calendar.sync_clock_mirror(before);
+  const Value fresh = calendar.build_snapshot_with(state, period.month_forecast(state));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Value cards;
+    Value view;
+    calendar.remake_snapshot_with(view, cards, before, period.month_forecast(before));
+    c.damage(view);
+    calendar.remake_snapshot_with(view, cards, state, period.month_forecast(state));
+    EXPECT_TRUE(identical_values(view, fresh)) << view.dump();
+
+    Value held = calendar.build_snapshot_with(state, period.month_forecast(state));
+    c.damage(held);
+    if (!find(held, "risk_forecast") || !find(held, "projected_changes")) continue;
+    calendar.refresh_forecast(held, state, period.month_forecast(state));
+    EXPECT_TRUE(identical_values(held, fresh)) << held.dump();
+  }
+}
+
 TEST(CalendarSystemTest, DefaultsRepairAMalformedSection) {
   const CalendarSystem calendar;
   const Value repaired = calendar.ensure_state_defaults(

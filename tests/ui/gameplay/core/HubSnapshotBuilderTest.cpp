@@ -1585,6 +1585,44 @@ TEST(HubSnapshotBuilderTest, KeptMonthDraftFollowsWhatTheMonthReads) {
   }
 }
 
+// The market the draft watches is written over the last copy when the draft is
+// made again: after each of these steps the copy must be the market the new
+// draft was made from, so that a later write of the market alone (back to what
+// an older draft saw) makes the draft again rather than keep the newer one.
+TEST(HubSnapshotBuilderTest, TheMarketTheMonthDraftWatchesIsTheOneItWasMadeFrom) {
+  files::set_res_root(TOLVASH_TEST_RES_DIR);
+  const Value dried = Value{{"inventory_change", {{"dried_sweet_potato", 6}}}};
+  auto house = [](int64_t level) { return Value{{"market_change", {{"counting_house_level", level}}}}; };
+  auto with_goods = [&](Value write) {
+    write["inventory_change"] = Value{{"dried_sweet_potato", 1}};
+    return write;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Value> steps;  // each applied and the home record read after it
+  };
+  const std::vector<Case> cases = {
+      {"the house raised with goods, then lowered alone", {dried, with_goods(house(1)), house(0)}},
+      {"raised alone, then with goods, then back", {dried, house(1), with_goods(house(2)), house(1)}},
+      {"a market member added with goods, then the house alone",
+       {dried, with_goods(Value{{"market_change", {{"ledger_note", 3}}}}), house(1), house(0)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto hub = GameDataCenter::new_chapter1(play_options());
+    for (const Value& step : first_day()) hub->dispatch(step);
+    for (size_t i = 0; i < c.steps.size(); ++i) {
+      SCOPED_TRACE(i);
+      ASSERT_TRUE(hub->apply_effects(c.steps[i]));
+      auto fresh = GameDataCenter::new_chapter1(play_options());
+      fresh->replace_state(hub->state());
+      EXPECT_EQ(differing_keys(hub->snapshot_home()->at("calendar_overview"),
+                               fresh->snapshot_home()->at("calendar_overview")),
+                "");
+    }
+  }
+}
+
 // The month forecast's draft reads only the sections declared for it and the
 // market's fields but the purse: taking any other section out of a state, or
 // the purse, leaves it as it was.
