@@ -974,34 +974,41 @@ std::optional<Value> parse_json(std::string_view text, int max_depth) {
 
 // --- Identity ------------------------------------------------------------------
 
+// Walked over the containers themselves: the library's iterators ask the
+// kind of their value at every step and every dereference.
 bool identical_values(const Value& a, const Value& b) {
   if (a.type() != b.type()) return false;
   switch (a.type()) {
     case Value::value_t::null:
       return true;
     case Value::value_t::boolean:
-      return a.get<bool>() == b.get<bool>();
+      return *a.get_ptr<const Value::boolean_t*>() == *b.get_ptr<const Value::boolean_t*>();
     case Value::value_t::number_integer:
-      return a.get<int64_t>() == b.get<int64_t>();
+      return *a.get_ptr<const Value::number_integer_t*>() == *b.get_ptr<const Value::number_integer_t*>();
     case Value::value_t::number_unsigned:
-      return a.get<uint64_t>() == b.get<uint64_t>();
+      return *a.get_ptr<const Value::number_unsigned_t*>() == *b.get_ptr<const Value::number_unsigned_t*>();
     case Value::value_t::number_float: {
-      const double x = a.get<double>(), y = b.get<double>();
+      const double x = *a.get_ptr<const Value::number_float_t*>(),
+                   y = *b.get_ptr<const Value::number_float_t*>();
       return x == y && std::signbit(x) == std::signbit(y);  // NaN is left to the printed comparison
     }
     case Value::value_t::string:
-      return a.get_ref<const std::string&>() == b.get_ref<const std::string&>();
+      return *a.get_ptr<const Value::string_t*>() == *b.get_ptr<const Value::string_t*>();
     case Value::value_t::array: {
-      if (a.size() != b.size()) return false;
-      for (size_t i = 0; i < a.size(); ++i) {
-        if (!identical_values(a[i], b[i])) return false;
+      const auto& x = *a.get_ptr<const Value::array_t*>();
+      const auto& y = *b.get_ptr<const Value::array_t*>();
+      if (x.size() != y.size()) return false;
+      for (size_t i = 0; i < x.size(); ++i) {
+        if (!identical_values(x[i], y[i])) return false;
       }
       return true;
     }
     case Value::value_t::object: {
-      if (a.size() != b.size()) return false;
-      for (auto ia = a.begin(), ib = b.begin(); ia != a.end(); ++ia, ++ib) {
-        if (ia.key() != ib.key() || !identical_values(ia.value(), ib.value())) return false;
+      const auto& x = *a.get_ptr<const Value::object_t*>();
+      const auto& y = *b.get_ptr<const Value::object_t*>();
+      if (x.size() != y.size()) return false;
+      for (auto ia = x.begin(), ib = y.begin(); ia != x.end(); ++ia, ++ib) {
+        if (ia->first != ib->first || !identical_values(ia->second, ib->second)) return false;
       }
       return true;
     }

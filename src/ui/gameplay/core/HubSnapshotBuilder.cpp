@@ -1,6 +1,7 @@
 #include "ui/gameplay/core/HubSnapshotBuilder.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <mutex>
 #include <string_view>
@@ -813,6 +814,43 @@ class HubSnapshotBuilder::Reuse {
     return v;
   }
 
+  /// The same for a part whose build can write over its last value: never
+  /// dropped as stale (a write would free it before the next build), and once
+  /// `inputs` moved it is made over by `make_over(kept, seen)` out of the kept
+  /// value when that one is moved in, else built by `build(seen)`.
+  template <typename Holds, typename MakeOver, typename Build, typename Refresh>
+  Value part_by_value_made_over(std::string_view key, const Reads& inputs, const Keyset& watched_in,
+                                Holds&& holds, MakeOver&& make_over, Build&& build, Refresh&& refresh) {
+    const int id = name_id(key);
+    read_by(id, &_reads->none.ids);
+    Value* old = old_part(id);
+    if (old != nullptr && id < static_cast<int>(_kept->watched.size())) {
+      Value& seen = _kept->watched[static_cast<size_t>(id)];
+      bool moved = false;
+      if (still_holds(*_revisions, _kept->built[static_cast<size_t>(id)], inputs.ids, watched_in,
+                      static_cast<const Value&>(seen), holds, moved)) {
+        Value v = take(id, old);
+        if (moved) {
+          refresh(v, seen);
+          built(id);
+        }
+        watched(id, std::move(seen));
+        return v;
+      }
+    }
+    Value seen;
+    Value v;
+    if (_alone && old != nullptr) {
+      v = std::move(*old);
+      make_over(v, seen);
+    } else {
+      v = build(seen);
+    }
+    built(id);
+    watched(id, std::move(seen));
+    return v;
+  }
+
   /// True when a part taken over is moved out of the last record (no caller holds it).
   bool moves_parts() const { return _alone; }
 
@@ -1243,15 +1281,33 @@ Value HubSnapshotBuilder::water_settlement_preview() const {
   return out;
 }
 
+// The live economy, written over the kept one after a write of the stored
+// economy: a rest or a gathering moves a few of its values, and copying it
+// whole would free every node kept and allocate each again.
 Value HubSnapshotBuilder::economy_part(Reuse& r, const Reads& inputs, const Value& food) const {
-  return r.part_by_value(
+  return r.part_by_value_made_over(
       "economy", _s.reads.economy_own, inputs.ids, holds_always,
+      [&](Value& kept, Value&) { write_live_economy(kept, dict_ref(_s.state, "economy"), food); },
       [&](Value&) { return live_economy(dict_ref(_s.state, "economy"), food); },
       [&](Value& kept, Value&) { kept["water_settlement_preview"] = water_settlement_preview(); });
 }
 
+namespace {
+
+// The keys the live economy adds to the stored one, in the order it adds them.
+constexpr std::array<std::string_view, 4> LIVE_ECONOMY_KEYS = {"food_days", "camp_water", "water_days",
+                                                               "water_settlement_preview"};
+
+}  // namespace
+
 Value HubSnapshotBuilder::live_economy(const Value& economy, const Value& food_overview) const {
-  Value out = economy.is_object() ? economy : Value::object();
+  Value out = Value::object();
+  auto& members = out.get_ref<Value::object_t&>();
+  if (economy.is_object()) {
+    // Room for the added keys made up front: a growing record copies every key it holds.
+    members.reserve(economy.size() + LIVE_ECONOMY_KEYS.size());
+    for (const auto& member : economy.get_ref<const Value::object_t&>()) members.push_back(member);
+  }
   const int64_t camp_water = WaterEconomyResolver::total_water(_s.state);
   out["food_days"] = get_value(food_overview, "food_days", 0.0);
   out["camp_water"] = camp_water;
@@ -1259,6 +1315,45 @@ Value HubSnapshotBuilder::live_economy(const Value& economy, const Value& food_o
       CommonEffectAppliers::water_days_from_total(camp_water, get_int(out, "daily_water_need", 0));
   out["water_settlement_preview"] = water_settlement_preview();
   return out;
+}
+
+void HubSnapshotBuilder::write_live_economy(Value& kept, const Value& economy,
+                                            const Value& food_overview) const {
+  // Written over only where the kept one has the stored keys in their order
+  // and then the added ones the stored economy lacks; else built whole.
+  static const Value::object_t none;
+  const Value::object_t& stored = economy.is_object() ? economy.get_ref<const Value::object_t&>() : none;
+  bool same_keys = kept.is_object();
+  if (same_keys) {
+    const auto& to = kept.get_ref<const Value::object_t&>();
+    auto at = to.begin();
+    for (const auto& member : stored) {
+      if (at == to.end() || at->first != member.first) {
+        same_keys = false;
+        break;
+      }
+      ++at;
+    }
+    for (std::string_view key : LIVE_ECONOMY_KEYS) {
+      if (!same_keys) break;
+      if (economy.is_object() && has(economy, key)) continue;
+      if (at == to.end() || at->first != key) same_keys = false;
+      if (same_keys) ++at;
+    }
+    same_keys = same_keys && at == to.end();
+  }
+  if (!same_keys) {
+    kept = live_economy(economy, food_overview);
+    return;
+  }
+  auto into = kept.get_ref<Value::object_t&>().begin();
+  for (const auto& member : stored) kit::assign_over((into++)->second, member.second);
+  const int64_t camp_water = WaterEconomyResolver::total_water(_s.state);
+  kept["food_days"] = get_value(food_overview, "food_days", 0.0);
+  kept["camp_water"] = camp_water;
+  kept["water_days"] =
+      CommonEffectAppliers::water_days_from_total(camp_water, get_int(kept, "daily_water_need", 0));
+  kit::assign_over(kept["water_settlement_preview"], water_settlement_preview());
 }
 
 Value HubSnapshotBuilder::ad_policy_overview(const Value& ads_config) {

@@ -288,6 +288,8 @@ class HubSnapshotBuilder {
   /// The state's `economy` (as given) with food_days, camp_water, water_days
   /// and water_settlement_preview set.
   Value live_economy(const Value& economy, const Value& food_overview) const;
+  /// The same written over `kept`, a live economy built before.
+  void write_live_economy(Value& kept, const Value& economy, const Value& food_overview) const;
   Value water_settlement_preview() const;
   /// From a normalised ads configuration {"ads": {...}}.
   static Value ad_policy_overview(const Value& ads_config);

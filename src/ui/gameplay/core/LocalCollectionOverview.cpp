@@ -269,6 +269,20 @@ Value LocalCollectionOverview::build_from(Value& source_overview, bool take, con
   return out;
 }
 
+namespace {
+
+// A text written into the text an entry holds already (most gates answer as they did).
+void write_text(Value& entry, const char* key, std::string_view text) {
+  if (Value* held = find(entry, key); held != nullptr && held->is_string()) {
+    auto& kept = held->get_ref<std::string&>();
+    if (kept != text) kept.assign(text);
+    return;
+  }
+  entry[key] = std::string(text);
+}
+
+}  // namespace
+
 void LocalCollectionOverview::write_gates(Value& panel, Value& source_overview) {
   Value* actions = find(panel, "actions");
   if (actions == nullptr || !actions->is_array()) return;
@@ -279,9 +293,9 @@ void LocalCollectionOverview::write_gates(Value& panel, Value& source_overview) 
     if (at >= list.size()) return;
     Value& entry = list[at++];
     entry["available"] = get_bool(*first, "available");
-    entry["acquisition_state"] = get_string(*first, "acquisition_state", "locked");
-    entry["blocked_title"] = get_string(*first, "blocked_title");
-    entry["blocked_body"] = get_string(*first, "blocked_body");
+    write_text(entry, "acquisition_state", text_ref(*first, "acquisition_state", "locked"));
+    write_text(entry, "blocked_title", text_ref(*first, "blocked_title"));
+    write_text(entry, "blocked_body", text_ref(*first, "blocked_body"));
     entry["remaining_today"] = get_int(*first, "remaining_today", -1);
   }
 }

@@ -1780,6 +1780,51 @@ TEST(HubSnapshotBuilderTest, TheStoryAndTheMainlineStandAcrossTheHoursAndTheGood
   }
 }
 
+// The live economy is written over the kept one after a write of the stored
+// economy. Whatever the write (a value moved, a key added, a key of the live
+// economy's own stored, the section made a number and a smaller record again),
+// both records must hold a fresh hub's economy, its keys in the same order.
+TEST(HubSnapshotBuilderTest, TheLiveEconomyWrittenOverIsAFreshOne) {
+  files::set_res_root(TOLVASH_TEST_RES_DIR);
+  auto hub = GameDataCenter::new_chapter1(play_options());
+  std::vector<Value> states = first_day_then_played(*hub);
+  auto change = [](Value economy) {
+    return Value{{"chapter1_longform_change", {{"economy", std::move(economy)}}}};
+  };
+  struct Write {
+    const char* name;
+    std::vector<Value> effects;
+  };
+  const std::vector<Write> writes = {
+      {"the water need moved", {change({{"daily_water_need", 9}})}},
+      {"a summary written", {change({{"daily_summaries", Value::array({Value{{"day", 3}, {"food", 2}}})}})}},
+      {"a key the hub adds, stored", {change({{"food_days", 99.5}, {"camp_water", -4}})}},
+      {"the section a number, then a smaller record", {change(Value(7)), change({{"daily_water_need", 2}})}},
+      {"the section a number", {change(Value(7))}},
+      {"an hour, then the need",
+       {Value{{"time_change", {{"shichen", 1}}}}, change({{"daily_water_need", 1}})}},
+  };
+  auto fresh = GameDataCenter::new_chapter1(play_options());
+  for (size_t at = 0; at < states.size(); ++at) {
+    for (const Write& w : writes) {
+      SCOPED_TRACE(std::to_string(at) + ": " + w.name);
+      hub->replace_state(states[at]);
+      (void)hub->snapshot();
+      (void)hub->snapshot_home();
+      for (const Value& effects : w.effects) {
+        ASSERT_TRUE(hub->apply_effects(effects));
+        fresh->replace_state(hub->state());
+        EXPECT_EQ(compact_json(hub->snapshot_home()->at("economy")),
+                  compact_json(fresh->snapshot_home()->at("economy")))
+            << "home";
+        EXPECT_EQ(compact_json(hub->snapshot()->at("economy")),
+                  compact_json(fresh->snapshot()->at("economy")))
+            << "full";
+      }
+    }
+  }
+}
+
 // Every module's overview reads only the sections it declares beside it:
 // taking any other section out of a state (a new game, the first day, the tech
 // and workshop busy, played days with crops, orders and raids) leaves it as it
