@@ -286,7 +286,13 @@ Value HomeActionBar::build_card(const Ctx& c, const std::string& id) const {
   }
   const Value* record = _director.action_record(id);
   if (record == nullptr) return nullptr;
-  Value card = *record;
+  // Copied member by member into a record with room for what the card adds:
+  // a plain copy grows as keys are added, and every growth copies it again.
+  Value card = Value::object();
+  reserve_members(card, record->size() + 4);
+  if (record->is_object()) {
+    for (const auto& [key, value] : record->items()) add_member(card, key, value);
+  }
   const Value* entry = c.survival_entry(id);
   const bool scope_open = c.beat_scope_open(*record);
   if (get_bool(*record, "deadlock_only")) {
