@@ -1,5 +1,7 @@
 #include "ui/gameplay/action/HomeActionBar.h"
 
+#include <algorithm>
+
 #include "engine/core/Text.h"
 #include "ui/gameplay/action/Chapter1ActionDirector.h"
 #include "ui/gameplay/core/ModuleKit.h"
@@ -286,7 +288,13 @@ Value HomeActionBar::build_card(const Ctx& c, const std::string& id) const {
   }
   const Value* record = _director.action_record(id);
   if (record == nullptr) return nullptr;
-  Value card = *record;
+  // Copied member by member into a record with room for what the card adds:
+  // a plain copy grows as keys are added, and every growth copies it again.
+  Value card = Value::object();
+  reserve_members(card, record->size() + 10);
+  if (record->is_object()) {
+    for (const auto& [key, value] : record->items()) add_member(card, key, value);
+  }
   const Value* entry = c.survival_entry(id);
   const bool scope_open = c.beat_scope_open(*record);
   if (get_bool(*record, "deadlock_only")) {
@@ -554,20 +562,27 @@ Value HomeActionBar::build(const Value& state, const Value& action_context, cons
   c.stage = _director.stage_for_id(get_string(c.context, "stage_id"));
 
   // Urgent survival cards: emergency actions the survival module offers now.
-  Value urgent = Value::array();
-  bool deadlock_open = false;
-  for (const Value& e : c.survival) {
-    if (!get_bool(e, "deadlock_only") || get_string(e, "state", "available") == "locked") continue;
-    deadlock_open = true;
-    if (urgent.size() >= MAX_CARDS) continue;
-    Value card = build_card(c, get_string(e, "id"));
-    if (!card.is_null() && !on_bar(urgent, get_string(card, "id"))) urgent.push_back(std::move(card));
-  }
+  auto offered_now = [](const Value& e) {
+    return get_bool(e, "deadlock_only") && get_string(e, "state", "available") != "locked";
+  };
+  const bool deadlock_open = std::any_of(c.survival.begin(), c.survival.end(), offered_now);
   bool urgency = get_int(state, "critical_days", 0) > 0;
   if (!urgency && deadlock_open) {
     urgency = get_int(state, "satiety", 30) <= URGENT_SUPPLY_AT ||
               WaterEconomyResolver::total_water(state) <= URGENT_SUPPLY_AT;
   }
+  const bool story_bar = reads_story_gate(c.context);
+  // Their cards are made only where the bar takes them (a card is the same
+  // whenever it is made).
+  auto urgent_cards = [&] {
+    Value urgent = Value::array();
+    for (const Value& e : c.survival) {
+      if (!offered_now(e) || urgent.size() >= MAX_CARDS) continue;
+      Value card = build_card(c, get_string(e, "id"));
+      if (!card.is_null() && !on_bar(urgent, get_string(card, "id"))) urgent.push_back(std::move(card));
+    }
+    return urgent;
+  };
 
   Value bar = Value::array();
   auto push = [&bar](Value card) {
@@ -588,7 +603,7 @@ Value HomeActionBar::build(const Value& state, const Value& action_context, cons
     bar.push_back(std::move(rest));
   };
 
-  if (reads_story_gate(c.context)) {
+  if (story_bar) {
     Value story = build_card(c, STORY_ID);
     const bool gate_closed =
         has(pending_story_gate, "available") && !get_bool(pending_story_gate, "available", true);
@@ -598,12 +613,14 @@ Value HomeActionBar::build(const Value& state, const Value& action_context, cons
         story["enabled"] = false;
       }
       push(std::move(story));
-      for (Value& u : urgent) {
-        if (bar.size() >= 3) break;
-        push(std::move(u));
+      if (deadlock_open && bar.size() < 3) {
+        for (Value& u : urgent_cards()) {
+          if (bar.size() >= 3) break;
+          push(std::move(u));
+        }
       }
       rest_step("");
-    } else if (urgency && !urgent.empty()) {
+    } else if (Value urgent = urgency && deadlock_open ? urgent_cards() : Value::array(); !urgent.empty()) {
       for (size_t i = 0; i < urgent.size() && i < 2; ++i) push(std::move(urgent[i]));
       push(std::move(story));
       rest_step(REST_AFTER_STORY);
@@ -615,8 +632,8 @@ Value HomeActionBar::build(const Value& state, const Value& action_context, cons
   }
 
   // The urgent cards go on the bar once, here or after the stage's own, so they are moved there.
-  if (urgency) {
-    for (Value& u : urgent) push(std::move(u));
+  if (urgency && deadlock_open) {
+    for (Value& u : urgent_cards()) push(std::move(u));
   }
   push(quest_card(c));
   Value own_objective_ids;
@@ -646,8 +663,8 @@ Value HomeActionBar::build(const Value& state, const Value& action_context, cons
     }
     push(std::move(card));
   }
-  if (!urgency) {
-    for (Value& u : urgent) push(std::move(u));
+  if (!urgency && deadlock_open && bar.size() < MAX_CARDS) {
+    for (Value& u : urgent_cards()) push(std::move(u));
   }
   if (kit::list_has_text(array_ref(c.stage, "actions"), REST_ID) && !get_bool(c.stage, "lock_rest"))
     rest_step("");

@@ -683,6 +683,10 @@ std::vector<Value> GameDataCenter::preview_each(const std::vector<const Value*>&
   std::vector<std::pair<GameModule*, std::vector<size_t>>> groups;
   std::vector<const Value*> normalised(commands.size(), &no_command);
   GateReads reads = _gate_reads();
+  // The rows ask mostly one type after another: its module is looked up once per run of it.
+  std::string last_type;
+  GameModule* last_module = nullptr;
+  bool looked_up = false;
   for (size_t i = 0; i < commands.size(); ++i) {
     if (commands[i] != nullptr && commands[i]->is_object()) normalised[i] = commands[i];
     const Value& command = *normalised[i];
@@ -691,7 +695,13 @@ std::vector<Value> GameDataCenter::preview_each(const std::vector<const Value*>&
       out[i] = std::move(gate);
       continue;
     }
-    GameModule* module = _module_for_command(get_string(command, "type"));
+    std::string type = get_string(command, "type");
+    if (!looked_up || type != last_type) {
+      last_module = _module_for_command(type);
+      last_type = std::move(type);
+      looked_up = true;
+    }
+    GameModule* module = last_module;
     if (module == nullptr) {
       out[i] = refusal(UNKNOWN_TITLE, UNKNOWN_BODY, kit::words({UNKNOWN_TITLE}), false);
       continue;

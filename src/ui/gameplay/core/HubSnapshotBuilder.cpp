@@ -1616,6 +1616,37 @@ Value HubSnapshotBuilder::story_part(Reuse& r, const char* key, const Value& rep
     return v;
   };
   if (story == nullptr || story->overview_watched().empty()) return r.part(key, _s.reads.story, build);
+  // A record held by no caller keeps its story across writes and has it made
+  // over where it lies once what it read moved (the current node's pieces
+  // handed over); `seen` notes the revision it was made at and what it read
+  // by value then.
+  const auto* engine = dynamic_cast<const IStoryEventNodeEngine*>(story);
+  if (engine != nullptr && _s.cache != nullptr && r.moves_parts()) {
+    const Revisions& revisions = _s.cache->revisions;
+    auto note = [&](Value& seen) {
+      seen = Value::object();
+      reserve_members(seen, 2);
+      add_member(seen, "at", revisions.now());
+      add_member(seen, "watch", story->overview_watch(_s.state));
+    };
+    return r.part_by_value(
+        key, _s.reads.none, _s.reads.story.ids, holds_always,
+        [&](Value& seen) {
+          note(seen);
+          return build();
+        },
+        [&](Value& kept, Value& seen) {
+          const Value* at = seen.is_object() ? find(seen, "at") : nullptr;
+          if (at != nullptr && at->is_number_unsigned() &&
+              !revisions.changed_since(_s.reads.story_own.ids, at->get<uint64_t>()) &&
+              story->overview_watch_holds(value_ref(seen, "watch"), _s.state))
+            return;
+          if (built != nullptr) *built = true;
+          engine->remake_story_snapshot(kept, _s.state);
+          kept["chapter1_replay_summary"] = replay;
+          note(seen);
+        });
+  }
   return r.part_by_value(
       key, _s.reads.story_own, compiled(story->overview_watched()),
       [&](const Value& seen) { return story->overview_watch_holds(seen, _s.state); },

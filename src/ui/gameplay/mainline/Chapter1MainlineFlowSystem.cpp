@@ -1268,24 +1268,32 @@ const SectionReads& Chapter1MainlineFlowSystem::overview_watched() const {
 }
 
 Value Chapter1MainlineFlowSystem::build_snapshot(const Value& state) const {
-  const Value flow = ensure_flow(state);
-  const Value* beat = beat_ptr(get_string(flow, "active_beat_id"));
-  const Value current = beat != nullptr ? *beat : Value::object();
+  // A stored flow in form is read where it lies; the record is made with room
+  // for its keys and each appended (a braced list copies every value twice).
+  Value formed;
+  const Value& flow = flow_in_place(state, formed);
+  const std::string_view beat_id = text_ref(flow, "active_beat_id");
+  const Value* beat = beat_ptr(std::string(beat_id));
+  static const Value NO_BEAT = Value::object();
+  const Value& current = beat != nullptr ? *beat : NO_BEAT;
   std::string phase = get_string(flow, "phase");
   if (phase.empty()) phase = PHASE_COMPLETE;
-  return Value{{"revision", REVISION},
-               {"active_beat_id", get_string(flow, "active_beat_id")},
-               {"phase", phase},
-               {"active_quest_id", get_string(flow, "active_quest_id")},
-               {"pending_story_ids", get_array(flow, "pending_story_ids")},
-               {"pending_story_id", front_pending(flow)},
-               {"completed_beat_ids", get_array(flow, "completed_beat_ids")},
-               {"selected_branches", get_dict(flow, "selected_branches")},
-               {"current_beat", current},
-               {"stage_id", get_string(current, "stage_id")},
-               {"action_set", get_array(current, "action_set")},
-               {"objective_action_ids", get_array(current, "objective_action_ids")},
-               {"migration_log", get_array(flow, "migration_log")}};
+  Value out = Value::object();
+  reserve_members(out, 13);
+  add_member(out, "revision", REVISION);
+  add_member(out, "active_beat_id", get_string(flow, "active_beat_id"));
+  add_member(out, "phase", std::move(phase));
+  add_member(out, "active_quest_id", get_string(flow, "active_quest_id"));
+  add_member(out, "pending_story_ids", get_array(flow, "pending_story_ids"));
+  add_member(out, "pending_story_id", front_pending(flow));
+  add_member(out, "completed_beat_ids", get_array(flow, "completed_beat_ids"));
+  add_member(out, "selected_branches", get_dict(flow, "selected_branches"));
+  add_member(out, "current_beat", current);
+  add_member(out, "stage_id", get_string(current, "stage_id"));
+  add_member(out, "action_set", get_array(current, "action_set"));
+  add_member(out, "objective_action_ids", get_array(current, "objective_action_ids"));
+  add_member(out, "migration_log", get_array(flow, "migration_log"));
+  return out;
 }
 
 }  // namespace tv

@@ -310,15 +310,22 @@ Value ReputationSystem::build_snapshot(const Value& state) const {
     if (tier == "support" || tier == "worship") supporters.push_back(name);
     if (tier == "mock" || tier == "doubt") doubters.push_back(name);
   }
+  // Room made first and each key appended: a growing record copies every member it holds.
   Value out = Value::object();
-  out["prestige"] = prestige;
-  out["stage"] = prestige_stage(prestige);
-  out["stage_thresholds"] = Value::array({_thresholds[0], _thresholds[1], _thresholds[2], _thresholds[3]});
-  out["stages"] = std::move(stages);
-  out["village_mood"] = village_mood(state);
-  out["supporters"] = std::move(supporters);
-  out["doubters"] = std::move(doubters);
-  out["gossip"] = Value{{"title", GOSSIP_TITLE}, {"entries", generate_gossip(state)}};
+  reserve_members(out, 8);
+  add_member(out, "prestige", prestige);
+  add_member(out, "stage", prestige_stage(prestige));
+  add_member(out, "stage_thresholds",
+             Value::array({_thresholds[0], _thresholds[1], _thresholds[2], _thresholds[3]}));
+  add_member(out, "stages", std::move(stages));
+  add_member(out, "village_mood", village_mood(state));
+  add_member(out, "supporters", std::move(supporters));
+  add_member(out, "doubters", std::move(doubters));
+  Value gossip = Value::object();
+  reserve_members(gossip, 2);
+  add_member(gossip, "title", GOSSIP_TITLE);
+  add_member(gossip, "entries", generate_gossip(state));
+  add_member(out, "gossip", std::move(gossip));
   return out;
 }
 

@@ -23,6 +23,8 @@ class IStoryEventNodeEngine : public GameModule {
   virtual Value side_story_snapshot(const Value& state) const = 0;
   /// The next-story result of the current node: {advanced, blocked, node, cursor, current_node_id}.
   virtual Value next_story_result(const Value& state) const = 0;
+  /// `kept` (an overview this engine built) made into the overview of `state`.
+  virtual void remake_story_snapshot(Value& kept, const Value& state) const { kept = build_snapshot(state); }
 };
 
 }  // namespace tv

@@ -206,7 +206,10 @@ StoryEventNodeEngine::StoryEventNodeEngine(Value nodes, const Value& scene_asset
   for (const Value& node : _node_list) {
     if (!node.is_object()) continue;
     const std::string id = get_string(node, "id");
-    if (!id.empty()) _index[id] = node;
+    if (id.empty()) continue;
+    if (has(_index, id) && std::find(_repeated_ids.begin(), _repeated_ids.end(), id) == _repeated_ids.end())
+      _repeated_ids.push_back(id);
+    _index[id] = node;
   }
   if (Value* arcs = find(nodes, "side_arcs"); arcs != nullptr && arcs->is_object())
     _side_arcs = std::move(*arcs);
@@ -446,16 +449,34 @@ const Value& StoryEventNodeEngine::missing_content() const {
 }
 
 Value StoryEventNodeEngine::build_story_snapshot(const Value& state) const {
+  return _story_snapshot(state, nullptr);
+}
+
+void StoryEventNodeEngine::remake_story_snapshot(Value& kept, const Value& state) const {
+  kept = _story_snapshot(state, &kept);
+}
+
+Value StoryEventNodeEngine::_story_snapshot(const Value& state, Value* kept) const {
   const Current current = resolve_current(state);
-  Value resolved = _assets->resolve_node(*current.node);
   const std::string node_id = get_string(*current.node, "id");
+  // The resolved node, its steps and its script are the catalogs' reading of
+  // the node alone: a view made for a node of the same id hands them over,
+  // where no other node shares that id.
+  const bool same_node =
+      kept != nullptr && kept->is_object() && !node_id.empty() &&
+      text_ref(*kept, "current_node_id") == node_id &&
+      std::find(_repeated_ids.begin(), _repeated_ids.end(), node_id) == _repeated_ids.end() &&
+      has(*kept, "current_node") && has(*kept, "steps") && has(*kept, "current_script");
+  Value resolved = same_node ? std::move((*kept)["current_node"]) : _assets->resolve_node(*current.node);
   Value available = Value::array();
   for (const Value& node : _node_list) {
     if (!node.is_object()) continue;
     const std::string id = get_string(node, "id");
     if (!id.empty() && check_conditions(state, value_ref(node, "conditions"))) available.push_back(id);
   }
-  Value script = current.node->empty() ? Value::object() : _scripts->script_for_node(*current.node);
+  Value script = same_node               ? std::move((*kept)["current_script"])
+                 : current.node->empty() ? Value::object()
+                                         : _scripts->script_for_node(*current.node);
   const std::string script_id = get_string(script, "script_id");
   const Value& read_scripts = array_ref(state, "read_story_script_ids");
   const Value& read_nodes = array_ref(state, "read_story_node_ids");
@@ -464,7 +485,9 @@ Value StoryEventNodeEngine::build_story_snapshot(const Value& state) const {
   // Room for every key up front: a growing record copies the members it holds.
   Value out = Value::object();
   reserve_members(out, 18 + missing_content().size());
-  Value steps = resolved.empty() ? Value::array() : Value::array({resolved});
+  Value steps = same_node          ? std::move((*kept)["steps"])
+                : resolved.empty() ? Value::array()
+                                   : Value::array({resolved});
   out["current_node"] = std::move(resolved);
   out["steps"] = std::move(steps);
   out["available_node_ids"] = std::move(available);

@@ -72,6 +72,7 @@ class StoryEventNodeEngine : public IStoryEventNodeEngine {
   Value next_story_result(const Value& state) const override;
 
   Value build_story_snapshot(const Value& state) const;
+  void remake_story_snapshot(Value& kept, const Value& state) const override;
   bool check_conditions(const Value& state, const Value& conditions) const;
   /// The current node (unresolved, {} when there are no nodes) and its cursor.
   Value current_node(const Value& state) const;
@@ -93,6 +94,9 @@ class StoryEventNodeEngine : public IStoryEventNodeEngine {
   struct SideCheck;
 
   Current resolve_current(const Value& state) const;
+  // The overview of `state`; `kept`, a view this engine made before, lends the
+  // current node's pieces when it was made for the same node.
+  Value _story_snapshot(const Value& state, Value* kept) const;
   const Value* node_by_id(const std::string& id) const;
   /// A script id the story knows: a catalog script, a node's script_ref, or
   /// "node:" and a node id (the fallback script of a node).
@@ -148,6 +152,8 @@ class StoryEventNodeEngine : public IStoryEventNodeEngine {
   Value preview_side_choice(const Value& state, const Value& command, const kit::Verdict& verdict) const;
 
   Value _node_list = Value::array();
+  // The ids more than one node carries (content that should not, but may).
+  std::vector<std::string> _repeated_ids;
   Value _index = Value::object();  // id -> node record (a later record wins)
   Value _side_arcs = Value::object();
   // What the node conditions read of the watched sections: the items

@@ -514,12 +514,16 @@ Value FamineSurvivalSystem::build_snapshot(const Value& state) const {
   } else if (energy <= 15) {
     hint = HINT_TIRED;
   }
-  return Value{{"energy", energy},
-               {"satiety", satiety},
-               {"water", water},
-               {"child_satiety", child},
-               {"actions", get_available_actions(state)},
-               {"danger_hint", hint}};
+  // Each key appended: a braced list would copy the whole action list once more.
+  Value out = Value::object();
+  reserve_members(out, 6);
+  add_member(out, "energy", energy);
+  add_member(out, "satiety", satiety);
+  add_member(out, "water", water);
+  add_member(out, "child_satiety", child);
+  add_member(out, "actions", get_available_actions(state));
+  add_member(out, "danger_hint", hint);
+  return out;
 }
 
 }  // namespace tv

@@ -340,18 +340,21 @@ Value WeatherSystem::build_snapshot(const Value& state) const {
   const int64_t today = TimeProgressionSystem::absolute_day_from_state(state);
   std::string current = get_string(state, "weather");
   if (current.empty()) current = weather_key_for_day(today);
-  const Value entry = entry_of(current);
+  const Value& entry = entry_of(current);
+  // Room made first and each key appended: a record that grows copies every
+  // member it holds, the forecast's rows among them.
   Value out = Value::object();
-  out["current"] = current;
-  out["current_text"] = weather_text(current);
-  out["forecast"] = initial_forecast(today);
-  out["effects"] = sub_map(entry, "effects");
-  out["farm_effect"] = sub_map(entry, "farm_effect");
-  out["market_effect"] = sub_map(entry, "market_effect");
-  out["manor_effect"] = sub_map(entry, "manor_effect");
-  out["story_hooks"] = get_array(entry, "story_hooks");
-  out["market_hint"] = market_hint(current);
-  out["farm_hint"] = farm_hint(current);
+  reserve_members(out, 11);
+  add_member(out, "current", current);
+  add_member(out, "current_text", weather_text(current));
+  add_member(out, "forecast", initial_forecast(today));
+  add_member(out, "effects", sub_map(entry, "effects"));
+  add_member(out, "farm_effect", sub_map(entry, "farm_effect"));
+  add_member(out, "market_effect", sub_map(entry, "market_effect"));
+  add_member(out, "manor_effect", sub_map(entry, "manor_effect"));
+  add_member(out, "story_hooks", get_array(entry, "story_hooks"));
+  add_member(out, "market_hint", market_hint(current));
+  add_member(out, "farm_hint", farm_hint(current));
   return out;
 }
 

@@ -884,4 +884,55 @@ TEST(StoryEventNodeEngine, TheOverviewStandsWhileWhatItWatchesHolds) {
       << "the fixture's day gate must move the overview";
 }
 
+// A view made over for another state is the view built for it: the current
+// node's page and script are handed over only for a node of the same id, and
+// not where two nodes share that id (the cursor reaches the first, the id the
+// second).
+TEST(StoryEventNodeEngine, AViewMadeOverIsTheOneBuiltForItsState) {
+  Value content = fixture_nodes();
+  content["nodes"].push_back(Value{{"id", "b"}, {"title", "又一餐"}, {"script_ref", "s_c"}});
+  const StoryEventNodeEngine engine(content, Value::object(), fixture_scripts());
+  auto state_with = [](Value patch) {
+    Value state = base_state();
+    state.update(patch);
+    return state;
+  };
+  const Value pending_c{{"phase", "story_pending"}, {"pending_story_ids", Value::array({"c"})}};
+  struct Case {
+    const char* name;
+    Value from;
+    Value to;
+  };
+  const std::vector<Case> cases = {
+      {"the same node, its script read since", Value{{"current_node_id", "b"}},
+       Value{{"current_node_id", "b"}, {"read_story_script_ids", Value::array({"s_b"})}}},
+      {"the next node", Value{{"current_node_id", "b"}}, Value{{"current_node_id", "c"}}},
+      {"a story the mainline waits on", Value{{"current_node_id", "b"}},
+       Value{{"current_node_id", "b"}, {"mainline_flow", pending_c}}},
+      {"back to the node under the story", Value{{"current_node_id", "b"}, {"mainline_flow", pending_c}},
+       Value{{"current_node_id", "b"}}},
+      {"the first of two nodes of one id, by the cursor", Value{{"current_node_id", "b"}},
+       Value{{"current_node_id", "lost"}, {"story_cursor", 1}}},
+      {"back to the node its id finds", Value{{"current_node_id", "lost"}, {"story_cursor", 1}},
+       Value{{"current_node_id", "b"}}},
+      {"a node without a script", Value{{"current_node_id", "c"}}, Value{{"current_node_id", "a"}}},
+      {"no node at all", Value{{"current_node_id", "b"}},
+       Value{{"current_node_id", "lost"}, {"story_cursor", 6}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Value to = state_with(c.to);
+    const std::string fresh = tv::compact_json(engine.build_snapshot(to));
+    Value kept = engine.build_snapshot(state_with(c.from));
+    engine.remake_story_snapshot(kept, to);
+    EXPECT_EQ(tv::compact_json(kept), fresh);
+  }
+  // A kept value that is no view of this engine is built afresh.
+  for (Value kept : {Value(), Value::object(), Value{{"current_node_id", "b"}}}) {
+    engine.remake_story_snapshot(kept, state_with(Value{{"current_node_id", "b"}}));
+    EXPECT_EQ(tv::compact_json(kept),
+              tv::compact_json(engine.build_snapshot(state_with(Value{{"current_node_id", "b"}}))));
+  }
+}
+
 }  // namespace
