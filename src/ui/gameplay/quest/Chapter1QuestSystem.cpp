@@ -165,7 +165,7 @@ constexpr const char* SCHEMA_PREFIX = "Chapter1 quest schema: ";
 // What a quest's entry reads beside its objectives.
 constexpr uint8_t SHOWS_HEAD_COUNT = 1;  // a progress line's head count: the population
 constexpr uint8_t SHOWS_STOCK = 2;       // a call to action short of supplies: the stock and the stove
-constexpr uint8_t SHOWS_FIELD = 4;       // a call to action for a waiting crop: the field
+constexpr uint8_t SHOWS_FIELD = 4;       // a call to action for a waiting crop: the field and the dew
 constexpr const char* COMPLETED_FLAG_PREFIX = "quest_completed_";
 
 // Command texts.
@@ -847,7 +847,10 @@ Value Chapter1QuestSystem::build_section(const Value& state, Lists in,
       shown->push_back("inventory");
       shown->push_back("cooking");
     }
-    if (bits & SHOWS_FIELD) shown->push_back("farm");
+    if (bits & SHOWS_FIELD) {
+      shown->push_back("farm");
+      shown->push_back("xinhuo");  // the dew left: whether a growing crop waits for the night
+    }
   }
   Value& accepted = sel.accepted;
   Value& failed = sel.failed;

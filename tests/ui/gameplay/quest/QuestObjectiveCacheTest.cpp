@@ -785,6 +785,8 @@ TEST(QuestObjectiveCacheTest, AQuestReadingTheStockOrTheFieldIsShownAsAFreshBuil
       {"the field", "farm", R"({"farm":{"plots":[{"crop_id":"yam"},{"crop_id":"bean"}]}})",
        R"({"farm":{"plots":[{"crop_id":"yam","harvest_ready":true}]}})"},
       {"the head count", "population", R"({"population":{"soldiers":3}})", R"({"population":{"workers":2}})"},
+      // The dew left decides whether a growing crop waits for the night.
+      {"the dew", "xinhuo", R"({"xinhuo":{"heat":2}})", R"({"xinhuo":{"dew_current":0}})"},
   };
   const Value command = J(R"({"type":"survival.rest"})");
   const Value ok = J(R"({"success":true,"title":"好"})");
@@ -796,7 +798,7 @@ TEST(QuestObjectiveCacheTest, AQuestReadingTheStockOrTheFieldIsShownAsAFreshBuil
     Value state = J(R"({"calendar_clock":{"absolute_day":2},"population":{"workers":1},"inventory":{"egg":0},
                         "cooking":{"active_session":{}},"farm":{"plots":[{"crop_id":"yam"}]},
                         "mainline_flow":{"active_quest_id":"main","active_beat_id":""},"story_flags":{},
-                        "xinhuo":{"activated":true,"dew_current":0},
+                        "xinhuo":{"activated":true,"dew_current":1},
                         "quest_state":{"revision":4,"accepted_side_ids":["grow"]}})");
     kept.keep_objectives(&revisions, &state);
     state["quest_state"] = kept.ensure_state_defaults(state);
