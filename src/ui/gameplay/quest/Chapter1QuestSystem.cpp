@@ -165,7 +165,7 @@ constexpr const char* SCHEMA_PREFIX = "Chapter1 quest schema: ";
 // What a quest's entry reads beside its objectives.
 constexpr uint8_t SHOWS_HEAD_COUNT = 1;  // a progress line's head count: the population
 constexpr uint8_t SHOWS_STOCK = 2;       // a call to action short of supplies: the stock and the stove
-constexpr uint8_t SHOWS_FIELD = 4;       // a call to action for a waiting crop: the field
+constexpr uint8_t SHOWS_FIELD = 4;       // a call to action for a waiting crop: the field and the dew
 constexpr const char* COMPLETED_FLAG_PREFIX = "quest_completed_";
 
 // Command texts.
@@ -484,62 +484,78 @@ bool Chapter1QuestSystem::crop_waits(const Value& state, const std::string& crop
          (!get_bool(xinhuo, "activated") || get_int(xinhuo, "dew_current") <= 0);
 }
 
-Value Chapter1QuestSystem::quest_entry(const Value& state, const Value& q, const Value& quest_states) const {
-  Value progress = _evaluator->progress(state, q, quest_states);
-  std::string current;
-  for (const Value& item : array_ref(progress, "items")) {
-    if (!get_bool(item, "completed")) {
-      current = get_string(item, "id");
-      break;
-    }
-  }
-  Value cta = Value::object();
+namespace {
+
+// The step a quest's progress is at: its first one not done.
+std::string current_of(const Value& progress) {
+  for (const Value& item : array_ref(progress, "items"))
+    if (!get_bool(item, "completed")) return get_string(item, "id");
+  return "";
+}
+
+}  // namespace
+
+Value Chapter1QuestSystem::entry_cta(const Value& state, const Value& q, const std::string& current) const {
+  const Value* from = nullptr;
   const Value& by_objective = dict_ref(q, "cta_by_objective");
   if (const Value* c = find(by_objective, current); !current.empty() && c != nullptr && c->is_object()) {
-    cta = *c;
+    from = c;
   } else if (const Value* c = find(q, "cta"); c != nullptr && c->is_object()) {
-    cta = *c;
+    from = c;
   }
+  if (from == nullptr) return Value::object();
   // Short of what the step uses (fuel for the stove, say): the way to it first;
   // not once a dish is on the stove, which has taken its share already.
-  if (const Value* shorts = find(cta, "while_short"); shorts != nullptr) {
-    Value pick = Value::object();
-    const bool under_way = !dict_ref(dict_ref(state, "cooking"), "active_session").empty();
-    for (const Value& entry : shorts->is_array() && !under_way ? *shorts : Value::array()) {
+  const Value* picked = nullptr;
+  if (const Value* shorts = find(*from, "while_short");
+      shorts != nullptr && shorts->is_array() &&
+      dict_ref(dict_ref(state, "cooking"), "active_session").empty()) {
+    for (const Value& entry : *shorts) {
       bool short_of = false;
       for (const auto& [item, need] : dict_ref(entry, "needs").items())
         short_of = short_of || get_int(dict_ref(state, "inventory"), item) < as_int(need, 0);
       if (!short_of || !entry.is_object()) continue;
-      pick = entry;
-      pick.erase("needs");
+      picked = &entry;
       break;
     }
-    cta.erase("while_short");
-    if (!pick.empty()) cta = std::move(pick);
+    // A pick holding nothing but its needs leaves the words as they were.
+    if (picked != nullptr && picked->size() == (has(*picked, "needs") ? 1U : 0U)) picked = nullptr;
   }
+  // The record the words come from, less what only chooses them (read in
+  // place: only what goes out is copied).
+  const Value& base = picked != nullptr ? *picked : *from;
+  const char* chooser = picked != nullptr ? "needs" : "while_short";
   // A crop in the ground is not to be sown again: the words follow the bed (ripe: pick it; still
   // growing: hurry it), and once nothing can hurry it today the way on is the night.
-  const Value* waiting = find(cta, "while_growing");
-  const Value* sown = find(cta, "while_sown");
-  const Value* ripe = find(cta, "while_ripe");
+  const Value* waiting = find(base, "while_growing");
+  const Value* sown = find(base, "while_sown");
+  const Value* ripe = find(base, "while_ripe");
+  const Value* over = nullptr;
   if (waiting != nullptr || sown != nullptr || ripe != nullptr) {
     std::string crop;
     for (const Value& o : array_ref(q, "objectives"))
       if (get_string(o, "id") == current) crop = get_string(o, "crop_id");
-    const auto words = [](const Value* v) { return v != nullptr && v->is_object() ? *v : Value::object(); };
-    Value growing = words(waiting), in_ground = words(sown), picked = words(ripe);
-    cta.erase("while_growing");
-    cta.erase("while_sown");
-    cta.erase("while_ripe");
     const CropBed bed = crop.empty() ? CropBed::None : crop_bed(state, crop);
-    if (waiting != nullptr && bed == CropBed::Growing && crop_waits(state, crop)) {
-      cta = std::move(growing);
-    } else {
-      const Value* over = bed == CropBed::Growing ? &in_ground : bed == CropBed::Ripe ? &picked : nullptr;
-      if (over != nullptr)
-        for (const auto& [key, value] : over->items()) cta[key] = value;
-    }
+    if (waiting != nullptr && bed == CropBed::Growing && crop_waits(state, crop))
+      return waiting->is_object() ? *waiting : Value::object();
+    over = bed == CropBed::Growing ? sown : bed == CropBed::Ripe ? ripe : nullptr;
   }
+  Value cta = Value::object();
+  reserve_members(cta, base.size());
+  for (auto it = base.begin(); it != base.end(); ++it) {
+    const std::string& key = it.key();
+    if (key == chooser || key == "while_growing" || key == "while_sown" || key == "while_ripe") continue;
+    add_member(cta, key, it.value());
+  }
+  if (over != nullptr && over->is_object())
+    for (const auto& [key, value] : over->items()) cta[key] = value;
+  return cta;
+}
+
+Value Chapter1QuestSystem::quest_entry(const Value& state, const Value& q, const Value& quest_states) const {
+  Value progress = _evaluator->progress(state, q, quest_states);
+  const std::string current = current_of(progress);
+  Value cta = entry_cta(state, q, current);
   Value entry = Value::object();
   reserve_members(entry, 21);  // a growing record would copy the members (a listed one adds two)
   // Each key once, in order: appended without a search.
@@ -605,9 +621,38 @@ bool Chapter1QuestSystem::objectives_hold(const Value& state, const Value& compl
 
 void Chapter1QuestSystem::section_rebuilt(const Value& state, const std::vector<std::string>& shown,
                                           const Value& section) const {
-  _kept->section_rebuilt(shown, _day_marks, section,
-                         shown.empty() ? picks_read(state, value_ref(section, "completed_ids")) : Value(),
+  _kept->section_rebuilt(shown, _day_marks, section, picks_read(state, value_ref(section, "completed_ids")),
                          shown.empty() ? chosen_read(state, section) : Value());
+}
+
+bool Chapter1QuestSystem::shown_entries_hold(const Value& state, const Value& section) const {
+  // Only an entry whose quest reads beyond the picks can have moved; a copy
+  // of one (the scope's slot of the main quest, the tracked side quest) with
+  // it. Of an entry only its progress and its call to action read the state:
+  // the rest is the quest's own, and its place in the lists the picks'.
+  const Value& states = dict_ref(section, "objective_states");
+  const auto holds_entry = [&](const Value& stored) {
+    const std::string id = get_string(stored, "id");
+    const Value* q = quest(id);
+    if (q == nullptr) return false;
+    if (_shows[_index.at(id)] == 0) return true;
+    const Value progress = _evaluator->progress(state, *q, dict_ref(states, id));
+    return canonical_equal(progress, value_ref(stored, "objective")) &&
+           canonical_equal(entry_cta(state, *q, current_of(progress)), value_ref(stored, "cta"));
+  };
+  const Value& main = dict_ref(section, "active_main");
+  if (!main.empty()) {
+    if (!holds_entry(main)) return false;
+  } else {
+    for (const char* slot : {"active_home", "active_village"}) {
+      const Value& entry = dict_ref(section, slot);
+      if (!entry.empty() && !holds_entry(entry)) return false;
+    }
+  }
+  for (const char* list : {"active_side_quests", "available_side_quests"})
+    for (const Value& e : array_ref(section, list))
+      if (!holds_entry(e)) return false;
+  return true;
 }
 
 bool Chapter1QuestSystem::stored_objectives_hold(const Value& state, const Value& stored) const {
@@ -625,8 +670,9 @@ bool Chapter1QuestSystem::stored_objectives_hold(const Value& state, const Value
 
 bool Chapter1QuestSystem::section_stands(const Value& state, const Value& stored) const {
   return _kept->section_holds() ||
-         _kept->section_seen_as(stored, picks_read(state, value_ref(stored, "completed_ids")),
-                                [&] { return chosen_read(state, stored); });
+         _kept->section_seen_as(
+             stored, picks_read(state, value_ref(stored, "completed_ids")),
+             [&] { return chosen_read(state, stored); }, [&] { return shown_entries_hold(state, stored); });
 }
 
 Value Chapter1QuestSystem::chosen_read(const Value& state, const Value& section) const {
@@ -801,7 +847,10 @@ Value Chapter1QuestSystem::build_section(const Value& state, Lists in,
       shown->push_back("inventory");
       shown->push_back("cooking");
     }
-    if (bits & SHOWS_FIELD) shown->push_back("farm");
+    if (bits & SHOWS_FIELD) {
+      shown->push_back("farm");
+      shown->push_back("xinhuo");  // the dew left: whether a growing crop waits for the night
+    }
   }
   Value& accepted = sel.accepted;
   Value& failed = sel.failed;

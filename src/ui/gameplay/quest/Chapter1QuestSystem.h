@@ -110,6 +110,9 @@ class Chapter1QuestSystem : public TableModule<Chapter1QuestSystem, IChapter1Que
   Value build_section(const Value& state, Lists lists, std::vector<std::string>* shown = nullptr) const;
   /// The live section is its own rebuild, `section`, which read `shown`.
   void section_rebuilt(const Value& state, const std::vector<std::string>& shown, const Value& section) const;
+  /// Every entry of `section` whose quest reads beyond the picks (the stock,
+  /// the field, a head count) is what building it again gives.
+  bool shown_entries_hold(const Value& state, const Value& section) const;
   /// The live section `stored` is its own rebuild still (the picks' reads compared by value
   /// when the revisions say everything moved).
   bool section_stands(const Value& state, const Value& stored) const;
@@ -130,6 +133,8 @@ class Chapter1QuestSystem : public TableModule<Chapter1QuestSystem, IChapter1Que
   /// answer as values): all a day changes in the section.
   Value chosen_read(const Value& state, const Value& section) const;
   Value quest_entry(const Value& state, const Value& q, const Value& quest_states) const;
+  /// The call to action of a quest's entry at step `current`, as the state has it now.
+  Value entry_cta(const Value& state, const Value& q, const std::string& current) const;
   /// The evaluator's rebuild_states for the quest at `index`, served from the
   /// kept objectives when none of what it reads moved.
   Value objective_states(const Value& state, size_t index, bool completed, const Value& stored) const;

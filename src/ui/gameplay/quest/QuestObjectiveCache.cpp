@@ -117,12 +117,18 @@ void QuestObjectiveCache::section_rebuilt(const std::vector<std::string>& shown,
   for (const std::string& s : shown) _section_shown_inputs.push_back(_revisions.section_id(s));
   _section_day_marks = day_marks;
   // Seen through by value only while no shown quest reads beyond the picks:
-  // otherwise not kept at all (the last one stays where it lies, for the
-  // next section written to go over). Mostly rebuilt as it was: what is kept
-  // stays, rather than being freed for its equal.
+  // otherwise no copy is kept (the last one stays where it lies, for the
+  // next section written to go over), the live section, which this rebuild
+  // gave back, standing for it while unwritten. Mostly rebuilt as it was:
+  // what is kept stays, rather than being freed for its equal.
   _section_stored_at = 0;
   _section_kept = shown.empty();
-  if (!_section_kept) return;
+  _section_live = !_section_kept;
+  if (_section_live) {
+    _section_stored_at = _revisions.now();
+    if (!identical_values(_section_picks, picks)) _section_picks = picks;
+    return;
+  }
   if (!identical_values(_section, section)) kit::assign_over(_section, section);
   if (!identical_values(_section_picks, picks)) _section_picks = picks;
   if (!identical_values(_section_chosen, chosen)) _section_chosen = chosen;
@@ -140,6 +146,7 @@ void QuestObjectiveCache::section_written(const std::vector<std::string>& shown,
   kit::assign_over(_section, section);
   _section_stored_at = 0;
   _section_kept = true;
+  _section_live = false;
   _section_picks = picks;
   _section_chosen = chosen;
 }
@@ -161,22 +168,26 @@ bool QuestObjectiveCache::section_holds() const {
 }
 
 bool QuestObjectiveCache::section_seen_as(const Value& stored, const Value& picks,
-                                          const std::function<Value()>& chosen) {
-  if (_section_built == 0 || !_section_kept) return false;
+                                          const std::function<Value()>& chosen,
+                                          const std::function<bool()>& shown_hold) {
+  if (_section_built == 0 || (!_section_kept && !_section_live)) return false;
   // What the shown quests read beyond the picks is not kept by value: it
-  // holds only while none of it was written since the section was built (a
-  // rebuild keeps no section when it shows such a quest).
-  if (_revisions.changed_since(_section_shown_inputs, _section_built)) return false;
+  // holds while none of it was written since the section was built, or
+  // while their entries built again are those stored.
+  const bool shown_moved = _revisions.changed_since(_section_shown_inputs, _section_built);
+  if (shown_moved && !shown_hold) return false;
   // A day a gate opens or a quest runs out on mostly opens one still shut
-  // otherwise: the section stands when its lists pick the same quests today.
+  // otherwise: the section stands when its lists pick the same quests today
+  // (not known of a section only the live one stands for).
   // Asked first, as it mostly settles the question on such a day.
-  if (!section_day_holds() && !identical_values(_section_chosen, chosen())) return false;
+  if (!section_day_holds() && (_section_live || !identical_values(_section_chosen, chosen()))) return false;
   if (!identical_values(_section_picks, picks)) return false;
   // The live section not written since it was last seen to be the kept one
   // is that one still (a day's rest moves what picks, not the section).
   const bool unwritten = _section_stored_at > 0 && &stored == tv::find(*_live, "quest_state") &&
                          !_revisions.changed_since(_stored_input, _section_stored_at);
-  if (!unwritten && !identical_values(_section, stored)) return false;
+  if (!unwritten && (_section_live || !identical_values(_section, stored))) return false;
+  if (shown_moved && !shown_hold()) return false;
   // Seen to be the rebuild now: from here the revisions hold it, as after a
   // rebuild that gave the stored section back.
   _section_stored_at = &stored == tv::find(*_live, "quest_state") ? _revisions.now() : 0;

@@ -52,7 +52,10 @@ class QuestObjectiveCache {
   /// `shown` beside what picks the quests, and its picks change only on the
   /// days in `day_marks` (sorted; the first day a gate opens or a quest runs out).
   /// `chosen`: which quests its own lists pick that day (what the day feeds
-  /// into it), kept when it is kept by value.
+  /// into it), kept when it is kept by value. With `shown` read no copy is
+  /// kept: the live section stands for it while it is not written, its picks
+  /// (by value) read the same and its shown quests' entries come back as it
+  /// holds them (section_seen_as's `shown_hold`).
   void section_rebuilt(const std::vector<std::string>& shown, const std::vector<int64_t>& day_marks,
                        const Value& section, const Value& picks, const Value& chosen);
   /// A rebuild that differed from the live section and is written over it:
@@ -71,8 +74,11 @@ class QuestObjectiveCache {
   /// section its shown quests read beyond them was written since, and no day a pick turns on
   /// passed, or one did and its lists pick the same quests today (`chosen`,
   /// asked only then). Once seen so, it is held by the revisions from then
-  /// on (section_holds).
-  bool section_seen_as(const Value& stored, const Value& picks, const std::function<Value()>& chosen);
+  /// on (section_holds). `shown_hold`, when given, answers for a section its
+  /// shown quests read was written since: their entries, built again, are
+  /// those `stored` holds (asked last, being the dearest check).
+  bool section_seen_as(const Value& stored, const Value& picks, const std::function<Value()>& chosen,
+                       const std::function<bool()>& shown_hold = {});
   /// One quest the action log is replayed for: its place in the table, its
   /// record and its objective states the replay starts from.
   struct LogTarget {
@@ -134,6 +140,7 @@ class QuestObjectiveCache {
   std::vector<int64_t> _section_day_marks;
   Value _section;                   // as last rebuilt
   bool _section_kept = false;       // `_section` is that rebuild (else a stale one, to be written over)
+  bool _section_live = false;       // not kept: the live section unwritten since `_section_stored_at` is it
   uint64_t _section_stored_at = 0;  // when the live section was last seen to be `_section` (0: not)
   Value _section_picks;
   Value _section_chosen;

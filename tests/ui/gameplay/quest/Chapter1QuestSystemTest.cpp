@@ -556,5 +556,44 @@ TEST(Chapter1QuestSystemTest, AStepShortOfItsSuppliesLeadsToTheFirstMissing) {
   }
 }
 
+// The whole call to action as it goes out, its keys in order: a short step's
+// pick stands for the record (less its needs) unless it holds nothing else,
+// and the bed's words go over it, a word it lacks added at the end.
+TEST(Chapter1QuestSystemTest, ACallToActionGoesOutAsItsChosenWordsLessWhatChoseThem) {
+  Chapter1QuestSystem quests(J(R"({"revision":1,"quests":[{"id":"yam","title":"山药","objectives":[
+      {"id":"picked","type":"crop_harvested_count_at_least","crop_id":"yam","count":1}],
+      "cta_by_objective":{"picked":{"title":"去种","while_short":[{"needs":{"egg":1}},
+        {"needs":{"fuel":1},"action_id":"buy","while_ripe":{"note":"先收"}}],
+        "action_id":"farm_plant","while_ripe":{"title":"去收"},"while_sown":{"title":"去点露"}}}}]})"),
+                             J(R"({"nodes":[]})"));
+  struct Case {
+    const char* name;
+    const char* inventory;
+    const char* plots;
+    const char* cta;
+  };
+  const Case cases[] = {
+      {"nothing short, nothing sown", R"({"egg":1,"fuel":1})", R"([{"id":1,"crop_id":""}])",
+       R"({"title":"去种","action_id":"farm_plant"})"},
+      {"nothing short, ripe", R"({"egg":1,"fuel":1})", R"([{"id":1,"crop_id":"yam","harvest_ready":true}])",
+       R"({"title":"去收","action_id":"farm_plant"})"},
+      {"short of what a bare pick needs, sown", R"({"egg":0,"fuel":1})", R"([{"id":1,"crop_id":"yam"}])",
+       R"({"title":"去点露","action_id":"farm_plant"})"},
+      {"short of fuel, ripe", R"({"egg":1,"fuel":0})", R"([{"id":1,"crop_id":"yam","harvest_ready":true}])",
+       R"({"action_id":"buy","note":"先收"})"},
+      {"short of fuel, sown", R"({"egg":1,"fuel":0})", R"([{"id":1,"crop_id":"yam"}])",
+       R"({"action_id":"buy"})"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Value state = J(R"({"calendar_clock":{"absolute_day":1},"mainline_flow":{"active_quest_id":"yam"},
+                        "xinhuo":{"activated":true,"dew_current":1}})");
+    state["inventory"] = J(c.inventory);
+    state["farm"] = Value{{"plots", J(c.plots)}};
+    state["quest_state"] = quests.ensure_state_defaults(state);
+    EXPECT_EQ(dict_ref(quests.active_objective_for_state(state), "cta").dump(), J(c.cta).dump());
+  }
+}
+
 }  // namespace
 }  // namespace tv

@@ -710,6 +710,112 @@ TEST(QuestObjectiveCacheTest, ALiveSectionSeenAsTheKeptOneStaysSoOnlyWhileUnwrit
   }
 }
 
+// A rebuild showing a quest that reads the stock keeps no copy: the live
+// section, which the rebuild gave back, stands for it while it is not
+// written, its picks read the same, no day a pick turns on passed, and (once
+// what the shown quests read was written) their entries come back as stored.
+TEST(QuestObjectiveCacheTest, ARebuildShowingAStockQuestStandsAsTheLiveSectionOnly) {
+  const Value picks = J(R"(["", "b", false])");
+  const Value kept = J(R"({"active_main":{"id":"a","progress_text":"1/3"}})");
+  const Value rebuilt = J(R"({"active_main":{"id":"a","progress_text":"2/3"}})");
+  struct Case {
+    const char* what;
+    const char* moved;  // a section marked written ("" none)
+    bool write_back;    // the live section written back to the one kept before
+    bool other_picks;   // a value the picks read moved
+    int64_t day;        // the day asked on (rebuilt on day 3; a pick turns on day 5)
+    bool entries_hold;  // the shown quests' entries built again as stored
+    bool stands;
+  };
+  const Case cases[] = {
+      {"nothing moved", "", false, false, 3, false, true},
+      {"a day on which nothing turns", "", false, false, 4, false, true},
+      {"the stock written, the entries as stored", "inventory", false, false, 3, true, true},
+      {"the stock written, an entry otherwise", "inventory", false, false, 3, false, false},
+      {"the live section written over", "quest_state", false, false, 3, true, false},
+      {"written back to the section kept before", "quest_state", true, false, 3, true, false},
+      {"a value the picks read moved", "", false, true, 3, true, false},
+      {"the day a pick turns on", "", false, false, 5, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Revisions revisions;
+    Value state = J(R"({"calendar_clock":{"absolute_day":3}})");
+    QuestObjectiveCache cache(revisions, state);
+    cache.section_written({}, {5}, kept, picks, Value());
+    state["quest_state"] = rebuilt;
+    revisions.bump("quest_state");
+    cache.section_rebuilt({"inventory"}, {5}, state["quest_state"], picks, Value());
+    if (*c.moved != '\0') revisions.bump(c.moved);
+    if (c.write_back) state["quest_state"] = kept;
+    state["calendar_clock"]["absolute_day"] = c.day;
+    const Value asked = c.other_picks ? J(R"(["a", "b", false])") : picks;
+    EXPECT_EQ(cache.section_seen_as(
+                  state["quest_state"], asked, [] { return Value(); }, [&] { return c.entries_hold; }),
+              c.stands);
+    // Seen to stand, it is held by the revisions until the stock is written again.
+    if (!c.stands) continue;
+    EXPECT_TRUE(cache.section_holds());
+    revisions.bump("inventory");
+    EXPECT_FALSE(cache.section_holds());
+    EXPECT_FALSE(cache.section_seen_as(state["quest_state"], picks, [] { return Value(); }));
+  }
+}
+
+// Through two writes of what its quests read (the first leaving every entry as
+// it was, the second not), a module with kept objectives writes what one
+// without them writes: nothing, then the section with the moved entry.
+TEST(QuestObjectiveCacheTest, AQuestReadingTheStockOrTheFieldIsShownAsAFreshBuildShowsIt) {
+  const char* QUESTS = R"({"revision":4,"quests":[
+    {"id":"main","title":"主","objectives":[{"id":"hands","type":"population_at_least","amount":5}],
+     "cta":{"action_id":"go","while_short":[{"needs":{"egg":2},"action_id":"buy_egg"}]}},
+    {"id":"grow","type":"side","title":"种","objectives":[{"id":"ripe","type":"command_success",
+     "command_type":"never","crop_id":"yam"}],"cta":{"action_id":"tend","while_growing":{"action_id":"sleep"},
+     "while_ripe":{"action_id":"pick"}}}]})";
+  struct Case {
+    const char* what;
+    const char* section;
+    const char* first;   // leaves every entry as it was
+    const char* second;  // moves one
+  };
+  const Case cases[] = {
+      {"the stock", "inventory", R"({"inventory":{"egg":1,"fuel":4}})", R"({"inventory":{"egg":2}})"},
+      {"the stove", "cooking", R"({"cooking":{"recipe_mastery":{"stew":1}}})",
+       R"({"cooking":{"active_session":{"id":"s"}}})"},
+      {"the field", "farm", R"({"farm":{"plots":[{"crop_id":"yam"},{"crop_id":"bean"}]}})",
+       R"({"farm":{"plots":[{"crop_id":"yam","harvest_ready":true}]}})"},
+      {"the head count", "population", R"({"population":{"soldiers":3}})", R"({"population":{"workers":2}})"},
+      // The dew left decides whether a growing crop waits for the night.
+      {"the dew", "xinhuo", R"({"xinhuo":{"heat":2}})", R"({"xinhuo":{"dew_current":0}})"},
+  };
+  const Value command = J(R"({"type":"survival.rest"})");
+  const Value ok = J(R"({"success":true,"title":"好"})");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Chapter1QuestSystem kept(J(QUESTS), J(R"({"nodes":[]})"));
+    const Chapter1QuestSystem fresh(J(QUESTS), J(R"({"nodes":[]})"));
+    Revisions revisions;
+    Value state = J(R"({"calendar_clock":{"absolute_day":2},"population":{"workers":1},"inventory":{"egg":0},
+                        "cooking":{"active_session":{}},"farm":{"plots":[{"crop_id":"yam"}]},
+                        "mainline_flow":{"active_quest_id":"main","active_beat_id":""},"story_flags":{},
+                        "xinhuo":{"activated":true,"dew_current":1},
+                        "quest_state":{"revision":4,"accepted_side_ids":["grow"]}})");
+    kept.keep_objectives(&revisions, &state);
+    state["quest_state"] = kept.ensure_state_defaults(state);
+    ASSERT_EQ(kept.observe_command(state, state, command, ok), Value::object());
+    for (const char* change : {c.first, c.second}) {
+      SCOPED_TRACE(change);
+      const Value before = state;
+      state.merge_patch(J(change));
+      revisions.bump(c.section);
+      const Value expected = fresh.observe_command(before, state, command, ok);
+      EXPECT_EQ(has(expected, "quest_state"), change == c.second);
+      EXPECT_EQ(kept.observe_command(before, state, command, ok), expected);
+      EXPECT_EQ(kept.ensure_state_defaults(state), fresh.ensure_state_defaults(state));
+    }
+  }
+}
+
 // The log replay an observer made is reused by the reconcile after it only
 // while nothing at all was written in between; each step of a tap (the
 // observer, what the other modules write, the reconcile, the log's new entry,
