@@ -999,28 +999,48 @@ Value kept_or_copied(const Value& now, Value* held) {
   return identical_values(*held, now) ? std::move(*held) : now;
 }
 
+// The overview's copy of the ledger `held` as the run's `now` after `appended`
+// entries were pushed on it (each dropping the oldest past the cap): the new
+// entries copied on, the pushed-out ones dropped, nothing compared. A copy
+// when the two cannot be matched so.
+Value ledger_appended(const Value& now, Value& held, size_t appended) {
+  if (!held.is_array() || !now.is_array() || appended > now.size() || held.size() + appended < now.size())
+    return now;
+  auto& list = held.get_ref<Value::array_t&>();
+  const size_t dropped = held.size() + appended - now.size();
+  list.erase(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(dropped));
+  for (size_t i = now.size() - appended; i < now.size(); ++i) list.push_back(now[i]);
+  return std::move(held);
+}
+
 constexpr const char* COPIED_RUN_FIELDS[] = {"ending_history", "ending_collection", "memory_fragments",
                                              "fate_ledger"};
 
 }  // namespace
 
 void RunLifecycleSystem::refresh_snapshot(Value& kept, const Value& state) const {
-  _refresh_snapshot(kept, state, false);
+  _refresh_snapshot(kept, state, std::nullopt);
 }
 
 void RunLifecycleSystem::refresh_snapshot_same_run(Value& kept, const Value& state) const {
-  _refresh_snapshot(kept, state, true);
+  _refresh_snapshot(kept, state, size_t{0});
 }
 
-void RunLifecycleSystem::_refresh_snapshot(Value& kept, const Value& state, bool same_run) const {
+void RunLifecycleSystem::refresh_snapshot_ledger_appended(Value& kept, const Value& state,
+                                                          size_t appended) const {
+  _refresh_snapshot(kept, state, appended);
+}
+
+void RunLifecycleSystem::_refresh_snapshot(Value& kept, const Value& state,
+                                           std::optional<size_t> appended) const {
   if (!kept.is_object()) {
     kept = build_snapshot(state);
     return;
   }
-  Value held = Value::object();
+  Value lists = Value::object();
   for (const char* key : COPIED_RUN_FIELDS)
-    if (Value* field = find(kept, key)) add_member(held, key, std::move(*field));
-  kept = _build_snapshot(state, &held, same_run);
+    if (Value* field = find(kept, key)) add_member(lists, key, std::move(*field));
+  kept = _build_snapshot(state, Held{&lists, appended});
 }
 
 const SectionReads& RunLifecycleSystem::overview_reads() const {
@@ -1032,14 +1052,19 @@ const SectionReads& RunLifecycleSystem::overview_reads() const {
   return reads;
 }
 
-Value RunLifecycleSystem::build_snapshot(const Value& state) const { return _build_snapshot(state, nullptr); }
+Value RunLifecycleSystem::build_snapshot(const Value& state) const { return _build_snapshot(state, Held{}); }
 
-Value RunLifecycleSystem::_build_snapshot(const Value& state, Value* held, bool same_run) const {
+Value RunLifecycleSystem::_build_snapshot(const Value& state, const Held& held) const {
   const RunView run(state);
   auto copied = [&](const char* key) {
-    Value* kept = held != nullptr ? find(*held, key) : nullptr;
-    // The ledger is long and compared entry by entry: an unwritten record spares it.
-    if (same_run && kept != nullptr) return std::move(*kept);
+    Value* kept = held.lists != nullptr ? find(*held.lists, key) : nullptr;
+    // The ledger is long and compared entry by entry: a record unwritten, or
+    // written only by the ledger's appends, spares it.
+    if (held.appended && kept != nullptr) {
+      const size_t appended = *held.appended;
+      if (appended == 0 || std::string_view(key) != "fate_ledger") return std::move(*kept);
+      return ledger_appended(run[key], *kept, appended);
+    }
     return kept_or_copied(run[key], kept);
   };
   Value checkpoints = Value::array();
