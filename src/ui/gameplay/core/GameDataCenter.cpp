@@ -1064,7 +1064,12 @@ bool GameDataCenter::_apply_effects(Value& effects, bool owned, const Value& fat
   }
   if (trace) {
     // The ledger takes an entry only when a fate metric moved.
-    if (_m.run_lifecycle->record_fate_trace(_state, metrics_before, fate_context)) _wrote("run_state");
+    // Counted as an append: the run's overview then takes the new entry alone.
+    if (_m.run_lifecycle->record_fate_trace(_state, metrics_before, fate_context)) {
+      static const int run_state = HubSnapshotBuilder::name_id("run_state");
+      _read_cache.revisions.bump_appended(run_state);
+      _drop_records();
+    }
   }
   if (mirrors_synced) {
     // The mirrors' own writes are found by value. A long-form row after the

@@ -707,6 +707,31 @@ bool HubSnapshotBuilder::Revisions::changed_since(int section, uint64_t revision
   return section < static_cast<int>(_bumped.size()) && _bumped[static_cast<size_t>(section)] > revision;
 }
 
+void HubSnapshotBuilder::Revisions::bump_appended(int section) {
+  if (section >= static_cast<int>(_appends.size())) _appends.resize(static_cast<size_t>(section) + 1);
+  Appends& run = _appends[static_cast<size_t>(section)];
+  const uint64_t last_bump =
+      section < static_cast<int>(_bumped.size()) ? _bumped[static_cast<size_t>(section)] : 0;
+  // Any other write since the last append (the whole state's too) starts the
+  // run anew, from that write: every bump of the section after it is this one.
+  if (run.count == 0 || last_bump != run.last || _all > run.last) run.from = std::max(last_bump, _all);
+  bump(section);
+  run.last = _now;
+  ++run.count;
+}
+
+uint64_t HubSnapshotBuilder::Revisions::appends(int section) const {
+  return section < static_cast<int>(_appends.size()) ? _appends[static_cast<size_t>(section)].count : 0;
+}
+
+bool HubSnapshotBuilder::Revisions::only_appended_since(int section, uint64_t revision) const {
+  if (!changed_since(section, revision)) return true;
+  if (section >= static_cast<int>(_appends.size())) return false;
+  const Appends& run = _appends[static_cast<size_t>(section)];
+  return run.count > 0 && _bumped[static_cast<size_t>(section)] == run.last && _all <= run.last &&
+         revision >= run.from;
+}
+
 // ============================================================================
 // Taking parts over
 // ============================================================================
@@ -1905,6 +1930,8 @@ HubSnapshotBuilder::HomeReads HubSnapshotBuilder::home_reads_part(Reuse& r, cons
 // moved, so a write does not free them), and are not compared at all while
 // the run's record was not written since they were made (its revision then
 // is what the part watches).
+// A record written since by the fate ledger's appends alone has its kept
+// ledger take the new entries, uncompared.
 // A kept one a caller still holds would be copied first: built afresh then.
 Value HubSnapshotBuilder::run_overview_part(Reuse& r, const Reads& inputs) const {
   const IRunLifecycleSystem* run = _s.modules.run_lifecycle.get();
@@ -1912,24 +1939,34 @@ Value HubSnapshotBuilder::run_overview_part(Reuse& r, const Reads& inputs) const
   if (!r.moves_parts()) return r.part("run_overview", inputs, build);
   const Revisions& revisions = _s.cache->revisions;
   static const int run_state = name_id("run_state");
+  // What it saw: the revision it was made at and the ledger's appends by then.
+  auto note = [&](Value& seen) {
+    seen = Value::array();
+    seen.push_back(revisions.now());
+    seen.push_back(revisions.appends(run_state));
+  };
   return r.part_by_value(
       "run_overview", _s.reads.none, inputs.ids, holds_always,
       [&](Value& seen) {
-        seen = Value(revisions.now());
+        note(seen);
         return build();
       },
       [&](Value& kept, Value& seen) {
-        const bool same_run =
-            seen.is_number_unsigned() && !revisions.changed_since(run_state, seen.get<uint64_t>());
+        const bool known = seen.is_array() && seen.size() == 2 && seen[0].is_number_unsigned() &&
+                           seen[1].is_number_unsigned();
+        const uint64_t at = known ? seen[0].get<uint64_t>() : 0;
         if (run != nullptr) {
-          if (same_run) {
+          if (known && !revisions.changed_since(run_state, at)) {
             run->refresh_snapshot_same_run(kept, _s.state);
+          } else if (known && revisions.only_appended_since(run_state, at)) {
+            const uint64_t appended = revisions.appends(run_state) - seen[1].get<uint64_t>();
+            run->refresh_snapshot_ledger_appended(kept, _s.state, static_cast<size_t>(appended));
           } else {
             run->refresh_snapshot(kept, _s.state);
           }
         }
         if (!kept.is_object()) kept = Value::object();
-        seen = Value(revisions.now());
+        note(seen);
       });
 }
 

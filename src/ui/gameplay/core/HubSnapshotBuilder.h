@@ -179,6 +179,16 @@ class HubSnapshotBuilder {
     bool changed_since(const Inputs& inputs, uint64_t revision) const {
       return changed_since(keyset(inputs), revision);
     }
+    /// For a write that only appended to one list of a section (the run's
+    /// fate ledger taking an entry): the section is bumped, and the append
+    /// counted, so a part that keeps a copy of the list can take the new
+    /// entries alone.
+    void bump_appended(int section);
+    /// The appends counted for `section` so far (a running count).
+    uint64_t appends(int section) const;
+    /// True when nothing but counted appends wrote `section` after `revision`
+    /// (no write at all included).
+    bool only_appended_since(int section, uint64_t revision) const;
 
    private:
     /// What bump_if_changed saw of a section, no longer held after any other
@@ -197,6 +207,12 @@ class HubSnapshotBuilder {
     uint64_t _all = 0;              // the last whole-state write
     std::vector<uint64_t> _bumped;  // by name id
     std::vector<Seen> _seen;        // for bump_if_changed, by name id
+    /// A section's run of appends: every bump of it after `from` was an
+    /// append, the last at `last`; `count` appends in all.
+    struct Appends {
+      uint64_t from = 0, last = 0, count = 0;
+    };
+    std::vector<Appends> _appends;  // by name id
   };
 
   /// The read models last built, each with the revision each of its parts

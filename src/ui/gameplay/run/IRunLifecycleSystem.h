@@ -76,6 +76,13 @@ class IRunLifecycleSystem : public GameModule, public SectionChangeApplier {
   virtual void refresh_snapshot_same_run(Value& kept, const Value& state) const {
     refresh_snapshot(kept, state);
   }
+  /// The same where the caller knows the record was written since only by
+  /// `appended` fate-ledger entries (`record_fate_trace`): the other lists are
+  /// taken as they stand, the ledger takes the new entries and drops the ones
+  /// the cap pushed out.
+  virtual void refresh_snapshot_ledger_appended(Value& kept, const Value& state, size_t /*appended*/) const {
+    refresh_snapshot(kept, state);
+  }
 };
 
 }  // namespace tv

@@ -7,7 +7,11 @@
 #include "ui/gameplay/run/RunLifecycleSystem.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
+#include <optional>
+#include <string_view>
+#include <unordered_map>
 
 #include "engine/core/Text.h"
 #include "ui/gameplay/core/ModuleKit.h"
@@ -361,73 +365,233 @@ Value RunLifecycleSystem::state_after_restart(const Value& previous_state, const
 // Conditions and costs
 // ============================================================================
 
+namespace {
+
+// The condition keys, looked up once per key instead of along a chain of
+// text compares (every ending's sets are asked twice a day).
+enum class ConditionKey {
+  MIN_DAY,
+  CRITICAL_DAYS_MIN,
+  CHILD_STARVATION_DAYS_MIN,
+  HOUSEHOLD_HEALTH_MAX,
+  HOUSEHOLD_STARVATION_DAYS_MIN,
+  DEHYDRATION_DAYS_MIN,
+  ILLNESS_STAGE_MIN,
+  NPC_AFFECTION_MAX,
+  VILLAGE_ATTITUDE_MAX,
+  SILVER_WEN_MAX,
+  THREAT_MIN,
+  FORFEITED_TICKET_MIN,
+  FORFEITURE_HISTORY_MIN,
+  OPEN_TICKET_MIN,
+  PENDING_LONGFORM_EVENT,
+  NIGHT_RAID_OUTCOME_EQUALS,
+  DEFENSE_SCORE_MAX,
+  STORY_FLAG_ABSENT,
+  STORY_FLAG_PRESENT,
+  UNKNOWN,
+};
+
+ConditionKey condition_key(std::string_view key) {
+  static const std::unordered_map<std::string_view, ConditionKey> keys = {
+      {"min_day", ConditionKey::MIN_DAY},
+      {"critical_days_min", ConditionKey::CRITICAL_DAYS_MIN},
+      {"child_starvation_days_min", ConditionKey::CHILD_STARVATION_DAYS_MIN},
+      {"household_health_max", ConditionKey::HOUSEHOLD_HEALTH_MAX},
+      {"household_starvation_days_min", ConditionKey::HOUSEHOLD_STARVATION_DAYS_MIN},
+      {"dehydration_days_min", ConditionKey::DEHYDRATION_DAYS_MIN},
+      {"illness_stage_min", ConditionKey::ILLNESS_STAGE_MIN},
+      {"npc_affection_max", ConditionKey::NPC_AFFECTION_MAX},
+      {"village_attitude_max", ConditionKey::VILLAGE_ATTITUDE_MAX},
+      {"silver_wen_max", ConditionKey::SILVER_WEN_MAX},
+      {"threat_min", ConditionKey::THREAT_MIN},
+      {"forfeited_ticket_min", ConditionKey::FORFEITED_TICKET_MIN},
+      {"forfeiture_history_min", ConditionKey::FORFEITURE_HISTORY_MIN},
+      {"open_ticket_min", ConditionKey::OPEN_TICKET_MIN},
+      {"pending_longform_event", ConditionKey::PENDING_LONGFORM_EVENT},
+      {"night_raid_outcome_equals", ConditionKey::NIGHT_RAID_OUTCOME_EQUALS},
+      {"defense_score_max", ConditionKey::DEFENSE_SCORE_MAX},
+      {"story_flag_absent", ConditionKey::STORY_FLAG_ABSENT},
+      {"story_flag_present", ConditionKey::STORY_FLAG_PRESENT},
+  };
+  const auto found = keys.find(key);
+  return found != keys.end() ? found->second : ConditionKey::UNKNOWN;
+}
+
+// The state's members the conditions read, each looked for in the wide state
+// once however many condition sets of a pass ask for it (the state does not
+// change under them).
+class ConditionReads {
+ public:
+  enum Member {
+    CRITICAL_DAYS,
+    CHILD_STARVATION_DAYS,
+    HOUSEHOLD_HEALTH,
+    HOUSEHOLD_STARVATION_DAYS,
+    DEHYDRATION_DAYS,
+    ILLNESS_STAGE,
+    NPC_AFFECTIONS,
+    VILLAGE_ATTITUDE,
+    MARKET,
+    THREAT,
+    PAWN,
+    MANOR,
+    STORY_FLAGS,
+    COUNT,
+  };
+  explicit ConditionReads(const Value& state) : _state(state) {}
+  const Value& state() const { return _state; }
+  int64_t whole(Member m, int64_t def) {
+    const Value* v = member(m);
+    return v != nullptr ? as_int(*v, def) : def;
+  }
+  // As dict_ref reads it: a missing or non-record member is the empty record.
+  const Value& record(Member m) {
+    static const Value empty = Value::object();
+    const Value* v = member(m);
+    return v != nullptr && v->is_object() ? *v : empty;
+  }
+  int64_t day() {
+    if (!_day) _day = today(_state);
+    return *_day;
+  }
+
+ private:
+  const Value* member(Member m) {
+    static constexpr const char* NAMES[COUNT] = {"critical_days",
+                                                 "child_starvation_days",
+                                                 "household_health",
+                                                 "household_starvation_days",
+                                                 "dehydration_days",
+                                                 "illness_stage",
+                                                 "npc_affections",
+                                                 "village_attitude",
+                                                 "market",
+                                                 "threat",
+                                                 "pawn",
+                                                 "manor",
+                                                 "story_flags"};
+    if (!_looked[m]) {
+      _found[m] = find(_state, NAMES[m]);
+      _looked[m] = true;
+    }
+    return _found[m];
+  }
+  const Value& _state;
+  std::array<const Value*, COUNT> _found{};
+  std::array<bool, COUNT> _looked{};
+  std::optional<int64_t> _day;
+};
+
+bool conditions_hold(ConditionReads& reads, const Value& conditions);
+
+}  // namespace
+
 bool RunLifecycleSystem::conditions_met(const Value& state, const Value& conditions) {
+  ConditionReads reads(state);
+  return conditions_hold(reads, conditions);
+}
+
+namespace {
+
+bool conditions_hold(ConditionReads& reads, const Value& conditions) {
+  const Value& state = reads.state();
+  using M = ConditionReads::Member;
   if (!conditions.is_object() || conditions.empty()) return true;
   if (const Value* any = find(conditions, "any"); any != nullptr && any->is_array()) {
     return std::any_of(any->begin(), any->end(),
-                       [&state](const Value& c) { return conditions_met(state, c); });
+                       [&reads](const Value& c) { return conditions_hold(reads, c); });
   }
   if (const Value* all = find(conditions, "all"); all != nullptr && all->is_array()) {
     for (const Value& c : *all) {
-      if (!conditions_met(state, c)) return false;
+      if (!conditions_hold(reads, c)) return false;
     }
   }
-  // Each section is looked up by the condition that reads it: the state is wide
-  // and most condition sets read one or two of them.
+  // Each section is looked up by the first condition that reads it: the state
+  // is wide and most condition sets read one or two of them.
   for (const auto& [key, v] : conditions.items()) {
     bool holds = true;
-    if (key == "min_day") {
-      holds = today(state) >= whole(v);
-    } else if (key == "critical_days_min") {
-      holds = get_int(state, "critical_days", 0) >= whole(v);
-    } else if (key == "child_starvation_days_min") {
-      holds = get_int(state, "child_starvation_days", 0) >= whole(v);
-    } else if (key == "household_health_max") {
-      holds = get_int(state, "household_health", 100) <= whole(v);
-    } else if (key == "household_starvation_days_min") {
-      holds = get_int(state, "household_starvation_days", 0) >= whole(v);
-    } else if (key == "dehydration_days_min") {
-      holds = get_int(state, "dehydration_days", 0) >= whole(v);
-    } else if (key == "illness_stage_min") {
-      holds = get_int(state, "illness_stage", 0) >= whole(v);
-    } else if (key == "npc_affection_max") {
-      if (!v.is_object()) continue;
-      for (const auto& [npc, limit] : v.items()) {
-        holds = holds && get_int(dict_ref(state, "npc_affections"), npc, 0) <= whole(limit);
+    switch (condition_key(key)) {
+      case ConditionKey::MIN_DAY:
+        holds = reads.day() >= whole(v);
+        break;
+      case ConditionKey::CRITICAL_DAYS_MIN:
+        holds = reads.whole(M::CRITICAL_DAYS, 0) >= whole(v);
+        break;
+      case ConditionKey::CHILD_STARVATION_DAYS_MIN:
+        holds = reads.whole(M::CHILD_STARVATION_DAYS, 0) >= whole(v);
+        break;
+      case ConditionKey::HOUSEHOLD_HEALTH_MAX:
+        holds = reads.whole(M::HOUSEHOLD_HEALTH, 100) <= whole(v);
+        break;
+      case ConditionKey::HOUSEHOLD_STARVATION_DAYS_MIN:
+        holds = reads.whole(M::HOUSEHOLD_STARVATION_DAYS, 0) >= whole(v);
+        break;
+      case ConditionKey::DEHYDRATION_DAYS_MIN:
+        holds = reads.whole(M::DEHYDRATION_DAYS, 0) >= whole(v);
+        break;
+      case ConditionKey::ILLNESS_STAGE_MIN:
+        holds = reads.whole(M::ILLNESS_STAGE, 0) >= whole(v);
+        break;
+      case ConditionKey::NPC_AFFECTION_MAX:
+        if (!v.is_object()) continue;
+        for (const auto& [npc, limit] : v.items()) {
+          holds = holds && get_int(reads.record(M::NPC_AFFECTIONS), npc, 0) <= whole(limit);
+        }
+        break;
+      case ConditionKey::VILLAGE_ATTITUDE_MAX:
+        holds = reads.whole(M::VILLAGE_ATTITUDE, 0) <= whole(v);
+        break;
+      case ConditionKey::SILVER_WEN_MAX:
+        holds = get_int(reads.record(M::MARKET), "silver_wen", 0) <= whole(v);
+        break;
+      case ConditionKey::THREAT_MIN: {
+        if (!v.is_object()) continue;
+        const Value& threat = reads.record(M::THREAT);
+        for (const auto& [name, limit] : v.items()) holds = holds && get_int(threat, name, 0) >= whole(limit);
+        break;
       }
-    } else if (key == "village_attitude_max") {
-      holds = get_int(state, "village_attitude", 0) <= whole(v);
-    } else if (key == "silver_wen_max") {
-      holds = get_int(dict_ref(state, "market"), "silver_wen", 0) <= whole(v);
-    } else if (key == "threat_min") {
-      if (!v.is_object()) continue;
-      const Value& threat = dict_ref(state, "threat");
-      for (const auto& [name, limit] : v.items()) holds = holds && get_int(threat, name, 0) >= whole(limit);
-    } else if (key == "forfeited_ticket_min") {
-      holds = FateLedger::ticket_count(state, "forfeited") >= whole(v);
-    } else if (key == "forfeiture_history_min") {
-      const Value* history = find(dict_ref(state, "pawn"), "forfeiture_history");
-      const int64_t n = history != nullptr && history->is_array() ? static_cast<int64_t>(history->size()) : 0;
-      holds = n >= whole(v);
-    } else if (key == "open_ticket_min") {
-      holds = FateLedger::ticket_count(state, "open") >= whole(v);
-    } else if (key == "pending_longform_event") {
-      holds = pending_event_id(state) == text_of(v);
-    } else if (key == "night_raid_outcome_equals") {
-      holds = member_text(dict_ref(dict_ref(state, "manor"), "night_raid"), "outcome") == text_of(v);
-    } else if (key == "defense_score_max") {
-      holds = get_int(dict_ref(state, "manor"), "defense_score", 0) <= whole(v);
-    } else if (key == "story_flag_absent") {
-      const Value& flags = dict_ref(state, "story_flags");
-      for (const Value& flag : flag_list(v)) holds = holds && !get_bool(flags, text_of(flag));
-    } else if (key == "story_flag_present") {
-      const Value& flags = dict_ref(state, "story_flags");
-      for (const Value& flag : flag_list(v)) holds = holds && get_bool(flags, text_of(flag));
+      case ConditionKey::FORFEITED_TICKET_MIN:
+        holds = FateLedger::ticket_count(state, "forfeited") >= whole(v);
+        break;
+      case ConditionKey::FORFEITURE_HISTORY_MIN: {
+        const Value* history = find(reads.record(M::PAWN), "forfeiture_history");
+        const int64_t n =
+            history != nullptr && history->is_array() ? static_cast<int64_t>(history->size()) : 0;
+        holds = n >= whole(v);
+        break;
+      }
+      case ConditionKey::OPEN_TICKET_MIN:
+        holds = FateLedger::ticket_count(state, "open") >= whole(v);
+        break;
+      case ConditionKey::PENDING_LONGFORM_EVENT:
+        holds = pending_event_id(state) == text_of(v);
+        break;
+      case ConditionKey::NIGHT_RAID_OUTCOME_EQUALS:
+        holds = member_text(dict_ref(reads.record(M::MANOR), "night_raid"), "outcome") == text_of(v);
+        break;
+      case ConditionKey::DEFENSE_SCORE_MAX:
+        holds = get_int(reads.record(M::MANOR), "defense_score", 0) <= whole(v);
+        break;
+      case ConditionKey::STORY_FLAG_ABSENT: {
+        const Value& flags = reads.record(M::STORY_FLAGS);
+        for (const Value& flag : flag_list(v)) holds = holds && !get_bool(flags, text_of(flag));
+        break;
+      }
+      case ConditionKey::STORY_FLAG_PRESENT: {
+        const Value& flags = reads.record(M::STORY_FLAGS);
+        for (const Value& flag : flag_list(v)) holds = holds && get_bool(flags, text_of(flag));
+        break;
+      }
+      case ConditionKey::UNKNOWN:
+        break;
     }
     if (!holds) return false;
   }
   return true;
 }
+
+}  // namespace
 
 bool RunLifecycleSystem::costs_met(const Value& state, const Value& costs) {
   if (!costs.is_object()) return true;
@@ -462,20 +626,20 @@ Value RunLifecycleSystem::_choice_for(const std::string& crisis_id, const std::s
 
 class RunLifecycleSystem::Conditions {
  public:
-  explicit Conditions(const Value& state) : _state(state) {}
+  explicit Conditions(const Value& state) : _reads(state) {}
   // `conditions` lives in the endings table (or is the shared null), so its
   // address names it for as long as the answers are kept.
   bool operator()(const Value& conditions) {
     for (const auto& [seen, answer] : _answers) {
       if (seen == &conditions) return answer;
     }
-    const bool answer = conditions_met(_state, conditions);
+    const bool answer = conditions_hold(_reads, conditions);
     _answers.emplace_back(&conditions, answer);
     return answer;
   }
 
  private:
-  const Value& _state;
+  ConditionReads _reads;
   std::vector<std::pair<const Value*, bool>> _answers;
 };
 
@@ -999,28 +1163,48 @@ Value kept_or_copied(const Value& now, Value* held) {
   return identical_values(*held, now) ? std::move(*held) : now;
 }
 
+// The overview's copy of the ledger `held` as the run's `now` after `appended`
+// entries were pushed on it (each dropping the oldest past the cap): the new
+// entries copied on, the pushed-out ones dropped, nothing compared. A copy
+// when the two cannot be matched so.
+Value ledger_appended(const Value& now, Value& held, size_t appended) {
+  if (!held.is_array() || !now.is_array() || appended > now.size() || held.size() + appended < now.size())
+    return now;
+  auto& list = held.get_ref<Value::array_t&>();
+  const size_t dropped = held.size() + appended - now.size();
+  list.erase(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(dropped));
+  for (size_t i = now.size() - appended; i < now.size(); ++i) list.push_back(now[i]);
+  return std::move(held);
+}
+
 constexpr const char* COPIED_RUN_FIELDS[] = {"ending_history", "ending_collection", "memory_fragments",
                                              "fate_ledger"};
 
 }  // namespace
 
 void RunLifecycleSystem::refresh_snapshot(Value& kept, const Value& state) const {
-  _refresh_snapshot(kept, state, false);
+  _refresh_snapshot(kept, state, std::nullopt);
 }
 
 void RunLifecycleSystem::refresh_snapshot_same_run(Value& kept, const Value& state) const {
-  _refresh_snapshot(kept, state, true);
+  _refresh_snapshot(kept, state, size_t{0});
 }
 
-void RunLifecycleSystem::_refresh_snapshot(Value& kept, const Value& state, bool same_run) const {
+void RunLifecycleSystem::refresh_snapshot_ledger_appended(Value& kept, const Value& state,
+                                                          size_t appended) const {
+  _refresh_snapshot(kept, state, appended);
+}
+
+void RunLifecycleSystem::_refresh_snapshot(Value& kept, const Value& state,
+                                           std::optional<size_t> appended) const {
   if (!kept.is_object()) {
     kept = build_snapshot(state);
     return;
   }
-  Value held = Value::object();
+  Value lists = Value::object();
   for (const char* key : COPIED_RUN_FIELDS)
-    if (Value* field = find(kept, key)) add_member(held, key, std::move(*field));
-  kept = _build_snapshot(state, &held, same_run);
+    if (Value* field = find(kept, key)) add_member(lists, key, std::move(*field));
+  kept = _build_snapshot(state, Held{&lists, appended});
 }
 
 const SectionReads& RunLifecycleSystem::overview_reads() const {
@@ -1032,14 +1216,19 @@ const SectionReads& RunLifecycleSystem::overview_reads() const {
   return reads;
 }
 
-Value RunLifecycleSystem::build_snapshot(const Value& state) const { return _build_snapshot(state, nullptr); }
+Value RunLifecycleSystem::build_snapshot(const Value& state) const { return _build_snapshot(state, Held{}); }
 
-Value RunLifecycleSystem::_build_snapshot(const Value& state, Value* held, bool same_run) const {
+Value RunLifecycleSystem::_build_snapshot(const Value& state, const Held& held) const {
   const RunView run(state);
   auto copied = [&](const char* key) {
-    Value* kept = held != nullptr ? find(*held, key) : nullptr;
-    // The ledger is long and compared entry by entry: an unwritten record spares it.
-    if (same_run && kept != nullptr) return std::move(*kept);
+    Value* kept = held.lists != nullptr ? find(*held.lists, key) : nullptr;
+    // The ledger is long and compared entry by entry: a record unwritten, or
+    // written only by the ledger's appends, spares it.
+    if (held.appended && kept != nullptr) {
+      const size_t appended = *held.appended;
+      if (appended == 0 || std::string_view(key) != "fate_ledger") return std::move(*kept);
+      return ledger_appended(run[key], *kept, appended);
+    }
     return kept_or_copied(run[key], kept);
   };
   Value checkpoints = Value::array();

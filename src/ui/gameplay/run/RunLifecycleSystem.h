@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,6 +60,7 @@ class RunLifecycleSystem : public TableModule<RunLifecycleSystem, IRunLifecycleS
   /// read the same (the ledger where its entries begin the run's).
   void refresh_snapshot(Value& kept, const Value& state) const override;
   void refresh_snapshot_same_run(Value& kept, const Value& state) const override;
+  void refresh_snapshot_ledger_appended(Value& kept, const Value& state, size_t appended) const override;
   /// "run_change".
   void apply_section_change(Value& state, const Value& change) const override;
 
@@ -103,11 +105,16 @@ class RunLifecycleSystem : public TableModule<RunLifecycleSystem, IRunLifecycleS
   Value ending_for(const std::string& id) const;
 
  private:
-  /// The overview, its copies of the run's fields taken from `held` where they hold (null: copied).
-  /// `held`: an earlier overview's copies of the run's lists, taken as they
-  /// stand when `same_run`, else where they still read the same.
-  Value _build_snapshot(const Value& state, Value* held, bool same_run = false) const;
-  void _refresh_snapshot(Value& kept, const Value& state, bool same_run) const;
+  /// How an earlier overview's copies of the run's lists are taken over.
+  struct Held {
+    Value* lists = nullptr;  // null: copied
+    /// Unknown: each taken where it still reads the same. Known: the record
+    /// was written since only by this many ledger appends (0: not at all), so
+    /// the lists are taken as they stand and the ledger takes the new entries.
+    std::optional<size_t> appended;
+  };
+  Value _build_snapshot(const Value& state, const Held& held) const;
+  void _refresh_snapshot(Value& kept, const Value& state, std::optional<size_t> appended) const;
   // The ending record with this id, read in place ({} when none).
   const Value& _ending_ref(const std::string& id) const;
   Value _choice_for(const std::string& crisis_id, const std::string& choice_id) const;

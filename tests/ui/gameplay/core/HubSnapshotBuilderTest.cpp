@@ -31,6 +31,7 @@
 #include "ui/gameplay/quest/Chapter1QuestSystem.h"
 #include "ui/gameplay/resource/IResourceEconomySystem.h"
 #include "ui/gameplay/resource/ResourceEconomySystem.h"
+#include "ui/gameplay/run/RunLifecycleSystem.h"
 #include "ui/gameplay/storage/IStorageSystem.h"
 #include "ui/gameplay/survival/IFamineSurvivalSystem.h"
 #include "ui/gameplay/time/TimeProgressionSystem.h"
@@ -2711,6 +2712,142 @@ TEST(HubSnapshotBuilderTest, RunOverviewMadeOverFollowsTheRun) {
           EXPECT_EQ(differing_keys(kept, built), "");
         }
       }
+    }
+  }
+}
+
+// A section's appends are trusted after a revision only while nothing else
+// wrote it since: another write of it, or of the whole state, before or
+// after an append, ends the trust for every revision before that write.
+TEST(HubSnapshotBuilderTest, RevisionsTrustAppendsOnlyWhileNothingElseWrote) {
+  using Revisions = HubSnapshotBuilder::Revisions;
+  const int run = HubSnapshotBuilder::name_id("run_state");
+  const int other = HubSnapshotBuilder::name_id("market");
+  enum Write { APPEND, BUMP, BUMP_OTHER, BUMP_ALL };
+  const struct {
+    const char* name;
+    std::vector<Write> before;  // ahead of the revision asked about
+    std::vector<Write> after;
+    bool trusted;
+    uint64_t appended;  // the appends counted after it
+  } cases[] = {
+      {"nothing written", {APPEND}, {}, true, 0},
+      {"appends alone", {APPEND}, {APPEND, APPEND}, true, 2},
+      {"the first append of all", {}, {APPEND}, true, 1},
+      {"another section written", {APPEND}, {BUMP_OTHER, APPEND}, true, 1},
+      {"a write, then an append", {APPEND}, {BUMP, APPEND}, false, 1},
+      {"an append, then a write", {APPEND}, {APPEND, BUMP}, false, 1},
+      {"the whole state, then an append", {APPEND}, {BUMP_ALL, APPEND}, false, 1},
+      {"an append, then the whole state", {APPEND}, {APPEND, BUMP_ALL}, false, 1},
+      {"a write before the revision", {BUMP, APPEND}, {APPEND}, true, 1},
+      {"the whole state before the revision", {BUMP_ALL, APPEND}, {APPEND}, true, 1},
+      {"the whole state, the revision, another section, an append",
+       {BUMP_ALL},
+       {BUMP_OTHER, APPEND},
+       true,
+       1},
+      {"a write, the revision, another section, an append", {BUMP}, {BUMP_OTHER, APPEND}, true, 1},
+  };
+  auto apply = [&](Revisions& revisions, Write w) {
+    switch (w) {
+      case APPEND:
+        revisions.bump_appended(run);
+        break;
+      case BUMP:
+        revisions.bump(run);
+        break;
+      case BUMP_OTHER:
+        revisions.bump(other);
+        break;
+      case BUMP_ALL:
+        revisions.bump_all();
+        break;
+    }
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Revisions revisions;
+    for (Write w : c.before) apply(revisions, w);
+    const uint64_t at = revisions.now();
+    const uint64_t appends_then = revisions.appends(run);
+    for (Write w : c.after) apply(revisions, w);
+    EXPECT_EQ(revisions.only_appended_since(run, at), c.trusted);
+    EXPECT_EQ(revisions.appends(run) - appends_then, c.appended);
+  }
+}
+
+// The run's overview made over after the fate ledger took entries by the
+// days' traces (its kept ledger then takes the new entries, uncompared) shows
+// what one built afresh shows: one entry or two, the ledger full so the
+// oldest goes, and the ledger or the run written otherwise before or after
+// the entry (each of which must be compared again), also after a rewind.
+TEST(HubSnapshotBuilderTest, RunOverviewAfterLedgerEntriesFollowsTheLedger) {
+  files::set_res_root(TOLVASH_TEST_RES_DIR);
+  // A day played as a careful player plays it, its rest with it.
+  auto rest = [](GameDataCenter& hub) {
+    play::CarefulPlayer player(hub);
+    ASSERT_TRUE(player.play_to_day(TimeProgressionSystem::absolute_day_from_state(hub.state()) + 1));
+  };
+  auto change = [](Value run_change) {
+    return [run_change](GameDataCenter& hub) {
+      ASSERT_TRUE(hub.apply_effects(Value{{"run_change", run_change}}));
+    };
+  };
+  auto entry = [](int64_t day, const char* title) {
+    return Value{{"day", day}, {"shichen", 2}, {"title", title}, {"changes", Value::array()}};
+  };
+  Value full = Value::array();
+  for (int64_t i = 0; i < RunLifecycleSystem::MAX_FATE_LEDGER; ++i) full.push_back(entry(i, "旧账"));
+  Value other = Value::array({entry(1, "改过的账")});
+  using Step = std::function<void(GameDataCenter&)>;
+  auto then = [](Step first, Step second) {
+    return [first, second](GameDataCenter& hub) {
+      first(hub);
+      second(hub);
+    };
+  };
+  struct Case {
+    const char* name;
+    Step before;  // ahead of the record read first
+    Step write;   // between the two reads
+  };
+  const Case cases[] = {
+      {"a rest", nullptr, rest},
+      {"two rests", nullptr, then(rest, rest)},
+      {"the ledger full, then a rest", change(Value{{"fate_ledger", full}}), rest},
+      {"the ledger rewritten, then a rest", nullptr, then(change(Value{{"fate_ledger", other}}), rest)},
+      {"a rest, then the ledger rewritten", nullptr, then(rest, change(Value{{"fate_ledger", other}}))},
+      {"a rest, then a memory kept", nullptr, then(rest, change(Value{{"append_memory", "井边的旧事"}}))},
+      {"a rewind to the last checkpoint, then a rest", nullptr,
+       then(
+           [](GameDataCenter& hub) {
+             const std::string id = get_string(dict_ref(hub.state(), "run_state"), "last_checkpoint_id");
+             ASSERT_FALSE(id.empty());
+             const Value result =
+                 hub.dispatch(Value{{"type", "run.rewind_checkpoint"}, {"checkpoint_id", id}});
+             ASSERT_TRUE(get_bool(result, "success"));
+           },
+           rest)},
+  };
+  using Read = std::shared_ptr<const Value> (GameDataCenter::*)();
+  const struct {
+    const char* name;
+    Read read;
+  } records[] = {{"home", &GameDataCenter::snapshot_home}, {"full", &GameDataCenter::snapshot}};
+  for (const auto& record : records) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(record.name) + ": " + c.name);
+      auto hub = GameDataCenter::new_chapter1(play_options());
+      // Days played first: the ledger holds entries to be kept.
+      ASSERT_TRUE(play::CarefulPlayer(*hub).play_to_day(3));
+      if (c.before) c.before(*hub);
+      ((*hub).*record.read)();
+      const auto [before, kept, built] =
+          kept_and_fresh(*hub, record.read, "run_overview", false, [&] { c.write(*hub); });
+      EXPECT_NE(compact_json(before.at("fate_ledger")), compact_json(built.at("fate_ledger")))
+          << "the ledger does not move";
+      EXPECT_EQ(differing_keys(kept, built), "");
+      EXPECT_EQ(compact_json(kept), compact_json(built));
     }
   }
 }
