@@ -48,11 +48,6 @@ Value pair_record(const Value* before, const Value* after) {
                {"after", after != nullptr ? *after : Value()}};
 }
 
-Value normalized_clock(const Value& clock) {
-  return Value{{"absolute_day", std::max<int64_t>(1, get_int(clock, "absolute_day", 1))},
-               {"shichen", std::clamp<int64_t>(get_int(clock, "shichen", 0), 0, 11)}};
-}
-
 // plots_by_id without copying the plots: each id's text with its last plot, in
 // the order the ids first appear.
 std::vector<std::pair<std::string, const Value*>> plot_index(const Value& plots) {
@@ -360,17 +355,20 @@ Value ResultChanges::storage_deltas(const Value& before_storage, const Value& af
 }
 
 Value ResultChanges::clock_delta(const Value& before_clock, const Value& after_clock) {
-  const Value earlier = normalized_clock(before_clock);
-  const Value later = normalized_clock(after_clock);
-  auto absolute = [](const Value& clock) {
-    return (get_int(clock, "absolute_day") - 1) * 12 + get_int(clock, "shichen");
-  };
-  const int64_t elapsed = absolute(later) - absolute(earlier);
+  // Worked out as numbers: the two records are built only when time moved.
+  const int64_t day_before = std::max<int64_t>(1, get_int(before_clock, "absolute_day", 1));
+  const int64_t day_after = std::max<int64_t>(1, get_int(after_clock, "absolute_day", 1));
+  const int64_t shichen_before = std::clamp<int64_t>(get_int(before_clock, "shichen", 0), 0, 11);
+  const int64_t shichen_after = std::clamp<int64_t>(get_int(after_clock, "shichen", 0), 0, 11);
+  const int64_t elapsed = ((day_after - 1) * 12 + shichen_after) - ((day_before - 1) * 12 + shichen_before);
   if (elapsed <= 0) return Value::object();
-  return Value{{"elapsed_shichen", elapsed},
-               {"days_advanced", get_int(later, "absolute_day") - get_int(earlier, "absolute_day")},
-               {"before", earlier},
-               {"after", later}};
+  Value changes = Value::object();
+  reserve_members(changes, 4);
+  add_member(changes, "elapsed_shichen", elapsed);
+  add_member(changes, "days_advanced", day_after - day_before);
+  add_member(changes, "before", kit::Record(2)("absolute_day", day_before)("shichen", shichen_before).v);
+  add_member(changes, "after", kit::Record(2)("absolute_day", day_after)("shichen", shichen_after).v);
+  return changes;
 }
 
 Value ResultChanges::squad_deltas(const Value& before_squad, const Value& after_squad) {

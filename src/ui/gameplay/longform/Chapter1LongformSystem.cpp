@@ -939,6 +939,20 @@ Value Chapter1LongformSystem::hired_rations(const Value& state) const {
 // --- Spoilage -------------------------------------------------------------------------------
 
 double Chapter1LongformSystem::spoilage_rate(const Value& state, const std::string& item_id) const {
+  return spoilage_rate(item_id, spoilage_reduction(state));
+}
+
+double Chapter1LongformSystem::spoilage_reduction(const Value& state) const {
+  const Value& spoilage = dict_ref(_config, "spoilage");
+  double reduction = static_cast<double>(std::max<int64_t>(0, building_level(state, "warehouse"))) *
+                     get_float(spoilage, "warehouse_loss_reduction_per_level", 0.02);
+  if (get_bool(dict_ref(state, "storage"), "glass_window_installed")) {
+    reduction += get_float(spoilage, "glass_window_loss_reduction", 0.05);
+  }
+  return reduction;
+}
+
+double Chapter1LongformSystem::spoilage_rate(const std::string& item_id, double reduction) const {
   const Value& tags = array_ref(item(item_id), "tags");
   // Compared where they lie: a tag is read for every stored item every day.
   auto tagged = [&](std::string_view tag) {
@@ -948,18 +962,12 @@ double Chapter1LongformSystem::spoilage_rate(const Value& state, const std::stri
     return false;
   };
   if (tagged("preserved")) return 0.0;
-  const Value& spoilage = dict_ref(_config, "spoilage");
-  const Value& rates = dict_ref(spoilage, "tag_loss_rates");
+  const Value& rates = dict_ref(dict_ref(_config, "spoilage"), "tag_loss_rates");
   double base = 0.0;
   for (const std::string& tag : RATED_TAGS) {
     if (tagged(tag)) base = std::max(base, get_float(rates, tag));
   }
   if (base <= 0.0) return 0.0;
-  double reduction = static_cast<double>(std::max<int64_t>(0, building_level(state, "warehouse"))) *
-                     get_float(spoilage, "warehouse_loss_reduction_per_level", 0.02);
-  if (get_bool(dict_ref(state, "storage"), "glass_window_installed")) {
-    reduction += get_float(spoilage, "glass_window_loss_reduction", 0.05);
-  }
   // Rates are tenths and hundredths: settle float noise so 0.05 - 0.06 reads 0.
   const double rate = std::round((base - reduction) * 1e9) / 1e9;
   return std::clamp(rate, 0.0, base);
@@ -998,11 +1006,13 @@ Value Chapter1LongformSystem::settle_spoilage_after_storage(const Value& state) 
   Value allocations = get_dict(storage, "inventory_allocations");
   int64_t total_loss = 0;
 
+  // The store's mitigation is the same for every item: read once, not per item.
+  const double reduction = spoilage_reduction(state);
   // Walked as the state holds it while `inventory` is rewritten.
   for (const auto& [id, count_v] : dict_ref(state, "inventory").items()) {
     const int64_t count = as_int(count_v);
     if (count <= 0) continue;
-    const double rate = spoilage_rate(state, id);
+    const double rate = spoilage_rate(id, reduction);
     if (rate <= 0.0) {
       first_seen.erase(id);
       remainders.erase(id);
@@ -1123,9 +1133,10 @@ Value Chapter1LongformSystem::spoilage_forecast(const Value& state) const {
   const int64_t today = TimeProgressionSystem::absolute_day_from_state(state);
   const Value& first_seen = dict_ref(dict_ref(state, "storage"), "spoilage_first_seen_days");
   std::vector<Value> list;
+  const double reduction = spoilage_reduction(state);
   for (const auto& [id, count_v] : dict_ref(state, "inventory").items()) {
     const int64_t count = as_int(count_v);
-    const double rate = spoilage_rate(state, id);
+    const double rate = spoilage_rate(id, reduction);
     if (count <= 0 || rate <= 0.0) continue;
     const int64_t grace = grace_days(id);
     const int64_t elapsed = std::max<int64_t>(0, today - get_int(first_seen, id, today));

@@ -77,6 +77,9 @@ class Chapter1LongformSystem : public TableModule<Chapter1LongformSystem, IChapt
 
   // --- Spoilage --------------------------------------------------------------------
   double spoilage_rate(const Value& state, const std::string& item_id) const;
+  // What the store's warehouse and window take off every rate.
+  double spoilage_reduction(const Value& state) const;
+  double spoilage_rate(const std::string& item_id, double reduction) const;
   int64_t grace_days(const std::string& item_id) const;
   Value settle_spoilage_after_storage(const Value& state) const override;
   Value spoilage_forecast(const Value& state) const override;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -244,6 +245,55 @@ TEST(Chapter1LongformSystemTest, SpoilageSequence) {
   Value stored = base_state();
   stored["manor"] = J(R"({"building_levels": {"warehouse": 3}})");
   EXPECT_EQ(Chapter1LongformSystem(slow, catalog(), roster()).spoilage_rate(stored, "sweet_potato"), 0.0);
+}
+
+// The store's mitigation is read once for the whole store: every item, of
+// any tag, must still lose at its own base less the same reduction.
+TEST(Chapter1LongformSystemTest, TheStoresMitigationReachesEveryItemsRate) {
+  struct Row {
+    const char* name;
+    const char* patch;
+    double sweet_rate, porridge_rate;  // 0: the item no longer spoils
+    int64_t sweet_left, porridge_left;
+  };
+  const std::vector<Row> rows = {
+      {"no mitigation", R"({})", 0.15, 0.25, 9, 8},
+      {"warehouse 2 and a window",
+       R"({"manor": {"building_levels": {"warehouse": 2}}, "storage": {"glass_window_installed": true}})",
+       0.06, 0.16, 10, 9},
+      {"window alone", R"({"storage": {"glass_window_installed": true}})", 0.10, 0.20, 9, 8},
+      {"warehouse 8 stops the roots", R"({"manor": {"building_levels": {"warehouse": 8}}})", 0.0, 0.09, 10,
+       10},
+  };
+  System s;
+  for (const Row& row : rows) {
+    Value state = base_state();
+    state["inventory"] = J(R"({"sweet_potato": 10, "porridge": 10, "bean": 10})");
+    state["storage"]["spoilage_first_seen_days"] = J(R"({"sweet_potato": 1, "porridge": 1})");
+    state.update(J(row.patch), true);
+    const Value effects = s.longform.settle_spoilage_after_storage(state);
+    const Value& remainders = dict_ref(dict_ref(effects, "storage_change"), "spoilage_remainders");
+    auto check = [&](const char* id, double rate, int64_t left) {
+      if (rate == 0.0) {
+        EXPECT_FALSE(has(remainders, id)) << row.name << ": " << id;
+      } else {
+        const double accumulated = 10 * rate;
+        EXPECT_NEAR(get_float(remainders, id), accumulated - std::floor(accumulated + 1e-9), 1e-9)
+            << row.name << ": " << id;
+      }
+      // Nothing lost: the goods are not sent back at all.
+      const int64_t held =
+          has(effects, "inventory_set") ? get_int(dict_ref(effects, "inventory_set"), id) : 10;
+      EXPECT_EQ(held, left) << row.name << ": " << id;
+      double forecast = 0.0;
+      for (const Value& r : s.longform.spoilage_forecast(state))
+        if (get_string(r, "item_id") == id) forecast = get_float(r, "rate");
+      EXPECT_NEAR(forecast, rate, 1e-9) << row.name << ": " << id;
+    };
+    check("sweet_potato", row.sweet_rate, row.sweet_left);
+    check("porridge", row.porridge_rate, row.porridge_left);
+    EXPECT_FALSE(has(remainders, "bean")) << row.name;
+  }
 }
 
 TEST(Chapter1LongformSystemTest, SpoilageTrimsMealQueuesAndForecastSortsSpoilingFirst) {
