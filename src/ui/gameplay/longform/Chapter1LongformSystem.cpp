@@ -1100,17 +1100,16 @@ Value Chapter1LongformSystem::settle_spoilage_after_storage(const Value& state) 
     if (log_lines.size() >= STORAGE_LOG_LIMIT) break;
     log_lines.push_back(line);
   }
-  economy["spoilage_events"] =
-      bounded_with(find(held_economy, "spoilage_events"),
-                   Value{{"day", today},
-                         {"type", "food_spoilage"},
-                         {"lost_items", lost},
-                         {"lost_total", total_loss},
-                         {"rates", rates},
-                         {"lost_by_purpose", by_purpose},
-                         {"mitigation", Value{{"warehouse_level", warehouse}, {"glass_window", window}}},
-                         {"story", story}},
-                   SPOILAGE_EVENT_LIMIT);
+  economy["spoilage_events"] = bounded_with(
+      find(held_economy, "spoilage_events"),
+      // Key by key: a braced record would copy the lost items, rates and purposes.
+      std::move(
+          kit::Record(8)("day", today)("type", "food_spoilage")("lost_items", std::move(lost))(
+              "lost_total", total_loss)("rates", std::move(rates))("lost_by_purpose", std::move(by_purpose))(
+              "mitigation", kit::Record(2)("warehouse_level", warehouse)("glass_window", window).v)("story",
+                                                                                                    story)
+              .v),
+      SPOILAGE_EVENT_LIMIT);
   economy["spoilage_total_loss"] = get_int(held_economy, "spoilage_total_loss") + total_loss;
   economy["last_spoilage_summary"] = story;
   economy["last_summary"] = get_string(held_economy, "last_summary") + story;
