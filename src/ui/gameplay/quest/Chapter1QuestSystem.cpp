@@ -1189,14 +1189,15 @@ void Chapter1QuestSystem::replay_log(const Value& state, const Value& completed,
     std::string id;
     Value held;
     bool changed = false;
-    bool settled = false;  // `held` is its own rebuild
+    bool settled = false;                        // `held` is its own rebuild
+    QuestObjectiveEvaluator::EvidenceGate gate;  // of `held`
   };
   std::vector<Target> open;
   for (const Value& v : targets) {
     const std::string id = as_string(v);
     const Value* q = quest(id);
     if (!active_when_holds(state, get_value(*q, "active_when"), completed)) continue;
-    open.push_back(Target{q, id, Value()});
+    open.push_back(Target{q, id, Value(), false, false, {}});
   }
   // The live state's log read before over the same states with nothing it
   // reads moved: only the entries added since are read.
@@ -1212,7 +1213,10 @@ void Chapter1QuestSystem::replay_log(const Value& state, const Value& completed,
   }
   // Each target's states are copied only when an entry is left to read.
   if (seen < log.size())
-    for (Target& t : open) t.held = get_dict(objective_states.get(), t.id);
+    for (Target& t : open) {
+      t.held = get_dict(objective_states.get(), t.id);
+      t.gate = QuestObjectiveEvaluator::evidence_gate(*t.quest, t.held);
+    }
   for (size_t at = seen; at < log.size(); ++at) {
     const Value& entry = log[at];
     // Nothing left that a rebuild or evidence could change: the rest of the log changes nothing.
@@ -1220,8 +1224,14 @@ void Chapter1QuestSystem::replay_log(const Value& state, const Value& completed,
     for (const Target& t : open)
       any = any || !t.settled || QuestObjectiveEvaluator::open_for_evidence(*t.quest, t.held);
     if (!any) break;
+    const std::string type = QuestObjectiveEvaluator::log_entry_type(entry);
+    if (type.empty()) continue;
+    // With every target its own rebuild, an entry no open step asks for
+    // changes nothing: its command is not rebuilt.
+    bool wanted = false;
+    for (const Target& t : open) wanted = wanted || !t.settled || t.gate.admits(type);
+    if (!wanted) continue;
     const Value command = QuestObjectiveEvaluator::command_from_log_entry(state, entry);
-    if (command.is_null()) continue;
     const Value result = {{"title", get_string(entry, "title")}};
     const int64_t plot = QuestObjectiveEvaluator::affected_plot_id(state, state, command);
     for (Target& t : open) {
@@ -1231,11 +1241,13 @@ void Chapter1QuestSystem::replay_log(const Value& state, const Value& completed,
         if (!t.settled) {
           t.held = std::move(rebuilt);
           t.changed = true;
+          t.gate = QuestObjectiveEvaluator::evidence_gate(*t.quest, t.held);
         }
       }
       if (_evaluator->write_evidence(state, *t.quest, command, result, plot, t.held)) {
         t.changed = true;
         t.settled = false;
+        t.gate = QuestObjectiveEvaluator::evidence_gate(*t.quest, t.held);
       }
     }
   }

@@ -723,9 +723,42 @@ bool QuestObjectiveEvaluator::write_evidence(const Value& state, const Value& qu
   return changed;
 }
 
+bool QuestObjectiveEvaluator::EvidenceGate::admits(const std::string& type) const {
+  return any || std::find(types.begin(), types.end(), type) != types.end();
+}
+
+QuestObjectiveEvaluator::EvidenceGate QuestObjectiveEvaluator::evidence_gate(const Value& quest,
+                                                                             const Value& quest_states) {
+  // The same steps write_evidence passes over, in the same order of checks.
+  EvidenceGate gate;
+  const Value& objectives = array_ref(quest, "objectives");
+  for (size_t i = 0; i < objectives.size(); ++i) {
+    const Value& o = objectives[i];
+    if (!o.is_object()) continue;
+    const std::string after = get_string(o, "after_objective");
+    if (!after.empty() && !get_bool(dict_ref(quest_states, after), "completed")) continue;
+    if (get_bool(dict_ref(quest_states, objective_id(o, i)), "completed")) continue;
+    const std::string type = get_string(o, "type");
+    if (type == "farm_plot_state") {
+      gate.any = true;
+    } else if (type == "command_success") {
+      std::string wanted = get_string(o, "command_type");
+      if (wanted.empty())
+        gate.any = true;
+      else
+        gate.types.push_back(std::move(wanted));
+    }
+  }
+  return gate;
+}
+
+std::string QuestObjectiveEvaluator::log_entry_type(const Value& entry) {
+  if (!entry.is_object() || !get_bool(entry, "success") || get_bool(entry, "blocked")) return {};
+  return get_string(entry, "type");
+}
+
 Value QuestObjectiveEvaluator::command_from_log_entry(const Value& state, const Value& entry) {
-  if (!entry.is_object() || !get_bool(entry, "success") || get_bool(entry, "blocked")) return nullptr;
-  const std::string type = get_string(entry, "type");
+  const std::string type = log_entry_type(entry);
   if (type.empty()) return nullptr;
   Value command = {{"type", type}};
   for (const auto& key : LOG_COMMAND_KEYS) {

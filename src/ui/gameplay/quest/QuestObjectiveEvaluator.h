@@ -66,8 +66,21 @@ class QuestObjectiveEvaluator {
   /// `quest_states`; false: write_evidence changes nothing, whatever the command.
   static bool open_for_evidence(const Value& quest, const Value& quest_states);
 
+  /// The command types write_evidence can take as evidence now: an open
+  /// objective (its earlier step done) asking for one of `types`, or for any
+  /// (`any`: a command step naming no type, a field step). A command of
+  /// another type changes nothing, so a replay need not rebuild it.
+  struct EvidenceGate {
+    bool any = false;
+    std::vector<std::string> types;
+    bool admits(const std::string& type) const;
+  };
+  static EvidenceGate evidence_gate(const Value& quest, const Value& quest_states);
+
   /// The command rebuilt from an action-log entry; null when the entry does not count.
   static Value command_from_log_entry(const Value& state, const Value& entry);
+  /// The type of the command command_from_log_entry rebuilds; empty when it gives null.
+  static std::string log_entry_type(const Value& entry);
 
  private:
   bool met_by_type(const Value& state, const Value& objective, const Value& quest_states) const;

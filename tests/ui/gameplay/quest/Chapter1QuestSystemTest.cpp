@@ -261,6 +261,64 @@ TEST(Chapter1QuestSystemTest, ActionLogReplayReadsEachEntryAfterTheOnesBefore) {
   }
 }
 
+// A replay passes over the entries no open step asks for; the steps it asks
+// for follow what the entries before wrote (a step opened by evidence, by a
+// rebuild, a step taking any command), whatever lies between.
+TEST(Chapter1QuestSystemTest, ActionLogReplayFindsTheEntryAStepOpenedLaterAsksFor) {
+  struct Row {
+    const char* name;
+    const char* objectives;
+    const char* log;
+    const char* completed;  // the step ids the replay completes, in objective order
+  };
+  const Row rows[] = {
+      {"a step opened by the evidence before it",
+       R"([{"id":"a","type":"command_success","command_type":"x.a"},
+           {"id":"b","type":"command_success","command_type":"x.b","after_objective":"a"}])",
+       R"([{"type":"x.a","success":true},{"type":"x.other","success":true},{"type":"x.b","success":true}])",
+       "ab"},
+      {"a step opened by a rebuild after the evidence",
+       R"([{"id":"a","type":"command_success","command_type":"x.a"},
+           {"id":"f","type":"story_flag","flag":"lit","after_objective":"a"},
+           {"id":"b","type":"command_success","command_type":"x.b","after_objective":"f"}])",
+       R"([{"type":"x.a","success":true},{"type":"x.other","success":true},{"type":"x.other","success":true},
+           {"type":"x.b","success":true}])",
+       "afb"},
+      {"a step asking for no command type takes any",
+       R"([{"id":"a","type":"command_success","command_type":"x.a"},
+           {"id":"b","type":"command_success","after_objective":"a"}])",
+       R"([{"type":"x.a","success":true},{"type":"x.other","success":true},{"type":"x.other","success":true}])",
+       "ab"},
+      {"an entry before its step opens does not count",
+       R"([{"id":"a","type":"command_success","command_type":"x.a"},
+           {"id":"b","type":"command_success","command_type":"x.b","after_objective":"a"}])",
+       R"([{"type":"x.b","success":true},{"type":"x.other","success":true},{"type":"x.a","success":true}])",
+       "a"},
+      {"a failed entry asked for does not count",
+       R"([{"id":"a","type":"command_success","command_type":"x.a"}])",
+       R"([{"type":"x.other","success":true},{"type":"x.a","success":false}])", ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Value quest = J(R"({"id":"chain"})");
+    quest["objectives"] = J(row.objectives);
+    Value table = J(R"({"revision":4})");
+    table["quests"] = Value::array();
+    table["quests"].push_back(quest);
+    const Chapter1QuestSystem quests(table, J(R"({"nodes":[]})"));
+    Value state = J(R"({"calendar_clock":{"absolute_day":1},"story_flags":{"lit":true},
+                        "mainline_flow":{"active_quest_id":"chain","active_beat_id":"b"}})");
+    state["action_log"] = J(row.log);
+    const Value states = quests.ensure_state_defaults(state)["objective_states"]["chain"];
+    std::string completed;
+    for (const Value& o : quest["objectives"]) {
+      const std::string id = get_string(o, "id");
+      if (get_bool(states[id], "completed")) completed += id;
+    }
+    EXPECT_EQ(completed, row.completed);
+  }
+}
+
 TEST_F(QuestFixture, WithoutABeatTheFirstOpenMainQuestIsTheHomeQuest) {
   state["mainline_flow"] = J(R"({"active_quest_id":"","active_beat_id":"b"})");
   EXPECT_TRUE(quests.ensure_state_defaults(state)["active_home"].empty());

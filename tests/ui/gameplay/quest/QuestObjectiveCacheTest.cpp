@@ -968,5 +968,61 @@ TEST(QuestObjectiveCacheTest, TheLogIsReadAgainWhenWhatItsReplayReadsMoves) {
   }
 }
 
+// A log read once with a step left open, then one more entry: the new entry
+// is read over the kept fold, and the open steps take it as a module without
+// kept objectives does, whichever command type they ask for (or none).
+TEST(QuestObjectiveCacheTest, AnEntryAddedAfterAKeptFoldMeetsTheStepsLeftOpen) {
+  struct Row {
+    const char* what;
+    const char* objectives;
+    const char* entry;
+    bool completes;
+  };
+  const Row rows[] = {
+      {"a step asking for no command type, only a tool",
+       R"([{"id":"s","type":"command_success","match":{"tool_id":"water"}}])",
+       R"({"type":"farm.apply_tool","tool_id":"water","success":true})", true},
+      {"a step asking for no command type, another tool",
+       R"([{"id":"s","type":"command_success","match":{"tool_id":"water"}}])",
+       R"({"type":"farm.apply_tool","tool_id":"till","success":true})", false},
+      {"a step asking for the entry's type",
+       R"([{"id":"s","type":"command_success","command_type":"cooking.cook"}])",
+       R"({"type":"cooking.cook","success":true})", true},
+      {"a step asking for another type",
+       R"([{"id":"s","type":"command_success","command_type":"cooking.cook"}])",
+       R"({"type":"story.advance","success":true})", false},
+      {"a step opened by a flag the state holds",
+       R"([{"id":"f","type":"story_flag","flag":"lit"},
+           {"id":"s","type":"command_success","command_type":"cooking.cook","after_objective":"f"}])",
+       R"({"type":"cooking.cook","success":true})", true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Value quest = J(R"({"id":"a","title":"甲"})");
+    quest["objectives"] = J(row.objectives);
+    Value table = J(R"({"revision":4})");
+    table["quests"] = Value::array();
+    table["quests"].push_back(quest);
+    Chapter1QuestSystem kept(table, J(R"({"nodes":[]})"));
+    const Chapter1QuestSystem fresh(table, J(R"({"nodes":[]})"));
+    Revisions revisions;
+    Value state = J(R"({"calendar_clock":{"absolute_day":2},"story_flags":{"lit":true},
+                        "mainline_flow":{"active_quest_id":"a","active_beat_id":"b"},
+                        "action_log":[{"type":"cooking.cook","success":false},
+                                      {"type":"story.advance","success":true}]})");
+    kept.keep_objectives(&revisions, &state);
+    state["quest_state"] = kept.ensure_state_defaults(state);
+    revisions.bump("quest_state");
+    // Read over its own rebuild: the replay wrote nothing and is kept.
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(kept.ensure_state_defaults(state), state["quest_state"]);
+    ASSERT_GT(kept.kept_objectives()->log_entries_skipped(), 0u);
+    state["action_log"].push_back(J(row.entry));
+    revisions.bump("action_log");
+    const Value section = kept.ensure_state_defaults(state);
+    EXPECT_EQ(section, fresh.ensure_state_defaults(state));
+    EXPECT_EQ(get_bool(section["objective_states"]["a"]["s"], "completed"), row.completes);
+  }
+}
+
 }  // namespace
 }  // namespace tv
