@@ -407,7 +407,7 @@ Value GameDataCenter::dispatch(const Value& command_in) {
   // a reload of its save would, and the session saves it.
   const bool failed_attempt = had_effects && !get_bool(result, "success");
   if (failed_attempt) {
-    GameSaveCodec::rebuild_story_sections(_state, *this);
+    GameSaveCodec::rebuild_live_story_sections(_state, *this);
     for (const char* key : {"quest_state", "mainline_flow", "gameplay_evidence", "story_flags", "unlocks"})
       _wrote(key);
     reconcile_state();

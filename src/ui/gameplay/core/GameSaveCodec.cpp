@@ -775,10 +775,18 @@ void module_section(Value& state, const char* key, const GameModule* module) {
 
 // A module section its module rebuilds from the whole state in every case (a
 // missing one as an empty one), so old saves go through its migration.
-void rebuilt_section(Value& state, const char* key, const GameModule* module) {
-  if (module == nullptr) return;
-  if (!is_dict(state, key)) state[key] = Value::object();
-  state[key] = module->ensure_state_defaults(state[key], state);
+// True when the section came out other than it went in.
+bool rebuilt_section(Value& state, const char* key, const GameModule* module) {
+  if (module == nullptr) return false;
+  bool moved = false;
+  if (!is_dict(state, key)) {
+    state[key] = Value::object();
+    moved = true;
+  }
+  Value rebuilt = module->ensure_state_defaults(state[key], state);
+  if (!moved && identical_values(rebuilt, state[key])) return false;
+  state[key] = std::move(rebuilt);
+  return true;
 }
 
 // The run record, as module_section makes it, but for its stored checkpoints
@@ -884,16 +892,27 @@ Value default_guide_state() {
 }  // namespace
 
 void GameSaveCodec::rebuild_story_sections(EffectApplyContext& ctx, const GameModules& mods) {
+  rebuild_story_sections(ctx, mods, false);
+}
+
+void GameSaveCodec::rebuild_story_sections(EffectApplyContext& ctx, const GameModules& mods, bool live) {
   Value& state = ctx.state;
+  const auto* quests = dynamic_cast<const IChapter1QuestSystem*>(mods.quest.get());
   // Quests, mainline, evidence, in this order (quests twice), rebuilt in every
   // case: a save without a section migrates like one with an empty section
-  // (its flags and state say how far the story went).
-  rebuilt_section(state, "quest_state", mods.quest.get());
-  rebuilt_section(state, "mainline_flow", mods.mainline.get());
-  rebuilt_section(state, "gameplay_evidence", mods.evidence.get());
-  rebuilt_section(state, "quest_state", mods.quest.get());
+  // (its flags and state say how far the story went). On the live state the
+  // quests' section that stands as its rebuild stays where it lies.
+  const Value* own = find(state, "quest_state");
+  const bool quests_stand = live && quests != nullptr && own != nullptr && own->is_object() &&
+                            quests->standing_snapshot(state) == own;
+  bool moved = !quests_stand && rebuilt_section(state, "quest_state", mods.quest.get());
+  moved = rebuilt_section(state, "mainline_flow", mods.mainline.get()) || moved;
+  moved = rebuilt_section(state, "gameplay_evidence", mods.evidence.get()) || moved;
+  // With nothing moved the second pass reads the state the first read, and
+  // gives what it gave.
+  if (moved) rebuilt_section(state, "quest_state", mods.quest.get());
   // Completed quests' flags and unlocks hold even when an older save lacks them.
-  if (const auto* quests = dynamic_cast<const IChapter1QuestSystem*>(mods.quest.get())) {
+  if (quests != nullptr) {
     const Value completed = get_array(dict_ref(state, "quest_state"), "completed_ids");
     const Value flags = quests->flags_for_completed(completed);
     if (!flags.empty()) StoryLogAppliers::apply_set_flag(ctx, flags);
@@ -905,6 +924,11 @@ void GameSaveCodec::rebuild_story_sections(EffectApplyContext& ctx, const GameMo
 void GameSaveCodec::rebuild_story_sections(Value& state, const ISaveCodecHub& hub) {
   EffectApplyContext ctx = loading_context(state, hub, hub.module_slots());
   rebuild_story_sections(ctx, hub.module_slots());
+}
+
+void GameSaveCodec::rebuild_live_story_sections(Value& state, const ISaveCodecHub& hub) {
+  EffectApplyContext ctx = loading_context(state, hub, hub.module_slots());
+  rebuild_story_sections(ctx, hub.module_slots(), true);
 }
 
 void GameSaveCodec::ensure_loaded_state_defaults(Value& state, const ISaveCodecHub& hub, const GameModules* m,

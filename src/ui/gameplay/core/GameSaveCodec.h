@@ -127,6 +127,10 @@ class GameSaveCodec {
   /// holds what a reload of its save would.
   static void rebuild_story_sections(Value& state, const ISaveCodecHub& hub);
   static void rebuild_story_sections(EffectApplyContext& ctx, const GameModules& modules);
+  /// The same rebuild on the hub's live state, whose quest section may be
+  /// known to stand as its rebuild (the quests' kept objectives follow it).
+  static void rebuild_live_story_sections(Value& state, const ISaveCodecHub& hub);
+  static void rebuild_story_sections(EffectApplyContext& ctx, const GameModules& modules, bool live);
 
   /// Upgrades chained by version, from `from_version` up to SAVE_VERSION (the
   /// one place that knows what each version changed).

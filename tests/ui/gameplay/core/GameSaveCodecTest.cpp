@@ -553,6 +553,86 @@ TEST(GameSaveCodecTest, KindsAreRepairedAgainstAWholeNewGame) {
   }
 }
 
+// A water plan whose roll missed still spends the day's energy and hours, so
+// the story sections are rebuilt as a reload of its save would have them: the
+// quest section that stands as its rebuild is left where it lies, and the
+// quests are looked at again whenever the mainline or the evidence moved.
+TEST(GameSaveCodecTest, AFailedAttemptLeavesTheStorySectionsAReloadHas) {
+  files::set_res_root(TOLVASH_TEST_RES_DIR);
+  PlayerFacingNames::reset_for_testing();
+  struct Case {
+    const char* name;
+    std::function<void(Value&)> edit;
+  };
+  const Case cases[] = {
+      {"a new game", [](Value&) {}},
+      {"the mainline lost with the first field's quests done by their flags",
+       [](Value& s) {
+         for (const char* id : {"find_roots", "process_roots", "first_meal", "plant_sweet_potato"})
+           s["story_flags"][std::string("quest_completed_") + id] = true;
+         s["story_flags"]["first_water_secured"] = true;
+         s.erase("mainline_flow");
+       }},
+      {"the mainline at the table's tomato",
+       [](Value& s) {
+         s["mainline_flow"]["active_beat_id"] = "beat_tomato_table";
+         s["mainline_flow"]["active_quest_id"] = "tomato_on_table";
+         s["mainline_flow"]["phase"] = "task_active";
+       }},
+      {"the evidence lost", [](Value& s) { s.erase("gameplay_evidence"); }},
+      {"the quest section cut to its completed list",
+       [](Value& s) {
+         s["quest_state"] = Value{{"completed_ids", Value::array({"find_roots"})}};
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The first seed whose first water plan misses.
+    std::unique_ptr<GameDataCenter> hub;
+    int64_t seed = 1;
+    for (; seed <= 200; ++seed) {
+      hub = GameDataCenter::new_chapter1(Value{{"weather_seed", seed}});
+      Value state = hub->state();
+      c.edit(state);
+      hub->replace_state(std::move(state));
+      const Value result =
+          hub->dispatch(Value{{"type", "survival.execute_action"}, {"action_id", "daily_water_plan"}});
+      if (!get_bool(result, "success") && has(result, "effects")) break;
+    }
+    ASSERT_LE(seed, 200) << "no seed misses the roll";
+    auto reloaded = GameDataCenter::new_chapter1(Value{{"weather_seed", seed}});
+    ASSERT_TRUE(get_bool(reloaded->load_save(hub->to_save()), "success"));
+    for (const char* key : {"quest_state", "mainline_flow", "gameplay_evidence", "story_flags", "unlocks"}) {
+      SCOPED_TRACE(key);
+      EXPECT_EQ(dict_ref(hub->state(), key), dict_ref(reloaded->state(), key));
+    }
+  }
+}
+
+// A save whose mainline has to be rebuilt from its flags loads with the quests
+// picked against the rebuilt mainline: loading the loaded game's save again
+// changes nothing.
+TEST(GameSaveCodecTest, ALoadWhoseMainlineMigratesPicksTheQuestsAgainstIt) {
+  files::set_res_root(TOLVASH_TEST_RES_DIR);
+  PlayerFacingNames::reset_for_testing();
+  auto hub = GameDataCenter::new_chapter1(Value{{"weather_seed", 7}});
+  Value state = hub->state();
+  for (const char* id : {"find_roots", "process_roots", "first_meal", "plant_sweet_potato"})
+    state["story_flags"][std::string("quest_completed_") + id] = true;
+  state["story_flags"]["first_water_secured"] = true;
+  state.erase("mainline_flow");
+  hub->replace_state(std::move(state));
+  auto loaded = GameDataCenter::new_chapter1(Value{{"weather_seed", 7}});
+  ASSERT_TRUE(get_bool(loaded->load_save(hub->to_save()), "success"));
+  auto again = GameDataCenter::new_chapter1(Value{{"weather_seed", 7}});
+  ASSERT_TRUE(get_bool(again->load_save(loaded->to_save()), "success"));
+  EXPECT_NE(get_string(dict_ref(loaded->state(), "mainline_flow"), "active_beat_id"), "");
+  for (const char* key : {"quest_state", "mainline_flow", "story_flags"}) {
+    SCOPED_TRACE(key);
+    EXPECT_EQ(dict_ref(loaded->state(), key), dict_ref(again->state(), key));
+  }
+}
+
 }  // namespace
 }  // namespace tv
 
