@@ -493,6 +493,10 @@ Value ResourceEconomySystem::collection_goods_read(const Value& state) const {
   return _resolver.collection_goods_read(state);
 }
 
+Value ResourceEconomySystem::collection_party_read(const Value& state) const {
+  return profession_bonus_map(state);
+}
+
 Value ResourceEconomySystem::collection_day_read(const Value& state) const {
   return _resolver.collection_day_read(state);
 }
