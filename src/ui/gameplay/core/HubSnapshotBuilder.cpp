@@ -1533,6 +1533,15 @@ Value HubSnapshotBuilder::home_collection_part(Reuse& r, const Value& clock) con
   auto party = [&] {
     return economy != nullptr ? economy->collection_party_read(state) : get_dict(state, "squad");
   };
+  // The party read held when the panel was last asked; it is read again only
+  // once the party's section moved since.
+  static const Keyset SQUAD = keyset({"squad"});
+  auto party_holds = [&](const Value& seen) {
+    const Value& asked = value_ref(seen, "asked");
+    if (asked.is_number_unsigned() && !_s.cache->revisions.changed_since(SQUAD, asked.get<uint64_t>()))
+      return true;
+    return identical_values(party(), value_ref(seen, "party"));
+  };
   const int64_t day = TimeProgressionSystem::absolute_day_from_state(state);
   // What the rows' keys and order follow of the day and the gathering record
   // (asked of the module once); without the module's own reads, the day and
@@ -1568,8 +1577,7 @@ Value HubSnapshotBuilder::home_collection_part(Reuse& r, const Value& clock) con
                       get_bool(dict_ref(state, "resource_economy"), "household_compost_prepared") ==
                           get_bool(seen_day, "compost");
         return day_holds && identical_values(run_ended(state), value_ref(seen, "ended")) &&
-               identical_values(goods(), value_ref(seen, "goods")) &&
-               identical_values(party(), value_ref(seen, "party"));
+               identical_values(goods(), value_ref(seen, "goods")) && party_holds(seen);
       },
       [&](Value& seen) {
         seen = Value{{"day", day_read()}, {"ended", run_ended(state)}, {"goods", goods()},
