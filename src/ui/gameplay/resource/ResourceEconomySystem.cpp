@@ -494,7 +494,8 @@ Value ResourceEconomySystem::collection_goods_read(const Value& state) const {
 }
 
 Value ResourceEconomySystem::collection_party_read(const Value& state) const {
-  return profession_bonus_map(state);
+  // The bonus follows the party sent out alone; its ids are cheaper to compare than the bonus map.
+  return get_array(dict_ref(state, "squad"), "active_member_ids");
 }
 
 Value ResourceEconomySystem::collection_day_read(const Value& state) const {
