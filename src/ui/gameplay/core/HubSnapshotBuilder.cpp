@@ -347,9 +347,12 @@ HubSnapshotBuilder::PartReads::PartReads(const GameModules& m) {
   // The gathering record moves with every gathering and every new day: the
   // panel reads of it the counts left today, the heap and the notices. The
   // hunt's own sections (its record, the weather, the roster) only its card
-  // reads, and the card is worked out again on every refresh.
-  static const Inputs MOVED_BY_TAPS = {"energy",  "inventory", "resource_economy",
-                                       "hunting", "weather",   "roster"};
+  // reads, and the card is worked out again on every refresh. Most commands
+  // also write the flags, the unlocks and the party: the rows read of them
+  // what the day read and the party read say, the rest only the gates, which
+  // every refresh asks again.
+  static const Inputs MOVED_BY_TAPS = {"energy", "inventory",   "resource_economy", "hunting",   "weather",
+                                       "roster", "story_flags", "unlocks",          "tech_tree", "squad"};
   collection_kept = Reads(without(collection_own.names, {&MOVED_BY_TAPS, &clock_reads()}));
   collection_moved_by_taps = Reads(section_reads({}, {&MOVED_BY_TAPS, &clock_reads()}));
   collection_watched = Reads(section_reads({"run_state"}, {&collection_moved_by_taps.names}));
@@ -1527,6 +1530,18 @@ Value HubSnapshotBuilder::home_collection_part(Reuse& r, const Value& clock) con
   auto goods = [&] {
     return economy != nullptr ? economy->collection_goods_read(state) : get_dict(state, "inventory");
   };
+  auto party = [&] {
+    return economy != nullptr ? economy->collection_party_read(state) : get_dict(state, "squad");
+  };
+  // The party read held when the panel was last asked; it is read again only
+  // once the party's section moved since.
+  static const Keyset SQUAD = keyset({"squad"});
+  auto party_holds = [&](const Value& seen) {
+    const Value& asked = value_ref(seen, "asked");
+    if (asked.is_number_unsigned() && !_s.cache->revisions.changed_since(SQUAD, asked.get<uint64_t>()))
+      return true;
+    return identical_values(party(), value_ref(seen, "party"));
+  };
   const int64_t day = TimeProgressionSystem::absolute_day_from_state(state);
   // What the rows' keys and order follow of the day and the gathering record
   // (asked of the module once); without the module's own reads, the day and
@@ -1538,7 +1553,11 @@ Value HubSnapshotBuilder::home_collection_part(Reuse& r, const Value& clock) con
   };
   auto day_read = [&] {
     if (module_day_read().is_null())
-      return Value{{"day", day}, {"economy", get_dict(state, "resource_economy")}};
+      return Value{{"day", day},
+                   {"economy", get_dict(state, "resource_economy")},
+                   {"flags", get_dict(state, "story_flags")},
+                   {"unlocks", get_dict(state, "unlocks")},
+                   {"tech", get_dict(state, "tech_tree")}};
     return Value{{"rows", module_day_read()},
                  {"compost", get_bool(dict_ref(state, "resource_economy"), "household_compost_prepared")}};
   };
@@ -1558,11 +1577,12 @@ Value HubSnapshotBuilder::home_collection_part(Reuse& r, const Value& clock) con
                       get_bool(dict_ref(state, "resource_economy"), "household_compost_prepared") ==
                           get_bool(seen_day, "compost");
         return day_holds && identical_values(run_ended(state), value_ref(seen, "ended")) &&
-               identical_values(goods(), value_ref(seen, "goods"));
+               identical_values(goods(), value_ref(seen, "goods")) && party_holds(seen);
       },
       [&](Value& seen) {
-        seen = Value{{"day", day_read()},         {"ended", run_ended(state)}, {"goods", goods()},
-                     {"answers", Value::array()}, {"rows", Value()},           {"asked", asked_now}};
+        seen = Value{{"day", day_read()}, {"ended", run_ended(state)}, {"goods", goods()},
+                     {"party", party()},  {"answers", Value::array()}, {"rows", Value()},
+                     {"asked", asked_now}};
         seen["rows"] = ResourceSourceOverview::build_each(collection_raw_rows(), state, each, &answers(seen));
         return LocalCollectionOverview::build_taking(seen["rows"], clock, hunt(), state, _s.preview);
       },

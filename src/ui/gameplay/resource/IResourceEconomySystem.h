@@ -13,6 +13,8 @@ class IResourceEconomySystem : public GameModule {
   /// What those rows read of the goods (the bonus items in hand), for a
   /// caller that keeps them across writes of the inventory while it holds.
   virtual Value collection_goods_read(const Value& state) const { return get_dict(state, "inventory"); }
+  /// What those rows read of the party (whose professions give a bonus), for the same caller.
+  virtual Value collection_party_read(const Value& state) const { return get_dict(state, "squad"); }
   /// What those rows read of the day (null: the day itself), and every
   /// row's count left today in their order (null: not known, so the caller
   /// keeps them only while the gathering record holds), for a caller that

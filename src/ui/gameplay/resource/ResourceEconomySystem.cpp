@@ -493,6 +493,11 @@ Value ResourceEconomySystem::collection_goods_read(const Value& state) const {
   return _resolver.collection_goods_read(state);
 }
 
+Value ResourceEconomySystem::collection_party_read(const Value& state) const {
+  // The bonus follows the party sent out alone; its ids are cheaper to compare than the bonus map.
+  return get_array(dict_ref(state, "squad"), "active_member_ids");
+}
+
 Value ResourceEconomySystem::collection_day_read(const Value& state) const {
   return _resolver.collection_day_read(state);
 }

@@ -63,6 +63,7 @@ class ResourceEconomySystem : public TableModule<ResourceEconomySystem, IResourc
   /// The same view holding only the near-home gathering rows (the home's collection panel).
   Value collection_snapshot(const Value& state) const override;
   Value collection_goods_read(const Value& state) const override;
+  Value collection_party_read(const Value& state) const override;
   Value collection_day_read(const Value& state) const override;
   Value collection_remaining(const Value& state) const override;
 

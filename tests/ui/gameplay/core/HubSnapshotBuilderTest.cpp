@@ -1976,6 +1976,62 @@ TEST(HubSnapshotBuilderTest, TheHomePanelKeptAcrossTheHourFollowsWhatItReads) {
   }
 }
 
+// Most commands write the flags, the unlocks and the party without moving
+// what the panel reads of them: the panel is kept across those writes, its
+// rows read again through the day read and the party read, its gates asked
+// again. Each write, on the first day and the played days, must leave the
+// kept panel equal to a fresh one; those that can move it must move it on
+// at least one of those days.
+TEST(HubSnapshotBuilderTest, ThePanelKeptAcrossFlagsUnlocksAndThePartyFollowsThem) {
+  files::set_res_root(TOLVASH_TEST_RES_DIR);
+  struct Case {
+    const char* name;
+    Value write;
+    bool can_move;
+    Value setup = Value::object();
+  };
+  const Value no_fuel = Value{{"inventory_change", {{"fuel", -999}}}};
+  const std::vector<Case> cases = {
+      {"the dead land found: the limestone opens", Value{{"set_flag", "dead_land_found"}}, true},
+      {"a flag no row reads", Value{{"set_flag", "tolvash_test_unread_flag"}}, false},
+      {"the labourer sent out with the party: wood, stone and clay yield more",
+       Value{{"squad_change", {{"active_member_ids", Value::array({"shi_tou"})}}}}, true},
+      {"the party emptied", Value{{"squad_change", {{"active_member_ids", Value::array()}}}}, true},
+      {"clean water known by an unlock, no fuel: the well need not boil",
+       Value{{"unlock", "tech_clean_water_knowledge"}}, true, no_fuel},
+      {"clean water learnt, no fuel",
+       Value{{"tech_change", {{"completed_nodes", Value::array({"clean_water_knowledge"})}}}}, true, no_fuel},
+  };
+  std::vector<Value> states;
+  {
+    auto hub = GameDataCenter::new_chapter1(play_options());
+    for (const Value& c : first_day()) hub->dispatch(c);
+    states.push_back(hub->state());
+  }
+  for (const Value& played : played_states()) states.push_back(played);
+  auto fresh = GameDataCenter::new_chapter1(play_options());
+  for (const Case& c : cases) {
+    bool moved = false;
+    for (size_t at = 0; at < states.size(); ++at) {
+      SCOPED_TRACE(std::to_string(at) + ": " + c.name);
+      auto hub = GameDataCenter::new_chapter1(play_options());
+      hub->replace_state(states[at]);
+      if (!c.setup.empty()) {
+        ASSERT_TRUE(hub->apply_effects(c.setup));
+      }
+      const Value before = hub->snapshot_home()->at("local_collection_overview");
+      ASSERT_TRUE(hub->apply_effects(c.write));
+      fresh->replace_state(hub->state());
+      const Value& built = fresh->snapshot_home()->at("local_collection_overview");
+      const Value& kept = hub->snapshot_home()->at("local_collection_overview");
+      EXPECT_EQ(differing_keys(kept, built), "");
+      EXPECT_EQ(compact_json(kept), compact_json(built));
+      moved = moved || compact_json(before) != compact_json(built);
+    }
+    EXPECT_EQ(moved, c.can_move) << c.name;
+  }
+}
+
 // The panel's rows are kept while what they read of the goods holds: taking
 // any one item out of a played inventory (or adding a bonus tool) must leave
 // the rows as they were wherever that read says nothing moved.
