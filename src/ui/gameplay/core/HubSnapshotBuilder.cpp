@@ -819,21 +819,8 @@ class HubSnapshotBuilder::Reuse {
                       Build&& build, Refresh&& refresh = {}) {
     const int id = name_id(key);
     read_by(id, &inputs.ids);  // a write of the watched sections alone does not make it stale
-    if (Value* old = old_part(id); old != nullptr && id < static_cast<int>(_kept->watched.size())) {
-      Value& seen = _kept->watched[static_cast<size_t>(id)];
-      bool moved = false;
-      if (still_holds(*_revisions, _kept->built[static_cast<size_t>(id)], inputs.ids, watched_in,
-                      static_cast<const Value&>(seen), holds, moved)) {
-        Value v = take(id, old);
-        if constexpr (!std::is_same_v<std::decay_t<Refresh>, NoRefresh>) {
-          if (moved) {
-            refresh(v, seen);
-            built(id);
-          }
-        }
-        watched(id, std::move(seen));
-        return v;
-      }
+    if (std::optional<Value> v = kept_by_value(id, old_part(id), inputs, watched_in, holds, refresh)) {
+      return std::move(*v);
     }
     Value seen;
     Value v = build(seen);
@@ -852,19 +839,8 @@ class HubSnapshotBuilder::Reuse {
     const int id = name_id(key);
     read_by(id, &_reads->none.ids);
     Value* old = old_part(id);
-    if (old != nullptr && id < static_cast<int>(_kept->watched.size())) {
-      Value& seen = _kept->watched[static_cast<size_t>(id)];
-      bool moved = false;
-      if (still_holds(*_revisions, _kept->built[static_cast<size_t>(id)], inputs.ids, watched_in,
-                      static_cast<const Value&>(seen), holds, moved)) {
-        Value v = take(id, old);
-        if (moved) {
-          refresh(v, seen);
-          built(id);
-        }
-        watched(id, std::move(seen));
-        return v;
-      }
+    if (std::optional<Value> v = kept_by_value(id, old, inputs, watched_in, holds, refresh)) {
+      return std::move(*v);
     }
     Value seen;
     Value v;
@@ -875,6 +851,30 @@ class HubSnapshotBuilder::Reuse {
       v = build(seen);
     }
     built(id);
+    watched(id, std::move(seen));
+    return v;
+  }
+
+  /// The kept value of by-value part `id` taken over, its pieces refreshed
+  /// when the watched values moved, while what it reads still holds; nothing
+  /// when it must be built again.
+  template <typename Holds, typename Refresh>
+  std::optional<Value> kept_by_value(int id, Value* old, const Reads& inputs, const Keyset& watched_in,
+                                     Holds& holds, Refresh& refresh) {
+    if (old == nullptr || id >= static_cast<int>(_kept->watched.size())) return std::nullopt;
+    Value& seen = _kept->watched[static_cast<size_t>(id)];
+    bool moved = false;
+    if (!still_holds(*_revisions, _kept->built[static_cast<size_t>(id)], inputs.ids, watched_in,
+                     static_cast<const Value&>(seen), holds, moved)) {
+      return std::nullopt;
+    }
+    Value v = take(id, old);
+    if constexpr (!std::is_same_v<std::decay_t<Refresh>, NoRefresh>) {
+      if (moved) {
+        refresh(v, seen);
+        built(id);
+      }
+    }
     watched(id, std::move(seen));
     return v;
   }

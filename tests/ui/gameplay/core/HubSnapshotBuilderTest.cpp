@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -1893,6 +1894,35 @@ TEST(HubSnapshotBuilderTest, HomePanelFromItsOwnRowsEqualsTheFullOne) {
   EXPECT_GT(grouped, 2u) << "no collection group was ever shown";
 }
 
+// The first day's end and the played days: the states the panel's keeping is
+// tried on.
+std::vector<Value> panel_states() {
+  std::vector<Value> states;
+  auto hub = GameDataCenter::new_chapter1(play_options());
+  for (const Value& c : first_day()) hub->dispatch(c);
+  states.push_back(hub->state());
+  for (const Value& played : played_states()) states.push_back(played);
+  return states;
+}
+
+// Applies `setup` then `write` to a hub restored to `state` and holds its kept
+// panel to the one `fresh` builds for the state after; answers whether the
+// write moved the panel (nothing when an effect set was refused).
+std::optional<bool> kept_panel_follows(const Value& state, const Value& setup, const Value& write,
+                                       GameDataCenter& fresh) {
+  auto hub = GameDataCenter::new_chapter1(play_options());
+  hub->replace_state(state);
+  if (!setup.empty() && !hub->apply_effects(setup)) return std::nullopt;
+  const Value before = hub->snapshot_home()->at("local_collection_overview");
+  if (!hub->apply_effects(write)) return std::nullopt;
+  fresh.replace_state(hub->state());
+  const Value& built = fresh.snapshot_home()->at("local_collection_overview");
+  const Value& kept = hub->snapshot_home()->at("local_collection_overview");
+  EXPECT_EQ(differing_keys(kept, built), "");
+  EXPECT_EQ(compact_json(kept), compact_json(built));
+  return compact_json(before) != compact_json(built);
+}
+
 // The home's collection panel is kept across what every tap moves (the
 // hour, the strength, the goods, the gathering record, the hunt, a new day):
 // the counts left are written into its rows, its gates are asked again and
@@ -1947,30 +1977,15 @@ TEST(HubSnapshotBuilderTest, TheHomePanelKeptAcrossTheHourFollowsWhatItReads) {
       {"the hunt's attempts spent", Value{{"hunting_change", {{"daily_attempts_remaining", 0}}}}, true},
       {"the next day", Value{{"time_change", {{"shichen", 13}}}}, true},
   };
-  std::vector<Value> states;
-  {
-    auto hub = GameDataCenter::new_chapter1(play_options());
-    for (const Value& c : first_day()) hub->dispatch(c);
-    states.push_back(hub->state());
-  }
-  for (const Value& played : played_states()) states.push_back(played);
+  const std::vector<Value> states = panel_states();
   auto fresh = GameDataCenter::new_chapter1(play_options());
   for (size_t at = 0; at < states.size(); ++at) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::to_string(at) + ": " + c.name);
-      auto hub = GameDataCenter::new_chapter1(play_options());
-      hub->replace_state(states[at]);
-      if (!c.setup.empty()) {
-        ASSERT_TRUE(hub->apply_effects(c.setup));
-      }
-      const Value before = hub->snapshot_home()->at("local_collection_overview");
-      ASSERT_TRUE(hub->apply_effects(c.write));
-      fresh->replace_state(hub->state());
-      const Value& built = fresh->snapshot_home()->at("local_collection_overview");
-      EXPECT_EQ(differing_keys(hub->snapshot_home()->at("local_collection_overview"), built), "");
-      EXPECT_EQ(compact_json(hub->snapshot_home()->at("local_collection_overview")), compact_json(built));
+      const std::optional<bool> moved = kept_panel_follows(states[at], c.setup, c.write, *fresh);
+      ASSERT_TRUE(moved.has_value());
       if (at > 0) {
-        EXPECT_EQ(compact_json(before) != compact_json(built), c.panel_moves) << "the panel";
+        EXPECT_EQ(*moved, c.panel_moves) << "the panel";
       }
     }
   }
@@ -2002,31 +2017,15 @@ TEST(HubSnapshotBuilderTest, ThePanelKeptAcrossFlagsUnlocksAndThePartyFollowsThe
       {"clean water learnt, no fuel",
        Value{{"tech_change", {{"completed_nodes", Value::array({"clean_water_knowledge"})}}}}, true, no_fuel},
   };
-  std::vector<Value> states;
-  {
-    auto hub = GameDataCenter::new_chapter1(play_options());
-    for (const Value& c : first_day()) hub->dispatch(c);
-    states.push_back(hub->state());
-  }
-  for (const Value& played : played_states()) states.push_back(played);
+  const std::vector<Value> states = panel_states();
   auto fresh = GameDataCenter::new_chapter1(play_options());
   for (const Case& c : cases) {
     bool moved = false;
     for (size_t at = 0; at < states.size(); ++at) {
       SCOPED_TRACE(std::to_string(at) + ": " + c.name);
-      auto hub = GameDataCenter::new_chapter1(play_options());
-      hub->replace_state(states[at]);
-      if (!c.setup.empty()) {
-        ASSERT_TRUE(hub->apply_effects(c.setup));
-      }
-      const Value before = hub->snapshot_home()->at("local_collection_overview");
-      ASSERT_TRUE(hub->apply_effects(c.write));
-      fresh->replace_state(hub->state());
-      const Value& built = fresh->snapshot_home()->at("local_collection_overview");
-      const Value& kept = hub->snapshot_home()->at("local_collection_overview");
-      EXPECT_EQ(differing_keys(kept, built), "");
-      EXPECT_EQ(compact_json(kept), compact_json(built));
-      moved = moved || compact_json(before) != compact_json(built);
+      const std::optional<bool> moved_here = kept_panel_follows(states[at], c.setup, c.write, *fresh);
+      ASSERT_TRUE(moved_here.has_value());
+      moved = moved || *moved_here;
     }
     EXPECT_EQ(moved, c.can_move) << c.name;
   }
