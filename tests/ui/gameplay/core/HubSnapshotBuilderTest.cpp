@@ -1894,17 +1894,6 @@ TEST(HubSnapshotBuilderTest, HomePanelFromItsOwnRowsEqualsTheFullOne) {
   EXPECT_GT(grouped, 2u) << "no collection group was ever shown";
 }
 
-// The first day's end and the played days: the states the panel's keeping is
-// tried on.
-std::vector<Value> panel_states() {
-  std::vector<Value> states;
-  auto hub = GameDataCenter::new_chapter1(play_options());
-  for (const Value& c : first_day()) hub->dispatch(c);
-  states.push_back(hub->state());
-  for (const Value& played : played_states()) states.push_back(played);
-  return states;
-}
-
 // Applies `setup` then `write` to a hub restored to `state` and holds its kept
 // panel to the one `fresh` builds for the state after; answers whether the
 // write moved the panel (nothing when an effect set was refused).
@@ -1977,7 +1966,7 @@ TEST(HubSnapshotBuilderTest, TheHomePanelKeptAcrossTheHourFollowsWhatItReads) {
       {"the hunt's attempts spent", Value{{"hunting_change", {{"daily_attempts_remaining", 0}}}}, true},
       {"the next day", Value{{"time_change", {{"shichen", 13}}}}, true},
   };
-  const std::vector<Value> states = panel_states();
+  const std::vector<Value> states = first_day_then_played(*GameDataCenter::new_chapter1(play_options()));
   auto fresh = GameDataCenter::new_chapter1(play_options());
   for (size_t at = 0; at < states.size(); ++at) {
     for (const Case& c : cases) {
@@ -2017,7 +2006,7 @@ TEST(HubSnapshotBuilderTest, ThePanelKeptAcrossFlagsUnlocksAndThePartyFollowsThe
       {"clean water learnt, no fuel",
        Value{{"tech_change", {{"completed_nodes", Value::array({"clean_water_knowledge"})}}}}, true, no_fuel},
   };
-  const std::vector<Value> states = panel_states();
+  const std::vector<Value> states = first_day_then_played(*GameDataCenter::new_chapter1(play_options()));
   auto fresh = GameDataCenter::new_chapter1(play_options());
   for (const Case& c : cases) {
     bool moved = false;
