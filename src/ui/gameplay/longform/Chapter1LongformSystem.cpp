@@ -482,26 +482,43 @@ Value Chapter1LongformSystem::observe_command(const Value& before, const Value& 
                                               const Value& result) const {
   if (!enabled() || !get_bool(result, "success")) return Value::object();
   const std::string type = get_string(command, "type");
-  Value phase = get_dict(state, "chapter1_phase");
-  // Taken out of the phase's copy and put back below: copied once, not twice.
-  Value* held_milestones = find(phase, "milestones");
-  Value milestones = held_milestones != nullptr && held_milestones->is_object() ? std::move(*held_milestones)
-                                                                                : Value::object();
-  if (!has(phase, "route_scores") || !phase["route_scores"].is_object())
-    phase["route_scores"] = default_route_scores();
-  Value threat = get_dict(state, "threat");
+  // Most commands mark nothing: the phase and the threat are read where they
+  // lie and copied only once something is written.
+  const Value& stored_phase = dict_ref(state, "chapter1_phase");
+  const Value& stored_milestones = dict_ref(stored_phase, "milestones");
+  Value phase;
+  Value milestones;
+  bool phase_owned = false;
+  auto own_phase = [&] {
+    if (phase_owned) return;
+    phase_owned = true;
+    phase = stored_phase;
+    // Taken out of the phase's copy and put back below: copied once, not twice.
+    Value* held = find(phase, "milestones");
+    milestones = held != nullptr && held->is_object() ? std::move(*held) : Value::object();
+    if (!has(phase, "route_scores") || !phase["route_scores"].is_object())
+      phase["route_scores"] = default_route_scores();
+  };
+  auto marked = [&](const std::string& key) {
+    return get_bool(phase_owned ? milestones : stored_milestones, key);
+  };
+  Value threat;
+  bool threat_moved = false;
   bool changed = false;
   int64_t attitude_delta = 0;
   bool attitude_changed = false;
 
   auto mark = [&](const std::string& key, const char* rule) {
-    if (get_bool(milestones, key)) return false;
+    if (marked(key)) return false;
+    own_phase();
     milestones[key] = true;
     changed = true;
     if (rule != nullptr) apply_route_rule(phase, rule);
     return true;
   };
   auto move = [&](const char* meter, int64_t delta, int64_t fallback) {
+    if (!threat_moved) threat = get_dict(state, "threat");
+    threat_moved = true;
     threat[meter] = clamp100(get_int(threat, meter, fallback) + delta);
     changed = true;
   };
@@ -518,8 +535,8 @@ Value Chapter1LongformSystem::observe_command(const Value& before, const Value& 
   } else if (type == "market.close_ticket" && get_string(result, "direction") == "short" &&
              get_float(result, "profit") > 0.0) {
     mark("first_profitable_short", "first_profitable_short");
-    if (get_bool(milestones, "market_panic_committed")) mark("market_panic_profit", "market_panic_profit");
-  } else if (type == "market.stabilize" && !get_bool(milestones, "first_market_stabilized")) {
+    if (marked("market_panic_committed")) mark("market_panic_profit", "market_panic_profit");
+  } else if (type == "market.stabilize" && !marked("first_market_stabilized")) {
     mark("first_market_stabilized", "first_market_stabilized");
     move("public_unrest", -8, 0);
     move("official_attention", -2, 0);
@@ -539,12 +556,26 @@ Value Chapter1LongformSystem::observe_command(const Value& before, const Value& 
   }
   if (!changed && !attitude_changed) return Value::object();
 
+  own_phase();
   phase["milestones"] = std::move(milestones);
+  // The change merges each section into the stored one: a section sent as it
+  // is stored writes nothing, so it goes only where it would create or
+  // replace one (missing, or not a record).
+  auto stored_record = [&](const char* key) {
+    const Value* held = find(state, key);
+    return held != nullptr && held->is_object();
+  };
+  Value change = Value::object();
+  if (!stored_record("economy")) change["economy"] = Value::object();
+  if (!stored_record("population")) change["population"] = Value::object();
+  if (threat_moved) {
+    change["threat"] = std::move(threat);
+  } else if (!stored_record("threat")) {
+    change["threat"] = Value::object();
+  }
+  change["chapter1_phase"] = std::move(phase);
   Value effects = Value::object();
-  effects["chapter1_longform_change"] = Value{{"economy", get_dict(state, "economy")},
-                                              {"population", get_dict(state, "population")},
-                                              {"threat", std::move(threat)},
-                                              {"chapter1_phase", std::move(phase)}};
+  effects["chapter1_longform_change"] = std::move(change);
   if (attitude_changed) effects["npc_change"] = Value{{"village_attitude", attitude_delta}};
   return effects;
 }

@@ -518,6 +518,62 @@ TEST(Chapter1LongformSystemTest, ObserverMarksAndMovesMeters) {
             Value::object());
 }
 
+// The observer's change names only the sections it writes; applied, it must
+// leave the state the whole sections sent back would leave (a missing or
+// damaged section is still made a record).
+TEST(Chapter1LongformSystemTest, TheObserversChangeLeavesWhatTheWholeSectionsLeave) {
+  System s;
+  struct Case {
+    const char* name;
+    const char* patch;  // on the state after; null members are taken out
+    const char* command;
+    const char* result;
+    const char* milestones_after;  // the applied phase's marks
+  };
+  const Case cases[] = {
+      {"a raid prepared, every section held",
+       R"({"manor": {"night_raid": {"prepared": true}}, "chapter1_phase": {"milestones": {"a": true},
+           "route_scores": {"food_guardian": 1}}, "threat": {"public_unrest": 5}})",
+       R"({"type": "manor.prepare_defense"})", R"({"success": true})",
+       R"({"a": true, "raid_prepared": true})"},
+      {"no economy, population or threat stored",
+       R"({"manor": {"night_raid": {"prepared": true}}, "economy": null, "population": null, "threat": null})",
+       R"({"type": "manor.prepare_defense"})", R"({"success": true})", R"({"raid_prepared": true})"},
+      {"sections stored as text",
+       R"({"economy": "旧档", "threat": "旧档", "manor": {"night_raid": {"prepared": true}}})",
+       R"({"type": "manor.prepare_defense"})", R"({"success": true})", R"({"raid_prepared": true})"},
+      {"a rumour over a damaged threat", R"({"threat": 7, "chapter1_phase": {"milestones": "旧档"}})",
+       R"({"type": "market.spread_rumor"})", R"({"success": true})", R"({"market_panic_committed": true})"},
+      {"the panic's profit read from the stored marks",
+       R"({"chapter1_phase": {"milestones": {"market_panic_committed": true}}})",
+       R"({"type": "market.close_ticket"})", R"({"success": true, "direction": "short", "profit": 12.5})",
+       R"({"market_panic_committed": true, "first_profitable_short": true, "market_panic_profit": true})"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Value state = base_state();
+    state.merge_patch(J(c.patch));
+    Value effects = s.longform.observe_command(base_state(), state, J(c.command), J(c.result));
+    ASSERT_TRUE(effects.contains("chapter1_longform_change"));
+    Value change = effects["chapter1_longform_change"];
+
+    Value whole = Value::object();
+    whole["economy"] = get_dict(state, "economy");
+    whole["population"] = get_dict(state, "population");
+    whole["threat"] = change.contains("threat") ? change["threat"] : get_dict(state, "threat");
+    whole["chapter1_phase"] = change["chapter1_phase"];
+    Value expected = state;
+    EffectApplyContext expected_ctx(expected);
+    CommonEffectAppliers::apply_chapter1_longform_change(expected_ctx, whole);
+
+    EffectApplyContext ctx(state);
+    CommonEffectAppliers::apply_chapter1_longform_change(ctx, std::move(change));
+    EXPECT_EQ(compact_json(state), compact_json(expected));
+    EXPECT_EQ(state["chapter1_phase"]["milestones"], J(c.milestones_after));
+    EXPECT_TRUE(state["chapter1_phase"]["route_scores"].is_object());
+  }
+}
+
 TEST(Chapter1LongformSystemTest, TimelineAndEventRefusals) {
   Value list = config();
   list["phase_milestones"] = J(R"([{"id": "a", "end_day": 5}])");
