@@ -979,7 +979,8 @@ Value Chapter1QuestSystem::ensure_state_defaults(const Value& section, const Val
   return ensure_state_defaults(copy);
 }
 
-Chapter1QuestSystem::Lists Chapter1QuestSystem::load_lists(const Value& state, bool with_states) const {
+Chapter1QuestSystem::Lists Chapter1QuestSystem::load_lists(const Value& state, bool with_states,
+                                                           StatesView* states_in_place) const {
   const Value& section = dict_ref(state, "quest_state");
   const int64_t revision = get_int(section, "revision", 0);
   Lists lists;
@@ -999,12 +1000,19 @@ Chapter1QuestSystem::Lists Chapter1QuestSystem::load_lists(const Value& state, b
     const Value* q = quest(v.get<std::string>());
     if (q != nullptr && is_side(*q)) lists.seen.push_back(v);
   }
+  lists.migration_log = QuestStateMigration::migration_log(section, revision, repaired);
+  if (states_in_place != nullptr) {
+    // Replayed where they are stored, as an observer's pass reads them: the
+    // build normalises them through the kept copy.
+    replay_log(state, lists.completed, lists.accepted, *states_in_place);
+    lists.states_in_place = &states_in_place->get();
+    return lists;
+  }
   lists.objective_states = _migration->normalise_objective_states(value_ref(section, "objective_states"));
   StatesView replayed(lists.objective_states);
   replay_log(state, lists.completed, lists.accepted, replayed);
   if (replayed.written()) lists.objective_states = replayed.take();
   lists.normalised = true;
-  lists.migration_log = QuestStateMigration::migration_log(section, revision, repaired);
   return lists;
 }
 
@@ -1022,7 +1030,13 @@ Value Chapter1QuestSystem::ensure_state_defaults(const Value& state) const {
   const Value* stored = live ? find(state, "quest_state") : nullptr;
   const bool watch = live && !_kept->section_holds();
   std::vector<std::string> shown;
-  Value section = build_section(state, load_lists(state, true), watch ? &shown : nullptr);
+  // A live section this module built has its states read where they lie, as
+  // the observers' passes read them: their replay's fold then serves this one.
+  std::optional<StatesView> in_place;
+  if (stored != nullptr && stored->is_object() && _kept->live_built(*stored))
+    in_place.emplace(dict_ref(*stored, "objective_states"));
+  Value section = build_section(state, load_lists(state, true, in_place ? &*in_place : nullptr),
+                                watch ? &shown : nullptr);
   // The live section that is its own rebuild stays so while nothing it reads moves.
   if (watch && stored != nullptr && canonical_equal(section, *stored)) section_rebuilt(state, shown, section);
   return section;

@@ -97,8 +97,9 @@ class Chapter1QuestSystem : public TableModule<Chapter1QuestSystem, IChapter1Que
   std::string gate_reason(const Value& state, const Value& active_when, const Value& completed) const;
 
   /// The lists the defaults pass rebuilds from the stored section; the objective
-  /// states, migration log and seen side quests only when `with_states`.
-  Lists load_lists(const Value& state, bool with_states) const;
+  /// states, migration log and seen side quests only when `with_states`. With
+  /// `states_in_place` the states are replayed there and read in place.
+  Lists load_lists(const Value& state, bool with_states, StatesView* states_in_place = nullptr) const;
   /// Which quests the section shows (expiry applied); needs no objective states.
   Selection select(const Value& state, const Lists& lists) const;
   /// The main quest the section shows: the mainline's, else the first open one.

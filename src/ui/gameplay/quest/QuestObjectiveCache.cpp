@@ -122,6 +122,7 @@ void QuestObjectiveCache::section_rebuilt(const std::vector<std::string>& shown,
   // gave back, standing for it while unwritten. Mostly rebuilt as it was:
   // what is kept stays, rather than being freed for its equal.
   _section_stored_at = 0;
+  _live_built_at = _revisions.now();
   _section_kept = shown.empty();
   _section_live = !_section_kept;
   if (_section_live) {
@@ -191,10 +192,16 @@ bool QuestObjectiveCache::section_seen_as(const Value& stored, const Value& pick
   // Seen to be the rebuild now: from here the revisions hold it, as after a
   // rebuild that gave the stored section back.
   _section_stored_at = &stored == tv::find(*_live, "quest_state") ? _revisions.now() : 0;
+  if (_section_stored_at > 0) _live_built_at = _section_stored_at;
   _section_built = _revisions.now();
   _section_by_value = false;
   _section_day = today();
   return true;
+}
+
+bool QuestObjectiveCache::live_built(const Value& stored) const {
+  return _live_built_at > 0 && &stored == tv::find(*_live, "quest_state") &&
+         !_revisions.changed_since(_stored_input, _live_built_at);
 }
 
 void QuestObjectiveCache::log_folded(const std::vector<LogTarget>& targets, const Value& completed,

@@ -79,6 +79,10 @@ class QuestObjectiveCache {
   /// those `stored` holds (asked last, being the dearest check).
   bool section_seen_as(const Value& stored, const Value& picks, const std::function<Value()>& chosen,
                        const std::function<bool()>& shown_hold = {});
+  /// The live section `stored` is one this module built (its own rebuild, or
+  /// seen to be one) and was not written since: its states are of the built
+  /// form, so a replay over them reads as an observer's pass reads them.
+  bool live_built(const Value& stored) const;
   /// One quest the action log is replayed for: its place in the table, its
   /// record and its objective states the replay starts from.
   struct LogTarget {
@@ -142,6 +146,7 @@ class QuestObjectiveCache {
   bool _section_kept = false;       // `_section` is that rebuild (else a stale one, to be written over)
   bool _section_live = false;       // not kept: the live section unwritten since `_section_stored_at` is it
   uint64_t _section_stored_at = 0;  // when the live section was last seen to be `_section` (0: not)
+  uint64_t _live_built_at = 0;      // when the live section was last seen to be a rebuild (0: not)
   Value _section_picks;
   Value _section_chosen;
   uint64_t _section_built = 0;     // 0: not known

@@ -1024,5 +1024,56 @@ TEST(QuestObjectiveCacheTest, AnEntryAddedAfterAKeptFoldMeetsTheStepsLeftOpen) {
   }
 }
 
+// After the mainline moves onto a quest the live section does not show, the
+// home record's rebuild reads the live section's states where they lie and
+// replays the log over them: it must give what a module without kept
+// objectives builds from the same state.
+TEST(QuestObjectiveCacheTest, TheLiveSectionRebuiltAfterTheMainlineMovesIsAFreshBuild) {
+  const char* QUESTS = R"({"revision":4,"quests":[
+    {"id":"a","title":"甲","objectives":[{"id":"w","type":"command_success","command_type":"farm.water"}]},
+    {"id":"b","title":"乙","objectives":[{"id":"p","type":"command_success","command_type":"manor.prepare_defense"},
+                                        {"id":"c","type":"command_success","command_type":"cooking.cook",
+                                         "after_objective":"p"}]},
+    {"id":"s","type":"side","title":"丙","objectives":[{"id":"t","type":"command_success","command_type":"cooking.cook"}]}]})";
+  struct Case {
+    const char* what;
+    const char* stored;  // merged into the section the module wrote before the move
+  };
+  const Case cases[] = {
+      {"states as the section was written", "{}"},
+      {"a stored step holding neither mark", R"({"objective_states":{"b":{"p":{"progress":1}}}})"},
+      {"a step of the new quest already marked", R"({"objective_states":{"b":{"p":{"completed":true}}}})"},
+      {"an old section naming a step by its place",
+       R"({"revision":3,"objective_states":{"b.1":{"completed":true},"b":null}})"},
+      {"an accepted id that is no side quest", R"({"accepted_side_ids":["s","a"]})"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Chapter1QuestSystem kept(J(QUESTS), J(R"({"nodes":[]})"));
+    const Chapter1QuestSystem fresh(J(QUESTS), J(R"({"nodes":[]})"));
+    Revisions revisions;
+    Value state = J(R"({"calendar_clock":{"absolute_day":2},"story_flags":{},
+                        "mainline_flow":{"active_quest_id":"","active_beat_id":"x"},
+                        "action_log":[{"type":"manor.prepare_defense","success":true},
+                                      {"type":"cooking.cook","success":true}],
+                        "quest_state":{"revision":4,"accepted_side_ids":["s"],"completed_ids":["a"]}})");
+    kept.keep_objectives(&revisions, &state);
+    state["quest_state"] = kept.ensure_state_defaults(state);
+    state["quest_state"].merge_patch(J(c.stored));
+    revisions.bump("quest_state");
+    ASSERT_EQ(kept.ensure_state_defaults(state), fresh.ensure_state_defaults(state));
+    ASSERT_EQ(kept.reconcile_state(state), fresh.reconcile_state(state));
+    // The mainline's observer moves it onto the next quest after the quests' own.
+    state["mainline_flow"]["active_quest_id"] = "b";
+    revisions.bump("mainline_flow");
+    ASSERT_EQ(kept.reconcile_state(state), fresh.reconcile_state(state));
+    for (int i = 0; i < 2; ++i) {
+      const Value section = kept.ensure_state_defaults(state);
+      EXPECT_EQ(section, fresh.ensure_state_defaults(state));
+      EXPECT_EQ(get_string(section, "active_main_id"), "b");
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tv
