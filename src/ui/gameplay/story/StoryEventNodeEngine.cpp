@@ -497,16 +497,85 @@ Value StoryEventNodeEngine::_story_snapshot(const Value& state, Value* kept) con
   out["ending_type"] = has(*current.node, "ending_type") ? id_text((*current.node)["ending_type"])
                                                          : get_string(state, "story_ending_type");
   out["current_script"] = std::move(script);
-  out["read_story_script_ids"] = read_scripts;
-  out["read_story_node_ids"] = read_nodes;
+  // A member copied from the state or the catalogs is taken from the kept view
+  // where it reads the same: most of a rest's make-over moves only the day.
+  auto copy_or_kept = [&](const char* key, const Value& source) {
+    Value* old = kept != nullptr && kept->is_object() ? find(*kept, key) : nullptr;
+    out[key] = old != nullptr && identical_values(*old, source) ? std::move(*old) : source;
+  };
+  copy_or_kept("read_story_script_ids", read_scripts);
+  copy_or_kept("read_story_node_ids", read_nodes);
   out["story_mode_available"] = has_script;
   out["full_script_unread"] = !node_id.empty() && !list_has_text(read_nodes, node_id);
   out["full_script_unread_by_script"] = !script_id.empty() && !list_has_text(read_scripts, script_id);
   out["summary_after_skip"] = get_dict(state, "pending_story_summary");
   out["chronicle"] = _scripts->build_chronicle(state, _index);
-  for (const auto& [key, list] : missing_content().items()) out[key] = list;
-  out["side_story"] = side_story_snapshot(state);
+  for (const auto& [key, list] : missing_content().items()) copy_or_kept(key.c_str(), list);
+  Value* kept_side = kept != nullptr && kept->is_object() ? find(*kept, "side_story") : nullptr;
+  out["side_story"] = kept_side != nullptr && side_story_stands(*kept_side, state)
+                          ? std::move(*kept_side)
+                          : side_story_snapshot(state);
   return out;
+}
+
+// A side view stands for `state` when its six lifted members are the section's
+// own, already in the form the defaults give, in the order the view lists them,
+// and its arc is the catalog's record of the active arc as it stands.
+bool StoryEventNodeEngine::side_story_stands(const Value& view, const Value& state) const {
+  static constexpr const char* KEYS[] = {"active_arc_id", "active_scene_id", "completed_arc_ids",
+                                         "read_arc_ids",  "arc_log",         "arc_states",
+                                         "active_arc"};
+  if (!view.is_object() || view.size() != std::size(KEYS)) return false;
+  const Value& side = value_ref(state, "side_story_state");
+  if (!side.is_object()) return false;
+  size_t i = 0;
+  for (const auto& [key, member] : view.items()) {
+    if (key != KEYS[i]) return false;
+    if (i + 1 < std::size(KEYS)) {
+      const Value* stored = find(side, key);
+      if (stored == nullptr || !identical_values(*stored, member)) return false;
+    }
+    ++i;
+  }
+  for (const char* key : {"active_arc_id", "active_scene_id"})
+    if (!side[key].is_string()) return false;
+  for (const char* key : {"completed_arc_ids", "read_arc_ids", "arc_log"})
+    if (!side[key].is_array()) return false;
+  const Value& arcs = side["arc_states"];
+  if (!arcs.is_object()) return false;
+  for (const auto& [arc_id, arc] : arcs.items()) {
+    if (!arc.is_object()) return false;
+    const Value* read = find(arc, "read_scene_ids");
+    const Value* pending = find(arc, "pending_scene_ids");
+    const Value* choices = find(arc, "selected_choices");
+    const Value* last = find(arc, "last_scene_id");
+    if (read == nullptr || !read->is_array() || pending == nullptr || !pending->is_array() ||
+        choices == nullptr || !choices->is_object() || last == nullptr || !last->is_string())
+      return false;
+  }
+  // The arc record is the catalog's entry as it lies when it names its own id;
+  // an entry without an id and the default record of an arc the catalog lacks
+  // are walked member by member, the id read as the active one.
+  const std::string& arc_id = side["active_arc_id"].get_ref<const std::string&>();
+  const Value& shown = view["active_arc"];
+  const Value* arc = arc_id.empty() ? nullptr : find(_side_arcs, arc_id);
+  if (arc != nullptr && !arc->is_object()) arc = nullptr;
+  if (arc != nullptr && !get_string(*arc, "id").empty()) return identical_values(*arc, shown);
+  if (arc != nullptr && has(*arc, "id")) return identical_values(arc_record(arc_id), shown);
+  static const Value no_arc = arc_record("");
+  const Value& base = arc != nullptr ? *arc : no_arc;
+  const size_t members = base.size() + (arc != nullptr ? 1 : 0);
+  if (!shown.is_object() || shown.size() != members) return false;
+  auto at = shown.items().begin();
+  for (const auto& [key, member] : base.items()) {
+    if (at.key() != key) return false;
+    if (key == "id" ? !(at.value().is_string() && at.value().get_ref<const std::string&>() == arc_id)
+                    : !identical_values(at.value(), member))
+      return false;
+    ++at;
+  }
+  return arc == nullptr ||
+         (at.key() == "id" && at.value().is_string() && at.value().get_ref<const std::string&>() == arc_id);
 }
 
 // --- Script reading and branch choices ------------------------------------------------

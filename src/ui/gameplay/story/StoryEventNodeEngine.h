@@ -103,6 +103,7 @@ class StoryEventNodeEngine : public IStoryEventNodeEngine {
   bool knows_script(const std::string& id) const;
   int64_t position_of(const std::string& id) const;
   const Value& missing_content() const;
+  bool side_story_stands(const Value& view, const Value& state) const;
 
   // Script reading and branch choices.
   ScriptTarget locate_script(const Value& state, const Value& command) const;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -891,13 +892,28 @@ TEST(StoryEventNodeEngine, TheOverviewStandsWhileWhatItWatchesHolds) {
 TEST(StoryEventNodeEngine, AViewMadeOverIsTheOneBuiltForItsState) {
   Value content = fixture_nodes();
   content["nodes"].push_back(Value{{"id", "b"}, {"title", "又一餐"}, {"script_ref", "s_c"}});
-  const StoryEventNodeEngine engine(content, Value::object(), fixture_scripts());
   auto state_with = [](Value patch) {
     Value state = base_state();
     state.update(patch);
     return state;
   };
+  content["side_arcs"]["tea_arc"] = Value{{"id", "tea_arc"}, {"title", "新茶"}, {"body", "采茶去。"}};
+  const StoryEventNodeEngine engine(content, Value::object(), fixture_scripts());
   const Value pending_c{{"phase", "story_pending"}, {"pending_story_ids", Value::array({"c"})}};
+  auto side = [](Value patch) {
+    Value section{{"active_arc_id", ""},
+                  {"active_scene_id", ""},
+                  {"completed_arc_ids", Value::array()},
+                  {"read_arc_ids", Value::array()},
+                  {"arc_log", Value::array()},
+                  {"arc_states", Value::object()}};
+    section.update(patch);
+    return Value{{"current_node_id", "b"}, {"side_story_state", std::move(section)}};
+  };
+  const Value soap_read{{"read_scene_ids", Value::array({"soap_accept"})},
+                        {"pending_scene_ids", Value::array()},
+                        {"selected_choices", Value::object()},
+                        {"last_scene_id", "soap_accept"}};
   struct Case {
     const char* name;
     Value from;
@@ -918,6 +934,39 @@ TEST(StoryEventNodeEngine, AViewMadeOverIsTheOneBuiltForItsState) {
       {"a node without a script", Value{{"current_node_id", "c"}}, Value{{"current_node_id", "a"}}},
       {"no node at all", Value{{"current_node_id", "b"}},
        Value{{"current_node_id", "lost"}, {"story_cursor", 6}}},
+      {"a node read since", Value{{"current_node_id", "b"}},
+       Value{{"current_node_id", "b"}, {"read_story_node_ids", Value::array({"b"})}}},
+      {"only the day moved", Value{{"current_node_id", "b"}, {"day", 1}},
+       Value{{"current_node_id", "b"}, {"day", 2}}},
+      // The side arcs: the view's lifted members and its arc record.
+      {"the side arcs as they were", side(Value{{"active_arc_id", "soap_arc"}}),
+       side(Value{{"active_arc_id", "soap_arc"}})},
+      {"an arc taken up", side(Value::object()), side(Value{{"active_arc_id", "soap_arc"}})},
+      {"another arc taken up", side(Value{{"active_arc_id", "soap_arc"}}),
+       side(Value{{"active_arc_id", "tea_arc"}})},
+      {"an arc the catalog lacks", side(Value{{"active_arc_id", "tea_arc"}}),
+       side(Value{{"active_arc_id", "ghost"}})},
+      {"another arc the catalog lacks", side(Value{{"active_arc_id", "ghost"}}),
+       side(Value{{"active_arc_id", "shade"}})},
+      {"the arc put down", side(Value{{"active_arc_id", "ghost"}}), side(Value::object())},
+      {"a scene opened", side(Value{{"active_arc_id", "soap_arc"}}),
+       side(Value{{"active_arc_id", "soap_arc"}, {"active_scene_id", "soap_accept"}})},
+      {"an arc read and finished", side(Value{{"active_arc_id", "soap_arc"}}),
+       side(Value{{"completed_arc_ids", Value::array({"soap_arc"})},
+                  {"read_arc_ids", Value::array({"soap_arc"})}})},
+      {"the log grown", side(Value::object()),
+       side(Value{{"arc_log", Value::array({Value{{"arc_id", "soap_arc"}}})}})},
+      {"a scene read in an arc", side(Value{{"arc_states", Value{{"soap_arc", Value::object()}}}}),
+       side(Value{{"arc_states", Value{{"soap_arc", soap_read}}}})},
+      {"a choice made in an arc", side(Value{{"arc_states", Value{{"soap_arc", soap_read}}}}),
+       side(Value{{"arc_states", Value{{"soap_arc",
+                                        [&] {
+                                          Value arc = soap_read;
+                                          arc["selected_choices"]["soap_accept:b1"] = "try";
+                                          return arc;
+                                        }()}}}})},
+      {"a section the defaults mend", side(Value::object()),
+       side(Value{{"active_arc_id", 5}, {"arc_log", "x"}, {"arc_states", Value{{"soap_arc", 3}}}})},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -932,6 +981,53 @@ TEST(StoryEventNodeEngine, AViewMadeOverIsTheOneBuiltForItsState) {
     engine.remake_story_snapshot(kept, state_with(Value{{"current_node_id", "b"}}));
     EXPECT_EQ(tv::compact_json(kept),
               tv::compact_json(engine.build_snapshot(state_with(Value{{"current_node_id", "b"}}))));
+  }
+  // A side view that lifts the section as it lies, where the defaults would
+  // mend it, or shows another arc's record under the active id, is made again.
+  const Value raw =
+      side(Value{{"active_arc_id", "soap_arc"},
+                 {"arc_states", Value{{"soap_arc", Value{{"read_scene_ids", Value::array()}}}}}});
+  const Value tea = side(Value{{"active_arc_id", "tea_arc"}});
+  const Value ghost = side(Value{{"active_arc_id", "ghost"}});
+  struct Damage {
+    const char* name;
+    Value state;
+    std::function<void(Value&)> damage;
+  };
+  const std::vector<Damage> damaged = {
+      {"an arc state unmended", raw,
+       [&](Value& view) { view["side_story"]["arc_states"] = raw["side_story_state"]["arc_states"]; }},
+      {"another arc's record", tea,
+       [&](Value& view) { view["side_story"]["active_arc"] = content["side_arcs"]["soap_arc"]; }},
+      {"the catalog's record edited", tea,
+       [](Value& view) { view["side_story"]["active_arc"]["title"] = "旧茶"; }},
+      {"an entry's record without its id", side(Value{{"active_arc_id", "soap_arc"}}),
+       [&](Value& view) { view["side_story"]["active_arc"] = content["side_arcs"]["soap_arc"]; }},
+      {"an entry's record under another id", side(Value{{"active_arc_id", "soap_arc"}}),
+       [](Value& view) { view["side_story"]["active_arc"]["id"] = "tea_arc"; }},
+      {"the default record under another id", ghost,
+       [](Value& view) { view["side_story"]["active_arc"]["id"] = "shade"; }},
+      {"the default record's text edited", ghost,
+       [](Value& view) { view["side_story"]["active_arc"]["body"] = "别的话。"; }},
+      {"a member more", ghost, [](Value& view) { view["side_story"]["extra"] = 1; }},
+      {"the members out of order", ghost,
+       [](Value& view) {
+         Value reordered = Value::object();
+         for (const char* key : {"active_scene_id", "active_arc_id", "completed_arc_ids", "read_arc_ids",
+                                 "arc_log", "arc_states", "active_arc"})
+           reordered[key] = view["side_story"][key];
+         view["side_story"] = std::move(reordered);
+       }},
+      {"a read list of another state", side(Value::object()),
+       [](Value& view) { view["read_story_node_ids"] = Value::array({"a"}); }},
+  };
+  for (const Damage& d : damaged) {
+    SCOPED_TRACE(d.name);
+    const Value to = state_with(d.state);
+    Value kept = engine.build_snapshot(to);
+    d.damage(kept);
+    engine.remake_story_snapshot(kept, to);
+    EXPECT_EQ(tv::compact_json(kept), tv::compact_json(engine.build_snapshot(to)));
   }
 }
 
