@@ -345,7 +345,7 @@ Value HomeActionBar::build_card(const Ctx& c, const std::string& id) const {
 
 // --- Quest card -----------------------------------------------------------------------
 
-Value HomeActionBar::dynamic_cta(const Ctx& c, const Value& cta, bool& refused) const {
+Value HomeActionBar::dynamic_cta(const Ctx& c, Value cta, bool& refused) const {
   refused = false;
   const Value& candidates = array_ref(cta, "candidate_action_ids");
   if (!get_bool(cta, "dynamic_action_id") || candidates.empty()) return cta;
@@ -379,7 +379,7 @@ Value HomeActionBar::dynamic_cta(const Ctx& c, const Value& cta, bool& refused) 
     chosen = as_string(candidates.front());
     lock_reason = MATERIAL_SHORT;
   }
-  Value out = cta;
+  Value out = std::move(cta);
   out["action_id"] = chosen;
   out.erase("dynamic_action_id");
   out.erase("candidate_action_ids");
