@@ -99,6 +99,16 @@ Chapter1ActionDirector::Chapter1ActionDirector(Value action_data, Value stage_da
     return get_int(a, "priority", 0) > get_int(b, "priority", 0);
   });
   for (Value& s : stages) _stages.push_back(std::move(s));
+  // The bar reads its stage on every build: each is made once here, the ids
+  // found in the order find_stage looks (the raid, a beat's, the file's first).
+  auto keep = [this](const std::string& id) {
+    if (_stage_records.find(id) == _stage_records.end())
+      _stage_records.emplace(id, make_stage_record(id, find_stage(id)));
+  };
+  keep(RAID_STAGE_ID);
+  for (const auto& [stage, beat_id] : _beat_by_stage) keep(stage);
+  for (const Value& s : _stages) keep(get_string(s, "id"));
+  _fallback_stage = make_stage_record(FALLBACK_STAGE_ID, {StageRef::FALLBACK, nullptr});
 }
 
 Value Chapter1ActionDirector::outdated_result() {
@@ -148,6 +158,15 @@ const Value FALLBACK_ACTIONS = Value::array({"daily_water_plan", "daily_food_pla
 }  // namespace
 
 Value Chapter1ActionDirector::stage_for_id(const std::string& stage_id) const {
+  return stage_record(stage_id);
+}
+
+const Value& Chapter1ActionDirector::stage_record(const std::string& stage_id) const {
+  const auto found = _stage_records.find(stage_id);
+  return found != _stage_records.end() ? found->second : _fallback_stage;
+}
+
+Value Chapter1ActionDirector::make_stage_record(const std::string& stage_id, StageRef stage) const {
   auto make = [](const std::string& id, const std::string& source, Value actions) {
     return Value{{"id", id},
                  {"source", source},
@@ -156,7 +175,6 @@ Value Chapter1ActionDirector::stage_for_id(const std::string& stage_id) const {
                  {"locked_rest_reason", DEFAULT_LOCKED_REST_REASON},
                  {"suppress_quest_cta", false}};
   };
-  const StageRef stage = find_stage(stage_id);
   switch (stage.kind) {
     case StageRef::RAID: {
       Value s = make(RAID_STAGE_ID, "raid", RAID_ACTIONS);

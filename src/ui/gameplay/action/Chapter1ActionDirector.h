@@ -69,6 +69,8 @@ class Chapter1ActionDirector : public IChapter1ActionDirector {
   // --- Read access for the bar and the hub ----------------------------------------
   /// The stage record found by id: {id, source, actions, lock_rest, locked_rest_reason, suppress_quest_cta}.
   Value stage_for_id(const std::string& stage_id) const;
+  /// The same record read in place (made once out of the data, which never changes).
+  const Value& stage_record(const std::string& stage_id) const;
   /// The action record of `id`, or nullptr.
   const Value* action_record(const std::string& id) const;
   /// The beat record of `id`, or nullptr.
@@ -88,6 +90,7 @@ class Chapter1ActionDirector : public IChapter1ActionDirector {
     const Value* record;
   };
   StageRef find_stage(const std::string& stage_id) const;
+  Value make_stage_record(const std::string& stage_id, StageRef stage) const;
   bool stage_matches(const Value& state, const Value& stage) const;
   Value mainline_context(const Value& state, const Value& flow) const;
   Value base_context(const Value& state) const;
@@ -99,6 +102,8 @@ class Chapter1ActionDirector : public IChapter1ActionDirector {
   std::map<std::string, Value> _beats;
   std::map<std::string, std::string> _beat_by_stage;
   Value _stages = Value::array();
+  std::map<std::string, Value, std::less<>> _stage_records;  // every id a stage is found by
+  Value _fallback_stage;                                     // any other id's
   Value _story_node_order = Value::array();
   Value _progress_rules = Value::array();
   int64_t _revision = 1;

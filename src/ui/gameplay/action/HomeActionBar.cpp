@@ -187,7 +187,7 @@ Value HomeActionBar::event_option_faces(const Value& pending_event) {
 struct HomeActionBar::Ctx {
   const Value& state;
   const Value& context;  // the director's action context, read in place
-  Value stage;
+  const Value& stage;    // the director's stage record, read in place
   bool monthly = false;
   const Value& survival;                 // the survival overview's actions, read in place
   const Value* quest_section = nullptr;  // the quest snapshot of this state, when the caller holds it
@@ -345,7 +345,7 @@ Value HomeActionBar::build_card(const Ctx& c, const std::string& id) const {
 
 // --- Quest card -----------------------------------------------------------------------
 
-Value HomeActionBar::dynamic_cta(const Ctx& c, const Value& cta, bool& refused) const {
+Value HomeActionBar::dynamic_cta(const Ctx& c, Value cta, bool& refused) const {
   refused = false;
   const Value& candidates = array_ref(cta, "candidate_action_ids");
   if (!get_bool(cta, "dynamic_action_id") || candidates.empty()) return cta;
@@ -379,7 +379,7 @@ Value HomeActionBar::dynamic_cta(const Ctx& c, const Value& cta, bool& refused) 
     chosen = as_string(candidates.front());
     lock_reason = MATERIAL_SHORT;
   }
-  Value out = cta;
+  Value out = std::move(cta);
   out["action_id"] = chosen;
   out.erase("dynamic_action_id");
   out.erase("candidate_action_ids");
@@ -529,8 +529,9 @@ Value HomeActionBar::pending_event_bar(const Ctx& c) const {
     bar.push_back(std::move(card));
   }
   if (bar.size() < MAX_CARDS) {
-    Ctx rest_ctx{c.state, c.context, Value{{"lock_rest", true}, {"locked_rest_reason", REST_AFTER_EVENT}},
-                 c.monthly, Value::array()};
+    static const Value after_event{{"lock_rest", true}, {"locked_rest_reason", REST_AFTER_EVENT}};
+    static const Value no_survival = Value::array();
+    Ctx rest_ctx{c.state, c.context, after_event, c.monthly, no_survival};
     Value rest = build_card(rest_ctx, REST_ID);
     if (!rest.is_null()) {
       lock_card(rest, REST_AFTER_EVENT);
@@ -552,14 +553,15 @@ Value HomeActionBar::build(const Value& state, const Value& survival_overview,
 Value HomeActionBar::build(const Value& state, const Value& action_context, const Value* objective_action_ids,
                            const Value& survival_overview, const Value& pending_story_gate,
                            const Value* quest_section) const {
+  static const Value no_stage = Value::object();
+  const bool pending_event = text_ref(action_context, "stage_source") == "pending_event";
   Ctx c{state,
         action_context,
-        Value::object(),
+        pending_event ? no_stage : _director.stage_record(get_string(action_context, "stage_id")),
         TimeProgressionSystem::monthly_active_from_state(state),
         array_ref(survival_overview, "actions"),
         quest_section};
-  if (get_string(c.context, "stage_source") == "pending_event") return pending_event_bar(c);
-  c.stage = _director.stage_for_id(get_string(c.context, "stage_id"));
+  if (pending_event) return pending_event_bar(c);
 
   // Urgent survival cards: emergency actions the survival module offers now.
   auto offered_now = [](const Value& e) {

@@ -51,7 +51,9 @@ class HomeActionBar {
   struct Ctx;
   Value build_card(const Ctx& c, const std::string& id) const;
   Value quest_card(const Ctx& c) const;
-  Value dynamic_cta(const Ctx& c, const Value& cta, bool& refused) const;
+  /// The call to action as the bar shows it: `cta` itself (taken by value, the objective's
+  /// own copy) unless it picks its action among candidates.
+  Value dynamic_cta(const Ctx& c, Value cta, bool& refused) const;
   Value fallback_quest_card(const Ctx& c, const Value& cta, const Value& objective) const;
   Value locked_quest_card(const Ctx& c, const Value* base, const Value& objective,
                           const std::string& reason) const;

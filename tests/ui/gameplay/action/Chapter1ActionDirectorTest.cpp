@@ -153,6 +153,52 @@ TEST_F(DirectorTest, StageLookupOrder) {
   }
 }
 
+// The stage records are made once at load: each id must still give the
+// record the lookup order names, whatever ids the data reuses.
+TEST(DirectorStageRecords, EachIdReadsTheRecordItsLookupFinds) {
+  const Chapter1ActionDirector d(J(ACTIONS), J(R"({"stages":[
+    {"id":"fallback_daily","priority":5,"source":"story","actions":["daily_food_plan"],"lock_rest":true},
+    {"id":"twice","priority":9,"source":"longform","actions":["daily_water_plan"],
+     "suppress_quest_cta":true,"locked_rest_reason":"先办完"},
+    {"id":"twice","priority":1,"source":"story","actions":["rest_conserve"]},
+    {"id":"round9_active_raid","priority":3,"actions":["daily_food_plan"]},
+    {"id":"beat_stage","priority":2,"actions":["rest_conserve"]}]})"),
+                                 J(BEATS));
+  const std::string locked = get_string(d.stage_record("nowhere"), "locked_rest_reason");
+  struct Case {
+    const char* id;
+    const char* want_id;
+    const char* source;
+    const char* actions;
+    bool lock_rest;
+    bool suppress;
+  };
+  const Case cases[] = {
+      // An id no stage has reads the built-in daily stage, not the file's stage of that name.
+      {"nowhere", "fallback_daily", "fallback", R"(["daily_water_plan","daily_food_plan","rest_conserve"])",
+       false, false},
+      {"fallback_daily", "fallback_daily", "story", R"(["daily_food_plan"])", true, false},
+      // The first of two stages with one id (by priority) is the one found.
+      {"twice", "twice", "longform", R"(["daily_water_plan"])", false, true},
+      {"round9_active_raid", "round9_active_raid", "raid", R"(["handle_active_raid","rest_conserve"])", true,
+       false},
+      {"beat_stage", "beat_stage", "mainline", R"(["daily_water_plan","rest_conserve"])", false, false},
+      {"beat_b", "beat_b", "mainline", R"(["daily_food_plan"])", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    const Value& record = d.stage_record(c.id);
+    EXPECT_EQ(get_string(record, "id"), c.want_id);
+    EXPECT_EQ(get_string(record, "source"), c.source);
+    EXPECT_EQ(get_array(record, "actions"), J(c.actions));
+    EXPECT_EQ(get_bool(record, "lock_rest"), c.lock_rest);
+    EXPECT_EQ(get_bool(record, "suppress_quest_cta"), c.suppress);
+    EXPECT_EQ(d.stage_for_id(c.id), record);
+  }
+  EXPECT_EQ(get_string(d.stage_record("twice"), "locked_rest_reason"), "先办完");
+  EXPECT_NE(get_string(d.stage_record("round9_active_raid"), "locked_rest_reason"), locked);
+}
+
 TEST_F(DirectorTest, StaleCommandRefusedAndFreshPasses) {
   const Value fallback_state = J(R"({"current_node_id":"nowhere_else"})");
   Chapter1ActionDirector bare(J(ACTIONS), J(R"({"revision":3})"), J(BEATS));
