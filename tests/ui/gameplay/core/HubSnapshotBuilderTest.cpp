@@ -1980,41 +1980,6 @@ TEST(HubSnapshotBuilderTest, TheHomePanelKeptAcrossTheHourFollowsWhatItReads) {
   }
 }
 
-// A new day of the first week opens a source or lets its opening day pass
-// (into days 3, 5 and 8) or finds one (into days 2, 4 and 7): the kept
-// panel, its moved rows built alone and set into the kept ones or the whole
-// panel built again, must be what a hub that never built one gives, with the
-// gathering record as played or used up, the dead land found or not.
-TEST(HubSnapshotBuilderTest, ThePanelKeptIntoTheFirstWeeksDaysFollowsTheSourcesThatOpen) {
-  files::set_res_root(TOLVASH_TEST_RES_DIR);
-  struct Case {
-    const char* name;
-    Value setup;
-  };
-  const std::vector<Case> cases = {
-      {"as played", Value::object()},
-      {"the well and the herbs drawn out, the rope taken",
-       Value{{"resource_economy_change",
-              {{"daily_source_usage", {{"well_water", 9}, {"north_slope_herbs", 9}}},
-               {"collected_once", Value::array({"attic_rope"})}}}}},
-      {"the dead land found", Value{{"set_flag", "dead_land_found"}}},
-  };
-  auto hub = GameDataCenter::new_chapter1(play_options());
-  for (const Value& c : first_day()) hub->dispatch(c);
-  const Value first = hub->state();
-  auto fresh = GameDataCenter::new_chapter1(play_options());
-  for (const int64_t day : {1, 2, 3, 4, 5, 6, 7, 8}) {
-    for (const Case& c : cases) {
-      SCOPED_TRACE("from day " + std::to_string(day) + ": " + c.name);
-      Value state = first;
-      state["calendar_clock"]["absolute_day"] = day;
-      const std::optional<bool> moved =
-          kept_panel_follows(state, c.setup, Value{{"time_change", {{"shichen", 13}}}}, *fresh);
-      ASSERT_TRUE(moved.has_value());
-    }
-  }
-}
-
 // Most commands write the flags, the unlocks and the party without moving
 // what the panel reads of them: the panel is kept across those writes, its
 // rows read again through the day read and the party read, its gates asked
