@@ -1561,6 +1561,15 @@ Value HubSnapshotBuilder::home_collection_part(Reuse& r, const Value& clock) con
     return Value{{"rows", module_day_read()},
                  {"compost", get_bool(dict_ref(state, "resource_economy"), "household_compost_prepared")}};
   };
+  // The items whose rows' marks moved while no row was found or lost (a
+  // source opened, its opening day passed): the kept rows hold but for
+  // theirs, which the refresh builds alone and sets in.
+  Value moved_items;
+  auto rows_hold = [&](const Value& seen_rows) {
+    if (identical_values(module_day_read(), seen_rows)) return true;
+    moved_items = economy->collection_items_moved(seen_rows, module_day_read());
+    return moved_items.is_array();
+  };
   const ResourceSourceOverview::PreviewEachFn each = previews_each();
   const uint64_t asked_now = _s.cache->revisions.now();
   auto answers = [](Value& seen) -> std::vector<Value>& {
@@ -1570,12 +1579,11 @@ Value HubSnapshotBuilder::home_collection_part(Reuse& r, const Value& clock) con
       "local_collection_overview", _s.reads.collection_kept, _s.reads.collection_watched.ids,
       [&](const Value& seen) {
         const Value& seen_day = value_ref(seen, "day");
-        const bool day_holds =
-            module_day_read().is_null()
-                ? identical_values(day_read(), seen_day)
-                : identical_values(module_day_read(), value_ref(seen_day, "rows")) &&
-                      get_bool(dict_ref(state, "resource_economy"), "household_compost_prepared") ==
-                          get_bool(seen_day, "compost");
+        const bool day_holds = module_day_read().is_null() ? identical_values(day_read(), seen_day)
+                                                           : get_bool(dict_ref(state, "resource_economy"),
+                                                                      "household_compost_prepared") ==
+                                                                     get_bool(seen_day, "compost") &&
+                                                                 rows_hold(value_ref(seen_day, "rows"));
         return day_holds && identical_values(run_ended(state), value_ref(seen, "ended")) &&
                identical_values(goods(), value_ref(seen, "goods")) && party_holds(seen);
       },
@@ -1587,13 +1595,19 @@ Value HubSnapshotBuilder::home_collection_part(Reuse& r, const Value& clock) con
         return LocalCollectionOverview::build_taking(seen["rows"], clock, hunt(), state, _s.preview);
       },
       [&](Value& kept, Value& seen) {
+        const bool rows_moved = !moved_items.empty();
         // The run's record moved but not its end: nothing else the panel reads did.
-        if (!_s.cache->revisions.changed_since(_s.reads.collection_moved_by_taps.ids,
-                                               value_ref(seen, "asked").get<uint64_t>()))
+        if (!rows_moved && !_s.cache->revisions.changed_since(_s.reads.collection_moved_by_taps.ids,
+                                                              value_ref(seen, "asked").get<uint64_t>()))
           return;
         seen["asked"] = asked_now;
         std::vector<std::string> moved;
         if (!module_day_read().is_null()) {
+          if (rows_moved) {
+            Value raw = economy->collection_items(state, moved_items);
+            ResourceSourceOverview::set_raw_items(seen["rows"], raw, static_cast<bool>(each), answers(seen));
+            seen["day"]["rows"] = module_day_read();
+          }
           if (Value* built_on = find(seen["rows"], "day")) *built_on = day;
           ResourceSourceOverview::refresh_counts(seen["rows"], economy->collection_remaining(state), state,
                                                  each, answers(seen), moved);

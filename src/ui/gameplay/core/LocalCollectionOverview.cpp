@@ -297,6 +297,8 @@ void LocalCollectionOverview::write_gates(Value& panel, Value& source_overview) 
     write_text(entry, "blocked_title", text_ref(*first, "blocked_title"));
     write_text(entry, "blocked_body", text_ref(*first, "blocked_body"));
     entry["remaining_today"] = get_int(*first, "remaining_today", -1);
+    // A source that opened drops its opening day.
+    write_text(entry, "unlock_text", text_ref(*first, "unlock_text"));
   }
 }
 

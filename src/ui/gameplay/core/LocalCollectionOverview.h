@@ -39,7 +39,7 @@ class LocalCollectionOverview {
                             const Value& hunting_overview, const Value& state, const PreviewFn& preview);
   /// A panel built from `source_overview` (or taken out of it), its entries'
   /// gates (available, acquisition_state, blocked_title, blocked_body,
-  /// remaining_today) written
+  /// remaining_today, unlock_text) written
   /// again from their first sources after those sources' gates moved: what
   /// `build` gives from the rows now, but what `refresh` writes.
   static void write_gates(Value& panel, Value& source_overview);

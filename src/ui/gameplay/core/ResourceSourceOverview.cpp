@@ -379,6 +379,35 @@ void ResourceSourceOverview::refresh_counts(Value& overview, const Value& remain
   refresh_rows(overview, &remaining, state, preview_each, answers, moved);
 }
 
+namespace {
+
+// A row set raw into a refined overview: it holds none of the keys a refinement adds.
+bool raw_row(const Value& source) { return find(source, "acquisition_state") == nullptr; }
+
+}  // namespace
+
+void ResourceSourceOverview::set_raw_items(Value& overview, Value& raw_items, bool can_preview,
+                                           std::vector<Value>& answers) {
+  Value* items = find(overview, "items");
+  if (items == nullptr || !items->is_object() || !raw_items.is_object()) return;
+  // Which answers were the replaced rows': each row's place in `answers` is
+  // counted as refresh_counts counts it, over the refined rows before it.
+  std::vector<size_t> dropped;
+  size_t asked = 0;
+  for (auto& [item_key, item] : items->items()) {
+    Value* raw = find(raw_items, item_key);
+    Value* sources = find(item, "sources");
+    for (const Value& source : *sources) {
+      if (raw_row(source) || !asks_gate(source, can_preview)) continue;
+      if (raw != nullptr) dropped.push_back(asked);
+      ++asked;
+    }
+    if (raw != nullptr) *sources = std::move((*raw)["sources"]);
+  }
+  for (auto at = dropped.rbegin(); at != dropped.rend(); ++at)
+    if (*at < answers.size()) answers.erase(answers.begin() + static_cast<std::ptrdiff_t>(*at));
+}
+
 void ResourceSourceOverview::refresh_rows(Value& overview, const Value* remaining, const Value& state,
                                           const PreviewEachFn& preview_each, std::vector<Value>& answers,
                                           std::vector<std::string>& moved) {
@@ -395,6 +424,7 @@ void ResourceSourceOverview::refresh_rows(Value& overview, const Value* remainin
     int asked_before = -1;
     int asked_now = -1;
     bool count_moved = false;
+    bool raw = false;  // set raw by set_raw_items: refined whatever it is asked
   };
   std::vector<Row> rows;
   std::vector<const Value*> commands;
@@ -403,8 +433,9 @@ void ResourceSourceOverview::refresh_rows(Value& overview, const Value* remainin
   for (auto& [item_key, item] : items->items()) {
     for (Value& source : *find(item, "sources")) {
       Row& row = rows.emplace_back();
+      row.raw = raw_row(source);
       if (remaining != nullptr) {
-        if (asks_gate(source, can_preview)) row.asked_before = before++;
+        if (!row.raw && asks_gate(source, can_preview)) row.asked_before = before++;
         if (left != nullptr && next_left < left->size()) {
           const Value& now = (*left)[next_left++];
           const Value* held = find(source, "remaining_today");
@@ -414,8 +445,8 @@ void ResourceSourceOverview::refresh_rows(Value& overview, const Value* remainin
           }
         }
       }
-      if (const Value* command = prepare_source(source, state, can_preview, true)) {
-        if (remaining == nullptr) row.asked_before = before++;
+      if (const Value* command = prepare_source(source, state, can_preview, !row.raw)) {
+        if (remaining == nullptr && !row.raw) row.asked_before = before++;
         row.asked_now = static_cast<int>(commands.size());
         commands.push_back(command);
       }
@@ -435,7 +466,8 @@ void ResourceSourceOverview::refresh_rows(Value& overview, const Value* remainin
       Value* is = row.asked_now >= 0 ? &now[static_cast<size_t>(row.asked_now)] : nullptr;
       const bool same_answer =
           (was == nullptr) == (is == nullptr) && (is == nullptr || identical_values(*was, *is));
-      if (same_answer && !row.count_moved && (row.asked_before >= 0) == (row.asked_now >= 0)) continue;
+      if (!row.raw && same_answer && !row.count_moved && (row.asked_before >= 0) == (row.asked_now >= 0))
+        continue;
       finish_source(source, is);
       item_moved = true;
     }

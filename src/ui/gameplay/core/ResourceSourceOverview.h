@@ -61,6 +61,12 @@ class ResourceSourceOverview {
   static void refresh_counts(Value& overview, const Value& remaining, const Value& state,
                              const PreviewEachFn& preview_each, std::vector<Value>& answers,
                              std::vector<std::string>& moved);
+  /// Sets the raw rows of some items (`raw_items`: item id -> {sources}, as
+  /// the raw view holds them) into an overview build_each gave, in place of
+  /// their refined ones, and takes those rows' answers out of `answers`
+  /// (kept in the order asked), so that refresh_counts, run next, refines
+  /// them as build_each would and keeps every other row's answer in place.
+  static void set_raw_items(Value& overview, Value& raw_items, bool can_preview, std::vector<Value>& answers);
 
   /// Aims a harvest source without a plot at the first ready plot whose crop
   /// yields the source's item (any crop for "crop_residue"), in place.

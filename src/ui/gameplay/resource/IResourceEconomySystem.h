@@ -21,6 +21,13 @@ class IResourceEconomySystem : public GameModule {
   /// keeps them across a new day or a gathering.
   virtual Value collection_day_read(const Value& /*state*/) const { return Value(); }
   virtual Value collection_remaining(const Value& /*state*/) const { return Value(); }
+  /// The items whose rows moved between two day reads while no row was found
+  /// or lost (null: not known, so the caller builds the rows anew), and those
+  /// items' rows alone (`collection_snapshot`'s `items` holding only them).
+  virtual Value collection_items_moved(const Value& /*before*/, const Value& /*now*/) const {
+    return Value();
+  }
+  virtual Value collection_items(const Value& /*state*/, const Value& /*ids*/) const { return Value(); }
   /// `ensure_state_defaults` on a section the caller hands over (a day's
   /// change), which a module may fill in place instead of copying.
   virtual Value ensure_taken_state_defaults(Value&& section, const Value& state) const {

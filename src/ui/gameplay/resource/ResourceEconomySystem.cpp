@@ -506,6 +506,14 @@ Value ResourceEconomySystem::collection_remaining(const Value& state) const {
   return _resolver.collection_remaining(state);
 }
 
+Value ResourceEconomySystem::collection_items_moved(const Value& before, const Value& now) const {
+  return _resolver.collection_items_moved(before, now);
+}
+
+Value ResourceEconomySystem::collection_items(const Value& state, const Value& ids) const {
+  return _resolver.build_collection_items(state, ids, profession_bonus_map(state));
+}
+
 Value ResourceEconomySystem::initial_state() const {
   Value day_one = Value::object();
   day_one["calendar_clock"] = Value{{"absolute_day", 1}, {"shichen", 0}};

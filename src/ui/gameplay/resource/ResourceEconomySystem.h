@@ -66,6 +66,8 @@ class ResourceEconomySystem : public TableModule<ResourceEconomySystem, IResourc
   Value collection_party_read(const Value& state) const override;
   Value collection_day_read(const Value& state) const override;
   Value collection_remaining(const Value& state) const override;
+  Value collection_items_moved(const Value& before, const Value& now) const override;
+  Value collection_items(const Value& state, const Value& ids) const override;
 
   /// item id -> {bonus, label} from the squad's active members.
   Value profession_bonus_map(const Value& state) const;

@@ -410,6 +410,32 @@ Value ResourceSourceResolver::build_collection_snapshot(const Value& state,
   return out;
 }
 
+Value ResourceSourceResolver::build_collection_items(const Value& state, const Value& ids,
+                                                     const Value& profession_bonus) const {
+  const int64_t today = TimeProgressionSystem::absolute_day_from_state(state);
+  const StateReads reads{today, dict_ref(state, "story_flags"), dict_ref(state, "inventory"),
+                         dict_ref(state, "resource_economy"),
+                         dict_ref(dict_ref(state, "market"), "material_stock")};
+  Value items = Value::object();
+  if (!ids.is_array()) return items;
+  for (size_t at = 0; at < _collection_items.size(); ++at) {
+    const std::string& item_id = _collection_items[at];
+    if (std::none_of(ids.begin(), ids.end(), [&](const Value& id) { return id == item_id; })) continue;
+    Value sources = Value::array();
+    for (const auto& [index, row_at] : _collection_rows) {
+      const Value& source = _sources[index];
+      if (row_at != at || !discovered_by(reads, source)) continue;
+      sources.push_back(source_view(reads, source, dict_ref(profession_bonus, item_id), ViewKeys::Panel));
+    }
+    Value entry = Value::object();
+    reserve_members(entry, 2);
+    entry["item_id"] = item_id;
+    entry["sources"] = std::move(sources);
+    items[item_id] = std::move(entry);
+  }
+  return items;
+}
+
 Value ResourceSourceResolver::collection_goods_read(const Value& state) const {
   const Value& inventory = dict_ref(state, "inventory");
   Value out = Value::array();
@@ -435,6 +461,23 @@ Value ResourceSourceResolver::collection_day_read(const Value& state) const {
     marks.push_back(today < unlock_day(source) ? 'a' : '-');
   }
   return Value(std::move(marks));
+}
+
+Value ResourceSourceResolver::collection_items_moved(const Value& before, const Value& now) const {
+  if (!before.is_string() || !now.is_string()) return Value();
+  const std::string& was = before.get_ref<const std::string&>();
+  const std::string& is = now.get_ref<const std::string&>();
+  if (was.size() != 3 * _collection_rows.size() || is.size() != was.size()) return Value();
+  std::vector<bool> moved(_collection_items.size(), false);
+  for (size_t row = 0; row < _collection_rows.size(); ++row) {
+    // A row found or lost adds or drops a row, and maybe a group of the panel.
+    if (was[3 * row] != is[3 * row]) return Value();
+    if (was.compare(3 * row, 3, is, 3 * row, 3) != 0) moved[_collection_rows[row].second] = true;
+  }
+  Value out = Value::array();
+  for (size_t at = 0; at < moved.size(); ++at)
+    if (moved[at]) out.push_back(_collection_items[at]);
+  return out;
 }
 
 Value ResourceSourceResolver::collection_remaining(const Value& state) const {

@@ -83,6 +83,13 @@ class ResourceSourceResolver {
   /// `remaining_today` of every row build_collection_snapshot holds, in the
   /// order it lists them (item by item).
   Value collection_remaining(const Value& state) const;
+  /// The items whose rows' marks differ between two collection_day_read
+  /// texts, in the rows' order; null when a row was found or lost (the rows'
+  /// keys and order then move too) or the texts are not two such reads.
+  Value collection_items_moved(const Value& before, const Value& now) const;
+  /// build_collection_snapshot's `items` holding only the items `ids` names.
+  Value build_collection_items(const Value& state, const Value& ids,
+                               const Value& profession_bonus = Value::object()) const;
 
   const Value& sources() const { return _sources; }
 

@@ -121,10 +121,12 @@ TEST(LocalCollectionOverviewTest, APanelTakenOutOfItsRowsFollowsTheirGates) {
     Value panel = L::build_taking(kept, clock(5, 3), Value::object(), state, compost_gate(true));
     EXPECT_EQ(compact_json(panel),
               compact_json(L::build(rows, clock(5, 3), Value::object(), state, compost_gate(true))));
-    // The gate of one row closes: its fields as the source overview refines them.
+    // The gate of one row closes till a day ahead: its fields as the source
+    // overview refines them, and the opening day its row then names.
     Value moved = rows;
     for (Value* at : {&kept["items"]["clean_water"]["sources"][c.row],
                       &moved["items"]["clean_water"]["sources"][c.row]}) {
+      (*at)["unlock_text"] = "第6日开放";
       (*at)["available"] = false;
       (*at)["acquisition_state"] = "blocked";
       (*at)["blocked_title"] = "体力不足";

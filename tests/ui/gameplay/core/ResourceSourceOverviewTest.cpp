@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -390,6 +391,81 @@ TEST(ResourceSourceOverviewTest, BatchedGatesGiveTheSameOverviewAskedOnce) {
 
   // Without a batch every gate stays closed, as with an empty preview.
   EXPECT_EQ(R::build_each(raw, Value::object(), R::PreviewEachFn()), R::build(raw, Value::object(), nullptr));
+}
+
+// Rows that moved with the day (a source opened, its opening day passed) are
+// set raw into the kept overview and refined by the next refresh of the
+// counts, every other row keeping its answer in its place: the overview and
+// the answers kept must be what build_each gives from the new rows. A case
+// turns the gate of a row after the replaced ones to the answer a replaced
+// row had, which a kept answer left one place off would read as unmoved.
+TEST(ResourceSourceOverviewTest, RowsSetRawIntoKeptOnesRefineAsAFreshBuild) {
+  auto item = [](const std::string& id, Value sources) {
+    return Value{{"item_id", id}, {"sources", std::move(sources)}};
+  };
+  auto rows = [&](Value b_sources, Value c_gate_source) {
+    return Value{{"items",
+                  {{"a", item("a", Value::array({source("a1", true, true, 2, collect("a1"))}))},
+                   {"b", item("b", std::move(b_sources))},
+                   {"c", item("c", Value::array({std::move(c_gate_source)}))}}},
+                 {"day", 3}};
+  };
+  const Value dull = Value{{"available", false}, {"title", "柴刀太钝"}, {"body", "先磨一磨刀。"}};
+  const Value wet = Value{{"available", false}, {"title", "柴火太湿"}, {"body", "晾一晾再拾。"}};
+  struct Case {
+    const char* name;
+    Value b_before;
+    Value b_after;
+    Value gates_before;
+    Value gates_after;
+  };
+  const std::vector<Case> cases = {
+      {"b's second row opens, c's gate turns to what b's first row answered",
+       Value::array(
+           {source("b1", true, true, 1, collect("b1")), source("b2", true, false, 1, collect("b2"))}),
+       Value::array({source("b1", true, true, 1, collect("b1")), source("b2", true, true, 1, collect("b2"))}),
+       Value{{"b1", dull}, {"c1", wet}}, Value{{"b1", dull}, {"c1", dull}}},
+      {"b opens used up: its gate goes unasked", Value::array({source("b1", true, false, 1, collect("b1"))}),
+       Value::array({source("b1", true, true, 0, collect("b1"))}), Value{{"c1", wet}}, Value{{"c1", dull}}},
+      {"b opens and is asked: c's gate holds", Value::array({source("b1", true, false, 1, collect("b1"))}),
+       Value::array({source("b1", true, true, 1, collect("b1"))}), Value{{"c1", wet}},
+       Value{{"b1", dull}, {"c1", wet}}},
+      {"b's two asked rows set raw, c's gate opens",
+       Value::array({source("b1", true, true, 1, collect("b1")), source("b2", true, true, 1, collect("b2"))}),
+       Value::array({source("b1", true, true, 1, collect("b1")), source("b2", true, true, 1, collect("b2"))}),
+       Value{{"b1", wet}, {"b2", dull}, {"c1", dull}}, Value{{"b1", dull}, {"b2", wet}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Gates gates;
+    const R::PreviewFn one = gates.fn();
+    const R::PreviewEachFn each = [&](const std::vector<const Value*>& commands) {
+      std::vector<Value> out;
+      for (const Value* command : commands) out.push_back(one(*command));
+      return out;
+    };
+    gates.by_source = c.gates_before;
+    std::vector<Value> answers;
+    Value kept = R::build_each(rows(c.b_before, source("c1", true, true, 1, collect("c1"))), Value::object(),
+                               each, &answers);
+
+    gates.by_source = c.gates_after;
+    const Value after = rows(c.b_after, source("c1", true, true, 1, collect("c1")));
+    Value remaining = Value::array();
+    for (const auto& [id, entry] : after["items"].items())
+      for (const Value& row : entry["sources"]) remaining.push_back(row["remaining_today"]);
+    Value raw = Value{{"b", after["items"]["b"]}};
+    R::set_raw_items(kept, raw, true, answers);
+    std::vector<std::string> moved;
+    R::refresh_counts(kept, remaining, Value::object(), each, answers, moved);
+
+    std::vector<Value> fresh_answers;
+    const Value fresh = R::build_each(after, Value::object(), each, &fresh_answers);
+    EXPECT_EQ(compact_json(kept), compact_json(fresh));
+    EXPECT_EQ(Value(answers), Value(fresh_answers));
+    EXPECT_NE(std::find(moved.begin(), moved.end(), "b"), moved.end())
+        << "the rows set raw are new to the panel";
+  }
 }
 
 }  // namespace
