@@ -416,11 +416,31 @@ Value ResourceEconomySystem::daily_effects(const Value& state, const Value& /*ba
   const int64_t last_reset = stored.is_object() ? get_int(stored, "last_reset_day", 1) : 1;
   if (last_reset == today) return Value::object();
   Value section = copy_for_new_day(stored);
+  start_day(section, state, today);
+  return Value{{"resource_economy_change", std::move(section)}};
+}
+
+std::optional<bool> ResourceEconomySystem::start_day_in_place(Value& state) const {
+  Value* held = find(state, "resource_economy");
+  if (held == nullptr || !held->is_object()) return std::nullopt;  // built whole through the change
+  const int64_t today = TimeProgressionSystem::absolute_day_from_state(state);
+  if (get_int(*held, "last_reset_day", 1) == today) return false;
+  // As the copy for a new day leaves it (the change's defaults then change
+  // nothing), without copying the ledger and freeing the old one.
+  *held = with_defaults(std::move(*held));
+  start_day(*held, state, today);
+  return true;
+}
+
+void ResourceEconomySystem::start_day(Value& section, const Value& state, int64_t today) const {
   section["daily_source_usage"] = Value::object();
   section["last_reset_day"] = today;
 
-  Value& known = ensure_array(section, "known_source_ids");
-  Value& notices = ensure_array(section, "new_source_notices");
+  // Both lists made before either is held: adding the second may move the first.
+  ensure_array(section, "known_source_ids");
+  ensure_array(section, "new_source_notices");
+  Value& known = *find(section, "known_source_ids");
+  Value& notices = *find(section, "new_source_notices");
   // Known ids are looked up first: most sources were found long ago, and
   // whether a source is found does not change what is already known.
   for (const Value& entry : _resolver.sources()) {
@@ -454,7 +474,6 @@ Value ResourceEconomySystem::daily_effects(const Value& state, const Value& /*ba
         get_int(section, "pending_household_manure") + std::max<int64_t>(MANURE_MINIMUM, people / 4) + bonus;
     section["last_manure_generated_day"] = today;
   }
-  return Value{{"resource_economy_change", std::move(section)}};
 }
 
 // --- Read model and section ---------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -390,6 +391,60 @@ TEST_F(ResourceEconomySystemTest, ANewDayEmptiesYesterdaysUsageWhereItStands) {
   EXPECT_EQ(section["collected_once"], Value::array());
   EXPECT_EQ(section["last_reset_day"], 4);
   EXPECT_EQ(state["resource_economy"]["daily_source_usage"], (Value{{"river_clay", 2}}));  // read, not moved
+}
+
+// The day's reset written where the section lies leaves the state as the
+// day's change stored through the hub would, member for member and in order.
+TEST_F(ResourceEconomySystemTest, TheDayResetInPlaceLeavesWhatItsChangeWould) {
+  struct Row {
+    const char* name;
+    Value section;  // null: no section at all
+    std::optional<bool> reset;
+  };
+  const Row rows[] = {
+      {"yesterday's usage, a heap accruing, new sources found",
+       Value{{"daily_source_usage", Value{{"brush", 2}}},
+             {"acquisition_ledger", Value{{"clay_lump", Value{{"gather", 3}}}}},
+             {"known_source_ids", Value::array({"single", "brush"})},
+             {"household_compost_prepared", true},
+             {"pending_household_manure", 2},
+             {"last_manure_generated_day", 2},
+             {"last_reset_day", 3}},
+       true},
+      {"no usage, no lists, every source new (the notices past six dropped)", Value{{"last_reset_day", 2}},
+       true},
+      {"lists and numbers of the wrong kind",
+       Value{{"collected_once", "旧账"},
+             {"daily_source_usage", Value::array({"brush"})},
+             {"new_source_notices", 7},
+             {"pending_household_manure", -4},
+             {"last_reset_day", 3}},
+       true},
+      {"reset today", Value{{"last_reset_day", 4}, {"daily_source_usage", Value{{"brush", 1}}}}, false},
+      {"not a record", Value("旧账"), std::nullopt},
+      {"no section", Value(), std::nullopt},
+  };
+  for (const Row& row : rows) {
+    Value state = state_on_day(4);
+    state["population"] = Value{{"family", 10}, {"workers", 3}};
+    state["squad"] = Value{{"active_member_ids", Value::array({"m2"})}};
+    state.erase("resource_economy");
+    if (!row.section.is_null()) state["resource_economy"] = row.section;
+    Value expected = state;
+    const Value effects = sys.daily_effects(state, Value::object());
+    if (const Value* change = find(effects, "resource_economy_change"))
+      expected["resource_economy"] = sys.ensure_taken_state_defaults(Value(*change), state);
+
+    Value in_place = state;
+    EXPECT_EQ(sys.start_day_in_place(in_place), row.reset) << row.name;
+    if (row.reset.has_value()) {
+      EXPECT_EQ(in_place, expected) << row.name;
+    }
+    if (row.reset.value_or(false)) {
+      EXPECT_EQ(in_place["resource_economy"]["last_reset_day"], 4) << row.name;
+      EXPECT_FALSE(in_place["resource_economy"]["new_source_notices"].empty()) << row.name;
+    }
+  }
 }
 
 // The hub stores a change handed over to it as it stores one it only reads:
