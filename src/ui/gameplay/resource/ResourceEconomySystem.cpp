@@ -443,6 +443,7 @@ void ResourceEconomySystem::start_day(Value& section, const Value& state, int64_
   Value& notices = *find(section, "new_source_notices");
   // Known ids are looked up first: most sources were found long ago, and
   // whether a source is found does not change what is already known.
+  std::vector<const std::string*> found;
   for (const Value& entry : _resolver.sources()) {
     if (!entry.is_object()) continue;
     const Value* id_value = find(entry, "id");
@@ -450,7 +451,23 @@ void ResourceEconomySystem::start_day(Value& section, const Value& state, int64_
     const std::string& id = id_value->get_ref<const std::string&>();
     if (id.empty() || list_has_text(known, id) || !_resolver.is_discovered(state, entry)) continue;
     known.push_back(id);
-    const Value source = _resolver.source_by_id(id);
+    found.push_back(&id);
+  }
+  // Each notice goes in first and the list keeps its newest MAX_NOTICES: of
+  // the day's finds only the last ones can stay, so only they are written.
+  static const Value no_source = Value::object();
+  const size_t kept = std::min(found.size(), static_cast<size_t>(std::max<int64_t>(0, MAX_NOTICES)));
+  for (size_t i = found.size() - kept; i < found.size(); ++i) {
+    const std::string& id = *found[i];
+    // The first record of that id, as a lookup by id finds it; read where it lies.
+    const Value* first = &no_source;
+    for (const Value& entry : _resolver.sources()) {
+      if (entry.is_object() && get_string(entry, "id") == id) {
+        first = &entry;
+        break;
+      }
+    }
+    const Value& source = *first;
     Value notice = Value::object();
     notice["source_id"] = id;
     notice["title"] = fmt(NOTICE_TITLE, get_string(source, "title", NOTICE_DEFAULT_SOURCE_TITLE));

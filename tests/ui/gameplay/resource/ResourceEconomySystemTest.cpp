@@ -494,6 +494,53 @@ TEST_F(ResourceEconomySystemTest, SevenDiscoveriesLeaveTheNewestSixNotices) {
   EXPECT_EQ(notices[5]["source_id"], "s2");
 }
 
+// The day's notices: each find goes in first, so the list keeps the newest
+// finds, then what was already there, six at most; a notice reads the first
+// record of its id.
+TEST_F(ResourceEconomySystemTest, TheDaysNoticesKeepTheNewestFindsBeforeTheOlderOnes) {
+  struct Row {
+    const char* name;
+    int finds;
+    int stored;
+    std::vector<std::string> ids;  // the notices' sources, first to last
+  };
+  const Row rows[] = {
+      {"two finds over five notices", 2, 5, {"s2", "s1", "old1", "old2", "old3", "old4"}},
+      {"eight finds over three notices", 8, 3, {"s8", "s7", "s6", "s5", "s4", "s3"}},
+      {"six finds exactly", 6, 1, {"s6", "s5", "s4", "s3", "s2", "s1"}},
+      {"no find, eight notices", 0, 8, {"old1", "old2", "old3", "old4", "old5", "old6"}},
+  };
+  for (const Row& row : rows) {
+    Value sources = Value::array();
+    for (int i = 1; i <= row.finds; ++i)
+      sources.push_back(
+          source("s" + std::to_string(i), "clay_lump", 1, 1, Value{{"unlock", Value{{"day", 3}}}}));
+    const ResourceEconomySystem system(Value{{"sources", sources}}, Value::object());
+    Value old = Value::array();
+    for (int i = 1; i <= row.stored; ++i) old.push_back(Value{{"source_id", "old" + std::to_string(i)}});
+    Value state = state_on_day(2);
+    state["resource_economy"] = Value{{"last_reset_day", 1}, {"new_source_notices", old}};
+    const Value section = system.daily_effects(state, Value::object())["resource_economy_change"];
+    std::vector<std::string> ids;
+    for (const Value& notice : section["new_source_notices"]) ids.push_back(get_string(notice, "source_id"));
+    EXPECT_EQ(ids, row.ids) << row.name;
+    EXPECT_EQ(section["known_source_ids"].size(), static_cast<size_t>(row.finds)) << row.name;
+  }
+
+  // Two records of one id: the later is found, the notice reads the earlier.
+  Value later = source("dup", "clay_lump", 1, 1, Value{{"unlock", Value{{"day", 3}}}});
+  later["title"] = "乙路";
+  Value earlier = source("dup", "stone_chunk", 1, 1, Value{{"unlock", Value{{"day", 9}}}});
+  earlier["title"] = "甲路";
+  const ResourceEconomySystem twice(Value{{"sources", Value::array({earlier, later})}}, Value::object());
+  Value state = state_on_day(2);
+  state["resource_economy"] = Value{{"last_reset_day", 1}};
+  const Value section = twice.daily_effects(state, Value::object())["resource_economy_change"];
+  ASSERT_EQ(section["new_source_notices"].size(), 1u);
+  EXPECT_EQ(section["new_source_notices"][0]["title"], "发现新来源 · 甲路");
+  EXPECT_EQ(section["new_source_notices"][0]["item_id"], "stone_chunk");
+}
+
 TEST_F(ResourceEconomySystemTest, InitialStateKnowsDayOneSourcesOnly) {
   Value flagged = source("flagged", "clay_lump", 1, 1, Value{{"discovery", Value{{"story_flag", "met_zu"}}}});
   Value sources = fixture_sources();
