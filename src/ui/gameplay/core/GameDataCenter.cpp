@@ -1770,7 +1770,16 @@ bool GameDataCenter::_settle_next_day(int64_t processing_minutes) {
   if (_m.tech) _apply_day_step(_m.tech->daily_effects(_state, balance));
   if (_m.venture) _apply_day_step(_m.venture->daily_effects(_state, balance));
   if (_m.market) _apply_day_step(_m.market->daily_effects(_state, balance), "market", "粮市日结");
-  if (_m.resource_economy) _apply_day_step(_m.resource_economy->daily_effects(_state, balance));
+  if (_m.resource_economy) {
+    // Reset where the section lies: its change would copy the whole ledger and free the old one.
+    const auto* economy = dynamic_cast<const IResourceEconomySystem*>(_m.resource_economy.get());
+    const std::optional<bool> reset = economy != nullptr ? economy->start_day_in_place(_state) : std::nullopt;
+    if (!reset) {
+      _apply_day_step(_m.resource_economy->daily_effects(_state, balance));
+    } else if (*reset) {
+      _wrote("resource_economy");
+    }
+  }
   if (_m.trade) _apply_day_step(_m.trade->daily_effects(_state, balance));
   if (_m.tea) _apply_day_step(_m.tea->daily_effects(_state, balance));
   if (_m.pawn) _apply_day_step(_m.pawn->daily_effects(_state, balance), "pawn", "当铺日结");

@@ -2,6 +2,8 @@
 // The gathering module's service the hub reads beside its overview: the rows
 // of the home's collection panel, built without the whole source view.
 
+#include <optional>
+
 #include "ui/gameplay/core/GameModule.h"
 
 namespace tv {
@@ -33,6 +35,11 @@ class IResourceEconomySystem : public GameModule {
   virtual Value ensure_taken_state_defaults(Value&& section, const Value& state) const {
     return ensure_state_defaults(section, state);
   }
+  /// The new day's reset written into the stored section where it lies, as
+  /// `daily_effects` and its change would leave it: true when it wrote, false
+  /// when the day was already reset; empty when it is not done here (the
+  /// caller then goes through `daily_effects`).
+  virtual std::optional<bool> start_day_in_place(Value& /*state*/) const { return std::nullopt; }
 };
 
 }  // namespace tv

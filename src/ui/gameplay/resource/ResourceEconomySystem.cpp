@@ -416,13 +416,34 @@ Value ResourceEconomySystem::daily_effects(const Value& state, const Value& /*ba
   const int64_t last_reset = stored.is_object() ? get_int(stored, "last_reset_day", 1) : 1;
   if (last_reset == today) return Value::object();
   Value section = copy_for_new_day(stored);
+  start_day(section, state, today);
+  return Value{{"resource_economy_change", std::move(section)}};
+}
+
+std::optional<bool> ResourceEconomySystem::start_day_in_place(Value& state) const {
+  Value* held = find(state, "resource_economy");
+  if (held == nullptr || !held->is_object()) return std::nullopt;  // built whole through the change
+  const int64_t today = TimeProgressionSystem::absolute_day_from_state(state);
+  if (get_int(*held, "last_reset_day", 1) == today) return false;
+  // As the copy for a new day leaves it (the change's defaults then change
+  // nothing), without copying the ledger and freeing the old one.
+  *held = with_defaults(std::move(*held));
+  start_day(*held, state, today);
+  return true;
+}
+
+void ResourceEconomySystem::start_day(Value& section, const Value& state, int64_t today) const {
   section["daily_source_usage"] = Value::object();
   section["last_reset_day"] = today;
 
-  Value& known = ensure_array(section, "known_source_ids");
-  Value& notices = ensure_array(section, "new_source_notices");
+  // Both lists made before either is held: adding the second may move the first.
+  ensure_array(section, "known_source_ids");
+  ensure_array(section, "new_source_notices");
+  Value& known = *find(section, "known_source_ids");
+  Value& notices = *find(section, "new_source_notices");
   // Known ids are looked up first: most sources were found long ago, and
   // whether a source is found does not change what is already known.
+  std::vector<const std::string*> found;
   for (const Value& entry : _resolver.sources()) {
     if (!entry.is_object()) continue;
     const Value* id_value = find(entry, "id");
@@ -430,7 +451,23 @@ Value ResourceEconomySystem::daily_effects(const Value& state, const Value& /*ba
     const std::string& id = id_value->get_ref<const std::string&>();
     if (id.empty() || list_has_text(known, id) || !_resolver.is_discovered(state, entry)) continue;
     known.push_back(id);
-    const Value source = _resolver.source_by_id(id);
+    found.push_back(&id);
+  }
+  // Each notice goes in first and the list keeps its newest MAX_NOTICES: of
+  // the day's finds only the last ones can stay, so only they are written.
+  static const Value no_source = Value::object();
+  const size_t kept = std::min(found.size(), static_cast<size_t>(std::max<int64_t>(0, MAX_NOTICES)));
+  for (size_t i = found.size() - kept; i < found.size(); ++i) {
+    const std::string& id = *found[i];
+    // The first record of that id, as a lookup by id finds it; read where it lies.
+    const Value* first = &no_source;
+    for (const Value& entry : _resolver.sources()) {
+      if (entry.is_object() && get_string(entry, "id") == id) {
+        first = &entry;
+        break;
+      }
+    }
+    const Value& source = *first;
     Value notice = Value::object();
     notice["source_id"] = id;
     notice["title"] = fmt(NOTICE_TITLE, get_string(source, "title", NOTICE_DEFAULT_SOURCE_TITLE));
@@ -454,7 +491,6 @@ Value ResourceEconomySystem::daily_effects(const Value& state, const Value& /*ba
         get_int(section, "pending_household_manure") + std::max<int64_t>(MANURE_MINIMUM, people / 4) + bonus;
     section["last_manure_generated_day"] = today;
   }
-  return Value{{"resource_economy_change", std::move(section)}};
 }
 
 // --- Read model and section ---------------------------------------------------------------------

@@ -53,6 +53,7 @@ class ResourceEconomySystem : public TableModule<ResourceEconomySystem, IResourc
                                   const std::vector<const Value*>& commands) const override;
   /// {} when already reset today, else {resource_economy_change: section}.
   Value daily_effects(const Value& state, const Value& balance) const override;
+  std::optional<bool> start_day_in_place(Value& state) const override;
   /// The resolver's raw source view with today's profession bonuses.
   Value build_snapshot(const Value& state) const override;
   const SectionReads& overview_reads() const override;
@@ -99,6 +100,10 @@ class ResourceEconomySystem : public TableModule<ResourceEconomySystem, IResourc
   kit::Verdict check_compost(const Value& state, const Value& command) const;
   Value build_compost(const Value& state, const Value& command, Value& rolls) const;
   Value preview_compost(const Value& state, const Value& command, const kit::Verdict& verdict) const;
+  /// The new day's sources and manure written into `section` (yesterday's
+  /// usage already dropped); reads of `state` only the day, the flags, the
+  /// household and the party, so `section` may be the stored one.
+  void start_day(Value& section, const Value& state, int64_t today) const;
 
   ResourceSourceResolver _resolver;
   std::unordered_map<std::string, std::string> _professions;

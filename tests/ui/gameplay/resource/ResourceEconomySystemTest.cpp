@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -392,6 +393,60 @@ TEST_F(ResourceEconomySystemTest, ANewDayEmptiesYesterdaysUsageWhereItStands) {
   EXPECT_EQ(state["resource_economy"]["daily_source_usage"], (Value{{"river_clay", 2}}));  // read, not moved
 }
 
+// The day's reset written where the section lies leaves the state as the
+// day's change stored through the hub would, member for member and in order.
+TEST_F(ResourceEconomySystemTest, TheDayResetInPlaceLeavesWhatItsChangeWould) {
+  struct Row {
+    const char* name;
+    Value section;  // null: no section at all
+    std::optional<bool> reset;
+  };
+  const Row rows[] = {
+      {"yesterday's usage, a heap accruing, new sources found",
+       Value{{"daily_source_usage", Value{{"brush", 2}}},
+             {"acquisition_ledger", Value{{"clay_lump", Value{{"gather", 3}}}}},
+             {"known_source_ids", Value::array({"single", "brush"})},
+             {"household_compost_prepared", true},
+             {"pending_household_manure", 2},
+             {"last_manure_generated_day", 2},
+             {"last_reset_day", 3}},
+       true},
+      {"no usage, no lists, every source new (the notices past six dropped)", Value{{"last_reset_day", 2}},
+       true},
+      {"lists and numbers of the wrong kind",
+       Value{{"collected_once", "旧账"},
+             {"daily_source_usage", Value::array({"brush"})},
+             {"new_source_notices", 7},
+             {"pending_household_manure", -4},
+             {"last_reset_day", 3}},
+       true},
+      {"reset today", Value{{"last_reset_day", 4}, {"daily_source_usage", Value{{"brush", 1}}}}, false},
+      {"not a record", Value("旧账"), std::nullopt},
+      {"no section", Value(), std::nullopt},
+  };
+  for (const Row& row : rows) {
+    Value state = state_on_day(4);
+    state["population"] = Value{{"family", 10}, {"workers", 3}};
+    state["squad"] = Value{{"active_member_ids", Value::array({"m2"})}};
+    state.erase("resource_economy");
+    if (!row.section.is_null()) state["resource_economy"] = row.section;
+    Value expected = state;
+    const Value effects = sys.daily_effects(state, Value::object());
+    if (const Value* change = find(effects, "resource_economy_change"))
+      expected["resource_economy"] = sys.ensure_taken_state_defaults(Value(*change), state);
+
+    Value in_place = state;
+    EXPECT_EQ(sys.start_day_in_place(in_place), row.reset) << row.name;
+    if (row.reset.has_value()) {
+      EXPECT_EQ(in_place, expected) << row.name;
+    }
+    if (row.reset.value_or(false)) {
+      EXPECT_EQ(in_place["resource_economy"]["last_reset_day"], 4) << row.name;
+      EXPECT_FALSE(in_place["resource_economy"]["new_source_notices"].empty()) << row.name;
+    }
+  }
+}
+
 // The hub stores a change handed over to it as it stores one it only reads:
 // the change's members with the section's defaults.
 TEST(ResourceEconomyHubTest, AChangeHandedOverIsStoredLikeOneLent) {
@@ -437,6 +492,53 @@ TEST_F(ResourceEconomySystemTest, SevenDiscoveriesLeaveTheNewestSixNotices) {
   EXPECT_EQ(notices[1]["body"], "这条来源已经记进劳作账，打开来源页可查看用途和真实执行条件。");
   EXPECT_EQ(notices[2]["body"], "s5之路已经记进劳作账，打开来源页可查看用途和真实执行条件。");
   EXPECT_EQ(notices[5]["source_id"], "s2");
+}
+
+// The day's notices: each find goes in first, so the list keeps the newest
+// finds, then what was already there, six at most; a notice reads the first
+// record of its id.
+TEST_F(ResourceEconomySystemTest, TheDaysNoticesKeepTheNewestFindsBeforeTheOlderOnes) {
+  struct Row {
+    const char* name;
+    int finds;
+    int stored;
+    std::vector<std::string> ids;  // the notices' sources, first to last
+  };
+  const Row rows[] = {
+      {"two finds over five notices", 2, 5, {"s2", "s1", "old1", "old2", "old3", "old4"}},
+      {"eight finds over three notices", 8, 3, {"s8", "s7", "s6", "s5", "s4", "s3"}},
+      {"six finds exactly", 6, 1, {"s6", "s5", "s4", "s3", "s2", "s1"}},
+      {"no find, eight notices", 0, 8, {"old1", "old2", "old3", "old4", "old5", "old6"}},
+  };
+  for (const Row& row : rows) {
+    Value sources = Value::array();
+    for (int i = 1; i <= row.finds; ++i)
+      sources.push_back(
+          source("s" + std::to_string(i), "clay_lump", 1, 1, Value{{"unlock", Value{{"day", 3}}}}));
+    const ResourceEconomySystem system(Value{{"sources", sources}}, Value::object());
+    Value old = Value::array();
+    for (int i = 1; i <= row.stored; ++i) old.push_back(Value{{"source_id", "old" + std::to_string(i)}});
+    Value state = state_on_day(2);
+    state["resource_economy"] = Value{{"last_reset_day", 1}, {"new_source_notices", old}};
+    const Value section = system.daily_effects(state, Value::object())["resource_economy_change"];
+    std::vector<std::string> ids;
+    for (const Value& notice : section["new_source_notices"]) ids.push_back(get_string(notice, "source_id"));
+    EXPECT_EQ(ids, row.ids) << row.name;
+    EXPECT_EQ(section["known_source_ids"].size(), static_cast<size_t>(row.finds)) << row.name;
+  }
+
+  // Two records of one id: the later is found, the notice reads the earlier.
+  Value later = source("dup", "clay_lump", 1, 1, Value{{"unlock", Value{{"day", 3}}}});
+  later["title"] = "乙路";
+  Value earlier = source("dup", "stone_chunk", 1, 1, Value{{"unlock", Value{{"day", 9}}}});
+  earlier["title"] = "甲路";
+  const ResourceEconomySystem twice(Value{{"sources", Value::array({earlier, later})}}, Value::object());
+  Value state = state_on_day(2);
+  state["resource_economy"] = Value{{"last_reset_day", 1}};
+  const Value section = twice.daily_effects(state, Value::object())["resource_economy_change"];
+  ASSERT_EQ(section["new_source_notices"].size(), 1u);
+  EXPECT_EQ(section["new_source_notices"][0]["title"], "发现新来源 · 甲路");
+  EXPECT_EQ(section["new_source_notices"][0]["item_id"], "stone_chunk");
 }
 
 TEST_F(ResourceEconomySystemTest, InitialStateKnowsDayOneSourcesOnly) {
