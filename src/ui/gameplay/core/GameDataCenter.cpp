@@ -26,6 +26,7 @@
 #include "ui/gameplay/liveops/ReleaseContentPolicy.h"
 #include "ui/gameplay/longform/IChapter1LongformSystem.h"
 #include "ui/gameplay/mainline/IMainlineInterruptionStack.h"
+#include "ui/gameplay/market/IMarketSystem.h"
 #include "ui/gameplay/milestone/IMilestoneDetector.h"
 #include "ui/gameplay/quest/IChapter1QuestSystem.h"
 #include "ui/gameplay/resource/IResourceEconomySystem.h"
@@ -1769,7 +1770,18 @@ bool GameDataCenter::_settle_next_day(int64_t processing_minutes) {
   if (_m.manor) _apply_day_step(_m.manor->daily_effects(_state, balance), "manor", "庄园日结");
   if (_m.tech) _apply_day_step(_m.tech->daily_effects(_state, balance));
   if (_m.venture) _apply_day_step(_m.venture->daily_effects(_state, balance));
-  if (_m.market) _apply_day_step(_m.market->daily_effects(_state, balance), "market", "粮市日结");
+  if (_m.market) {
+    // Moved where the section lies: its change would copy the chain and the history and free the old ones.
+    const auto* market = dynamic_cast<const IMarketSystem*>(_m.market.get());
+    std::optional<Value> moved =
+        market != nullptr ? market->daily_effects_in_place(_state, balance) : std::nullopt;
+    if (!moved) {
+      _apply_day_step(_m.market->daily_effects(_state, balance), "market", "粮市日结");
+    } else {
+      _wrote("market");
+      _apply_day_step(std::move(*moved), "market", "粮市日结");
+    }
+  }
   if (_m.resource_economy) {
     // Reset where the section lies: its change would copy the whole ledger and free the old one.
     const auto* economy = dynamic_cast<const IResourceEconomySystem*>(_m.resource_economy.get());

@@ -1479,7 +1479,6 @@ std::vector<Value> MarketSystem::preview_each(const Value& state,
 
 Value MarketSystem::daily_effects(const Value& state, const Value& balance) const {
   const int64_t day = TimeProgressionSystem::absolute_day_from_state(state);
-  const std::string weather = weather_of(state);
   Value scratch;
   const Value& stored = _market_state_ref(state, scratch);
   // Read where it lies: the change holds only the keys the day writes (the
@@ -1492,32 +1491,67 @@ Value MarketSystem::daily_effects(const Value& state, const Value& balance) cons
         day, Value::object());
   } else {
     reserve_members(market, 16);
-    // What the defaults pass adds to a section that lacks it.
-    for (const auto& [key, value] : _initial.items()) {
-      if (!has(stored, key)) add_member(market, key, value);
-    }
-    auto held = [&](std::string_view key) -> const Value& { return held_in(market, stored, key); };
-    const Value& seed = held("material_seed");
-    const int64_t material_seed = is_number(seed) ? as_int(seed) : _material_seed;
-    if (!seed.is_number_integer() || seed.is_number_unsigned() || seed.get<int64_t>() != material_seed)
-      market["material_seed"] = material_seed;
-    // Yesterday's material stock is built anew for the day, so it is not copied.
-    if (!held("material_stock").is_object() || as_int(held("material_stock_day")) != day ||
-        as_int(held("material_stock_revision")) != MATERIAL_STOCK_POLICY_REVISION) {
-      market["material_stock"] = material_stock_for_day(day, material_seed);
-      market["material_stock_day"] = day;
-      market["material_stock_revision"] = MATERIAL_STOCK_POLICY_REVISION;
-    }
-    if (as_int(held("spot_grain_purchase_day")) != day || !held("spot_grain_purchases").is_object()) {
-      market["spot_grain_purchase_day"] = day;
-      market["spot_grain_purchases"] = Value::object();
-    }
-    // The chain is the day's to move: copied in, or begun when none is held.
-    if (!has(market, "event_chain")) {
-      const Value& chain = value_ref(stored, "event_chain");
-      market["event_chain"] = chain.is_object() ? chain : initial_event_chain();
-    }
+    _open_day(market, stored, day);
   }
+  Value moved = _move_day(market, stored, state, balance);
+  // Room for all three: a record that grows copies what it holds.
+  Value effects = Value::object();
+  reserve_members(effects, 3);
+  effects["market_change"] = std::move(market);
+  for (auto& [key, value] : moved.get_ref<Value::object_t&>()) add_member(effects, key, std::move(value));
+  return effects;
+}
+
+std::optional<Value> MarketSystem::daily_effects_in_place(Value& state, const Value& balance) const {
+  Value* held = find(state, "market");
+  Value scratch;
+  if (held == nullptr || &_market_state_ref(state, scratch) != held) return std::nullopt;  // put right whole
+  // Contracts are rated at the prices the section held before the day moved
+  // it: those days go through the change.
+  if (const Value& contracts = value_ref(*held, "contracts"); contracts.is_array() && !contracts.empty())
+    return std::nullopt;
+  // Written where it lies, as the change and its merge would leave it,
+  // without copying the chain and the history and freeing the old ones.
+  _open_day(*held, *held, TimeProgressionSystem::absolute_day_from_state(state));
+  return _move_day(*held, *held, state, balance);
+}
+
+// The day's fresh members put into `market` (the change, or the stored
+// section itself) where the stored one lacks them or holds yesterday's.
+void MarketSystem::_open_day(Value& market, const Value& stored, int64_t day) const {
+  // What the defaults pass adds to a section that lacks it.
+  for (const auto& [key, value] : _initial.items()) {
+    if (!has(stored, key)) add_member(market, key, value);
+  }
+  auto held = [&](std::string_view key) -> const Value& { return held_in(market, stored, key); };
+  const Value& seed = held("material_seed");
+  const int64_t material_seed = is_number(seed) ? as_int(seed) : _material_seed;
+  if (!seed.is_number_integer() || seed.is_number_unsigned() || seed.get<int64_t>() != material_seed)
+    market["material_seed"] = material_seed;
+  // Yesterday's material stock is built anew for the day, so it is not copied.
+  if (!held("material_stock").is_object() || as_int(held("material_stock_day")) != day ||
+      as_int(held("material_stock_revision")) != MATERIAL_STOCK_POLICY_REVISION) {
+    market["material_stock"] = material_stock_for_day(day, material_seed);
+    market["material_stock_day"] = day;
+    market["material_stock_revision"] = MATERIAL_STOCK_POLICY_REVISION;
+  }
+  if (as_int(held("spot_grain_purchase_day")) != day || !held("spot_grain_purchases").is_object()) {
+    market["spot_grain_purchase_day"] = day;
+    market["spot_grain_purchases"] = Value::object();
+  }
+  // The chain is the day's to move: copied in, or begun when none is held.
+  if (!has(market, "event_chain")) {
+    const Value& chain = value_ref(stored, "event_chain");
+    market["event_chain"] = chain.is_object() ? chain : initial_event_chain();
+  }
+}
+
+// The chain, the history, the panic and the contracts moved in `market`
+// (read over `stored`); the day's other effects are returned.
+Value MarketSystem::_move_day(Value& market, const Value& stored, const Value& state,
+                              const Value& balance) const {
+  const int64_t day = TimeProgressionSystem::absolute_day_from_state(state);
+  const std::string weather = weather_of(state);
   auto held = [&](std::string_view key) -> const Value& { return held_in(market, stored, key); };
 
   // 1-2: the chain moves first; its resolution may touch silver, panic and the log.
@@ -1604,10 +1638,9 @@ Value MarketSystem::daily_effects(const Value& state, const Value& balance) cons
   const bool any_contract = !contracts.empty();
   if (send_contracts) slot(market, "contracts") = std::move(contracts);
 
-  // 6: effects, with room for all three: a record that grows copies what it holds.
+  // 6: the day's other effects.
   Value effects = Value::object();
-  reserve_members(effects, 3);
-  effects["market_change"] = std::move(market);
+  reserve_members(effects, 2);
   if (const Value* npc = find(chain_out, "npc_change"); npc != nullptr && npc->is_object() && !npc->empty()) {
     effects["npc_change"] = *npc;
   }

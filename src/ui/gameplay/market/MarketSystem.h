@@ -33,10 +33,11 @@
 #include <vector>
 
 #include "ui/gameplay/core/TableModule.h"
+#include "ui/gameplay/market/IMarketSystem.h"
 
 namespace tv {
 
-class MarketSystem : public TableModule<MarketSystem> {
+class MarketSystem : public TableModule<MarketSystem, IMarketSystem> {
  public:
   static constexpr int64_t MATERIAL_STOCK_POLICY_REVISION = 3;
   static constexpr int64_t DEFAULT_INITIAL_SILVER_WEN = 4500;
@@ -68,6 +69,7 @@ class MarketSystem : public TableModule<MarketSystem> {
                                   const std::vector<const Value*>& commands) const override;
   /// The day's market settlement; `balance` is the whole balance.
   Value daily_effects(const Value& state, const Value& balance) const override;
+  std::optional<Value> daily_effects_in_place(Value& state, const Value& balance) const override;
   /// `market_overview`.
   Value build_snapshot(const Value& state) const override;
   const SectionReads& overview_reads() const override;
@@ -113,6 +115,8 @@ class MarketSystem : public TableModule<MarketSystem> {
   /// _market_state read in place: the stored section when it needs no patch,
   /// else the patched copy built into `scratch`.
   const Value& _market_state_ref(const Value& state, Value& scratch) const;
+  void _open_day(Value& market, const Value& stored, int64_t day) const;
+  Value _move_day(Value& market, const Value& stored, const Value& state, const Value& balance) const;
   Value _balance_value(const std::string& key, const Value& whole_balance) const;
   /// The chain entries of the balance, where they lie (the balance outlives the call).
   std::vector<const Value*> _chain_configs(const Value& whole_balance) const;

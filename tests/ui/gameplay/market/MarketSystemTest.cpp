@@ -7,7 +7,9 @@
 
 #include <chrono>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -802,6 +804,86 @@ TEST_F(MarketSystemTest, TheDaySendsBackOnlyWhatItWrites) {
     if (c.with_contract) {
       EXPECT_EQ(applied["market"]["contracts"][0]["days_held"], 1);
     }
+  }
+}
+
+// The day moved where the section lies leaves the state as the day's change
+// merged over the stored section would, member for member and in order, and
+// hands back the same other effects; a section the change would put right
+// whole, or contracts rated at yesterday's prices, are left to the change.
+TEST_F(MarketSystemTest, TheDayMovedInPlaceLeavesWhatItsChangeWould) {
+  Value chains = Value::array(
+      {Value{{"id", "a"},
+             {"title", "局a"},
+             {"stages", Value::array({Value{{"key", "rise"}, {"price_offset", 10}, {"panic_offset", 5}},
+                                      Value{{"key", "fall"}, {"price_offset", -20}}})},
+             {"stance_outcomes",
+              Value{{"short",
+                     Value{{"text", "空契落袋"}, {"silver_delta", 300}, {"village_attitude_delta", -1}}}}}}});
+  const Value balance = flat_balance(Value{{"event_chains", chains}, {"price_history_limit", 3}});
+  const MarketSystem m = make(balance);
+  // Day 3: the chain rising, yesterday's stall, a full history.
+  Value base = state_on(m, 2, 1000);
+  base = after(base, Value{{"effects", m.daily_effects(base, Value::object())}});
+  base["calendar_clock"]["absolute_day"] = 3;
+  base = after(base, Value{{"effects", m.daily_effects(base, Value::object())}});
+  base["market"]["price_history"] =
+      Value::array({Value{{"day", 0}}, Value{{"day", 1}}, Value{{"day", 2}}, Value{{"day", 3}}});
+  base["calendar_clock"]["absolute_day"] = 4;
+  const Value contract = Value{{"id", "t1"},        {"type", "short"}, {"commodity", "millet"},
+                               {"entry_price", 80}, {"amount", 1},     {"days_held", 0}};
+  struct Row {
+    const char* name;
+    std::function<void(Value&)> edit;
+    bool in_place;
+  };
+  const Row rows[] = {
+      {"a plain day: yesterday's stall, the history trimmed", [](Value&) {}, true},
+      {"the chain resolves: silver, log, attitude and narration",
+       [](Value& s) { s["market"]["event_chain"]["stance"] = "short"; }, true},
+      {"today's stall bought down is kept",
+       [](Value& s) {
+         s["market"]["material_stock_day"] = 4;
+         s["market"]["material_stock"] = Value{{"wood_bundle", Value{{"quantity", 1}}}};
+       },
+       true},
+      {"missing members: log, history, seed, spot purchases",
+       [](Value& s) {
+         for (const char* key : {"market_log", "price_history", "material_seed", "spot_grain_purchases"})
+           s["market"].erase(key);
+       },
+       true},
+      {"members of the wrong kind",
+       [](Value& s) {
+         s["market"]["price_history"] = "旧账";
+         s["market"]["panic_offset"] = "高";
+         s["market"]["contracts"] = Value::object();
+         s["market"]["material_stock"] = Value::array();
+         s["market"]["material_seed"] = 7.0;
+       },
+       true},
+      {"an empty contract list", [](Value& s) { s["market"]["contracts"] = Value::array(); }, true},
+      {"a contract held", [&](Value& s) { s["market"]["contracts"] = Value::array({contract}); }, false},
+      {"no chain", [](Value& s) { s["market"].erase("event_chain"); }, false},
+      {"no section", [](Value& s) { s.erase("market"); }, false},
+      {"not a record", [](Value& s) { s["market"] = "旧账"; }, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const Value state = edited_copy(base, row.edit);
+    Value in_place = state;
+    const std::optional<Value> moved = m.daily_effects_in_place(in_place, Value::object());
+    ASSERT_EQ(moved.has_value(), row.in_place);
+    if (!row.in_place) {
+      EXPECT_EQ(in_place, state);
+      continue;
+    }
+    Value others = m.daily_effects(state, Value::object());
+    const Value expected = after(state, Value{{"effects", others}});
+    others.erase("market_change");
+    EXPECT_EQ(in_place, expected);
+    EXPECT_EQ(*moved, others);
+    EXPECT_EQ(in_place["market"]["price_history"].back()["day"], 4);
   }
 }
 
