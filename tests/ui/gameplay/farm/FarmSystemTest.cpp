@@ -241,6 +241,8 @@ TEST(FarmSystemTest, TheDayAndTheOverviewReadAFarmInFormInPlaceAndAnyOtherAsNorm
        false},
       {"a bare default plot planted without its growth days",
        edited([](Value& f) { f["plots"][2]["crop_id"] = "quick"; }), false},
+      {"a holding listing a plot twice", edited([](Value& f) { f["holdings"][0]["plot_ids"].push_back(2); }),
+       false},
       {"holding plot ids given as reals",
        edited([](Value& f) { f["holdings"][0]["plot_ids"] = J("[1.0, 2]"); }), false},
       {"an active holding that is not there", edited([](Value& f) { f["active_holding_id"] = "nowhere"; }),
