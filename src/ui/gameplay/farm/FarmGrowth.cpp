@@ -235,9 +235,12 @@ Value FarmGrowth::night(const Value& state, const Value& farm) const {
   const int64_t today = Farm::today(state);
   const Value tech = tech_effects(state, farm);
   const Value* speedup = find(tech, "crop_growth_speedup");
+  const Value& plots = array_ref(farm, "plots");
+  // Room made first: a growing record copies the updates already in it.
   Value updates = Value::object();
+  reserve_members(updates, plots.size());
   std::string ripening_line;
-  for (const Value& plot : array_ref(farm, "plots")) {
+  for (const Value& plot : plots) {
     if (!Farm::planted(plot) || Farm::ripe(plot)) continue;
     const Value* c = _catalog.crop(member_text(plot, "crop_id"));
     if (c == nullptr) continue;
@@ -262,7 +265,10 @@ Value FarmGrowth::night(const Value& state, const Value& farm) const {
     const int64_t effective =
         elapsed + std::max<int64_t>(0, get_int(plot, "growth_acceleration_days")) - delayed;
     const int64_t current = std::clamp<int64_t>(get_int(plot, "growth_stage"), 0, g);
-    Value update = Value{{"consecutive_dry_days", dry}, {"growth_days_delayed", delayed}};
+    Value update = Value::object();
+    reserve_members(update, 10);
+    update["consecutive_dry_days"] = dry;
+    update["growth_days_delayed"] = delayed;
     if (effective >= g) {
       update["growth_stage"] = g;
       update["harvest_ready"] = true;

@@ -44,6 +44,11 @@ Value normalized_plot_ids(const Value& ids) {
   return out;
 }
 
+// What _ensure_plot_soil_defaults adds to a plot without them.
+constexpr const char* SOIL_KEYS[] = {
+    "fertility",           "last_crop_id",         "consecutive_crop_count", "growth_acceleration_days",
+    "growth_days_delayed", "consecutive_dry_days", "last_watered_day",       "watered_day_count"};
+
 }  // namespace
 
 // ============================================================================
@@ -53,7 +58,27 @@ Value normalized_plot_ids(const Value& ids) {
 FarmSection::FarmSection(const FarmCatalog& catalog, Value default_tasks)
     : _catalog(catalog), _default_tasks(std::move(default_tasks)) {
   _plot_defaults = _initial_plots();
-  for (size_t i = 0; i < _plot_defaults.size(); ++i) _plot_default_at.emplace(plot_id(_plot_defaults[i]), i);
+  for (size_t i = 0; i < _plot_defaults.size(); ++i) {
+    _plot_default_at.emplace(plot_id(_plot_defaults[i]), i);
+    _plot_shapes.push_back(_shape_of(_plot_defaults[i]));
+  }
+  _fresh_plot = new_holding_plot(1);
+  _fresh_shape = _shape_of(_fresh_plot);
+}
+
+FarmSection::PlotShape FarmSection::_shape_of(const Value& plot) {
+  PlotShape shape;
+  const auto& members = plot.get_ref<const Value::object_t&>();
+  size_t soil_keys = 0;
+  for (size_t i = 0; i < members.size(); ++i) {
+    const std::string& key = (members.begin() + static_cast<std::ptrdiff_t>(i))->first;
+    if (key == "fertility") shape.fertility = i;
+    if (key == "fertility_state") shape.fertility_state = i;
+    if (key == "growth_days") shape.growth_days = i;
+    for (const char* soil : SOIL_KEYS) soil_keys += key == soil ? 1 : 0;
+  }
+  shape.soil = soil_keys == std::size(SOIL_KEYS);
+  return shape;
 }
 
 void FarmSection::_ensure_plot_soil_defaults(Value& plot) const {
@@ -191,46 +216,59 @@ namespace {
 
 bool plot_ids_in_form(const Value& ids) {
   if (!ids.is_array() || static_cast<int64_t>(ids.size()) > FarmSection::MAX_PLOTS) return false;
-  std::unordered_set<int64_t> seen;
-  for (const Value& v : ids) {
-    if (!v.is_number_integer() || as_int(v) <= 0 || !seen.insert(as_int(v)).second) return false;
+  // A holding lists a few ids: looking back over them costs less than a set.
+  for (auto v = ids.begin(); v != ids.end(); ++v) {
+    if (!v->is_number_integer() || as_int(*v) <= 0) return false;
+    for (auto earlier = ids.begin(); earlier != v; ++earlier) {
+      if (as_int(*earlier) == as_int(*v)) return false;
+    }
   }
   return true;
 }
 
 }  // namespace
 
-bool FarmSection::_plot_in_form(const Value& p, std::unordered_set<int64_t>& seen) const {
+bool FarmSection::_plot_in_form(const Value& p, std::vector<int64_t>& seen) const {
   if (!p.is_object()) return false;
   const Value* id_value = find(p, "id");
-  if (id_value == nullptr || !is_whole(*id_value) || as_int(*id_value) <= 0 ||
-      !seen.insert(as_int(*id_value)).second)
-    return false;
+  if (id_value == nullptr || !is_whole(*id_value) || as_int(*id_value) <= 0) return false;
+  const int64_t id = as_int(*id_value);
+  if (std::find(seen.begin(), seen.end(), id) != seen.end()) return false;
+  seen.push_back(id);
   // Every field of the default plot of its id (the first of that id). A plot
   // brought to form mostly holds them first and in their order: that is
-  // walked once, anything else looked up key by key.
-  if (const auto at = _plot_default_at.find(plot_id(p)); at != _plot_default_at.end()) {
-    const auto& want = _plot_defaults[at->second].get_ref<const Value::object_t&>();
-    const auto& have = p.get_ref<const Value::object_t&>();
-    bool in_order = have.size() >= want.size();
-    for (auto h = have.begin(), w = want.begin(); in_order && w != want.end(); ++h, ++w)
-      in_order = h->first == w->first;
-    if (!in_order) {
-      for (const auto& [key, value] : want) {
-        if (!p.contains(key)) return false;
-      }
+  // walked once, anything else looked up key by key. A plot no default has
+  // is walked against a bought plot's fields, which it needs none of.
+  const auto at = _plot_default_at.find(id);
+  const bool defaulted = at != _plot_default_at.end();
+  const Value& model = defaulted ? _plot_defaults[at->second] : _fresh_plot;
+  const PlotShape& shape = defaulted ? _plot_shapes[at->second] : _fresh_shape;
+  const auto& want = model.get_ref<const Value::object_t&>();
+  const auto& have = p.get_ref<const Value::object_t&>();
+  bool in_order = have.size() >= want.size();
+  for (auto h = have.begin(), w = want.begin(); in_order && w != want.end(); ++h, ++w)
+    in_order = h->first == w->first;
+  if (!in_order && defaulted) {
+    for (const auto& [key, value] : want) {
+      if (!p.contains(key)) return false;
     }
   }
-  // What _ensure_plot_soil_defaults would add or rewrite.
-  for (const char* key :
-       {"fertility", "last_crop_id", "consecutive_crop_count", "growth_acceleration_days",
-        "growth_days_delayed", "consecutive_dry_days", "last_watered_day", "watered_day_count"}) {
-    if (!has(p, key)) return false;
+  // What _ensure_plot_soil_defaults would add or rewrite. Keys standing in
+  // the model's order are there already, and the first of their name.
+  if (!in_order || !shape.soil) {
+    for (const char* key : SOIL_KEYS) {
+      if (!has(p, key)) return false;
+    }
   }
-  if (planted(p) && !has(p, "growth_days")) return false;
-  const Value& fertility = value_ref(p, "fertility");
+  auto field = [&](size_t place, const char* key) -> const Value& {
+    return in_order && place != PlotShape::NONE ? (have.begin() + static_cast<std::ptrdiff_t>(place))->second
+                                                : value_ref(p, key);
+  };
+  if (planted(p) && !(in_order && shape.growth_days != PlotShape::NONE) && !has(p, "growth_days"))
+    return false;
+  const Value& fertility = field(shape.fertility, "fertility");
   if (!fertility.is_number_integer() || as_int(fertility) < 0 || as_int(fertility) > 100) return false;
-  const Value& state = value_ref(p, "fertility_state");
+  const Value& state = field(shape.fertility_state, "fertility_state");
   return state.is_string() &&
          state.get_ref<const std::string&>() == fertility_state_for_value(as_int(fertility));
 }
@@ -245,7 +283,8 @@ bool FarmSection::in_form(const Value& farm) const {
   }
   const Value& plots = value_ref(farm, "plots");
   if (static_cast<int64_t>(plots.size()) > MAX_PLOTS) return false;
-  std::unordered_set<int64_t> seen;
+  std::vector<int64_t> seen;
+  seen.reserve(plots.size());
   for (const Value& p : plots) {
     if (!_plot_in_form(p, seen)) return false;
   }
@@ -439,7 +478,8 @@ void FarmSection::apply_change(Value& state, const Value& change) const {
   if (!state.is_object()) return;
   // Worked in place: the stored record is brought to form, then changed.
   Value& farm = state["farm"];
-  farm = normalize(std::move(farm));
+  // A farm in form is what normalising would give back: left where it lies.
+  if (!in_form(farm)) farm = normalize(std::move(farm));
   if (!change.is_object()) return;
   auto whole_key = [&](const char* key) {
     if (const Value* v = find(change, key); v != nullptr && is_number(*v)) farm[key] = as_int(*v);

@@ -18,6 +18,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "engine/core/Value.h"
 #include "ui/gameplay/farm/FarmCatalog.h"
@@ -100,7 +101,7 @@ class FarmSection {
  private:
   void _ensure_plot_soil_defaults(Value& plot) const;
   /// One plot as normalising would leave it; `seen` collects the ids so far.
-  bool _plot_in_form(const Value& plot, std::unordered_set<int64_t>& seen) const;
+  bool _plot_in_form(const Value& plot, std::vector<int64_t>& seen) const;
   Value _initial_plots() const;
   Value _default_holdings(const Value& plots) const;
 
@@ -110,6 +111,20 @@ class FarmSection {
   Value _plot_defaults = Value::array();
   // Where the first default plot of each id stands among them.
   std::unordered_map<int64_t, size_t> _plot_default_at;
+  // A plot's keys in the order normalising leaves them, and where the fields
+  // the form check reads stand among them: a plot holding these keys first
+  // and in this order is read by place, not looked up key by key.
+  struct PlotShape {
+    static constexpr size_t NONE = static_cast<size_t>(-1);
+    size_t fertility = NONE;
+    size_t fertility_state = NONE;
+    size_t growth_days = NONE;
+    bool soil = false;  // every key the soil rules add stands among them
+  };
+  static PlotShape _shape_of(const Value& plot);
+  std::vector<PlotShape> _plot_shapes;  // one per default plot
+  Value _fresh_plot;                    // a bought plot as it is made
+  PlotShape _fresh_shape;
 };
 
 }  // namespace tv

@@ -319,7 +319,9 @@ Verdict FarmTools::block_reason(const Value& state, const Value& farm, const Val
 Verdict FarmTools::check(const Value& state, const Value& command) const {
   const FarmToolRow* r = row(Farm::text_arg(command, "tool_id", ""));
   if (r == nullptr) return refusal(UNKNOWN_TITLE, UNKNOWN_BODY, words({UNKNOWN_TITLE}));
-  const Value farm = _section.of(state);
+  // A stored farm in form is read where it lies.
+  Value scratch;
+  const Value& farm = _section.read(state, scratch);
   // The watering's supply read off the farm already in form, not brought to form again.
   const Value supply =
       r->irrigation ? WaterEconomyResolver::irrigation_supply(state, water_cost_in(state, farm)) : Value();
@@ -420,7 +422,8 @@ Value FarmTools::plot_update(const Value& state, const Value& plot, const std::s
 Value FarmTools::build(const Value& state, const Value& command) const {
   const FarmToolRow& r = *row(Farm::text_arg(command, "tool_id", ""));
   const std::string tool = r.id;
-  const Value farm = _section.of(state);
+  Value scratch;
+  const Value& farm = _section.read(state, scratch);
   const int64_t plot_id = Farm::selected_plot_id(farm);
   const Value& plot = *Farm::plot(farm, plot_id);
   // The watering's cost and supply, worked out once on the farm in form.

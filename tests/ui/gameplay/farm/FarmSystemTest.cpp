@@ -204,6 +204,45 @@ TEST(FarmSystemTest, TheDayAndTheOverviewReadAFarmInFormInPlaceAndAnyOtherAsNorm
          f["plots"].push_back(p);
        }),
        true},
+      // A plot no default has is read against a bought plot's fields.
+      {"a bought plot as it is made", edited([](Value& f) {
+         Value p = f["plots"][2];
+         p["id"] = 7;
+         f["plots"].push_back(p);
+       }),
+       true},
+      {"a bought plot missing a soil field", edited([](Value& f) {
+         Value p = f["plots"][2];
+         p["id"] = 7;
+         p.erase("last_watered_day");
+         f["plots"].push_back(p);
+       }),
+       false},
+      {"a bought plot's fertility past 100", edited([](Value& f) {
+         Value p = f["plots"][2];
+         p["id"] = 7;
+         p["fertility"] = 140;
+         f["plots"].push_back(p);
+       }),
+       false},
+      {"a bought plot's fertility state that does not match", edited([](Value& f) {
+         Value p = f["plots"][2];
+         p["id"] = 7;
+         p["fertility_state"] = "weak";
+         f["plots"].push_back(p);
+       }),
+       false},
+      {"a bought plot planted without its growth days", edited([](Value& f) {
+         Value p = f["plots"][2];
+         p["id"] = 7;
+         p["crop_id"] = "quick";
+         f["plots"].push_back(p);
+       }),
+       false},
+      {"a bare default plot planted without its growth days",
+       edited([](Value& f) { f["plots"][2]["crop_id"] = "quick"; }), false},
+      {"a holding listing a plot twice", edited([](Value& f) { f["holdings"][0]["plot_ids"].push_back(2); }),
+       false},
       {"holding plot ids given as reals",
        edited([](Value& f) { f["holdings"][0]["plot_ids"] = J("[1.0, 2]"); }), false},
       {"an active holding that is not there", edited([](Value& f) { f["active_holding_id"] = "nowhere"; }),
@@ -229,6 +268,17 @@ TEST(FarmSystemTest, TheDayAndTheOverviewReadAFarmInFormInPlaceAndAnyOtherAsNorm
         << row.name;
     // So does the month's plan.
     EXPECT_EQ(farm.monthly_plan(as_stored, 6, 35), farm.monthly_plan(as_normal, 6, 35)) << row.name;
+    // A change is written over the farm as over its normalised form.
+    const Value change =
+        J(R"({"plot_updates": {"1": {"progress": "晨露未干"}}, "append_growth_record": "松过土"})");
+    Value changed_stored = as_stored;
+    farm.apply_section_change(changed_stored, change);
+    Value changed_normal = as_normal;
+    farm.apply_section_change(changed_normal, change);
+    EXPECT_EQ(changed_stored["farm"], changed_normal["farm"]) << row.name;
+    // A tool's check and build read the farm as they read its normalised form.
+    const Value look = Value{{"type", "farm.apply_tool"}, {"tool_id", "inspect"}};
+    EXPECT_EQ(run(farm, as_stored, look), run(farm, as_normal, look)) << row.name;
     // And the harvest rows' previews, asked together with another command.
     std::vector<Value> asked = {Value{{"type", "farm.select_plot"}, {"plot_id", 2}}};
     for (int64_t plot = 1; plot <= 3; ++plot)
