@@ -888,6 +888,12 @@ class HubSnapshotBuilder::Reuse {
   }
   /// The last record's value of `key` as it is, valid or not (null: none).
   const Value* old(std::string_view key) const { return old_part(name_id(key)); }
+  /// What by-value part `key` read when last built or refreshed (null: none), until it is built again.
+  const Value* old_seen(std::string_view key) const {
+    const int id = name_id(key);
+    if (old_part(id) == nullptr || id >= static_cast<int>(_kept->watched.size())) return nullptr;
+    return &_kept->watched[static_cast<size_t>(id)];
+  }
 
   /// What both made-over forms do once the kept value cannot be taken over:
   /// the last record's value made over when it is moved in, else a fresh build.
@@ -1625,9 +1631,19 @@ Value HubSnapshotBuilder::home_collection_part(Reuse& r, const Value& clock) con
                identical_values(goods(), value_ref(seen, "goods")) && party_holds(seen);
       },
       [&](Value& seen) {
-        seen = Value{{"day", day_read()},  {"ended", run_ended(state)}, {"goods", goods()},
-                     {"party", party()},   {"answers", Value::array()}, {"rows", Value()},
-                     {"asked", asked_now}, {"gates", Value::object()}};
+        // The gates kept last time hold whatever else moved while the run's end
+        // (the one thing the road refuses them by that they do not read) holds.
+        Value kept_gates = Value::object();
+        const Value ended = run_ended(state);
+        if (const Value* last = r.old_seen("local_collection_overview");
+            last != nullptr && last->is_object() && identical_values(value_ref(*last, "ended"), ended)) {
+          if (const Value* held = find(*last, "gates"); held != nullptr && held->is_object())
+            kept_gates = *held;
+        }
+        seen = Value{{"day", day_read()},         {"ended", ended},
+                     {"goods", goods()},          {"party", party()},
+                     {"answers", Value::array()}, {"rows", Value()},
+                     {"asked", asked_now},        {"gates", std::move(kept_gates)}};
         gates = &seen["gates"];
         seen["rows"] = ResourceSourceOverview::build_each(collection_raw_rows(), state, each, &answers(seen));
         return LocalCollectionOverview::build_taking(seen["rows"], clock, hunt(), state, _s.preview);
