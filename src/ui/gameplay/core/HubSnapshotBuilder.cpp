@@ -888,11 +888,13 @@ class HubSnapshotBuilder::Reuse {
   }
   /// The last record's value of `key` as it is, valid or not (null: none).
   const Value* old(std::string_view key) const { return old_part(name_id(key)); }
-  /// What by-value part `key` read when last built or refreshed (null: none), until it is built again.
+  /// What by-value part `key` read when the last record built or kept it
+  /// (null: none), the part itself dropped as stale or not.
   const Value* old_seen(std::string_view key) const {
     const int id = name_id(key);
-    if (old_part(id) == nullptr || id >= static_cast<int>(_kept->watched.size())) return nullptr;
-    return &_kept->watched[static_cast<size_t>(id)];
+    if (_kept == nullptr || id >= static_cast<int>(_kept->watched.size())) return nullptr;
+    const Value& seen = _kept->watched[static_cast<size_t>(id)];
+    return seen.is_null() ? nullptr : &seen;
   }
 
   /// What both made-over forms do once the kept value cannot be taken over:
