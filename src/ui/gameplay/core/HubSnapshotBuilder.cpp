@@ -888,6 +888,14 @@ class HubSnapshotBuilder::Reuse {
   }
   /// The last record's value of `key` as it is, valid or not (null: none).
   const Value* old(std::string_view key) const { return old_part(name_id(key)); }
+  /// What by-value part `key` read when the last record built or kept it
+  /// (null: none), the part itself dropped as stale or not.
+  const Value* old_seen(std::string_view key) const {
+    const int id = name_id(key);
+    if (_kept == nullptr || id >= static_cast<int>(_kept->watched.size())) return nullptr;
+    const Value& seen = _kept->watched[static_cast<size_t>(id)];
+    return seen.is_null() ? nullptr : &seen;
+  }
 
   /// What both made-over forms do once the kept value cannot be taken over:
   /// the last record's value made over when it is moved in, else a fresh build.
@@ -1570,7 +1578,44 @@ Value HubSnapshotBuilder::home_collection_part(Reuse& r, const Value& clock) con
     moved_items = economy->collection_items_moved(seen_rows, module_day_read());
     return moved_items.is_array();
   };
-  const ResourceSourceOverview::PreviewEachFn each = previews_each();
+  const ResourceSourceOverview::PreviewEachFn asked_each = previews_each();
+  // The gathering gates' last answers by source, each beside what it read
+  // (`collection_gate_read`): one whose read holds is not asked again. A
+  // build starts them afresh, so the run's end, which they do not read, is
+  // covered by the build it makes.
+  Value* gates = nullptr;
+  auto kept_each = [&](const std::vector<const Value*>& commands) {
+    std::vector<Value> out(commands.size());
+    std::vector<const Value*> asking;
+    std::vector<size_t> at;
+    std::vector<Value> reads;
+    for (size_t i = 0; i < commands.size(); ++i) {
+      Value read = economy->collection_gate_read(state, *commands[i]);
+      if (!read.is_null()) {
+        const Value* kept = find(*gates, text_ref(*commands[i], "source_id"));
+        if (kept != nullptr && identical_values((*kept)[0], read)) {
+          out[i] = (*kept)[1];
+          continue;
+        }
+      }
+      asking.push_back(commands[i]);
+      at.push_back(i);
+      reads.push_back(std::move(read));
+    }
+    std::vector<Value> asked = asking.empty() ? std::vector<Value>() : asked_each(asking);
+    for (size_t k = 0; k < asking.size() && k < asked.size(); ++k) {
+      if (!reads[k].is_null()) {
+        Value kept = Value::array();
+        kept.push_back(std::move(reads[k]));
+        kept.push_back(asked[k]);
+        (*gates)[get_string(*asking[k], "source_id")] = std::move(kept);
+      }
+      out[at[k]] = std::move(asked[k]);
+    }
+    return out;
+  };
+  ResourceSourceOverview::PreviewEachFn each = asked_each;
+  if (asked_each && economy != nullptr) each = kept_each;
   const uint64_t asked_now = _s.cache->revisions.now();
   auto answers = [](Value& seen) -> std::vector<Value>& {
     return seen["answers"].get_ref<Value::array_t&>();
@@ -1588,9 +1633,20 @@ Value HubSnapshotBuilder::home_collection_part(Reuse& r, const Value& clock) con
                identical_values(goods(), value_ref(seen, "goods")) && party_holds(seen);
       },
       [&](Value& seen) {
-        seen = Value{{"day", day_read()}, {"ended", run_ended(state)}, {"goods", goods()},
-                     {"party", party()},  {"answers", Value::array()}, {"rows", Value()},
-                     {"asked", asked_now}};
+        // The gates kept last time hold whatever else moved while the run's end
+        // (the one thing the road refuses them by that they do not read) holds.
+        Value kept_gates = Value::object();
+        const Value ended = run_ended(state);
+        if (const Value* last = r.old_seen("local_collection_overview");
+            last != nullptr && last->is_object() && identical_values(value_ref(*last, "ended"), ended)) {
+          if (const Value* held = find(*last, "gates"); held != nullptr && held->is_object())
+            kept_gates = *held;
+        }
+        seen = Value{{"day", day_read()},         {"ended", ended},
+                     {"goods", goods()},          {"party", party()},
+                     {"answers", Value::array()}, {"rows", Value()},
+                     {"asked", asked_now},        {"gates", std::move(kept_gates)}};
+        gates = &seen["gates"];
         seen["rows"] = ResourceSourceOverview::build_each(collection_raw_rows(), state, each, &answers(seen));
         return LocalCollectionOverview::build_taking(seen["rows"], clock, hunt(), state, _s.preview);
       },
@@ -1601,6 +1657,7 @@ Value HubSnapshotBuilder::home_collection_part(Reuse& r, const Value& clock) con
                                                               value_ref(seen, "asked").get<uint64_t>()))
           return;
         seen["asked"] = asked_now;
+        gates = &seen["gates"];
         std::vector<std::string> moved;
         if (!module_day_read().is_null()) {
           if (rows_moved) {

@@ -30,6 +30,12 @@ class IResourceEconomySystem : public GameModule {
     return Value();
   }
   virtual Value collection_items(const Value& /*state*/, const Value& /*ids*/) const { return Value(); }
+  /// What the gate of one of those rows' commands reads of the state, as a
+  /// small value whose holding means its answer through the game's road holds
+  /// (null: not known, so the caller asks it).
+  virtual Value collection_gate_read(const Value& /*state*/, const Value& /*command*/) const {
+    return Value();
+  }
   /// `ensure_state_defaults` on a section the caller hands over (a day's
   /// change), which a module may fill in place instead of copying.
   virtual Value ensure_taken_state_defaults(Value&& section, const Value& state) const {

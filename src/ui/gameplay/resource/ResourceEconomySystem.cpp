@@ -179,38 +179,79 @@ ResourceEconomySystem::Collect ResourceEconomySystem::collect_check(const Value&
   return c;
 }
 
-Verdict ResourceEconomySystem::primary_verdict(const Value& state, const Value& command, const Value& primary,
-                                               Value& cost) const {
-  const std::string source_id = get_string(command, "source_id");
-  if (!_resolver.is_unlocked(state, primary)) {
-    return blocked(TOO_EARLY_TITLE,
-                   fmt(ROUTE_TOO_EARLY_BODY, get_int(dict_ref(primary, "unlock"), "day", 1)));
-  }
+int64_t ResourceEconomySystem::primary_refusal(const Value& state, const std::string& source_id,
+                                               const Value& primary, Value* cost) const {
+  if (!_resolver.is_unlocked(state, primary)) return 1;
   // Read in place: every read below falls back to the same value the defaults pass would store.
   const Value& section = dict_ref(state, "resource_economy");
   if (source_id == MANURE_SOURCE) {
-    if (!get_bool(section, "household_compost_prepared")) return blocked(NO_HEAP_TITLE, NO_HEAP_BODY);
-    if (get_int(section, "pending_household_manure") <= 0) return blocked(NO_MANURE_TITLE, NO_MANURE_BODY);
+    if (!get_bool(section, "household_compost_prepared")) return 2;
+    if (get_int(section, "pending_household_manure") <= 0) return 3;
   }
   const std::string repeat = get_string(primary, "repeat", "once");
-  if (repeat != "daily" && repeat != "once") return blocked(ELSEWHERE_TITLE, ELSEWHERE_BODY);
+  if (repeat != "daily" && repeat != "once") return 4;
   if (repeat == "daily") {
     const int64_t times = ResourceSourceResolver::daily_times(primary);
-    if (get_int(dict_ref(section, "daily_source_usage"), source_id) >= times) {
-      return times == 1 ? blocked(DONE_TODAY_TITLE, DONE_TODAY_BODY)
-                        : blocked(USED_UP_TITLE, fmt(USED_UP_BODY, times));
-    }
+    if (get_int(dict_ref(section, "daily_source_usage"), source_id) >= times) return times == 1 ? 5 : 6;
   }
-  if (repeat == "once" && list_has_text(array_ref(section, "collected_once"), source_id)) {
-    return blocked(COLLECTED_TITLE, COLLECTED_BODY);
-  }
-  cost = effective_cost(state, primary);
-  if (get_int(state, "energy", 0) < get_int(cost, "energy", 0))
-    return blocked(TIRED_TITLE, COLLECT_TIRED_BODY);
+  if (repeat == "once" && list_has_text(array_ref(section, "collected_once"), source_id)) return 7;
   const Value& inventory = dict_ref(state, "inventory");
+  if (cost != nullptr) {
+    *cost = effective_cost(state, primary);
+    if (get_int(state, "energy", 0) < get_int(*cost, "energy", 0)) return SHORT_OF;
+    int64_t at = 0;
+    for (const auto& [item, count] : dict_ref(*cost, "items").items()) {
+      ++at;
+      if (get_int(inventory, item) < as_int(count)) return SHORT_OF + at;
+    }
+    return 0;
+  }
+  // The same checks read off the stored cost, the boiling's fuel added as
+  // effective_cost adds it (after the stored items when they name none).
+  const Value& stored = dict_ref(primary, "cost");
+  if (get_int(state, "energy", 0) < get_int(stored, "energy", 0)) return SHORT_OF;
+  const bool boil = get_string(primary, "id") == WELL_SOURCE && !clean_water_knowledge(state);
+  const Value& items = dict_ref(stored, "items");
+  int64_t at = 0;
+  for (const auto& [item, count] : items.items()) {
+    ++at;
+    const int64_t need = boil && item == "fuel" ? get_int(items, "fuel", 0) + 1 : as_int(count);
+    if (get_int(inventory, item) < need) return SHORT_OF + at;
+  }
+  if (boil && !has(items, "fuel") && get_int(inventory, "fuel") < 1) return SHORT_OF + at + 1;
+  return 0;
+}
+
+Verdict ResourceEconomySystem::primary_verdict(const Value& state, const Value& command, const Value& primary,
+                                               Value& cost) const {
+  const std::string source_id = get_string(command, "source_id");
+  const int64_t refused = primary_refusal(state, source_id, primary, &cost);
+  switch (refused) {
+    case 0:
+      return {};
+    case 1:
+      return blocked(TOO_EARLY_TITLE,
+                     fmt(ROUTE_TOO_EARLY_BODY, get_int(dict_ref(primary, "unlock"), "day", 1)));
+    case 2:
+      return blocked(NO_HEAP_TITLE, NO_HEAP_BODY);
+    case 3:
+      return blocked(NO_MANURE_TITLE, NO_MANURE_BODY);
+    case 4:
+      return blocked(ELSEWHERE_TITLE, ELSEWHERE_BODY);
+    case 5:
+      return blocked(DONE_TODAY_TITLE, DONE_TODAY_BODY);
+    case 6:
+      return blocked(USED_UP_TITLE, fmt(USED_UP_BODY, ResourceSourceResolver::daily_times(primary)));
+    case 7:
+      return blocked(COLLECTED_TITLE, COLLECTED_BODY);
+    case SHORT_OF:
+      return blocked(TIRED_TITLE, COLLECT_TIRED_BODY);
+    default:
+      break;
+  }
+  int64_t at = SHORT_OF;
   for (const auto& [item, count] : dict_ref(cost, "items").items()) {
-    if (get_int(inventory, item) < as_int(count))
-      return blocked(SHORT_TITLE, fmt(SHORT_BODY, PlayerFacingNames::name_of(item)));
+    if (++at == refused) return blocked(SHORT_TITLE, fmt(SHORT_BODY, PlayerFacingNames::name_of(item)));
   }
   return {};
 }
@@ -544,6 +585,14 @@ Value ResourceEconomySystem::collection_remaining(const Value& state) const {
 
 Value ResourceEconomySystem::collection_items_moved(const Value& before, const Value& now) const {
   return _resolver.collection_items_moved(before, now);
+}
+
+Value ResourceEconomySystem::collection_gate_read(const Value& state, const Value& command) const {
+  if (text_ref(command, "type") != COLLECT) return Value();
+  const std::string source_id = get_string(command, "source_id");
+  const Value* primary = source_id.empty() ? nullptr : _resolver.primary_source(source_id);
+  if (primary == nullptr) return Value();
+  return Value(primary_refusal(state, source_id, *primary, nullptr));
 }
 
 Value ResourceEconomySystem::collection_items(const Value& state, const Value& ids) const {

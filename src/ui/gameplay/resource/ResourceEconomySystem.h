@@ -69,6 +69,8 @@ class ResourceEconomySystem : public TableModule<ResourceEconomySystem, IResourc
   Value collection_remaining(const Value& state) const override;
   Value collection_items_moved(const Value& before, const Value& now) const override;
   Value collection_items(const Value& state, const Value& ids) const override;
+  /// A gathering's gate: which of its checks refuses it first (its answer is that check's).
+  Value collection_gate_read(const Value& state, const Value& command) const override;
 
   /// item id -> {bonus, label} from the squad's active members.
   Value profession_bonus_map(const Value& state) const;
@@ -91,6 +93,12 @@ class ResourceEconomySystem : public TableModule<ResourceEconomySystem, IResourc
   /// is filled once the checks reach it.
   kit::Verdict primary_verdict(const Value& state, const Value& command, const Value& primary,
                                Value& cost) const;
+  /// Which of those checks refuses first (0: none; past `SHORT_OF`, the cost's
+  /// item at that offset is short), which alone the verdict follows; `cost`
+  /// (when given) is filled as `primary_verdict` fills it.
+  static constexpr int64_t SHORT_OF = 8;
+  int64_t primary_refusal(const Value& state, const std::string& source_id, const Value& primary,
+                          Value* cost) const;
   /// What the gathering preview shows beside "available" (`primary` null: no route).
   static Value collect_preview_of(const kit::Verdict& verdict, const Value* primary);
 

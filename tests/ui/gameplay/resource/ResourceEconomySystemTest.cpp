@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -238,6 +239,72 @@ TEST_F(ResourceEconomySystemTest, BatchedPreviewsMatchOneByOne) {
       }
     }
   }
+}
+
+// A caller keeps a gate's answer while its read holds: every pair of states
+// whose read of a command is the same must get the same answer.
+TEST_F(ResourceEconomySystemTest, AGatesReadHoldsOnlyWhileItsAnswerDoes) {
+  // A well whose stored cost names fuel already, beside the fixture's that names none.
+  Value sources = fixture_sources();
+  Value fuelled =
+      source("well_water", "clean_water", 2, 2,
+             Value{{"cost", Value{{"energy", 3}, {"items", Value{{"wood_bundle", 1}, {"fuel", 1}}}}}});
+  sources["sources"][4] = fuelled;
+  const ResourceEconomySystem fuelled_sys{sources, fixture_squad()};
+
+  const Value sections[] = {
+      Value::object(),
+      Value{{"daily_source_usage", Value{{"brush", 2}, {"single", 1}}},
+            {"collected_once", Value::array({"rope"})}},
+      Value{{"daily_source_usage", Value{{"brush", 1}}},
+            {"household_compost_prepared", true},
+            {"pending_household_manure", 2}},
+      Value{{"household_compost_prepared", true}},
+  };
+  const Value goods[] = {Value::object(), Value{{"wood_bundle", 1}}, Value{{"wood_bundle", 5}},
+                         Value{{"fuel", 1}}, Value{{"fuel", 2}, {"wood_bundle", 2}}};
+  std::vector<Value> states;
+  for (int64_t day : {1, 3, 6})
+    for (const Value& section : sections)
+      for (int64_t energy : {2, 3, 8, 20})
+        for (const Value& inventory : goods)
+          for (bool knows_clean_water : {false, true}) {
+            Value state = state_on_day(day, energy);
+            state["resource_economy"] = section;
+            state["inventory"] = inventory;
+            if (knows_clean_water) state["unlocks"] = Value{{"tech_clean_water_knowledge", true}};
+            states.push_back(std::move(state));
+          }
+
+  const ResourceEconomySystem* economies[] = {&sys, &fuelled_sys};
+  for (const ResourceEconomySystem* economy : economies) {
+    for (const char* id : {"single", "brush", "seedbed", "well_water", "household_manure", "rope",
+                           "farm_like", "late", "tiring"}) {
+      const Value command = collect(id);
+      std::vector<std::pair<Value, Value>> seen;  // read -> the answer it first met
+      size_t kept = 0;
+      for (const Value& state : states) {
+        const Value read = economy->collection_gate_read(state, command);
+        ASSERT_FALSE(read.is_null()) << id;
+        const Value answer = economy->preview_each(state, {&command})[0];
+        auto held = std::find_if(seen.begin(), seen.end(), [&](const auto& s) { return s.first == read; });
+        if (held == seen.end()) {
+          seen.emplace_back(read, answer);
+          continue;
+        }
+        ++kept;
+        EXPECT_TRUE(identical_values(held->second, answer))
+            << id << " read " << canonical_json(read) << " on " << canonical_json(state) << ": "
+            << canonical_json(held->second) << " against " << canonical_json(answer);
+      }
+      EXPECT_GT(kept, 0u) << id;
+    }
+  }
+  // What the economy does not gate alone is asked every time.
+  for (const Value& command :
+       {collect("nowhere"), collect(""), Value{{"type", "resource.prepare_household_compost"}},
+        Value{{"type", "market.buy_material"}, {"source_id", "single"}}})
+    EXPECT_TRUE(sys.collection_gate_read(states[0], command).is_null()) << canonical_json(command);
 }
 
 TEST_F(ResourceEconomySystemTest, OnceSourceIsMarkedAndManureIsTakenWhole) {
