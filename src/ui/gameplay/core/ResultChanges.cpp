@@ -101,8 +101,9 @@ namespace {
 // of the economy (its daily rows are most of a month's state) the food and
 // water days; of the quest section the completed ids (the mainline's); of the
 // market the purse; of the manor the building levels (the changes, the
-// longform's and the checkpoints' walls); of the farm the plots and the
-// chosen plot (the changes, the quests' plot, the fire's ripe crop); of the
+// longform's and the checkpoints' walls); of the farm the plots (of each what
+// the changes compare, the fire's ripe crop among them) and the chosen plot
+// (the quests' plot); of the
 // store, the squad, the tech tree, the ventures and the threat what their
 // changes compare (the fire reads the completed nodes too); of the trade the
 // accepted orders (the ventures' order); of the workshop its queue (the fire's
@@ -127,14 +128,42 @@ const ReadMembers READ_MEMBERS[] = {
     {"workshop", {"queue"}},
     {"xinhuo", {}}};
 
+// Of each plot its id and what the changes compare (the fire's ripe crop is
+// one of them): the soil, texts and days are read from the state after. A
+// plot's members keep their order and repeats, so each is found as before.
+Value plot_reads(const Value& plots) {
+  if (!plots.is_array()) return plots;
+  Value out = Value::array();
+  out.get_ref<Value::array_t&>().reserve(plots.size());
+  for (const Value& plot : plots) {
+    if (!plot.is_object()) {
+      out.push_back(plot);
+      continue;
+    }
+    Value kept = Value::object();
+    auto& members = kept.get_ref<Value::object_t&>();
+    members.reserve(1 + std::size(PLOT_KEYS));
+    for (const auto& [key, value] : plot.get_ref<const Value::object_t&>()) {
+      const bool read = key == "id" || std::any_of(std::begin(PLOT_KEYS), std::end(PLOT_KEYS),
+                                                   [&key](const char* k) { return key == k; });
+      if (read) members.emplace_back(key, value);
+    }
+    out.push_back(std::move(kept));
+  }
+  return out;
+}
+
 Value before_section(const Value& state, const std::string& key) {
   for (const ReadMembers& read : READ_MEMBERS) {
     if (read.section != key) continue;
     const Value* section = find(state, key);
     Value out = Value::object();
     if (section == nullptr || !section->is_object()) return out;
-    for (const char* member : read.members)
-      if (const Value* v = find(*section, member)) add_member(out, member, *v);
+    for (const char* member : read.members) {
+      const Value* v = find(*section, member);
+      if (v == nullptr) continue;
+      add_member(out, member, key == "farm" && std::string_view(member) == "plots" ? plot_reads(*v) : *v);
+    }
     return out;
   }
   return get_dict(state, key);

@@ -3,6 +3,8 @@
 
 #include "ui/gameplay/evidence/GameplayEvidenceRegistry.h"
 
+#include <algorithm>
+
 #include "ui/gameplay/core/ModuleKit.h"
 #include "ui/gameplay/time/TimeProgressionSystem.h"
 
@@ -257,6 +259,38 @@ Value GameplayEvidenceRegistry::observe_command(const Value& /*before*/, const V
       fresh.push_back(build_entry(rule, state, command, result));
   }
   if (fresh.empty()) return Value::object();
+  const Value& stored = value_ref(state, "gameplay_evidence");
+  if (index_in_form(stored, fresh.size())) {
+    // The stored index is what a reindex would give: the new entries are
+    // appended to it rather than the whole section indexed again.
+    // Copied member by member so the two indexes have room: a record that
+    // grows copies every member it holds, here every newest entry.
+    Value section = Value::object();
+    auto& members = section.get_ref<Value::object_t&>();
+    members.reserve(stored.size());
+    for (const auto& [key, member] : stored.get_ref<const Value::object_t&>()) {
+      if ((key != "by_beat" && key != "latest_by_id") || !member.is_object()) {
+        members.emplace_back(key, member);
+        continue;
+      }
+      Value index = Value::object();
+      auto& index_members = index.get_ref<Value::object_t&>();
+      index_members.reserve(member.size() + fresh.size());
+      for (const auto& [name, value] : member.get_ref<const Value::object_t&>())
+        index_members.emplace_back(name, value);
+      members.emplace_back(key, std::move(index));
+    }
+    section["revision"] = REVISION;
+    Value& entries = section["entries"];
+    Value& by_beat = section["by_beat"];
+    Value& latest = section["latest_by_id"];
+    for (Value& entry : fresh) {
+      if (text_ref(entry, "id").empty()) continue;  // a rule without an id keeps nothing
+      index_entry(by_beat, latest, entry);
+      entries.push_back(std::move(entry));
+    }
+    return Value{{"gameplay_evidence", std::move(section)}};
+  }
   // Indexed once, with the new entries in: filtering and capping the stored
   // ones first would give the same section.
   Value section = in_form(get_value(state, "gameplay_evidence"));
@@ -325,25 +359,84 @@ void GameplayEvidenceRegistry::reindex(Value& section) {
   Value by_beat = Value::object();
   Value latest = Value::object();
   reserve_members(latest, kept.size());
-  for (const Value& entry : kept) {
-    const std::string_view id = text_ref(entry, "id");
-    if (Value* at = find(latest, id)) {
-      *at = entry;
-    } else {
-      add_member(latest, id, entry);
-    }
-    const std::string_view beat = text_ref(entry, "beat_id");
-    if (beat.empty()) continue;
-    Value* ids = find(by_beat, beat);
-    if (ids == nullptr) {
-      add_member(by_beat, beat, Value::array());
-      ids = &by_beat.get_ref<Value::object_t&>().back().second;
-    }
-    if (!list_has_text(*ids, id)) ids->push_back(id);
-  }
+  for (const Value& entry : kept) index_entry(by_beat, latest, entry);
   section["entries"] = std::move(kept);
   section["by_beat"] = std::move(by_beat);
   section["latest_by_id"] = std::move(latest);
+}
+
+void GameplayEvidenceRegistry::index_entry(Value& by_beat, Value& latest, const Value& entry) {
+  const std::string_view id = text_ref(entry, "id");
+  if (Value* at = find(latest, id)) {
+    *at = entry;
+  } else {
+    add_member(latest, id, entry);
+  }
+  const std::string_view beat = text_ref(entry, "beat_id");
+  if (beat.empty()) return;
+  Value* ids = find(by_beat, beat);
+  if (ids == nullptr) {
+    add_member(by_beat, beat, Value::array());
+    ids = &by_beat.get_ref<Value::object_t&>().back().second;
+  }
+  if (!list_has_text(*ids, id)) ids->push_back(id);
+}
+
+bool GameplayEvidenceRegistry::index_in_form(const Value& section, size_t adding) {
+  if (!section.is_object()) return false;
+  const Value* entries = find(section, "entries");
+  const Value* by_beat = find(section, "by_beat");
+  const Value* latest = find(section, "latest_by_id");
+  if (entries == nullptr || !entries->is_array() || by_beat == nullptr || !by_beat->is_object() ||
+      latest == nullptr || !latest->is_object())
+    return false;
+  if (entries->size() + adding > MAX_ENTRIES) return false;
+  // Each id with its newest entry, and each beat with its ids, in the order
+  // they first appear: what reindex writes. Compared, not built.
+  std::vector<std::pair<std::string_view, const Value*>> ids;
+  std::vector<std::pair<std::string_view, std::vector<std::string_view>>> beats;
+  std::unordered_map<std::string_view, size_t> id_at;
+  id_at.reserve(entries->size());
+  ids.reserve(entries->size());
+  for (const Value& entry : *entries) {
+    if (!entry.is_object()) return false;
+    const Value* id_value = find(entry, "id");
+    if (id_value == nullptr || !id_value->is_string()) return false;
+    const std::string_view id = id_value->get_ref<const std::string&>();
+    if (id.empty()) return false;
+    const auto [at, added] = id_at.emplace(id, ids.size());
+    if (added) {
+      ids.emplace_back(id, &entry);
+    } else {
+      ids[at->second].second = &entry;
+    }
+    const std::string_view beat = text_ref(entry, "beat_id");
+    if (beat.empty()) continue;
+    auto list = std::find_if(beats.begin(), beats.end(), [beat](const auto& b) { return b.first == beat; });
+    if (list == beats.end()) {
+      beats.emplace_back(beat, std::vector<std::string_view>{});
+      list = beats.end() - 1;
+    }
+    if (std::find(list->second.begin(), list->second.end(), id) == list->second.end())
+      list->second.push_back(id);
+  }
+  const Value::object_t::Container& latest_members = latest->get_ref<const Value::object_t&>();
+  if (latest_members.size() != ids.size()) return false;
+  for (size_t i = 0; i < ids.size(); ++i) {
+    if (latest_members[i].first != ids[i].first) return false;
+    if (!identical_values(latest_members[i].second, *ids[i].second)) return false;
+  }
+  const Value::object_t::Container& beat_members = by_beat->get_ref<const Value::object_t&>();
+  if (beat_members.size() != beats.size()) return false;
+  for (size_t i = 0; i < beats.size(); ++i) {
+    if (beat_members[i].first != beats[i].first) return false;
+    const Value& list = beat_members[i].second;
+    if (!list.is_array() || list.size() != beats[i].second.size()) return false;
+    for (size_t k = 0; k < list.size(); ++k) {
+      if (!list[k].is_string() || list[k].get_ref<const std::string&>() != beats[i].second[k]) return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace tv

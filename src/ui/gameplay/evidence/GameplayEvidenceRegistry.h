@@ -58,6 +58,10 @@ class GameplayEvidenceRegistry : public TableModule<GameplayEvidenceRegistry>, p
   static Value in_form(Value raw);
   /// Drops non-records and id-less entries, caps at 80, rebuilds the indexes.
   static void reindex(Value& section);
+  /// Whether `section` is in form with its indexes what reindex would give and
+  /// room for `adding` more entries under the cap: new entries may then be
+  /// appended to its indexes instead of the whole section indexed again.
+  static bool index_in_form(const Value& section, size_t adding);
   /// Whether `rule` records for this command, result and state.
   static bool rule_matches(const Value& rule, const Value& state, const Value& command, const Value& result);
   /// The entry `rule` records for this command.
@@ -72,6 +76,9 @@ class GameplayEvidenceRegistry : public TableModule<GameplayEvidenceRegistry>, p
   kit::Verdict check_investigation(const Value& state, const Value& command) const;
   Value build_investigation(const Value& state, const Value& command, Value& rolls) const;
   Value preview_investigation(const Value& state, const Value& command, const kit::Verdict& verdict) const;
+
+  // One kept entry into the two indexes, as reindex adds it.
+  static void index_entry(Value& by_beat, Value& latest, const Value& entry);
 
   Value _rules = Value::array();
   // Each command type's rules (places in `_rules`, in their order), found once:

@@ -197,6 +197,70 @@ TEST(GameplayEvidenceRegistryTest, AnObservationWritesTheRepairedSectionWithItsE
   }
 }
 
+// A stored index is appended to only when it is what a reindex gives; any
+// other index is made anew. Either way the observation writes the same
+// section as repairing the stored one and indexing it with the entry added.
+TEST(GameplayEvidenceRegistryTest, AStoredIndexIsAppendedToOnlyWhenItIsWhatAReindexGives) {
+  const Value in_form = GameplayEvidenceRegistry::normalize_section(J(R"({"entries":[
+      {"id":"a","beat_id":"b1","n":1},{"id":"b","beat_id":"b1","n":2},
+      {"id":"a","beat_id":"b2","n":3},{"id":"c","n":4}],"note":"kept"})"));
+  auto with = [&in_form](const char* pointer, const char* value) {
+    Value section = in_form;
+    section[Value::json_pointer(pointer)] = J(value);
+    return section;
+  };
+  Value latest_reordered = in_form;
+  latest_reordered["latest_by_id"] = J(R"({"b":{"id":"b","beat_id":"b1","n":2}})");
+  for (const auto& [id, entry] : in_form["latest_by_id"].items())
+    if (id != "b") latest_reordered["latest_by_id"][id] = entry;
+  Value beats_reordered = in_form;
+  beats_reordered["by_beat"] = J(R"({"b2":["a"],"b1":["a","b"]})");
+  Value full = J(R"({"revision":2,"entries":[]})");
+  for (int i = 0; i < 80; ++i) full["entries"].push_back(Value{{"id", "ev_" + std::to_string(i)}, {"n", i}});
+  full = GameplayEvidenceRegistry::normalize_section(full);
+  Value no_revision = in_form;
+  no_revision.erase("revision");
+
+  struct Row {
+    const char* name;
+    Value raw;
+    bool appended;
+  } rows[] = {
+      {"in form", in_form, true},
+      {"an older revision", with("/revision", "1"), true},
+      {"no revision", no_revision, true},
+      {"a newest entry out of date", with("/latest_by_id/a/n", "1"), false},
+      {"a newest entry's number stored as a real", with("/latest_by_id/a/n", "3.0"), false},
+      {"the newest entries in another order", latest_reordered, false},
+      {"an id not indexed", with("/latest_by_id", R"({"a":{"id":"a","beat_id":"b2","n":3}})"), false},
+      {"a beat holding an id not its own", with("/by_beat/b2", R"(["a","c"])"), false},
+      {"a beat's ids in another order", with("/by_beat/b1", R"(["b","a"])"), false},
+      {"a beat's id stored as a number", with("/by_beat/b2", "[7]"), false},
+      {"a beat left out", with("/by_beat", R"({"b1":["a","b"]})"), false},
+      {"the beats in another order", beats_reordered, false},
+      {"an entry without an id", with("/entries/3/id", R"("")"), false},
+      {"an index of the wrong kind", with("/by_beat", "[]"), false},
+      {"at the cap", full, false},
+  };
+  const GameplayEvidenceRegistry registry(J(R"({"rules":[{"id":"a","source_command":"x","beat_id":"b1"},
+      {"source_command":"x","beat_id":"b1"},{"id":"d","source_command":"x","beat_id":"b3"}]})"));
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(GameplayEvidenceRegistry::index_in_form(row.raw, 3), row.appended);
+    Value state = state_at_beat("b1");
+    state["gameplay_evidence"] = row.raw;
+    const Value observed = registry.observe_command(Value::object(), state, J(R"({"type":"x"})"),
+                                                    J(R"({"success":true})"))["gameplay_evidence"];
+    const Value& entries = observed["entries"];
+    ASSERT_GE(entries.size(), 1u);
+    EXPECT_EQ(entries.back()["id"], "a");  // the rule without an id and the other beat's keep nothing
+    Value expected = GameplayEvidenceRegistry::normalize_section(row.raw);
+    expected["entries"].push_back(entries.back());
+    GameplayEvidenceRegistry::reindex(expected);
+    EXPECT_EQ(compact_json(observed), compact_json(expected));
+  }
+}
+
 TEST(GameplayEvidenceRegistryTest, LatestForBeat) {
   const GameplayEvidenceRegistry registry(Value::object());
   Value state = state_at_beat("b1");
