@@ -219,6 +219,26 @@ Value id_set(const Value& v) {
 
 bool is_side(const Value& q) { return text_ref(q, "type", "main") == "side"; }
 
+// The member `id` of a table keyed by quest, tried first at `at`: the tables
+// built here hold the quests in file order, so a walk in that order finds each
+// where the last one ended. `at` counts the members so found in a row from the
+// first (each another quest's, so none is `id`); once one is missed it searches.
+const Value* member_in_order(const Value& table, const std::string& id, size_t& at) {
+  constexpr size_t SEARCH = static_cast<size_t>(-1);
+  if (at != SEARCH && table.is_object()) {
+    const auto& members = table.get_ref<const Value::object_t&>();
+    if (at < members.size()) {
+      const auto& member = *(members.begin() + static_cast<std::ptrdiff_t>(at));
+      if (member.first == id) {
+        ++at;
+        return &member.second;
+      }
+    }
+    at = SEARCH;
+  }
+  return find(table, id);
+}
+
 bool truth(const Value& v) {
   if (v.is_boolean()) return v.get<bool>();
   if (is_number(v)) return as_float(v) != 0.0;
@@ -314,6 +334,11 @@ Chapter1QuestSystem::Chapter1QuestSystem(const Value& quest_data, const Value& t
   for (size_t i = 0; i < _quests.size(); ++i) {
     if (is_side(_quests[i]) && get_int(_quests[i], "expires_day", 0) > 0) _expiring.push_back(i);
   }
+  _ids.assign(_quests.size(), std::string());
+  for (size_t i = 0; i < _quests.size(); ++i) {
+    std::string id = get_string(_quests[i], "id");
+    if (!id.empty() && _index.at(id) == i) _ids[i] = std::move(id);
+  }
   _shows.assign(_quests.size(), 0);
   for (size_t i = 0; i < _quests.size(); ++i) {
     const Value& q = _quests[i];
@@ -404,7 +429,10 @@ bool Chapter1QuestSystem::completed_in(const Value& state, const Value& complete
   if (const std::string_view src = QuestStateMigration::legacy_source(id);
       !src.empty() && kit::list_has_text(completed, src))
     return true;
-  return get_bool(dict_ref(state, "story_flags"), COMPLETED_FLAG_PREFIX + id);
+  // The flag's name put together in one buffer: this is asked for every quest on every pass.
+  thread_local std::string flag;
+  flag.assign(COMPLETED_FLAG_PREFIX).append(id);
+  return get_bool(dict_ref(state, "story_flags"), flag);
 }
 
 bool Chapter1QuestSystem::active_when_holds(const Value& state, const Value& aw,
@@ -584,11 +612,21 @@ Value Chapter1QuestSystem::quest_entry(const Value& state, const Value& q, const
 
 Value Chapter1QuestSystem::objective_states(const Value& state, size_t index, bool completed,
                                             const Value& stored) const {
-  if (!kept_for(state)) return _evaluator->rebuild_states(state, _quests[index], completed, stored);
-  if (const Value* kept = _kept->find(index, _quests[index], completed, stored)) return *kept;
-  Value states = _evaluator->rebuild_states(state, _quests[index], completed, stored);
-  _kept->keep(index, completed, stored, states);
+  Value rebuilt;
+  const Value& states = states_of(state, index, completed, stored, rebuilt);
+  if (&states == &rebuilt) return rebuilt;  // moved out: a local
   return states;
+}
+
+const Value& Chapter1QuestSystem::states_of(const Value& state, size_t index, bool completed,
+                                            const Value& stored, Value& rebuilt) const {
+  const bool kept = kept_for(state);
+  if (kept) {
+    if (const Value* held = _kept->find(index, _quests[index], completed, stored)) return *held;
+  }
+  rebuilt = _evaluator->rebuild_states(state, _quests[index], completed, stored);
+  if (kept) _kept->keep(index, completed, stored, rebuilt);
+  return rebuilt;
 }
 
 const Value& Chapter1QuestSystem::normalised_of(const Value& stored) const {
@@ -603,12 +641,15 @@ const Value& Chapter1QuestSystem::normalised_of(const Value& stored) const {
 
 bool Chapter1QuestSystem::objectives_hold(const Value& state, const Value& completed,
                                           const Value& states) const {
+  static const Value none = Value::object();
+  size_t at = 0;
   for (size_t i = 0; i < _quests.size(); ++i) {
-    const std::string id = get_string(_quests[i], "id");
-    if (id.empty() || _index.at(id) != i) continue;
+    const std::string& id = _ids[i];
+    if (id.empty()) continue;
     // A dotted id reads as an old save's "quest.position" key when normalised.
     if (id.find('.') != std::string::npos) return false;
-    const Value& stored = dict_ref(states, id);
+    const Value* member = member_in_order(states, id, at);
+    const Value& stored = member != nullptr && member->is_object() ? *member : none;
     const bool done = completed_in(state, completed, id);
     if (_kept->find(i, _quests[i], done, stored) == nullptr) {
       const Value fresh = _evaluator->rebuild_states(state, _quests[i], done, stored);
@@ -752,8 +793,8 @@ Chapter1QuestSystem::Selection Chapter1QuestSystem::select(const Value& state, c
   for (const size_t i : _expiring) {
     const Value& q = _quests[i];
     if (day <= get_int(q, "expires_day", 0)) continue;
-    const std::string id = get_string(q, "id");
-    if (id.empty() || _index.at(id) != i || completed_in(state, completed, id)) continue;
+    const std::string& id = _ids[i];
+    if (id.empty() || completed_in(state, completed, id)) continue;
     Value kept = Value::array();
     for (const Value& a : sel.accepted) {
       if (as_string(a) != id) kept.push_back(a);
@@ -766,8 +807,8 @@ Chapter1QuestSystem::Selection Chapter1QuestSystem::select(const Value& state, c
 
   for (size_t i = 0; i < _quests.size(); ++i) {
     const Value& q = _quests[i];
-    const std::string id = get_string(q, "id");
-    if (id.empty() || !is_side(q) || _index.at(id) != i) continue;
+    const std::string& id = _ids[i];
+    if (id.empty() || !is_side(q)) continue;
     if (completed_in(state, completed, id) || holds(sel.failed, id) ||
         !prerequisites_met(state, q, completed))
       continue;
@@ -867,13 +908,13 @@ Value Chapter1QuestSystem::build_section(const Value& state, Lists in,
   static const Value none = Value::object();
   Value states = Value::object();
   reserve_members(states, _quests.size());  // a growing table copies the states already in it
+  size_t at = 0;
   for (size_t i = 0; i < _quests.size(); ++i) {
-    const std::string id = get_string(_quests[i], "id");
-    if (id.empty() || _index.at(id) != i) continue;
+    const std::string& id = _ids[i];
+    if (id.empty()) continue;
     const Value* own = &none;
-    if (normalised.is_object()) {
-      if (const auto it = normalised.find(id); it != normalised.end() && it->is_object()) own = &*it;
-    }
+    if (const Value* member = member_in_order(normalised, id, at); member != nullptr && member->is_object())
+      own = member;
     add_member(states, id, objective_states(state, i, completed_in(state, completed, id), *own));
   }
   const auto entry_of = [&](const Value& q) {
@@ -1296,7 +1337,8 @@ std::string Chapter1QuestSystem::complete_one(const Value& state, const Value& t
     const Value* q = quest(id);
     if (q == nullptr || completed_in(state, completed, id) || !prerequisites_met(state, *q, completed))
       continue;
-    const Value held = this->objective_states(state, _index.at(id), false, dict_ref(objective_states, id));
+    Value rebuilt;
+    const Value& held = states_of(state, _index.at(id), false, dict_ref(objective_states, id), rebuilt);
     if (!_evaluator->objectives_complete(state, *q, held)) continue;
     completed.push_back(id);
     return id;
@@ -1324,9 +1366,8 @@ Value Chapter1QuestSystem::observe_command(const Value& before, const Value& sta
   Value deferred = Value::array();
   for (size_t i = 0; i < _quests.size(); ++i) {
     const Value& q = _quests[i];
-    const std::string id = get_string(q, "id");
-    if (id.empty() || _index.at(id) != i || holds(targets, id) || completed_in(state, completed, id))
-      continue;
+    const std::string& id = _ids[i];
+    if (id.empty() || holds(targets, id) || completed_in(state, completed, id)) continue;
     if (is_side(q) && !holds(array_ref(section, "accepted_side_ids"), id)) continue;
     if (!active_when_holds(state, get_value(q, "active_when"), completed)) continue;
     bool matches = false;

@@ -139,6 +139,9 @@ class Chapter1QuestSystem : public TableModule<Chapter1QuestSystem, IChapter1Que
   /// The evaluator's rebuild_states for the quest at `index`, served from the
   /// kept objectives when none of what it reads moved.
   Value objective_states(const Value& state, size_t index, bool completed, const Value& stored) const;
+  /// The same states read where the kept objectives hold them, else rebuilt into `rebuilt`.
+  const Value& states_of(const Value& state, size_t index, bool completed, const Value& stored,
+                         Value& rebuilt) const;
   /// The normalised form of a stored objective table, kept for the last table asked.
   const Value& normalised_of(const Value& stored) const;
   /// True when rebuilding every quest's objectives from `states` (a built
@@ -175,6 +178,7 @@ class Chapter1QuestSystem : public TableModule<Chapter1QuestSystem, IChapter1Que
 
   Value _quests = Value::array();
   std::map<std::string, size_t> _index;
+  std::vector<std::string> _ids;  // per quest its id, empty where none or a later quest repeats it
   std::vector<std::string> _fireseed_ids;
   std::vector<size_t> _expiring;  // the side quests with a last day, in table order
   /// Per quest: what its entry reads beside its objectives (the SHOWS_ bits).

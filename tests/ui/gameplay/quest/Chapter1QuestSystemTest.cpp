@@ -468,6 +468,44 @@ TEST(Chapter1QuestSystemTest, EachStoredObjectiveTableIsReadAsItIs) {
   }
 }
 
+// A stored table is read by quest id whatever order its members come in: each
+// quest gets its own states, as it would from the table put in file order.
+TEST(Chapter1QuestSystemTest, EachQuestReadsItsOwnStatesWhateverTheTablesOrder) {
+  const Chapter1QuestSystem quests(J(QUESTS), J(R"({"nodes":[]})"));
+  Value state = J(
+      R"({"calendar_clock":{"absolute_day":3},"mainline_flow":{"active_quest_id":"plant","active_beat_id":"b1"},
+          "farm":{"selected_plot_id":3,"plots":[{"id":3,"crop_id":""}]},"inventory":{}})");
+  state["quest_state"] = quests.ensure_state_defaults(state);
+  const char* plant = R"({"till":{"type":"command_success","completed":true}})";
+  const char* wall = R"({"command_success_0":{"type":"command_success","completed":true}})";
+  struct Case {
+    const char* name;
+    std::string stored;
+    std::string as_if;  // the same states in file order
+  };
+  const std::string in_order = std::string(R"({"plant":)") + plant + R"(,"wall":)" + wall + "}";
+  const Case cases[] = {
+      {"in file order", in_order, in_order},
+      {"reversed", std::string(R"({"wall":)") + wall + R"(,"plant":)" + plant + "}", in_order},
+      {"a stranger first",
+       std::string(R"({"gone":)") + plant + R"(,"plant":)" + plant + R"(,"wall":)" + wall + "}", in_order},
+      {"a quest left out", std::string(R"({"wall":)") + wall + "}", std::string(R"({"wall":)") + wall + "}"},
+      {"a quest's states not a record", std::string(R"({"plant":5,"wall":)") + wall + "}",
+       std::string(R"({"wall":)") + wall + "}"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Value read = state, expected = state;
+    read["quest_state"]["objective_states"] = *parse_json(c.stored);
+    expected["quest_state"]["objective_states"] = *parse_json(c.as_if);
+    const Value built = quests.ensure_state_defaults(read);
+    EXPECT_EQ(compact_json(built["objective_states"]),
+              compact_json(quests.ensure_state_defaults(expected)["objective_states"]));
+    EXPECT_TRUE(get_bool(built["objective_states"]["plant"]["till"], "completed") ==
+                (std::string(c.as_if).find("till") != std::string::npos));
+  }
+}
+
 TEST(Chapter1QuestSystemTest, ReconcileCompletesOneLinkPerCall) {
   const Chapter1QuestSystem quests(J(R"({"quests":[
     {"id":"a","objectives":[{"type":"story_flag","flag":"go"}],"completion_flags":["a_done"]},
