@@ -239,11 +239,13 @@ void QuestObjectiveCache::log_folded(const std::vector<LogTarget>& targets, cons
   } else {
     if (extends) {
       f.log.erase(f.log.begin(), f.log.end() - static_cast<std::ptrdiff_t>(seen));
+      for (size_t i = seen; i < log.size(); ++i) f.log.push_back(log[i]);
     } else {
-      f.log.clear();
-      seen = 0;
+      // Read again from the start (a new day): the entries are written over
+      // the ones held, which are mostly of their shape, not freed and copied.
+      f.log.resize(log.size());
+      for (size_t i = 0; i < log.size(); ++i) kit::assign_over(f.log[i], log[i]);
     }
-    for (size_t i = seen; i < log.size(); ++i) f.log.push_back(log[i]);
   }
   f.settled = settled;
   f.held = true;

@@ -10,6 +10,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "ui/gameplay/quest/Chapter1QuestSystem.h"
 #include "ui/gameplay/quest/QuestObjectiveEvaluator.h"
@@ -1072,6 +1073,59 @@ TEST(QuestObjectiveCacheTest, TheLiveSectionRebuiltAfterTheMainlineMovesIsAFresh
       EXPECT_EQ(section, fresh.ensure_state_defaults(state));
       EXPECT_EQ(get_string(section, "active_main_id"), "b");
     }
+  }
+}
+
+// A fold read again from the log's first entry (the day moved) holds the log
+// it read, whatever the entries it held before: a log read after it with one
+// entry more is covered up to that entry, and one whose entry differs from
+// the fold's is not covered whole.
+TEST(QuestObjectiveCacheTest, AFoldReadAfreshHoldsTheLogItReadOverTheOneBefore) {
+  struct Case {
+    const char* what;
+    const char* held;  // the log the fold read the day before
+    const char* read;  // the log read from its start on the new day
+  };
+  const Case cases[] = {
+      {"a shorter log", R"([{"type":"a","success":true},{"type":"b","success":true},{"type":"c"}])",
+       R"([{"type":"b","success":true}])"},
+      {"a longer log", R"([{"type":"a","success":true}])",
+       R"([{"type":"a","success":true},{"type":"b","n":2},{"type":"c","list":[1,2]}])"},
+      {"the oldest dropped: each entry where another was",
+       R"([{"type":"a","plot_id":1},{"type":"b","tool_id":"water"},{"type":"c","success":true}])",
+       R"([{"type":"b","tool_id":"water"},{"type":"c","success":true},{"type":"d","crop_id":"yam"}])"},
+      {"entries of the same keys, other values",
+       R"([{"type":"a","n":1,"list":[1,2,3]},{"type":"b","n":"x"}])",
+       R"([{"type":"a","n":2,"list":[4]},{"type":"b","n":1.5}])"},
+      {"an entry not a record", R"([{"type":"a"},"old",{"type":"b"}])", R"([[1],{"type":"a"},7])"},
+      {"none read", R"([{"type":"a"}])", "[]"},
+  };
+  const Value quest = J(R"({"id":"q","title":"试","objectives":[
+    {"id":"w","type":"command_success","command_type":"farm.water"}]})");
+  const Value from = J(R"({"w":{"completed":false}})");
+  const Value none = Value::array();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Revisions revisions;
+    Value state = J(R"({"calendar_clock":{"absolute_day":2}})");
+    QuestObjectiveCache cache(revisions, state);
+    const std::vector<QuestObjectiveCache::LogTarget> targets = {{0, &quest, &from}};
+    const std::vector<bool> settled = {true};
+    cache.log_folded(targets, none, none, J(c.held), 0, settled, false);
+    state["calendar_clock"]["absolute_day"] = 3;
+    const Value read = J(c.read);
+    cache.log_folded(targets, none, none, read, 0, settled, false);
+
+    // The log written since: its entries are matched by value.
+    revisions.bump("action_log");
+    std::vector<bool> got;
+    Value grown = read;
+    grown.push_back(J(R"({"type":"e","success":true})"));
+    EXPECT_EQ(cache.log_fold_covers(targets, none, none, grown, got), read.size());
+    if (read.empty()) continue;
+    Value moved = read;
+    moved[moved.size() - 1] = J(R"({"type":"z"})");
+    EXPECT_LT(cache.log_fold_covers(targets, none, none, moved, got), read.size());
   }
 }
 
