@@ -1064,9 +1064,11 @@ Value Chapter1LongformSystem::settle_spoilage_after_storage(const Value& state) 
     rates[id] = rate;
     if (loss <= 0) continue;
     // The resolver reads the goods held alone: a record of them, not a copy of the game.
+    // Lent to it and taken back, not copied for every item lost.
     Value held = Value::object();
-    held["inventory"] = stock();
+    held["inventory"] = std::move(stock());
     const Value applied = InventoryAllocationResolver::apply_proportional_loss(held, id, loss);
+    inventory = std::move(held["inventory"]);
     const int64_t after = get_int(applied, "inventory_after");
     if (after <= 0) {
       stock().erase(id);

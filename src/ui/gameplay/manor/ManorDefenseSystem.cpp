@@ -422,6 +422,14 @@ void ManorDefenseSystem::apply_section_change(Value& state, const Value& change)
   for (const auto& [key, value] : change.items()) manor[key] = value;
 }
 
+void ManorDefenseSystem::take_section_change(Value& state, Value&& change) const {
+  if (!state.is_object() || !change.is_object()) return;
+  // Handed over: the raid's warning and its wave actions move in, not copied.
+  Value& manor = state["manor"];
+  if (!manor.is_object() || manor.empty()) manor = initial_state();
+  for (auto it = change.begin(); it != change.end(); ++it) manor[it.key()] = std::move(it.value());
+}
+
 // ============================================================================
 // Read model
 // ============================================================================

@@ -56,6 +56,7 @@ class ManorDefenseSystem : public TableModule<ManorDefenseSystem>, public Sectio
   void refresh_overview(Value& overview, const Value& state) const override;
   /// Applies "manor_change": every key written over the section.
   void apply_section_change(Value& state, const Value& change) const override;
+  void take_section_change(Value& state, Value&& change) const override;
 
   const ManorBuildingCatalog& catalog() const { return _catalog; }
   const ManorNightRaid& raid_rules() const { return _raid; }

@@ -348,6 +348,39 @@ TEST(ManorDefenseSystemTest, ChangesReplaceWholeValuesAndAMissingSectionIsFresh)
   EXPECT_EQ(guide["result"]["feedback_mode"], "silent");
 }
 
+// A change handed over lands as the same change applied from a copy: whole
+// values replaced, a missing or empty section made fresh first.
+TEST(ManorDefenseSystemTest, AChangeHandedOverLandsAsTheSameChangeApplied) {
+  const ManorDefenseSystem m(small_balance());
+  struct Case {
+    const char* what;
+    Value manor;  // null: no section
+    Value change;
+  };
+  const Case cases[] = {
+      {"no section", Value(), Value{{"rank", "x"}}},
+      {"an empty section", Value::object(), Value{{"build_guide_seen", true}}},
+      {"a nested record replaced whole",
+       Value{{"night_raid", Value{{"stage", "warning"}, {"wave_history", Value::array({1, 2})}}},
+             {"rank", "a"}},
+       Value{{"night_raid",
+              Value{{"stage", "deployment"}, {"wave_actions", Value::array({Value{{"id", "w"}}})}}},
+             {"defense_state", "夜袭将至"}}},
+      {"a list shortened, a new key", Value{{"queue", Value::array({1, 2, 3})}, {"rank", "a"}},
+       Value{{"queue", Value::array({4})}, {"defense_log", Value::array({"夜袭"})}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Value applied = state_on_day(1);
+    if (!c.manor.is_null()) applied["manor"] = c.manor;
+    Value taken = applied;
+    m.apply_section_change(applied, c.change);
+    Value handed = c.change;
+    m.take_section_change(taken, std::move(handed));
+    EXPECT_EQ(taken, applied);
+  }
+}
+
 TEST(ManorDefenseSystemTest, FallbackCatalogueReadModel) {
   const ManorDefenseSystem m;  // no balance: the built-in ten buildings, all at level 0
   Value state = state_on_day(1);
