@@ -1569,13 +1569,15 @@ Value HubSnapshotBuilder::home_collection_part(Reuse& r, const Value& clock) con
     return Value{{"rows", module_day_read()},
                  {"compost", get_bool(dict_ref(state, "resource_economy"), "household_compost_prepared")}};
   };
-  // The items whose rows' marks moved while no row was found or lost (a
-  // source opened, its opening day passed): the kept rows hold but for
-  // theirs, which the refresh builds alone and sets in.
+  // The items whose rows' marks moved while no row was lost (a source
+  // found, opened, its opening day passed): the kept rows hold but for
+  // theirs, which the refresh builds alone and sets in, and a row found
+  // makes the groups' entries over.
   Value moved_items;
+  bool row_found = false;
   auto rows_hold = [&](const Value& seen_rows) {
     if (identical_values(module_day_read(), seen_rows)) return true;
-    moved_items = economy->collection_items_moved(seen_rows, module_day_read());
+    moved_items = economy->collection_items_moved(seen_rows, module_day_read(), &row_found);
     return moved_items.is_array();
   };
   const ResourceSourceOverview::PreviewEachFn asked_each = previews_each();
@@ -1620,6 +1622,23 @@ Value HubSnapshotBuilder::home_collection_part(Reuse& r, const Value& clock) con
   auto answers = [](Value& seen) -> std::vector<Value>& {
     return seen["answers"].get_ref<Value::array_t&>();
   };
+  auto build = [&](Value& seen) {
+    // The gates kept last time hold whatever else moved while the run's end
+    // (the one thing the road refuses them by that they do not read) holds.
+    Value kept_gates = Value::object();
+    const Value ended = run_ended(state);
+    if (const Value* last = r.old_seen("local_collection_overview");
+        last != nullptr && last->is_object() && identical_values(value_ref(*last, "ended"), ended)) {
+      if (const Value* held = find(*last, "gates"); held != nullptr && held->is_object()) kept_gates = *held;
+    }
+    seen = Value{{"day", day_read()},         {"ended", ended},
+                 {"goods", goods()},          {"party", party()},
+                 {"answers", Value::array()}, {"rows", Value()},
+                 {"asked", asked_now},        {"gates", std::move(kept_gates)}};
+    gates = &seen["gates"];
+    seen["rows"] = ResourceSourceOverview::build_each(collection_raw_rows(), state, each, &answers(seen));
+    return LocalCollectionOverview::build_taking(seen["rows"], clock, hunt(), state, _s.preview);
+  };
   return r.part_by_value(
       "local_collection_overview", _s.reads.collection_kept, _s.reads.collection_watched.ids,
       [&](const Value& seen) {
@@ -1632,24 +1651,7 @@ Value HubSnapshotBuilder::home_collection_part(Reuse& r, const Value& clock) con
         return day_holds && identical_values(run_ended(state), value_ref(seen, "ended")) &&
                identical_values(goods(), value_ref(seen, "goods")) && party_holds(seen);
       },
-      [&](Value& seen) {
-        // The gates kept last time hold whatever else moved while the run's end
-        // (the one thing the road refuses them by that they do not read) holds.
-        Value kept_gates = Value::object();
-        const Value ended = run_ended(state);
-        if (const Value* last = r.old_seen("local_collection_overview");
-            last != nullptr && last->is_object() && identical_values(value_ref(*last, "ended"), ended)) {
-          if (const Value* held = find(*last, "gates"); held != nullptr && held->is_object())
-            kept_gates = *held;
-        }
-        seen = Value{{"day", day_read()},         {"ended", ended},
-                     {"goods", goods()},          {"party", party()},
-                     {"answers", Value::array()}, {"rows", Value()},
-                     {"asked", asked_now},        {"gates", std::move(kept_gates)}};
-        gates = &seen["gates"];
-        seen["rows"] = ResourceSourceOverview::build_each(collection_raw_rows(), state, each, &answers(seen));
-        return LocalCollectionOverview::build_taking(seen["rows"], clock, hunt(), state, _s.preview);
-      },
+      build,
       [&](Value& kept, Value& seen) {
         const bool rows_moved = !moved_items.empty();
         // The run's record moved but not its end: nothing else the panel reads did.
@@ -1659,6 +1661,9 @@ Value HubSnapshotBuilder::home_collection_part(Reuse& r, const Value& clock) con
         seen["asked"] = asked_now;
         gates = &seen["gates"];
         std::vector<std::string> moved;
+        // Where the groups' first rows lay before a found row is set in.
+        std::vector<const Value*> firsts_before;
+        if (row_found) firsts_before = LocalCollectionOverview::group_firsts(seen["rows"]);
         if (!module_day_read().is_null()) {
           if (rows_moved) {
             Value raw = economy->collection_items(state, moved_items);
@@ -1671,7 +1676,11 @@ Value HubSnapshotBuilder::home_collection_part(Reuse& r, const Value& clock) con
         } else {
           ResourceSourceOverview::refresh_gates(seen["rows"], state, each, answers(seen), moved);
         }
-        if (!moved.empty()) LocalCollectionOverview::write_gates(kept, seen["rows"]);
+        if (row_found && !LocalCollectionOverview::regroup(kept, seen["rows"], firsts_before, moved_items)) {
+          kept = build(seen);
+          return;
+        }
+        if (!moved.empty() || row_found) LocalCollectionOverview::write_gates(kept, seen["rows"]);
         LocalCollectionOverview::refresh(kept, clock, hunt(), state, _s.preview);
       });
 }

@@ -117,6 +117,7 @@ void add_source_to_group(Value& entry, const Value& source, const std::string& t
 struct Groups {
   std::vector<std::pair<Value*, size_t>> sources;
   std::vector<Value*> firsts;
+  std::vector<const std::string*> first_items;  // the item each first source lists under
 };
 
 Groups groups_of(Value& source_overview) {
@@ -144,7 +145,10 @@ Groups groups_of(Value& source_overview) {
           return false;
         return canonical_equal(other, command);
       });
-      if (at == g.firsts.end()) at = g.firsts.insert(at, &source);
+      if (at == g.firsts.end()) {
+        at = g.firsts.insert(at, &source);
+        g.first_items.push_back(&item_id);
+      }
       g.sources.emplace_back(&source, static_cast<size_t>(at - g.firsts.begin()));
     }
   }
@@ -300,6 +304,67 @@ void LocalCollectionOverview::write_gates(Value& panel, Value& source_overview) 
     // A source that opened drops its opening day.
     write_text(entry, "unlock_text", text_ref(*first, "unlock_text"));
   }
+}
+
+std::vector<const Value*> LocalCollectionOverview::group_firsts(Value& source_overview) {
+  const Groups g = groups_of(source_overview);
+  return {g.firsts.begin(), g.firsts.end()};
+}
+
+bool LocalCollectionOverview::regroup(Value& panel, Value& source_overview,
+                                      const std::vector<const Value*>& firsts_before,
+                                      const Value& set_items) {
+  Value* actions = find(panel, "actions");
+  if (actions == nullptr || !actions->is_array()) return false;
+  auto& list = actions->get_ref<Value::array_t&>();
+  const size_t offset = !list.empty() && text_ref(list.front(), "id") == COMPOST_ID ? 1 : 0;
+  if (list.size() != offset + firsts_before.size() + 1) return false;
+  auto set_anew = [&](const std::string& item) {
+    return set_items.is_array() &&
+           std::any_of(set_items.begin(), set_items.end(), [&](const Value& id) { return id == item; });
+  };
+  const Groups g = groups_of(source_overview);
+  // Which kept entry each group takes: only a first source that was not set
+  // anew lies where it lay, and its entry holds what was taken out of it.
+  std::vector<size_t> kept(g.firsts.size(), firsts_before.size());
+  for (size_t i = 0; i < g.firsts.size(); ++i) {
+    if (set_anew(*g.first_items[i])) continue;
+    const auto at = std::find(firsts_before.begin(), firsts_before.end(), g.firsts[i]);
+    // A kept row that heads a group it did not head holds no longer what its entry takes.
+    if (at == firsts_before.end()) return false;
+    kept[i] = static_cast<size_t>(at - firsts_before.begin());
+  }
+  std::vector<Value> groups(g.firsts.size());
+  for (size_t i = 0; i < g.firsts.size(); ++i) {
+    if (kept[i] == firsts_before.size()) continue;
+    Value& entry = list[offset + kept[i]];
+    auto& members = entry.get_ref<Value::object_t&>();
+    if (members.size() <= YIELD_LINES_AT || (members.begin() + FOCUS_IDS_AT)->first != "focus_ids" ||
+        (members.begin() + YIELD_LINES_AT)->first != "yield_lines")
+      return false;
+  }
+  for (size_t i = 0; i < g.firsts.size(); ++i) {
+    if (kept[i] == firsts_before.size()) continue;
+    groups[i] = std::move(list[offset + kept[i]]);
+    auto& members = groups[i].get_ref<Value::object_t&>();
+    (members.begin() + FOCUS_IDS_AT)->second = Value::array();
+    (members.begin() + YIELD_LINES_AT)->second = Value::array();
+  }
+  for (const auto& [source, index] : g.sources) {
+    const std::string title = source_title(*source, YIELD_TITLE_DEFAULT);
+    if (groups[index].is_null()) {
+      groups[index] = group_entry(
+          *source, title != YIELD_TITLE_DEFAULT ? title : source_title(*source, GROUP_TITLE_DEFAULT), true);
+    }
+    add_source_to_group(groups[index], *source, title);
+  }
+  Value::array_t made;
+  made.reserve(offset + groups.size() + 1);
+  if (offset == 1) made.push_back(std::move(list.front()));
+  for (auto& group : groups) made.push_back(std::move(group));
+  made.push_back(std::move(list.back()));
+  list = std::move(made);
+  return true;
 }
 
 void LocalCollectionOverview::refresh(Value& panel, const Value& clock_overview,

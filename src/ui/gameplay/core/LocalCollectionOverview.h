@@ -9,6 +9,8 @@
 #include "ui/gameplay/core/GameModule.h"
 #include "ui/gameplay/core/ResourceSourceOverview.h"
 
+#include <vector>
+
 namespace tv {
 
 class LocalCollectionOverview {
@@ -43,6 +45,19 @@ class LocalCollectionOverview {
   /// again from their first sources after those sources' gates moved: what
   /// `build` gives from the rows now, but what `refresh` writes.
   static void write_gates(Value& panel, Value& source_overview);
+
+  /// The first source of every group of the rows, in order: where the kept
+  /// entries' sources lie, for `regroup`.
+  static std::vector<const Value*> group_firsts(Value& source_overview);
+
+  /// The group entries made over after the rows of the items `set_items`
+  /// names were set anew (`ResourceSourceOverview::set_raw_items`, refined
+  /// since), a row found among them: a group still headed by a kept row keeps
+  /// its entry (its focus ids and yield lines made again), any other is built
+  /// out of its new first row, in the rows' order. False, the panel as it was,
+  /// when the kept entries cannot be told (the caller builds it whole).
+  static bool regroup(Value& panel, Value& source_overview, const std::vector<const Value*>& firsts_before,
+                      const Value& set_items);
 
   /// A panel `build` gave, made what `build` gives now from the same source
   /// overview: what follows the hour, the energy and the hunt is written

@@ -23,10 +23,12 @@ class IResourceEconomySystem : public GameModule {
   /// keeps them across a new day or a gathering.
   virtual Value collection_day_read(const Value& /*state*/) const { return Value(); }
   virtual Value collection_remaining(const Value& /*state*/) const { return Value(); }
-  /// The items whose rows moved between two day reads while no row was found
-  /// or lost (null: not known, so the caller builds the rows anew), and those
+  /// The items whose rows moved between two day reads while no row was lost
+  /// (null: not known, so the caller builds the rows anew; a row found counts
+  /// only for a caller that hands `found`, which it then sets), and those
   /// items' rows alone (`collection_snapshot`'s `items` holding only them).
-  virtual Value collection_items_moved(const Value& /*before*/, const Value& /*now*/) const {
+  virtual Value collection_items_moved(const Value& /*before*/, const Value& /*now*/,
+                                       bool* /*found*/ = nullptr) const {
     return Value();
   }
   virtual Value collection_items(const Value& /*state*/, const Value& /*ids*/) const { return Value(); }

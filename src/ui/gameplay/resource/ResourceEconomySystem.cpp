@@ -583,8 +583,9 @@ Value ResourceEconomySystem::collection_remaining(const Value& state) const {
   return _resolver.collection_remaining(state);
 }
 
-Value ResourceEconomySystem::collection_items_moved(const Value& before, const Value& now) const {
-  return _resolver.collection_items_moved(before, now);
+Value ResourceEconomySystem::collection_items_moved(const Value& before, const Value& now,
+                                                    bool* found) const {
+  return _resolver.collection_items_moved(before, now, found);
 }
 
 Value ResourceEconomySystem::collection_gate_read(const Value& state, const Value& command) const {

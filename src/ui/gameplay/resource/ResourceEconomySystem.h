@@ -67,7 +67,7 @@ class ResourceEconomySystem : public TableModule<ResourceEconomySystem, IResourc
   Value collection_party_read(const Value& state) const override;
   Value collection_day_read(const Value& state) const override;
   Value collection_remaining(const Value& state) const override;
-  Value collection_items_moved(const Value& before, const Value& now) const override;
+  Value collection_items_moved(const Value& before, const Value& now, bool* found) const override;
   Value collection_items(const Value& state, const Value& ids) const override;
   /// A gathering's gate: which of its checks refuses it first (its answer is that check's).
   Value collection_gate_read(const Value& state, const Value& command) const override;

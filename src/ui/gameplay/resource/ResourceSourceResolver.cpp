@@ -463,7 +463,8 @@ Value ResourceSourceResolver::collection_day_read(const Value& state) const {
   return Value(std::move(marks));
 }
 
-Value ResourceSourceResolver::collection_items_moved(const Value& before, const Value& now) const {
+Value ResourceSourceResolver::collection_items_moved(const Value& before, const Value& now,
+                                                     bool* found) const {
   if (!before.is_string() || !now.is_string()) return Value();
   const std::string& was = before.get_ref<const std::string&>();
   const std::string& is = now.get_ref<const std::string&>();
@@ -471,7 +472,10 @@ Value ResourceSourceResolver::collection_items_moved(const Value& before, const 
   std::vector<bool> moved(_collection_items.size(), false);
   for (size_t row = 0; row < _collection_rows.size(); ++row) {
     // A row found or lost adds or drops a row, and maybe a group of the panel.
-    if (was[3 * row] != is[3 * row]) return Value();
+    if (was[3 * row] != is[3 * row]) {
+      if (found == nullptr || is[3 * row] != 'd') return Value();
+      *found = true;
+    }
     if (was.compare(3 * row, 3, is, 3 * row, 3) != 0) moved[_collection_rows[row].second] = true;
   }
   Value out = Value::array();

@@ -84,9 +84,10 @@ class ResourceSourceResolver {
   /// order it lists them (item by item).
   Value collection_remaining(const Value& state) const;
   /// The items whose rows' marks differ between two collection_day_read
-  /// texts, in the rows' order; null when a row was found or lost (the rows'
-  /// keys and order then move too) or the texts are not two such reads.
-  Value collection_items_moved(const Value& before, const Value& now) const;
+  /// texts, in the rows' order; null when a row was lost, when one was found
+  /// and `found` is null (the rows' groups then move too), or the texts are
+  /// not two such reads. With `found`, a row found sets it and counts as moved.
+  Value collection_items_moved(const Value& before, const Value& now, bool* found = nullptr) const;
   /// build_collection_snapshot's `items` holding only the items `ids` names.
   Value build_collection_items(const Value& state, const Value& ids,
                                const Value& profession_bonus = Value::object()) const;

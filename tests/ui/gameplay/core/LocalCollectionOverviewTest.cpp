@@ -138,6 +138,59 @@ TEST(LocalCollectionOverviewTest, APanelTakenOutOfItsRowsFollowsTheirGates) {
   }
 }
 
+// A row found is set into the kept rows with the rest of its item's rows
+// (fresh, nothing taken out of them); the entries made over from the kept
+// ones are what a build from the rows gives, wherever the row falls: after a
+// kept group's first, heading a new group, ahead of a kept group's first, or
+// beside a kept first in the item set anew.
+TEST(LocalCollectionOverviewTest, AFoundRowRegroupsTheKeptEntriesAsABuild) {
+  const Value well = Value{{"type", "resource.collect"}, {"source_id", "well"}};
+  const Value river = Value{{"type", "resource.collect"}, {"source_id", "river"}};
+  auto rows_of = [](Value clay, Value water, Value stone) {
+    Value items = Value::object();
+    items["clay"] = Value{{"sources", std::move(clay)}};
+    items["clean_water"] = Value{{"sources", std::move(water)}};
+    items["stone"] = Value{{"sources", std::move(stone)}};
+    return Value{{"items", std::move(items)}, {"new_source_notices", Value::array()}};
+  };
+  const Value quarry = refined("quarry", Value{{"type", "resource.collect"}, {"source_id", "quarry"}});
+  const Value water = Value::array({refined("well_a", well), refined("river", river)});
+  const Value before = rows_of(Value::array(), water, Value::array({quarry}));
+  struct Case {
+    const char* name;
+    const char* item;
+    Value after;
+    bool prepared;
+  };
+  const Case cases[] = {
+      {"after a kept group's first", "stone",
+       rows_of(Value::array(), water, Value::array({quarry, refined("well_c", well)})), false},
+      {"heading a new group ahead of the kept ones", "clay",
+       rows_of(Value::array({refined("pond", Value{{"type", "resource.collect"}, {"source_id", "pond"}})}),
+               water, Value::array({quarry})),
+       true},
+      {"ahead of a kept group's first", "clay",
+       rows_of(Value::array({refined("well_0", well)}), water, Value::array({quarry})), false},
+      {"beside a kept first in its item", "clean_water",
+       rows_of(Value::array(),
+               Value::array({refined("well_a", well), refined("river", river), refined("well_b", well)}),
+               Value::array({quarry})),
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Value state = Value{{"resource_economy", {{"household_compost_prepared", c.prepared}}}};
+    Value kept = before;
+    Value panel = L::build_taking(kept, clock(4, 0), Value::object(), state, compost_gate(true));
+    const std::vector<const Value*> firsts = L::group_firsts(kept);
+    kept["items"][c.item]["sources"] = c.after["items"][c.item]["sources"];
+    ASSERT_TRUE(L::regroup(panel, kept, firsts, Value::array({c.item})));
+    L::write_gates(panel, kept);
+    EXPECT_EQ(compact_json(panel),
+              compact_json(L::build(c.after, clock(4, 0), Value::object(), state, compost_gate(true))));
+  }
+}
+
 TEST(LocalCollectionOverviewTest, CompostDisappearsOncePreparedAndDefaultsFillTheRest) {
   const Value state = Value{{"resource_economy", {{"household_compost_prepared", true}}}};
   const Value o = L::build(Value::object(), clock(1, 0), Value::object(), state, compost_gate(true));

@@ -296,5 +296,44 @@ TEST_F(ResourceSourceResolverTest, CollectionRowsAreTheFullViewsNearHomeGatherin
   EXPECT_EQ(early["items"].items().begin().key(), "sweet_potato");
 }
 
+// Between two days' reads of the rows, a row found names its item as moved
+// only for a caller that asks for finds; a row lost never does.
+TEST_F(ResourceSourceResolverTest, RowsFoundBetweenTwoDaysNameTheirItemsOnlyWhenAsked) {
+  const Value home = Value{{"target_route", "village_home"}};
+  auto near = [&home](const std::string& id, const char* item, const Value& extra = Value::object()) {
+    Value s = collect_source(id, home);
+    s["item_id"] = item;
+    for (const auto& [k, v] : extra.items()) s[k] = v;
+    return s;
+  };
+  const ResourceSourceResolver resolver(
+      Value{{"sources",
+             Value::array({near("brush", "wood_bundle"), near("clay", "clay", {{"discovery", {{"day", 9}}}}),
+                           near("herb_slope", "herb")})}});
+  struct Case {
+    const char* name;
+    int64_t from;
+    int64_t to;
+    bool asks_finds;
+    Value items;  // null: the rows are to be built anew
+    bool found;
+  };
+  const Case cases[] = {
+      {"a row found, finds not asked", 8, 9, false, Value(), false},
+      {"a row found, finds asked", 8, 9, true, Value::array({"clay"}), true},
+      {"a row lost", 9, 8, true, Value(), false},
+      {"nothing found", 9, 10, true, Value::array(), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    bool found = false;
+    const Value moved = resolver.collection_items_moved(resolver.collection_day_read(state_on_day(c.from)),
+                                                        resolver.collection_day_read(state_on_day(c.to)),
+                                                        c.asks_finds ? &found : nullptr);
+    EXPECT_EQ(compact_json(moved), compact_json(c.items));
+    EXPECT_EQ(found, c.found);
+  }
+}
+
 }  // namespace
 }  // namespace tv
