@@ -33,6 +33,14 @@ Value collect_source(const std::string& id, const Value& extra = Value::object()
   return s;
 }
 
+// A gathering near home of `item`, with `extra` over it.
+Value near(const std::string& id, const char* item, const Value& extra = Value::object()) {
+  Value s = collect_source(id, Value{{"target_route", "village_home"}});
+  s["item_id"] = item;
+  for (const auto& [k, v] : extra.items()) s[k] = v;
+  return s;
+}
+
 class ResourceSourceResolverTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -244,13 +252,6 @@ TEST_F(ResourceSourceResolverTest, CommandsRoutesAndMalformedEntries) {
 // through another kind of source keeps its place), each holding the full
 // row's values but the keys neither the panel nor its gates read.
 TEST_F(ResourceSourceResolverTest, CollectionRowsAreTheFullViewsNearHomeGatherings) {
-  const Value home = Value{{"target_route", "village_home"}};
-  auto near = [&home](const std::string& id, const char* item, const Value& extra = Value::object()) {
-    Value s = collect_source(id, home);
-    s["item_id"] = item;
-    for (const auto& [k, v] : extra.items()) s[k] = v;
-    return s;
-  };
   const Value farm = Value{{"id", "farm_sp"},
                            {"item_id", "sweet_potato"},
                            {"target_route", "farm"},
@@ -299,13 +300,6 @@ TEST_F(ResourceSourceResolverTest, CollectionRowsAreTheFullViewsNearHomeGatherin
 // Between two days' reads of the rows, a row found names its item as moved
 // only for a caller that asks for finds; a row lost never does.
 TEST_F(ResourceSourceResolverTest, RowsFoundBetweenTwoDaysNameTheirItemsOnlyWhenAsked) {
-  const Value home = Value{{"target_route", "village_home"}};
-  auto near = [&home](const std::string& id, const char* item, const Value& extra = Value::object()) {
-    Value s = collect_source(id, home);
-    s["item_id"] = item;
-    for (const auto& [k, v] : extra.items()) s[k] = v;
-    return s;
-  };
   const ResourceSourceResolver resolver(
       Value{{"sources",
              Value::array({near("brush", "wood_bundle"), near("clay", "clay", {{"discovery", {{"day", 9}}}}),
