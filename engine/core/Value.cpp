@@ -125,16 +125,60 @@ std::string as_string(const Value& v, const std::string& def) {
 
 // The members sit in one vector in insertion order, so a lookup is a scan
 // either way; comparing in place spares building a key string per lookup.
+namespace {
+
+// A wide record (the game state's sections, a module's overview) is asked for
+// the same keys again and again, and records built by the same code keep
+// their members in the same order. Each thread keeps, per key and record
+// size, the place the last scan found it at; a place is taken only when the
+// member there has the key, else the record is scanned as before. A record
+// holds each key once (the parser and `add_member` keep it so), so the member
+// found is the one the scan finds.
+constexpr size_t kWideRecord = 16;
+constexpr size_t kPlaceBits = 10;
+struct Place {
+  uint32_t count = 0;
+  uint32_t index = 0;
+};
+thread_local Place t_places[size_t{1} << kPlaceBits];
+
+size_t place_slot(size_t count, std::string_view key) {
+  const auto byte = [&](size_t at) { return static_cast<uint64_t>(static_cast<unsigned char>(key[at])); };
+  uint64_t h = (static_cast<uint64_t>(count) << 24) ^ (static_cast<uint64_t>(key.size()) << 16) ^
+               (byte(0) << 8) ^ byte(key.size() - 1) ^ (byte(key.size() / 2) << 36);
+  h *= 0x9E3779B97F4A7C15ull;
+  return static_cast<size_t>(h >> (64 - kPlaceBits));
+}
+
+bool same_key(const std::string& name, const char* data, size_t size) {
+  return name.size() == size &&
+         (size == 0 || (name[0] == data[0] && std::memcmp(name.data(), data, size) == 0));
+}
+
+}  // namespace
+
 const Value* find(const Value& dict, std::string_view key) {
   if (!dict.is_object()) return nullptr;
+  const Value::object_t::Container& members = dict.get_ref<const Value::object_t&>();
   // The hottest loop of a day: most keys differ in length or first letter,
   // so those are tried before the bytes are compared.
   const size_t size = key.size();
   const char* data = key.data();
-  for (const auto& member : dict.get_ref<const Value::object_t&>()) {
-    const std::string& name = member.first;
-    if (name.size() != size) continue;
-    if (size == 0 || (name[0] == data[0] && std::memcmp(name.data(), data, size) == 0)) return &member.second;
+  const size_t count = members.size();
+  if (count < kWideRecord || size == 0) {
+    for (const auto& member : members) {
+      if (same_key(member.first, data, size)) return &member.second;
+    }
+    return nullptr;
+  }
+  Place& place = t_places[place_slot(count, key)];
+  if (place.count == count && same_key(members[place.index].first, data, size))
+    return &members[place.index].second;
+  for (size_t i = 0; i < count; ++i) {
+    if (same_key(members[i].first, data, size)) {
+      place = Place{static_cast<uint32_t>(count), static_cast<uint32_t>(i)};
+      return &members[i].second;
+    }
   }
   return nullptr;
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -446,6 +447,48 @@ TEST(ValueGetters, ReserveMembersKeepsRecordAndRoom) {
     Value copy = other;
     EXPECT_NO_THROW(reserve_members(copy, 8));
     EXPECT_EQ(canonical_json(copy), canonical_json(other));
+  }
+}
+
+// A wide record's lookup starts where the same key was last found in a record
+// of its size: records of one size with their members in other orders, one
+// grown or shrunk, or the key gone, must each still give their own member.
+TEST(ValueGetters, WideRecordsFindTheirOwnMemberWhateverWasFoundBefore) {
+  const auto wide = [](const std::vector<int>& order) {
+    Value dict = Value::object();
+    for (int i : order) dict["key" + std::to_string(i)] = i;
+    return dict;
+  };
+  std::vector<int> forward(24), backward(24), without(24), longer(25);
+  for (int i = 0; i < 24; ++i) forward[i] = i, backward[i] = 23 - i, without[i] = i == 5 ? 99 : i;
+  for (int i = 0; i < 25; ++i) longer[i] = 24 - i;
+  const std::vector<int> shorter(forward.begin() + 1, forward.end());
+  struct Case {
+    const char* what;
+    std::vector<int> order;
+  };
+  const Case cases[] = {{"the same order", forward},
+                        {"the members reversed", backward},
+                        {"the key gone, the size kept", without},
+                        {"one member more", longer},
+                        {"one member fewer", shorter},
+                        {"the first order again", forward}};
+  for (const char* key : {"key5", "key0", "key23"}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(key) + ", " + c.what);
+      const Value dict = wide(c.order);
+      ASSERT_NE(find(wide(forward), key), nullptr);  // the place a scan of the first order finds
+      const Value* found = find(dict, key);
+      const auto at = std::find(c.order.begin(), c.order.end(), std::stoi(std::string(key).substr(3)));
+      if (at == c.order.end()) {
+        EXPECT_EQ(found, nullptr);
+        continue;
+      }
+      ASSERT_NE(found, nullptr);
+      const Value::object_t::Container& members = dict.get_ref<const Value::object_t&>();
+      EXPECT_EQ(found, &members[static_cast<size_t>(at - c.order.begin())].second);
+      EXPECT_EQ(found, find(dict, key));  // found again at the place just kept
+    }
   }
 }
 
