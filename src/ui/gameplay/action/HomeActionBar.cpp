@@ -327,7 +327,12 @@ Value HomeActionBar::build_card(const Ctx& c, const std::string& id) const {
   }
   apply_choice_time_cost(c, card);
   if (!has(card, "command") && !director_only && !has_route) {
-    add_member(card, "command", Value{{"type", "survival.execute_action"}, {"action_id", id}});
+    // With room for the stamp it takes below (a braced list of two grows, copying both, at the stamp).
+    Value command = Value::object();
+    reserve_members(command, 4);
+    add_member(command, "type", "survival.execute_action");
+    add_member(command, "action_id", id);
+    add_member(card, "command", std::move(command));
   }
   // The card is the record's own copy: its command is stamped where it lies.
   if (Value* cmd = find(card, "command"); cmd != nullptr && cmd->is_object()) {
