@@ -464,7 +464,11 @@ Value HomeActionBar::quest_card(const Ctx& c) const {
     return nullptr;
   }
   if (get_bool(c.stage, "suppress_quest_cta") || get_bool(c.stage, "lock_rest")) return nullptr;
-  const Value objective = _director.active_quest_objective(c.state, c.quest_section);
+  // The quest snapshot's entry is read where it lies; only one worked out from the state is held.
+  Value held;
+  const Value& objective = c.quest_section != nullptr
+                               ? Chapter1QuestSystem::active_objective_ref(*c.quest_section)
+                               : (held = _director.active_quest_objective(c.state, nullptr));
   if (!objective.is_object() || objective.empty()) return nullptr;
 
   const Value gate = quests->quest_activation_gate(c.state, get_string(objective, "id"));
