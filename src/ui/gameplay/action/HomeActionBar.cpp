@@ -17,6 +17,9 @@ namespace {
 constexpr const char* REST_ID = "rest_conserve";
 constexpr const char* STORY_ID = "read_mainline_story";
 constexpr const char* RAID_ID = "handle_active_raid";
+// The action records' own marks, for the director alone.
+constexpr std::string_view DIRECTOR_ONLY = "director_only";
+constexpr std::string_view CHOICE_ID = "mainline_choice_id";
 constexpr const char* MONTH_REST_TITLE = "推进一旬";
 constexpr const char* MONTH_REST_DESC = "合上这一旬的账页，岁月往前十日，家中粮草与人口照常结算";
 constexpr const char* MONTH_REST_COST = "推进到下一旬";
@@ -243,11 +246,11 @@ std::string HomeActionBar::shorten(const std::string& text, size_t limit) {
 
 // --- One card -------------------------------------------------------------------------
 
-void HomeActionBar::apply_choice_time_cost(const Ctx& c, Value& card) const {
+void HomeActionBar::apply_choice_time_cost(const Ctx& c, const Value& record, Value& card) const {
   if (get_string(c.context, "stage_source") != "mainline") return;
   const Value* beat = _director.beat(get_string(c.context, "active_beat_id"));
   if (beat == nullptr) return;
-  std::string choice = get_string(card, "mainline_choice_id");
+  std::string choice = get_string(record, "mainline_choice_id");
   if (choice.empty()) choice = get_string(dict_ref(card, "command"), "choice_id");
   if (choice.empty()) return;
   const Value& block = dict_ref(dict_ref(*beat, "choice_effects"), choice);
@@ -293,7 +296,11 @@ Value HomeActionBar::build_card(const Ctx& c, const std::string& id) const {
   Value card = Value::object();
   reserve_members(card, record->size() + 10);
   if (record->is_object()) {
-    for (const auto& [key, value] : record->items()) add_member(card, key, value);
+    // The director's own marks stay off the card: skipped here rather than erased after.
+    for (const auto& [key, value] : record->items()) {
+      const std::string_view k = key;
+      if (k != DIRECTOR_ONLY && k != CHOICE_ID) add_member(card, key, value);
+    }
   }
   const Value* entry = c.survival_entry(id);
   const bool scope_open = c.beat_scope_open(*record);
@@ -325,9 +332,14 @@ Value HomeActionBar::build_card(const Ctx& c, const std::string& id) const {
   if (!has(card, "cost")) {
     if (const Value* cost_text = find(card, "cost_text")) add_member(card, "cost", Value(*cost_text));
   }
-  apply_choice_time_cost(c, card);
+  apply_choice_time_cost(c, *record, card);
   if (!has(card, "command") && !director_only && !has_route) {
-    add_member(card, "command", Value{{"type", "survival.execute_action"}, {"action_id", id}});
+    // With room for the stamp it takes below (a braced list of two grows, copying both, at the stamp).
+    Value command = Value::object();
+    reserve_members(command, 4);
+    add_member(command, "type", "survival.execute_action");
+    add_member(command, "action_id", id);
+    add_member(card, "command", std::move(command));
   }
   // The card is the record's own copy: its command is stamped where it lies.
   if (Value* cmd = find(card, "command"); cmd != nullptr && cmd->is_object()) {
@@ -336,8 +348,6 @@ Value HomeActionBar::build_card(const Ctx& c, const std::string& id) const {
     card.erase("command");
   }
   if (is_locked(card) || get_string(card, "execute_mode") == "navigate") card.erase("command");
-  card.erase("director_only");
-  card.erase("mainline_choice_id");
   put(card, "enabled", !is_locked(card));
   if (!has(card, "disabled_reason")) add_member(card, "disabled_reason", "");
   return card;
@@ -454,7 +464,11 @@ Value HomeActionBar::quest_card(const Ctx& c) const {
     return nullptr;
   }
   if (get_bool(c.stage, "suppress_quest_cta") || get_bool(c.stage, "lock_rest")) return nullptr;
-  const Value objective = _director.active_quest_objective(c.state, c.quest_section);
+  // The quest snapshot's entry is read where it lies; only one worked out from the state is held.
+  Value held;
+  const Value& objective = c.quest_section != nullptr
+                               ? Chapter1QuestSystem::active_objective_ref(*c.quest_section)
+                               : (held = _director.active_quest_objective(c.state, nullptr));
   if (!objective.is_object() || objective.empty()) return nullptr;
 
   const Value gate = quests->quest_activation_gate(c.state, get_string(objective, "id"));

@@ -58,7 +58,8 @@ class HomeActionBar {
   Value locked_quest_card(const Ctx& c, const Value* base, const Value& objective,
                           const std::string& reason) const;
   Value pending_event_bar(const Ctx& c) const;
-  void apply_choice_time_cost(const Ctx& c, Value& card) const;
+  /// The choice's time cost on `card`, the choice named by its action record `record`.
+  void apply_choice_time_cost(const Ctx& c, const Value& record, Value& card) const;
 
   const Chapter1ActionDirector& _director;
 };

@@ -358,7 +358,9 @@ std::string ActiveObjectiveResolver::source_label(const std::string& source) {
 
 Value ActiveObjectiveResolver::checklist(const Value& objective) {
   Value rows = Value::array();
-  for (const Value& item : array_ref(objective, "items")) {
+  const Value& items = array_ref(objective, "items");
+  rows.get_ref<Value::array_t&>().reserve(items.size());
+  for (const Value& item : items) {
     if (!item.is_object()) continue;
     const bool completed = get_bool(item, "completed", false);
     // The text of the first key present, else of the second.
@@ -368,13 +370,16 @@ Value ActiveObjectiveResolver::checklist(const Value& objective) {
       return def;
     };
     const int64_t target = has(item, "target") ? get_int(item, "target", 1) : 1;
-    rows.push_back(
-        Value{{"id", either_text("id", "name", "")},
-              {"name", either_text("name", "text", CHECK_DEFAULT)},
-              {"text", either_text("text", "name", CHECK_DEFAULT)},
-              {"current", has(item, "current") ? get_value(item, "current") : Value(completed ? 1 : 0)},
-              {"target", target < 1 ? 1 : target},
-              {"completed", completed}});
+    // Each member moved into a row with room for all six (a braced list copies each once more).
+    Value row = Value::object();
+    reserve_members(row, 6);
+    add_member(row, "id", either_text("id", "name", ""));
+    add_member(row, "name", either_text("name", "text", CHECK_DEFAULT));
+    add_member(row, "text", either_text("text", "name", CHECK_DEFAULT));
+    add_member(row, "current", has(item, "current") ? get_value(item, "current") : Value(completed ? 1 : 0));
+    add_member(row, "target", target < 1 ? 1 : target);
+    add_member(row, "completed", completed);
+    rows.push_back(std::move(row));
   }
   return rows;
 }

@@ -1688,17 +1688,21 @@ Value Chapter1QuestSystem::objective_action_ids_for_state(const Value& state) co
   return id.empty() ? Value::array() : Value::array({id});
 }
 
-Value Chapter1QuestSystem::active_objective_in(const Value& section) {
+Value Chapter1QuestSystem::active_objective_in(const Value& section) { return active_objective_ref(section); }
+
+const Value& Chapter1QuestSystem::active_objective_ref(const Value& section) {
+  static const Value none = Value::object();
   // build_section fills these from the same selection active_objective_for_state makes.
   for (const char* key : {"active_main", "active_home", "active_village", "tracked_side"}) {
     const Value& entry = dict_ref(section, key);
     if (entry.is_object() && !entry.empty()) return entry;
   }
-  return Value::object();
+  return none;
 }
 
 Value Chapter1QuestSystem::objective_action_ids_in(const Value& section) {
-  const std::string id = get_string(dict_ref(active_objective_in(section), "cta"), "action_id");
+  // Read where it lies: only the call's action id is wanted.
+  const std::string id = get_string(dict_ref(active_objective_ref(section), "cta"), "action_id");
   return id.empty() ? Value::array() : Value::array({id});
 }
 

@@ -62,6 +62,8 @@ class Chapter1QuestSystem : public TableModule<Chapter1QuestSystem, IChapter1Que
   /// The same two answers read off `section`, the build_snapshot of that
   /// state, for a caller that already holds it (nothing is rebuilt).
   static Value active_objective_in(const Value& section);
+  /// The same entry where it lies in `section` (an empty record when there is none).
+  static const Value& active_objective_ref(const Value& section);
   static Value objective_action_ids_in(const Value& section);
   Value flags_for_completed(const Value& completed_ids) const override;
   Value unlocks_for_completed(const Value& completed_ids) const override;
