@@ -1960,7 +1960,7 @@ const Value* HubSnapshotBuilder::kept_quest_overview() const {
   const int64_t day = TimeProgressionSystem::absolute_day_from_state(_s.state);
   // Of the log and the clock it reads the log while a quest it replays it for
   // is open, and the day alone.
-  return &hold(
+  const Value& held = hold(
       _s.cache->quest, revisions, _s.reads.quest_own.ids, _s.reads.quest_watched.ids,
       [&](const Value& seen) {
         return !(get_bool(seen, "reads_log") &&
@@ -1972,15 +1972,22 @@ const Value* HubSnapshotBuilder::kept_quest_overview() const {
         const auto* quests = dynamic_cast<const IChapter1QuestSystem*>(quest);
         seen = Value{{"day", day},
                      {"reads_log", quests == nullptr || quests->overview_reads_action_log(_s.state)}};
-        // A section that stands is written over the last overview where it
-        // lies: most of it is what that one held.
-        if (const Value* standing = quests != nullptr ? quests->standing_snapshot(_s.state) : nullptr) {
-          Value over = std::move(_s.cache->quest.value);
+        // The state's section, when it stands, is the overview itself: read
+        // where it lies while nothing it reads is written (the last overview
+        // is left for a later build to go over). Another stand-in is written
+        // over the last overview.
+        const Value* standing = quests != nullptr ? quests->standing_snapshot(_s.state) : nullptr;
+        if (standing == nullptr) return overview_of(quest, _s.state);
+        Value over = std::move(_s.cache->quest.value);
+        if (standing == find(_s.state, "quest_state")) {
+          seen["live"] = true;
+        } else {
           kit::assign_over(over, *standing);
-          return over;
         }
-        return overview_of(quest, _s.state);
+        return over;
       });
+  if (get_bool(kept.seen, "live")) return find(_s.state, "quest_state");
+  return &held;
 }
 
 bool HubSnapshotBuilder::quest_kept_since(uint64_t revision) const {

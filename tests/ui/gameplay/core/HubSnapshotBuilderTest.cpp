@@ -2526,6 +2526,78 @@ TEST(HubSnapshotBuilderTest, AStandingQuestSectionIsWrittenOverTheSharedOverview
   }
 }
 
+// The shared overview is the standing section read where it lies: what the
+// records show follows the module's answer write by write. A section that
+// stood and then has to be built shows the build; one built and then standing
+// shows the section; a stand-in the module holds apart from the state's
+// section is shown as handed, not the state's.
+class SwitchingQuest : public LogReadingQuest {
+ public:
+  using LogReadingQuest::LogReadingQuest;
+  Value build_snapshot(const Value& state) const override {
+    ++built;
+    Value v = get_dict(state, "quest_state");
+    v["built"] = true;
+    return v;
+  }
+  const Value* standing_snapshot(const Value& state) const override {
+    if (own_copy) return &copy;
+    const Value* section = find(state, "quest_state");
+    return stands && section != nullptr && section->is_object() ? section : nullptr;
+  }
+  bool stands = true;
+  bool own_copy = false;
+  Value copy = Value{{"copy", true}};
+};
+
+TEST(HubSnapshotBuilderTest, TheSharedQuestOverviewFollowsWhetherTheSectionStands) {
+  struct Step {
+    bool stands, own_copy;
+    int64_t n;  // the section written before the records are read (0: none)
+    const char* shown;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+  };
+  const std::vector<Case> cases = {
+      {"standing, then written and standing",
+       {{true, false, 0, R"({"n":1})"}, {true, false, 2, R"({"n":2})"}}},
+      {"standing, then written and built",
+       {{true, false, 0, R"({"n":1})"}, {false, false, 2, R"({"n":2,"built":true})"}}},
+      {"built, then written and standing",
+       {{false, false, 0, R"({"n":1,"built":true})"}, {true, false, 2, R"({"n":2})"}}},
+      {"standing three writes running",
+       {{true, false, 2, R"({"n":2})"}, {true, false, 3, R"({"n":3})"}, {true, false, 4, R"({"n":4})"}}},
+      {"a stand-in of the module's own",
+       {{true, false, 0, R"({"n":1})"}, {true, true, 2, R"({"copy":true})"}, {true, false, 3, R"({"n":3})"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SwitchingQuest* quest = nullptr;
+    Value state = base_state();
+    state["quest_state"] = Value{{"n", 1}};
+    Hub h(state, [&](GameModules& m, CallLog& log) {
+      auto q = std::make_unique<SwitchingQuest>("quest", &log);
+      quest = q.get();
+      m.quest = std::move(q);
+    });
+    for (const Step& step : c.steps) {
+      SCOPED_TRACE(step.shown);
+      quest->stands = step.stands;
+      quest->own_copy = step.own_copy;
+      if (step.n != 0) {
+        ASSERT_TRUE(h.hub->apply_effects(Value{{"quest_state", Value{{"n", step.n}}}}));
+      }
+      const auto home = h.hub->snapshot_home();
+      EXPECT_EQ(compact_json((*home)["quest_state"]), step.shown);
+      EXPECT_EQ(compact_json((*h.hub->snapshot())["quest_state"]), step.shown);
+      // Read again with nothing written: the same.
+      EXPECT_EQ(compact_json((*h.hub->snapshot_home())["quest_state"]), step.shown);
+    }
+  }
+}
+
 // A write made where the state lies, outside the commands (the guide's saved
 // step, as the session stores it), reaches the next full record: the copied
 // section is not taken over from the last record.
