@@ -692,15 +692,24 @@ void CommonEffectAppliers::apply_chapter1_longform_change(EffectApplyContext& ct
     if (value.is_object() && current != nullptr && current->is_object()) {
       // Handed over: each value is moved in whole, so none needs comparing
       // with what it replaces; the section's other keys keep their place.
-      reserve_members(*current, current->size() + value.size());
+      // Room is made at the first key the section lacks, for it and the keys
+      // after it: most days every key is held, and a section copied whole
+      // has no room to spare, so making room up front moved it every day.
       KeyFinder held_members(*current);
-      for (auto& [key, inner] : value.get_ref<Value::object_t&>()) {
+      auto& members = value.get_ref<Value::object_t&>();
+      for (auto it = members.begin(); it != members.end(); ++it) {
+        auto& [key, inner] = *it;
         if (threat && key == "family_strain") continue;
         if (Value* held = held_members.find_writable(key)) {
           *held = std::move(inner);
-        } else {
-          add_member(*current, key, std::move(inner));
+          continue;
         }
+        const size_t room = current->size() + static_cast<size_t>(members.end() - it);
+        if (current->get_ref<Value::object_t&>().capacity() < room) {
+          reserve_members(*current, room);
+          held_members = KeyFinder(*current);  // the keys it held were moved
+        }
+        add_member(*current, key, std::move(inner));
       }
       continue;
     }

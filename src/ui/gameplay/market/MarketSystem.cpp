@@ -1107,12 +1107,22 @@ void MarketSystem::_build_stall_sources() {
   }
 }
 
-Value MarketSystem::material_stock_for_day(int64_t day, int64_t seed) const {
+Value MarketSystem::material_stock_for_day(int64_t day, int64_t seed, Value* over) const {
   // Room first: a record that grows copies every row it holds.
   Value stock = Value::object();
   reserve_members(stock, _stall_sources.size());
-  auto row_of = [this](const StallSource& s, int64_t score) {
-    Value row = s.row;
+  // Most of the day's rows stood in yesterday's stall: their strings are
+  // written over where they lie rather than freed and copied again.
+  const bool reuse = over != nullptr && over->is_object();
+  auto row_of = [this, reuse, over](const StallSource& s, int64_t score) {
+    Value row;
+    Value* old = reuse ? find(*over, s.item) : nullptr;
+    if (old != nullptr) {
+      row = std::move(*old);
+      kit::assign_over(row, s.row);
+    } else {
+      row = s.row;
+    }
     row["quantity"] = seller_daily_limit_for_unit_price(s.price, score);
     return row;
   };
@@ -1531,7 +1541,8 @@ void MarketSystem::_open_day(Value& market, const Value& stored, int64_t day) co
   // Yesterday's material stock is built anew for the day, so it is not copied.
   if (!held("material_stock").is_object() || as_int(held("material_stock_day")) != day ||
       as_int(held("material_stock_revision")) != MATERIAL_STOCK_POLICY_REVISION) {
-    market["material_stock"] = material_stock_for_day(day, material_seed);
+    Value* yesterday = find(market, "material_stock");  // replaced here either way
+    market["material_stock"] = material_stock_for_day(day, material_seed, yesterday);
     market["material_stock_day"] = day;
     market["material_stock_revision"] = MATERIAL_STOCK_POLICY_REVISION;
   }

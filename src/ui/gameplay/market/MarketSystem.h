@@ -101,8 +101,10 @@ class MarketSystem : public TableModule<MarketSystem, IMarketSystem> {
                                        int64_t limit = 0) const;
 
   // --- Stall ---------------------------------------------------------------------
-  /// The stall stock of a day for a seed, without story rows.
-  Value material_stock_for_day(int64_t day, int64_t seed) const;
+  /// The stall stock of a day for a seed, without story rows. `over`: a stock
+  /// about to be replaced (yesterday's), whose rows are written over and left
+  /// in an unspecified state; the result is the same either way.
+  Value material_stock_for_day(int64_t day, int64_t seed, Value* over = nullptr) const;
   /// 2..5 at or above the high-value threshold, else 5..20.
   int64_t seller_daily_limit_for_unit_price(int64_t unit_price, int64_t score) const;
 

@@ -425,6 +425,46 @@ TEST(Chapter1LongformSystemTest, TheDaysRowAppendedInPlaceLeavesWhatTheWholeList
   }
 }
 
+// A change handed over lands key by key: held keys rewritten where they stand,
+// the keys the section lacks added after them in the change's order, the
+// family's strain never written, whether or not the section had room to spare.
+TEST(Chapter1LongformSystemTest, AHandedOverChangeLandsKeyByKeyInOrder) {
+  struct Case {
+    const char* name;
+    const char* held;
+    const char* change;
+    const char* expected;
+  };
+  const std::vector<Case> cases = {
+      {"every key held", R"({"economy": {"a": 1, "b": 2}})", R"({"economy": {"b": 5, "a": 3}})",
+       R"({"economy":{"a":3,"b":5}})"},
+      {"the first key new", R"({"economy": {"a": 1, "b": 2}})", R"({"economy": {"c": 7, "a": 9}})",
+       R"({"economy":{"a":9,"b":2,"c":7}})"},
+      {"the last keys new", R"({"economy": {"a": 1, "b": 2}})",
+       R"({"economy": {"a": 0, "d": 4, "e": [5], "f": {"g": 6}}})",
+       R"({"economy":{"a":0,"b":2,"d":4,"e":[5],"f":{"g":6}}})"},
+      {"an empty section", R"({"economy": {}})", R"({"economy": {"x": 1, "y": 2, "z": 3}})",
+       R"({"economy":{"x":1,"y":2,"z":3}})"},
+      {"the family's strain", R"({"threat": {"x": 1, "family_strain": 4}})",
+       R"({"threat": {"family_strain": 9, "y": 2, "x": 3}})",
+       R"({"threat":{"x":3,"family_strain":4,"y":2}})"},
+      {"two sections, one whole", R"({"economy": {"a": 1}, "population": 3})",
+       R"({"population": {"sick": 1}, "economy": {"b": 2, "a": 2}})",
+       R"({"economy":{"a":2,"b":2},"population":{"sick":1}})"},
+  };
+  for (const Case& c : cases) {
+    for (const size_t spare : {size_t{0}, size_t{1}, size_t{8}}) {
+      Value state = J(c.held);
+      for (auto& [name, section] : state.items()) {
+        if (section.is_object()) reserve_members(section, section.size() + spare);
+      }
+      EffectApplyContext ctx(state);
+      CommonEffectAppliers::apply_chapter1_longform_change(ctx, J(c.change));
+      EXPECT_EQ(state.dump(), J(c.expected).dump()) << c.name << ", room for " << spare << " more";
+    }
+  }
+}
+
 TEST(Chapter1LongformSystemTest, LabourDayAndThreats) {
   System s;
   Value state = base_state();

@@ -734,6 +734,53 @@ TEST_F(MarketSystemTest, StallStockFollowsDayAndSeed) {
   EXPECT_EQ(m.seller_daily_limit_for_unit_price(79, 7), 12);
 }
 
+// A stall drawn over yesterday's rows is the stall drawn fresh, whatever those
+// rows held: other items, other tiers, damaged rows, or no record at all.
+TEST_F(MarketSystemTest, AStallDrawnOverYesterdaysIsTheFreshStall) {
+  const MarketSystem m = make();
+  Value damaged = m.material_stock_for_day(11, 7);
+  for (auto& [id, row] : damaged.items()) {
+    row["quantity"] = "many";
+    row["name"] = Value::array({1, 2});
+    row.erase("icon");
+    row["bought_today"] = 3;
+  }
+  const Value drawn_before = m.material_stock_for_day(11, 7);
+  Value reordered = Value::object();
+  for (const auto& [id, row] : drawn_before.items()) {
+    Value flipped = Value::object();
+    const auto& members = row.get_ref<const Value::object_t&>();
+    for (auto it = members.rbegin(); it != members.rend(); ++it) flipped[it->first] = it->second;
+    reordered[id] = std::move(flipped);
+  }
+  struct Case {
+    const char* what;
+    Value yesterday;
+  };
+  const std::vector<Case> cases = {
+      {"yesterday's stall", m.material_stock_for_day(11, 7)},
+      {"the same day's stall", m.material_stock_for_day(12, 7)},
+      {"another seed's stall", m.material_stock_for_day(11, 9)},
+      {"a stall before the advanced rows open", m.material_stock_for_day(5, 7)},
+      {"rows of the wrong kinds", damaged},
+      {"rows with their members in another order", reordered},
+      {"rows that are not records", Value{{"wood_bundle", 4}, {"cloth", Value::array({"x"})}}},
+      {"an empty stall", Value::object()},
+      {"a list for a stall", Value::array({1, 2})},
+      {"nothing", Value()},
+  };
+  for (int64_t day : {5, 12, 20}) {
+    const Value fresh = m.material_stock_for_day(day, 7);
+    for (const Case& c : cases) {
+      Value over = c.yesterday;
+      const Value drawn = m.material_stock_for_day(day, 7, &over);
+      EXPECT_EQ(drawn, fresh) << c.what << ", day " << day;
+      // Member order counts: the stall is shown in it.
+      EXPECT_EQ(drawn.dump(), fresh.dump()) << c.what << ", day " << day;
+    }
+  }
+}
+
 // The night's section: yesterday's stall is drawn anew where it stood, and a
 // stall already drawn for the day (a bought-down row) is kept as it is.
 TEST_F(MarketSystemTest, TheDayRedrawsYesterdaysStallInItsPlace) {
