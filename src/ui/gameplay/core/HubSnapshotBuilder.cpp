@@ -1618,6 +1618,24 @@ Value HubSnapshotBuilder::home_collection_part(Reuse& r, const Value& clock) con
   };
   ResourceSourceOverview::PreviewEachFn each = asked_each;
   if (asked_each && economy != nullptr) each = kept_each;
+  // The heap's gate, kept beside its read as the gathering gates are (under
+  // its command's type, which names no source).
+  static constexpr const char* HEAP_GATE = "resource.prepare_household_compost";
+  LocalCollectionOverview::PreviewFn heap_preview = _s.preview;
+  if (_s.preview && economy != nullptr) {
+    heap_preview = [&](const Value& command) {
+      Value read = economy->collection_heap_read(state);
+      if (read.is_null() || gates == nullptr) return _s.preview(command);
+      if (const Value* kept = find(*gates, HEAP_GATE); kept != nullptr && identical_values((*kept)[0], read))
+        return (*kept)[1];
+      Value answer = _s.preview(command);
+      Value kept = Value::array();
+      kept.push_back(std::move(read));
+      kept.push_back(answer);
+      (*gates)[HEAP_GATE] = std::move(kept);
+      return answer;
+    };
+  }
   const uint64_t asked_now = _s.cache->revisions.now();
   auto answers = [](Value& seen) -> std::vector<Value>& {
     return seen["answers"].get_ref<Value::array_t&>();
@@ -1637,7 +1655,7 @@ Value HubSnapshotBuilder::home_collection_part(Reuse& r, const Value& clock) con
                  {"asked", asked_now},        {"gates", std::move(kept_gates)}};
     gates = &seen["gates"];
     seen["rows"] = ResourceSourceOverview::build_each(collection_raw_rows(), state, each, &answers(seen));
-    return LocalCollectionOverview::build_taking(seen["rows"], clock, hunt(), state, _s.preview);
+    return LocalCollectionOverview::build_taking(seen["rows"], clock, hunt(), state, heap_preview);
   };
   return r.part_by_value(
       "local_collection_overview", _s.reads.collection_kept, _s.reads.collection_watched.ids,
@@ -1681,7 +1699,7 @@ Value HubSnapshotBuilder::home_collection_part(Reuse& r, const Value& clock) con
           return;
         }
         if (!moved.empty() || row_found) LocalCollectionOverview::write_gates(kept, seen["rows"]);
-        LocalCollectionOverview::refresh(kept, clock, hunt(), state, _s.preview);
+        LocalCollectionOverview::refresh(kept, clock, hunt(), state, heap_preview);
       });
 }
 
