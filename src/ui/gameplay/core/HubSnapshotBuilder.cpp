@@ -1586,12 +1586,30 @@ Value HubSnapshotBuilder::home_collection_part(Reuse& r, const Value& clock) con
   // build starts them afresh, so the run's end, which they do not read, is
   // covered by the build it makes.
   Value* gates = nullptr;
+  // The reads `held` found moved, for the batch that asks those gates next.
+  std::vector<std::pair<const Value*, Value>> moved_reads;
+  auto held = [&](const Value& command) {
+    Value read = economy->collection_gate_read(state, command);
+    if (read.is_null()) return false;
+    const Value* kept = find(*gates, text_ref(command, "source_id"));
+    if (kept != nullptr && identical_values((*kept)[0], read)) return true;
+    moved_reads.emplace_back(&command, std::move(read));
+    return false;
+  };
   auto kept_each = [&](const std::vector<const Value*>& commands) {
     std::vector<Value> out(commands.size());
     std::vector<const Value*> asking;
     std::vector<size_t> at;
     std::vector<Value> reads;
     for (size_t i = 0; i < commands.size(); ++i) {
+      auto stashed = std::find_if(moved_reads.begin(), moved_reads.end(),
+                                  [&](const auto& m) { return m.first == commands[i]; });
+      if (stashed != moved_reads.end()) {
+        asking.push_back(commands[i]);
+        at.push_back(i);
+        reads.push_back(std::move(stashed->second));
+        continue;
+      }
       Value read = economy->collection_gate_read(state, *commands[i]);
       if (!read.is_null()) {
         const Value* kept = find(*gates, text_ref(*commands[i], "source_id"));
@@ -1689,8 +1707,12 @@ Value HubSnapshotBuilder::home_collection_part(Reuse& r, const Value& clock) con
             seen["day"]["rows"] = module_day_read();
           }
           if (Value* built_on = find(seen["rows"], "day")) *built_on = day;
+          // A gate whose read holds keeps its last answer where it lies, unasked and uncopied.
+          ResourceSourceOverview::HeldFn keeps;
+          if (asked_each) keeps = held;
           ResourceSourceOverview::refresh_counts(seen["rows"], economy->collection_remaining(state), state,
-                                                 each, answers(seen), moved);
+                                                 each, answers(seen), moved, keeps);
+          moved_reads.clear();
         } else {
           ResourceSourceOverview::refresh_gates(seen["rows"], state, each, answers(seen), moved);
         }
