@@ -1586,12 +1586,30 @@ Value HubSnapshotBuilder::home_collection_part(Reuse& r, const Value& clock) con
   // build starts them afresh, so the run's end, which they do not read, is
   // covered by the build it makes.
   Value* gates = nullptr;
+  // The reads `held` found moved, for the batch that asks those gates next.
+  std::vector<std::pair<const Value*, Value>> moved_reads;
+  auto held = [&](const Value& command) {
+    Value read = economy->collection_gate_read(state, command);
+    if (read.is_null()) return false;
+    const Value* kept = find(*gates, text_ref(command, "source_id"));
+    if (kept != nullptr && identical_values((*kept)[0], read)) return true;
+    moved_reads.emplace_back(&command, std::move(read));
+    return false;
+  };
   auto kept_each = [&](const std::vector<const Value*>& commands) {
     std::vector<Value> out(commands.size());
     std::vector<const Value*> asking;
     std::vector<size_t> at;
     std::vector<Value> reads;
     for (size_t i = 0; i < commands.size(); ++i) {
+      auto stashed = std::find_if(moved_reads.begin(), moved_reads.end(),
+                                  [&](const auto& m) { return m.first == commands[i]; });
+      if (stashed != moved_reads.end()) {
+        asking.push_back(commands[i]);
+        at.push_back(i);
+        reads.push_back(std::move(stashed->second));
+        continue;
+      }
       Value read = economy->collection_gate_read(state, *commands[i]);
       if (!read.is_null()) {
         const Value* kept = find(*gates, text_ref(*commands[i], "source_id"));
@@ -1618,6 +1636,24 @@ Value HubSnapshotBuilder::home_collection_part(Reuse& r, const Value& clock) con
   };
   ResourceSourceOverview::PreviewEachFn each = asked_each;
   if (asked_each && economy != nullptr) each = kept_each;
+  // The heap's gate, kept beside its read as the gathering gates are (under
+  // its command's type, which names no source).
+  static constexpr const char* HEAP_GATE = "resource.prepare_household_compost";
+  LocalCollectionOverview::PreviewFn heap_preview = _s.preview;
+  if (_s.preview && economy != nullptr) {
+    heap_preview = [&](const Value& command) {
+      Value read = economy->collection_heap_read(state);
+      if (read.is_null() || gates == nullptr) return _s.preview(command);
+      if (const Value* kept = find(*gates, HEAP_GATE); kept != nullptr && identical_values((*kept)[0], read))
+        return (*kept)[1];
+      Value answer = _s.preview(command);
+      Value kept = Value::array();
+      kept.push_back(std::move(read));
+      kept.push_back(answer);
+      (*gates)[HEAP_GATE] = std::move(kept);
+      return answer;
+    };
+  }
   const uint64_t asked_now = _s.cache->revisions.now();
   auto answers = [](Value& seen) -> std::vector<Value>& {
     return seen["answers"].get_ref<Value::array_t&>();
@@ -1637,7 +1673,7 @@ Value HubSnapshotBuilder::home_collection_part(Reuse& r, const Value& clock) con
                  {"asked", asked_now},        {"gates", std::move(kept_gates)}};
     gates = &seen["gates"];
     seen["rows"] = ResourceSourceOverview::build_each(collection_raw_rows(), state, each, &answers(seen));
-    return LocalCollectionOverview::build_taking(seen["rows"], clock, hunt(), state, _s.preview);
+    return LocalCollectionOverview::build_taking(seen["rows"], clock, hunt(), state, heap_preview);
   };
   return r.part_by_value(
       "local_collection_overview", _s.reads.collection_kept, _s.reads.collection_watched.ids,
@@ -1671,8 +1707,12 @@ Value HubSnapshotBuilder::home_collection_part(Reuse& r, const Value& clock) con
             seen["day"]["rows"] = module_day_read();
           }
           if (Value* built_on = find(seen["rows"], "day")) *built_on = day;
+          // A gate whose read holds keeps its last answer where it lies, unasked and uncopied.
+          ResourceSourceOverview::HeldFn keeps;
+          if (asked_each) keeps = held;
           ResourceSourceOverview::refresh_counts(seen["rows"], economy->collection_remaining(state), state,
-                                                 each, answers(seen), moved);
+                                                 each, answers(seen), moved, keeps);
+          moved_reads.clear();
         } else {
           ResourceSourceOverview::refresh_gates(seen["rows"], state, each, answers(seen), moved);
         }
@@ -1681,7 +1721,7 @@ Value HubSnapshotBuilder::home_collection_part(Reuse& r, const Value& clock) con
           return;
         }
         if (!moved.empty() || row_found) LocalCollectionOverview::write_gates(kept, seen["rows"]);
-        LocalCollectionOverview::refresh(kept, clock, hunt(), state, _s.preview);
+        LocalCollectionOverview::refresh(kept, clock, hunt(), state, heap_preview);
       });
 }
 

@@ -157,10 +157,61 @@ Groups groups_of(Value& source_overview) {
 
 }  // namespace
 
+namespace {
+
+// What of the compost entry follows its gate and the day; the rest is fixed.
+struct CompostGate {
+  bool available = false;
+  std::string title;
+  std::string body;
+  const char* unlock_text = "";
+};
+
+CompostGate compost_gate(const Value& command, const LocalCollectionOverview::PreviewFn& preview,
+                         int64_t day) {
+  const Value gate = preview ? preview(command) : Value::object();
+  CompostGate g;
+  g.available = get_bool(gate, "available");
+  g.title = get_string(gate, "title");
+  g.body = get_string(gate, "body");
+  // Only the day that is still ahead: once it has come, the refusal says why.
+  g.unlock_text = day < COMPOST_UNLOCK_DAY ? COMPOST_UNLOCK : "";
+  return g;
+}
+
+// What of the hunting entry follows the hunt's cards and attempts.
+struct HuntingGate {
+  bool available = false;
+  std::string body;
+  int64_t attempts = 0;
+};
+
+HuntingGate hunting_gate(const Value& hunting_overview) {
+  HuntingGate g;
+  g.body = LocalCollectionOverview::HUNTING_BODY_EARLY;
+  for (const Value& animal : array_ref(hunting_overview, "animals")) {
+    if (!animal.is_object()) continue;
+    if (get_bool(animal, "available")) {
+      g.available = true;
+      g.body.clear();
+      break;
+    }
+    // The last unlocked animal before the first open one explains the wait.
+    if (get_bool(animal, "unlocked")) g.body = get_string(animal, "blocked_text", g.body);
+  }
+  g.attempts = get_int(hunting_overview, "daily_attempts_remaining", 0);
+  if (g.attempts <= 0) {
+    g.available = false;
+    g.body = LocalCollectionOverview::HUNTING_BODY_SPENT;
+  }
+  return g;
+}
+
+}  // namespace
+
 Value LocalCollectionOverview::compost_entry(const PreviewFn& preview, int64_t day) {
   Value command = Value{{"type", COMPOST_COMMAND}};
-  const Value gate = preview ? preview(command) : Value::object();
-  const bool available = get_bool(gate, "available");
+  CompostGate gate = compost_gate(command, preview, day);
   Value entry = Value::object();
   reserve_members(entry, ENTRY_KEYS);
   // A fresh record of distinct keys: appended without a search each.
@@ -169,37 +220,22 @@ Value LocalCollectionOverview::compost_entry(const PreviewFn& preview, int64_t d
   add_member(entry, "command", std::move(command));
   add_member(entry, "focus_ids", Value::array({COMPOST_FOCUS}));
   add_member(entry, "yield_lines", Value::array({COMPOST_YIELD}));
-  add_member(entry, "available", available);
-  add_member(entry, "acquisition_state", state_by(available));
-  add_member(entry, "blocked_title", get_string(gate, "title"));
-  add_member(entry, "blocked_body", get_string(gate, "body"));
+  add_member(entry, "available", gate.available);
+  add_member(entry, "acquisition_state", state_by(gate.available));
+  add_member(entry, "blocked_title", std::move(gate.title));
+  add_member(entry, "blocked_body", std::move(gate.body));
   add_member(entry, "remaining_today", 1);
   add_member(entry, "cost", Value{{"energy", 2}, {"hours", 1}});
   add_member(entry, "repeat", "once");
   add_member(entry, "profession_bonus_text", "");
-  // Only the day that is still ahead: once it has come, the refusal says why.
-  add_member(entry, "unlock_text", day < COMPOST_UNLOCK_DAY ? COMPOST_UNLOCK : "");
+  add_member(entry, "unlock_text", gate.unlock_text);
   return entry;
 }
 
 Value LocalCollectionOverview::hunting_entry(const Value& hunting_overview) {
-  bool available = false;
-  std::string body = HUNTING_BODY_EARLY;
-  for (const Value& animal : array_ref(hunting_overview, "animals")) {
-    if (!animal.is_object()) continue;
-    if (get_bool(animal, "available")) {
-      available = true;
-      body.clear();
-      break;
-    }
-    // The last unlocked animal before the first open one explains the wait.
-    if (get_bool(animal, "unlocked")) body = get_string(animal, "blocked_text", body);
-  }
-  const int64_t attempts = get_int(hunting_overview, "daily_attempts_remaining", 0);
-  if (attempts <= 0) {
-    available = false;
-    body = HUNTING_BODY_SPENT;
-  }
+  HuntingGate gate = hunting_gate(hunting_overview);
+  const bool available = gate.available;
+  const int64_t attempts = gate.attempts;
   Value entry = Value::object();
   reserve_members(entry, ENTRY_KEYS);
   // A fresh record of distinct keys: appended without a search each.
@@ -211,7 +247,7 @@ Value LocalCollectionOverview::hunting_entry(const Value& hunting_overview) {
   add_member(entry, "available", available);
   add_member(entry, "acquisition_state", state_by(available));
   add_member(entry, "blocked_title", HUNTING_BLOCKED_TITLE);
-  add_member(entry, "blocked_body", std::move(body));
+  add_member(entry, "blocked_body", std::move(gate.body));
   add_member(entry, "remaining_today", attempts);
   add_member(entry, "cost", Value::object());
   add_member(entry, "repeat", "daily");
@@ -283,6 +319,22 @@ void write_text(Value& entry, const char* key, std::string_view text) {
     return;
   }
   entry[key] = std::string(text);
+}
+
+void write_bool(Value& entry, const char* key, bool value) { *find(entry, key) = value; }
+
+// Whether the fixed entry holds, in kind, every field refresh writes into it
+// (the compost's or, with `hunt`, the hunting entry's): one that does not is built anew.
+bool has_entry_fields(const Value& entry, bool hunt) {
+  if (!entry.is_object()) return false;
+  auto is = [&](const char* key, bool (Value::*kind)() const noexcept) {
+    const Value* at = find(entry, key);
+    return at != nullptr && ((*at).*kind)();
+  };
+  return is("available", &Value::is_boolean) && is("acquisition_state", &Value::is_string) &&
+         is("blocked_body", &Value::is_string) &&
+         (hunt ? is("remaining_today", &Value::is_number)
+               : is("blocked_title", &Value::is_string) && is("unlock_text", &Value::is_string));
 }
 
 }  // namespace
@@ -378,9 +430,31 @@ void LocalCollectionOverview::refresh(Value& panel, const Value& clock_overview,
   Value* actions = find(panel, "actions");
   if (actions == nullptr || !actions->is_array() || actions->empty()) return;
   auto& list = actions->get_ref<Value::array_t&>();
-  if (text_ref(list.front(), "id") == COMPOST_ID)
-    list.front() = compost_entry(preview, get_int(clock_overview, "current_day", 1));
-  list.back() = hunting_entry(hunting_overview);
+  if (text_ref(list.front(), "id") == COMPOST_ID) {
+    // Written where it stands: most taps leave the heap's gate as it was.
+    Value& entry = list.front();
+    Value* command = find(entry, "command");
+    if (command != nullptr && command->is_object() && has_entry_fields(entry, false)) {
+      CompostGate gate = compost_gate(*command, preview, get_int(clock_overview, "current_day", 1));
+      write_bool(entry, "available", gate.available);
+      write_text(entry, "acquisition_state", state_by(gate.available));
+      write_text(entry, "blocked_title", gate.title);
+      write_text(entry, "blocked_body", gate.body);
+      write_text(entry, "unlock_text", gate.unlock_text);
+    } else {
+      entry = compost_entry(preview, get_int(clock_overview, "current_day", 1));
+    }
+  }
+  Value& hunt = list.back();
+  if (text_ref(hunt, "id") == HUNTING_ID && has_entry_fields(hunt, true)) {
+    const HuntingGate gate = hunting_gate(hunting_overview);
+    write_bool(hunt, "available", gate.available);
+    write_text(hunt, "acquisition_state", state_by(gate.available));
+    write_text(hunt, "blocked_body", gate.body);
+    *find(hunt, "remaining_today") = gate.attempts;
+  } else {
+    hunt = hunting_entry(hunting_overview);
+  }
 }
 
 // The panel's fields that follow the clock, the energy and the heap, in their places.

@@ -375,8 +375,8 @@ void ResourceSourceOverview::refresh_gates(Value& overview, const Value& state,
 
 void ResourceSourceOverview::refresh_counts(Value& overview, const Value& remaining, const Value& state,
                                             const PreviewEachFn& preview_each, std::vector<Value>& answers,
-                                            std::vector<std::string>& moved) {
-  refresh_rows(overview, &remaining, state, preview_each, answers, moved);
+                                            std::vector<std::string>& moved, const HeldFn& held) {
+  refresh_rows(overview, &remaining, state, preview_each, answers, moved, held);
 }
 
 namespace {
@@ -410,7 +410,7 @@ void ResourceSourceOverview::set_raw_items(Value& overview, Value& raw_items, bo
 
 void ResourceSourceOverview::refresh_rows(Value& overview, const Value* remaining, const Value& state,
                                           const PreviewEachFn& preview_each, std::vector<Value>& answers,
-                                          std::vector<std::string>& moved) {
+                                          std::vector<std::string>& moved, const HeldFn& held) {
   Value* items = find(overview, "items");
   if (items == nullptr || !items->is_object()) return;
   const bool can_preview = static_cast<bool>(preview_each);
@@ -424,10 +424,14 @@ void ResourceSourceOverview::refresh_rows(Value& overview, const Value* remainin
     int asked_before = -1;
     int asked_now = -1;
     bool count_moved = false;
-    bool raw = false;  // set raw by set_raw_items: refined whatever it is asked
+    bool raw = false;   // set raw by set_raw_items: refined whatever it is asked
+    bool kept = false;  // its answer held: the last one moved to its new place unasked
   };
   std::vector<Row> rows;
   std::vector<const Value*> commands;
+  // Where each answer asked now goes among all the answers, held ones included.
+  std::vector<int> slots;
+  int asked_now = 0;
   int before = 0;
   size_t next_left = 0;
   for (auto& [item_key, item] : items->items()) {
@@ -447,19 +451,30 @@ void ResourceSourceOverview::refresh_rows(Value& overview, const Value* remainin
       }
       if (const Value* command = prepare_source(source, state, can_preview, !row.raw)) {
         if (remaining == nullptr && !row.raw) row.asked_before = before++;
-        row.asked_now = static_cast<int>(commands.size());
-        commands.push_back(command);
+        row.asked_now = asked_now++;
+        row.kept = held && !row.raw && !row.count_moved && row.asked_before >= 0 &&
+                   static_cast<size_t>(row.asked_before) < answers.size() && held(*command);
+        if (!row.kept) {
+          slots.push_back(row.asked_now);
+          commands.push_back(command);
+        }
       }
     }
   }
-  std::vector<Value> now = commands.empty() ? std::vector<Value>() : preview_each(commands);
-  now.resize(commands.size());
+  std::vector<Value> fresh = commands.empty() ? std::vector<Value>() : preview_each(commands);
+  fresh.resize(commands.size());
+  std::vector<Value> now(static_cast<size_t>(asked_now));
+  for (size_t k = 0; k < slots.size(); ++k) now[static_cast<size_t>(slots[k])] = std::move(fresh[k]);
+  for (const Row& row : rows)
+    if (row.kept)
+      now[static_cast<size_t>(row.asked_now)] = std::move(answers[static_cast<size_t>(row.asked_before)]);
   size_t next = 0;
   for (auto& [item_key, item] : items->items()) {
     Value& sources = (*find(item, "sources"));
     bool item_moved = false;
     for (Value& source : sources) {
       const Row& row = rows[next++];
+      if (row.kept) continue;  // its answer and count as they were
       const Value* was = row.asked_before >= 0 && static_cast<size_t>(row.asked_before) < answers.size()
                              ? &answers[static_cast<size_t>(row.asked_before)]
                              : nullptr;

@@ -58,9 +58,13 @@ class ResourceSourceOverview {
   /// source's count in the rows' order (collection_remaining), is written
   /// first; a source whose count or answer moved is refined again, a gate
   /// asked or left unasked as build_each would now.
+  /// `held`, when given, says of a command whose gate was asked last time
+  /// and is asked now, its row's count unmoved, that its answer holds: that
+  /// row keeps its last answer without asking it again.
+  using HeldFn = std::function<bool(const Value& command)>;
   static void refresh_counts(Value& overview, const Value& remaining, const Value& state,
                              const PreviewEachFn& preview_each, std::vector<Value>& answers,
-                             std::vector<std::string>& moved);
+                             std::vector<std::string>& moved, const HeldFn& held = {});
   /// Sets the raw rows of some items (`raw_items`: item id -> {sources}, as
   /// the raw view holds them) into an overview build_each gave, in place of
   /// their refined ones, and takes those rows' answers out of `answers`
@@ -106,7 +110,7 @@ class ResourceSourceOverview {
  private:
   static void refresh_rows(Value& overview, const Value* remaining, const Value& state,
                            const PreviewEachFn& preview_each, std::vector<Value>& answers,
-                           std::vector<std::string>& moved);
+                           std::vector<std::string>& moved, const HeldFn& held = {});
 };
 
 }  // namespace tv

@@ -769,8 +769,8 @@ const SectionReads& HuntingSystem::overview_reads() const {
 }
 
 HuntingSystem::Card HuntingSystem::card_of(const Value& state, const Value& s, const Value& hunted,
-                                           const Value& a, const std::string& id, const std::string& name,
-                                           int64_t today, int64_t attempts) const {
+                                           const Value& a, const std::string& id, int64_t today,
+                                           int64_t attempts) const {
   Card card;
   card.gate = animal_gate(state, id, "");
   card.hunted = list_has_text(hunted, id);
@@ -778,10 +778,11 @@ HuntingSystem::Card HuntingSystem::card_of(const Value& state, const Value& s, c
   card.unlocked = today >= get_int(a, "unlock_day", 1);
   card.available = !card.gate.refusal && attempts > 0 && !card.hunted && card.left == 0;
   card.blocked_text = card.gate.body;
+  // The name only where a text shows it: most cards wait on the gate's body.
   if (card.hunted)
-    card.blocked_text = fmt(CARD_HUNTED, name);
+    card.blocked_text = fmt(CARD_HUNTED, animal_name(id));
   else if (card.left > 0)
-    card.blocked_text = fmt(CARD_HIDING, name, card.left);
+    card.blocked_text = fmt(CARD_HIDING, animal_name(id), card.left);
   return card;
 }
 
@@ -803,14 +804,23 @@ Value HuntingSystem::collection_snapshot(const Value& state) const {
   const int64_t attempts = reset ? _daily_attempts : get_int(*s, "daily_attempts_remaining", 0);
   const Value& hunted = reset ? none_hunted : value_ref(*s, "daily_hunted_animals");
   Value animals = Value::array();
+  auto& cards = animals.get_ref<Value::array_t&>();
+  cards.reserve(_animals.size());
   for (const Value& a : _animals) {
     const std::string id = member_text(a, "id");
-    Card card = card_of(state, *s, hunted, a, id, animal_name(id), today, attempts);
-    animals.push_back(Value{{"unlocked", card.unlocked},
-                            {"available", card.available},
-                            {"blocked_text", std::move(card.blocked_text)}});
+    Card card = card_of(state, *s, hunted, a, id, today, attempts);
+    // Fresh records of distinct keys: appended without a search each.
+    Value& out = cards.emplace_back(Value::object());
+    reserve_members(out, 3);
+    add_member(out, "unlocked", card.unlocked);
+    add_member(out, "available", card.available);
+    add_member(out, "blocked_text", std::move(card.blocked_text));
   }
-  return Value{{"daily_attempts_remaining", attempts}, {"animals", std::move(animals)}};
+  Value out = Value::object();
+  reserve_members(out, 2);
+  add_member(out, "daily_attempts_remaining", attempts);
+  add_member(out, "animals", std::move(animals));
+  return out;
 }
 
 Value HuntingSystem::build_snapshot(const Value& state) const {
@@ -821,7 +831,7 @@ Value HuntingSystem::build_snapshot(const Value& state) const {
   for (const Value& a : _animals) {
     const std::string id = member_text(a, "id");
     const std::string name = animal_name(id);
-    Card card = card_of(state, s, value_ref(s, "daily_hunted_animals"), a, id, name, today, attempts);
+    Card card = card_of(state, s, value_ref(s, "daily_hunted_animals"), a, id, today, attempts);
     std::vector<std::string> tool_names;
     for (const auto& [tool, chance] : dict_ref(a, "tools").items()) tool_names.push_back(tool_name(tool));
     animals.push_back(Value{{"id", id},

@@ -101,7 +101,7 @@ class HuntingSystem : public TableModule<HuntingSystem, IHuntingSystem>, public 
   };
   /// `hunted`: the animals hunted today (the section's list, or none after a new day's reset).
   Card card_of(const Value& state, const Value& section, const Value& hunted, const Value& animal,
-               const std::string& id, const std::string& name, int64_t today, int64_t attempts) const;
+               const std::string& id, int64_t today, int64_t attempts) const;
 
   const Value* animal(const std::string& id) const;
   std::string animal_name(const std::string& id) const;

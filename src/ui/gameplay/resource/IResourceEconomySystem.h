@@ -38,6 +38,8 @@ class IResourceEconomySystem : public GameModule {
   virtual Value collection_gate_read(const Value& /*state*/, const Value& /*command*/) const {
     return Value();
   }
+  /// The same for the household compost's gate (null: not known).
+  virtual Value collection_heap_read(const Value& /*state*/) const { return Value(); }
   /// `ensure_state_defaults` on a section the caller hands over (a day's
   /// change), which a module may fill in place instead of copying.
   virtual Value ensure_taken_state_defaults(Value&& section, const Value& state) const {

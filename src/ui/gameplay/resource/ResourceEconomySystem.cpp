@@ -289,14 +289,25 @@ Value ResourceEconomySystem::preview_collect(const Value& state, const Value& co
   return collect_preview_of(verdict, c.primary);
 }
 
-Verdict ResourceEconomySystem::check_compost(const Value& state, const Value& /*command*/) const {
+int64_t ResourceEconomySystem::compost_refusal(const Value& state) const {
   // Read in place: the defaults pass stores this same reading (false when missing).
-  if (get_bool(dict_ref(state, "resource_economy"), "household_compost_prepared", false))
-    return blocked(COMPOST_DONE_TITLE, COMPOST_DONE_BODY);
-  if (TimeProgressionSystem::absolute_day_from_state(state) < COMPOST_DAY)
-    return blocked(TOO_EARLY_TITLE, COMPOST_TOO_EARLY_BODY);
-  if (get_int(state, "energy", 0) < COMPOST_ENERGY) return blocked(TIRED_TITLE, COMPOST_TIRED_BODY);
-  return {};
+  if (get_bool(dict_ref(state, "resource_economy"), "household_compost_prepared", false)) return 1;
+  if (TimeProgressionSystem::absolute_day_from_state(state) < COMPOST_DAY) return 2;
+  if (get_int(state, "energy", 0) < COMPOST_ENERGY) return 3;
+  return 0;
+}
+
+Verdict ResourceEconomySystem::check_compost(const Value& state, const Value& /*command*/) const {
+  switch (compost_refusal(state)) {
+    case 1:
+      return blocked(COMPOST_DONE_TITLE, COMPOST_DONE_BODY);
+    case 2:
+      return blocked(TOO_EARLY_TITLE, COMPOST_TOO_EARLY_BODY);
+    case 3:
+      return blocked(TIRED_TITLE, COMPOST_TIRED_BODY);
+    default:
+      return {};
+  }
 }
 
 Value ResourceEconomySystem::preview_compost(const Value& /*state*/, const Value& /*command*/,
@@ -594,6 +605,10 @@ Value ResourceEconomySystem::collection_gate_read(const Value& state, const Valu
   const Value* primary = source_id.empty() ? nullptr : _resolver.primary_source(source_id);
   if (primary == nullptr) return Value();
   return Value(primary_refusal(state, source_id, *primary, nullptr));
+}
+
+Value ResourceEconomySystem::collection_heap_read(const Value& state) const {
+  return Value(compost_refusal(state));
 }
 
 Value ResourceEconomySystem::collection_items(const Value& state, const Value& ids) const {

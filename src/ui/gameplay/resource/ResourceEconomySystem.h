@@ -71,6 +71,7 @@ class ResourceEconomySystem : public TableModule<ResourceEconomySystem, IResourc
   Value collection_items(const Value& state, const Value& ids) const override;
   /// A gathering's gate: which of its checks refuses it first (its answer is that check's).
   Value collection_gate_read(const Value& state, const Value& command) const override;
+  Value collection_heap_read(const Value& state) const override;
 
   /// item id -> {bonus, label} from the squad's active members.
   Value profession_bonus_map(const Value& state) const;
@@ -97,6 +98,8 @@ class ResourceEconomySystem : public TableModule<ResourceEconomySystem, IResourc
   /// item at that offset is short), which alone the verdict follows; `cost`
   /// (when given) is filled as `primary_verdict` fills it.
   static constexpr int64_t SHORT_OF = 8;
+  /// Which check refuses the compost first (0: none); its verdict is built from it alone.
+  int64_t compost_refusal(const Value& state) const;
   int64_t primary_refusal(const Value& state, const std::string& source_id, const Value& primary,
                           Value* cost) const;
   /// What the gathering preview shows beside "available" (`primary` null: no route).

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -239,6 +240,56 @@ TEST(LocalCollectionOverviewTest, HuntingEntryFromAnimalsAndAttempts) {
   }
   // Without a hunting module there are no attempts.
   EXPECT_EQ(L::hunting_entry(Value::object())["blocked_body"], L::HUNTING_BODY_SPENT);
+}
+
+TEST(LocalCollectionOverviewTest, ARefreshWritesTheHeapAndTheHuntAsABuild) {
+  // What the heap's gate, the day and the hunt may be at one tap and the next.
+  struct Moment {
+    bool heap_open;
+    const char* heap_body;
+    int64_t day;
+    Value animals;
+    int64_t attempts;
+  };
+  auto gate = [](const Moment& m) -> L::PreviewFn {
+    return [m](const Value&) {
+      return Value{
+          {"available", m.heap_open}, {"title", m.heap_open ? "" : "还不到时候"}, {"body", m.heap_body}};
+    };
+  };
+  auto hunt = [](const Moment& m) {
+    return Value{{"animals", m.animals}, {"daily_attempts_remaining", m.attempts}};
+  };
+  const Moment day_one{false, "第2日再来", 1, Value::array({animal(true, false, "野兔惊遁")}), 2};
+  const Moment open{true, "", 2, Value::array({animal(true, true)}), 2};
+  const Moment spent{true, "", 2, Value::array({animal(true, true)}), 0};
+  const Moment tired{false, "体力不足", 3, Value::array({animal(true, false, "山鸡已猎")}), 1};
+  struct Case {
+    const char* name;
+    Moment was;
+    Moment is;
+    // A kept entry damaged before the refresh: it is built anew.
+    std::function<void(Value&)> damage;
+  };
+  const std::vector<Case> cases = {
+      {"the heap and the hunt open on day 2", day_one, open, nullptr},
+      {"the day's tracks are spent", open, spent, nullptr},
+      {"the heap closes and a new day's tracks", spent, tired, nullptr},
+      {"nothing moved", tired, tired, nullptr},
+      {"a heap entry without its refusal's title", day_one, tired,
+       [](Value& actions) { actions[0].erase("blocked_title"); }},
+      {"a hunting entry whose count is a text", open, spent,
+       [](Value& actions) { actions.back()["remaining_today"] = "2"; }},
+  };
+  const Value state = Value{{"energy", 40}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Value panel = L::build(Value::object(), clock(c.was.day, 3), hunt(c.was), state, gate(c.was));
+    if (c.damage) c.damage(panel["actions"]);
+    L::refresh(panel, clock(c.is.day, 5), hunt(c.is), state, gate(c.is));
+    EXPECT_EQ(compact_json(panel),
+              compact_json(L::build(Value::object(), clock(c.is.day, 5), hunt(c.is), state, gate(c.is))));
+  }
 }
 
 }  // namespace

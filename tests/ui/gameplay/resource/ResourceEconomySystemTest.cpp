@@ -307,6 +307,34 @@ TEST_F(ResourceEconomySystemTest, AGatesReadHoldsOnlyWhileItsAnswerDoes) {
     EXPECT_TRUE(sys.collection_gate_read(states[0], command).is_null()) << canonical_json(command);
 }
 
+TEST_F(ResourceEconomySystemTest, TheHeapsReadHoldsOnlyWhileItsAnswerDoes) {
+  const Value command = Value{{"type", "resource.prepare_household_compost"}};
+  std::vector<std::pair<Value, Value>> seen;  // read -> the answer it first met
+  std::vector<Value> answers;
+  for (int64_t day : {1, 2, 5})
+    for (int64_t energy : {0, 1, 2, 3, 40})
+      for (bool prepared : {false, true}) {
+        Value state = state_on_day(day, energy);
+        state["resource_economy"] = Value{{"household_compost_prepared", prepared}};
+        const Value read = sys.collection_heap_read(state);
+        const Value answer = sys.preview_each(state, {&command})[0];
+        answers.push_back(answer);
+        auto held = std::find_if(seen.begin(), seen.end(), [&](const auto& s) { return s.first == read; });
+        if (held == seen.end()) {
+          seen.emplace_back(read, answer);
+          continue;
+        }
+        EXPECT_TRUE(identical_values(held->second, answer))
+            << "read " << canonical_json(read) << " on " << canonical_json(state) << ": "
+            << canonical_json(held->second) << " against " << canonical_json(answer);
+      }
+  // The states meet every answer: open, prepared already, too early, too tired.
+  std::sort(answers.begin(), answers.end());
+  answers.erase(std::unique(answers.begin(), answers.end()), answers.end());
+  EXPECT_EQ(answers.size(), 4u);
+  EXPECT_EQ(seen.size(), answers.size());
+}
+
 TEST_F(ResourceEconomySystemTest, OnceSourceIsMarkedAndManureIsTakenWhole) {
   Value rolls = Value::array({0.5});
   const Value rope = sys.settle(state_on_day(1), collect("rope"), rolls)["effects"];
