@@ -47,6 +47,12 @@ class IPeriodSettlementSystem : public GameModule {
   virtual MonthForecast month_forecast_from(const Value& state, const Value& /*draft*/) const {
     return month_forecast(state);
   }
+  /// month_forecast_from with `month` holding only its figures (the silver,
+  /// grain, soap and ventures), for a caller that shows no more of it; by
+  /// default the whole.
+  virtual MonthForecast month_figures_from(const Value& state, const Value& draft) const {
+    return month_forecast_from(state, draft);
+  }
   /// build_snapshot of `state` from month_forecast of the same state (moved
   /// from); by default the plain build.
   virtual Value build_snapshot_from(const Value& state, MonthForecast /*forecast*/) const {

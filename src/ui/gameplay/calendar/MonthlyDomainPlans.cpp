@@ -569,6 +569,39 @@ Value MonthlyDomainPlans::_finish_month_in_place(const Value& state, const Value
   return _finish(state, draft);
 }
 
+// The wages are charged in full, whatever the finish found short of them:
+// the arrears only measure what the month's own takings could not cover.
+MonthlyDomainPlans::Silver MonthlyDomainPlans::_silver(const Value& state, const Value& draft) {
+  const int64_t purse = get_int(dict_ref(state, "market"), "silver_wen", 0);
+  Silver s;
+  s.requested =
+      get_int(draft, "policy_silver") + get_int(draft, "trade_silver") - get_int(draft, "wage_cost");
+  s.affordable = s.requested;
+  if (s.requested < 0 && purse + s.requested < 0) {
+    s.affordable = -purse;
+    s.uncovered = -(purse + s.requested);
+  }
+  return s;
+}
+
+// What the calendar's projection shows of the month, without the changes
+// the whole finish copies out of the kept draft.
+Value MonthlyDomainPlans::_month_figures_in_place(const Value& state, const Value& draft) {
+  const Silver silver = _silver(state, draft);
+  Value figures = Value::object();
+  auto& members = figures.get_ref<Value::object_t&>();
+  members.reserve(8);
+  members.emplace_back("silver_wen", silver.requested);
+  members.emplace_back("requested_silver_delta", silver.requested);
+  members.emplace_back("affordable_silver_delta", silver.affordable);
+  members.emplace_back("actual_silver_delta", silver.affordable);
+  members.emplace_back("unpaid_cost", silver.uncovered);
+  members.emplace_back("grain_gain", get_int(draft, "grain"));
+  members.emplace_back("soap_gain", get_int(draft, "soap_gain"));
+  members.emplace_back("venture_gains", value_ref(draft, "venture_gains"));
+  return figures;
+}
+
 template <typename Draft>
 Value MonthlyDomainPlans::_finish(const Value& state, Draft& draft) const {
   auto& timeline = draft_part(draft, "timeline");
@@ -580,7 +613,6 @@ Value MonthlyDomainPlans::_finish(const Value& state, Draft& draft) const {
   std::vector<std::string> lines;
   append_lines(lines, draft_part(draft, "lines"));
   const int64_t grain = get_int(draft, "grain");
-  const int64_t policy_silver = get_int(draft, "policy_silver");
   const int64_t prestige = get_int(draft, "prestige");
   const int64_t soap_gain = get_int(draft, "soap_gain");
   const int64_t trade_silver = get_int(draft, "trade_silver");
@@ -656,15 +688,8 @@ Value MonthlyDomainPlans::_finish(const Value& state, Draft& draft) const {
     lines.push_back(LINE_HOUSEHOLD_SHORT);
   }
 
-  // 18. Silver. The wages are charged in full, whatever step 14 found short:
-  // the arrears only measure what the month's own takings could not cover.
-  const int64_t requested = policy_silver + trade_silver - wage_cost;
-  int64_t affordable = requested;
-  int64_t uncovered = 0;
-  if (requested < 0 && purse + requested < 0) {
-    affordable = -purse;
-    uncovered = -(purse + requested);
-  }
+  // 18. Silver.
+  const auto [requested, affordable, uncovered] = _silver(state, draft);
   Value currency = Value::object();
   if (affordable != 0) currency["silver_wen"] = affordable;
   if (uncovered > 0) currency["unpaid_silver"] = uncovered;

@@ -55,6 +55,10 @@ class MonthlyDomainPlans {
   /// The same finish of a draft that stays kept: read in place, only what
   /// the month holds copied out of it.
   Value _finish_month_in_place(const Value& state, const Value& draft) const;
+  /// Of the same finish only the figures {silver_wen, requested_, affordable_
+  /// and actual_silver_delta, unpaid_cost, grain_gain, soap_gain,
+  /// venture_gains}, each as the whole finish gives it.
+  static Value _month_figures_in_place(const Value& state, const Value& draft);
 
   // --- Domain plans ------------------------------------------------------------
   /// The farm module's plan from today to today + 30, or an empty plan.
@@ -90,6 +94,13 @@ class MonthlyDomainPlans {
   static void _merge_numeric_change(Value& target, const Value& source);
 
  private:
+  /// The month's silver: what it asks, what the purse covers and what it cannot.
+  struct Silver {
+    int64_t requested = 0;
+    int64_t affordable = 0;
+    int64_t uncovered = 0;
+  };
+  static Silver _silver(const Value& state, const Value& draft);
   /// Both finishes: a draft of their own is moved from, a kept one copied from.
   template <typename Draft>
   Value _finish(const Value& state, Draft& draft) const;

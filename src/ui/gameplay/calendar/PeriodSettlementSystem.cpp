@@ -310,6 +310,17 @@ IPeriodSettlementSystem::MonthForecast PeriodSettlementSystem::month_forecast_fr
   return f;
 }
 
+IPeriodSettlementSystem::MonthForecast PeriodSettlementSystem::month_figures_from(const Value& state,
+                                                                                  const Value& draft) const {
+  const Value* month = find(draft, "draft");
+  if (month == nullptr || !month->is_object()) return month_forecast(state);
+  MonthForecast f;
+  f.source = this;
+  f.policies = value_ref(draft, "policies");
+  f.month = MonthlyDomainPlans::_month_figures_in_place(state, *month);
+  return f;
+}
+
 const SectionReads& PeriodSettlementSystem::overview_reads() const {
   // The month forecast and the period's own record.
   static const SectionReads reads = section_reads({"calendar",

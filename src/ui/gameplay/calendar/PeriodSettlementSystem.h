@@ -51,6 +51,7 @@ class PeriodSettlementSystem : public IPeriodSettlementSystem {
   MonthForecast month_forecast(const Value& state) const override;
   Value month_draft(const Value& state) const override;
   MonthForecast month_forecast_from(const Value& state, const Value& draft) const override;
+  MonthForecast month_figures_from(const Value& state, const Value& draft) const override;
   Value build_snapshot_from(const Value& state, MonthForecast forecast) const override;
 
   Value preview_settlement(const Value& state, const Value& policies) const override;

@@ -1821,7 +1821,7 @@ Value HubSnapshotBuilder::story_part(Reuse& r, const char* key, const Value& rep
       });
 }
 
-IPeriodSettlementSystem::MonthForecast HubSnapshotBuilder::month_forecast() const {
+IPeriodSettlementSystem::MonthForecast HubSnapshotBuilder::month_forecast(bool figures_only) const {
   const IPeriodSettlementSystem* period = _s.modules.period.get();
   if (period == nullptr) return {};
   if (_s.cache == nullptr) return period->month_forecast(_s.state);
@@ -1829,6 +1829,10 @@ IPeriodSettlementSystem::MonthForecast HubSnapshotBuilder::month_forecast() cons
   Cache::Held& held = _s.cache->month_draft;
   const Revisions& revisions = _s.cache->revisions;
   bool moved = false;
+  auto finish = [&] {
+    return figures_only ? period->month_figures_from(_s.state, held.value)
+                        : period->month_forecast_from(_s.state, held.value);
+  };
   if (held.built > 0 &&
       still_holds(
           revisions, held.checked, _s.reads.month_draft_own.ids, _s.reads.month_draft_watched.ids, held.seen,
@@ -1838,7 +1842,7 @@ IPeriodSettlementSystem::MonthForecast HubSnapshotBuilder::month_forecast() cons
           },
           moved)) {
     held.checked = revisions.now();
-    return period->month_forecast_from(_s.state, held.value);
+    return finish();
   }
   // The watched market is written over the last copy where it lies: a new
   // day moves little of it, and a copy made anew is most of a rest's cost here.
@@ -1851,14 +1855,44 @@ IPeriodSettlementSystem::MonthForecast HubSnapshotBuilder::month_forecast() cons
   held.seen["market"] = std::move(market);
   held.value = period->month_draft(_s.state);
   held.built = held.checked = revisions.now();
-  return period->month_forecast_from(_s.state, held.value);
+  return finish();
 }
 
 namespace {
 
+void write_over(Value& into, const Value& from);
+
+// A record whose keys moved (the market's stock is keyed by the day's goods):
+// made again in `from`'s order, each member of a key `to` held taken from it
+// and written over, only the others copied.
+void write_over_keyed(Value::object_t& to, const Value::object_t& source) {
+  Value::object_t made;
+  made.reserve(source.size());
+  size_t next = 0;  // the keys mostly keep their order: look there first
+  for (const auto& [key, value] : source) {
+    size_t at = next;
+    auto old = to.begin();
+    while (at < to.size() && old[at].first != key) ++at;
+    if (at == to.size()) {
+      for (at = 0; at < next && old[at].first != key; ++at) {
+      }
+      if (at == next) at = to.size();
+    }
+    if (at == to.size()) {
+      made.emplace_back(key, value);
+      continue;
+    }
+    made.emplace_back(key, std::move(old[at].second));  // left null behind
+    write_over(made.back().second, value);
+    next = at + 1;
+  }
+  to.swap(made);
+}
+
 // `from` written over `into` node by node where the two have the same shape:
-// a figure or a flag set in place, a text only where it differs; a node of
-// another kind (or a record of other keys) is copied whole.
+// a figure or a flag set in place, a text only where it differs; a record of
+// moved keys keeps the members it still holds; a node of another kind is
+// copied whole.
 void write_over(Value& into, const Value& from) {
   using Kind = Value::value_t;
   if (into.type() == from.type()) {
@@ -1868,8 +1902,10 @@ void write_over(Value& into, const Value& from) {
         const auto& source = from.get_ref<const Value::object_t&>();
         if (to.size() != source.size() ||
             !std::equal(to.begin(), to.end(), source.begin(),
-                        [](const auto& a, const auto& b) { return a.first == b.first; }))
-          break;
+                        [](const auto& a, const auto& b) { return a.first == b.first; })) {
+          write_over_keyed(to, source);
+          return;
+        }
         auto member = source.begin();
         for (auto& [key, value] : to) write_over(value, (member++)->second);
         return;
@@ -2128,9 +2164,14 @@ Value HubSnapshotBuilder::calendar_part(
   const ICalendarSystem* calendar = _s.modules.calendar.get();
   const Value& state = _s.state;
   const int64_t day = TimeProgressionSystem::absolute_day_from_state(state);
+  // The projection shows only the month's figures: unless the forecast is
+  // already worked out whole, those alone are finished here (the period
+  // overview, when it is made again, finishes the whole month itself).
+  std::optional<IPeriodSettlementSystem::MonthForecast> figures;
   auto month_now = [&]() -> IPeriodSettlementSystem::MonthForecast& {
-    if (!forecast) forecast = month_forecast();
-    return *forecast;
+    if (forecast) return *forecast;
+    if (!figures) figures = month_forecast(true);
+    return *figures;
   };
   auto object_or_empty = [](Value& v) {
     if (!v.is_object()) v = Value::object();
@@ -2362,9 +2403,10 @@ Value HubSnapshotBuilder::full_from(Reuse& r) const {
   Value pawn = overview("pawn_overview", m.pawn.get());
   Value run = run_overview_part(r, in("run_overview"));
   Value venture = overview("venture_overview", m.venture.get());
-  // The month forecast is worked out once and shown by both the calendar and
-  // the period overview; a kept calendar has only its risks and projection
-  // written again.
+  // The month's draft is made once for both the calendar and the period
+  // overview; the calendar finishes only the figures its projection shows
+  // (a kept one has only its risks and projection written again), the period
+  // overview the whole month when it is made again.
   std::optional<IPeriodSettlementSystem::MonthForecast> forecast;
   Value calendar = calendar_part(r, in("calendar_overview"), forecast);
   Value period = r.part("period_overview", in("period_overview"), [&] {

@@ -328,6 +328,11 @@ class HubSnapshotBuilder {
   /// The script id of the monthly story to show now (an unread earlier one first), or "".
   static std::string monthly_story_to_play(const Value& state);
 
+  /// `section` of `state` but its `member`, written over `into` where it lies
+  /// (what the month's draft watches, kept from one draft to the next).
+  static void market_but_over(Value& into, const Value& state, std::string_view section,
+                              std::string_view member);
+
  private:
   class Reuse;
   struct HomeReads;
@@ -337,10 +342,9 @@ class HubSnapshotBuilder {
   /// `bar_only`: the context, the objective's action ids and the cards, nothing after them.
   HomeReads resolve_home_reads(const Value& survival_overview, const Value& mainline_overview,
                                const Value& quest_snapshot, bool bar_only = false) const;
-  /// The period module's month forecast, finished from the cache's draft while it holds.
-  IPeriodSettlementSystem::MonthForecast month_forecast() const;
-  static void market_but_over(Value& into, const Value& state, std::string_view section,
-                              std::string_view member);
+  /// The period module's month forecast, finished from the cache's draft while it holds;
+  /// `figures_only`: its month holds only the figures the calendar's projection shows.
+  IPeriodSettlementSystem::MonthForecast month_forecast(bool figures_only = false) const;
   void copy_fields(Value& out, const char* const* keys, size_t count,
                    std::initializer_list<std::string_view> placeholders, Reuse& reuse) const;
   Value storage_overview() const;

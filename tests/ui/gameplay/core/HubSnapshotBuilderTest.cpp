@@ -23,6 +23,7 @@
 #include "ui/gameplay/calendar/IPeriodSettlementSystem.h"
 #include "ui/gameplay/core/CommonEffectAppliers.h"
 #include "ui/gameplay/core/GameDataCenter.h"
+#include "ui/gameplay/core/ModuleKit.h"
 #include "ui/gameplay/core/PlayerFacingNames.h"
 #include "ui/gameplay/core/ResourceSourceOverview.h"
 #include "ui/gameplay/core/StoryLogAppliers.h"
@@ -1625,6 +1626,56 @@ TEST(HubSnapshotBuilderTest, TheMarketTheMonthDraftWatchesIsTheOneItWasMadeFrom)
   }
 }
 
+// The market's copy the draft watches is written over the last one where it
+// lies; whatever the last one held, the copy comes out as the market but its
+// purse, member for member and in order.
+TEST(HubSnapshotBuilderTest, TheWatchedMarketWrittenOverAnyLastCopyIsTheMarket) {
+  const Value market = Value{{"silver_wen", 900},
+                             {"panic_offset", 2},
+                             {"material_stock", {{"fuel", {{"count", 4}, {"price", 30}}}, {"cloth", 2}}},
+                             {"contracts", Value::array({Value{{"id", "c1"}, {"due_day", 12}}})},
+                             {"market_log", Value::array({"晴", "雨"})}};
+  const Value state = Value{{"market", market}};
+  auto with = [](Value v, const char* key, Value member) {
+    v[key] = std::move(member);
+    return v;
+  };
+  const Value same = kit::section_but(state, "market", "silver_wen");
+  auto repeated = [&] {
+    Value v = same;
+    auto& stock = v["material_stock"].get_ref<Value::object_t&>();
+    stock.emplace_back("fuel", Value{{"count", 9}, {"price", 1}});
+    return v;
+  };
+  struct Case {
+    const char* name;
+    Value last;
+  };
+  const std::vector<Case> cases = {
+      {"nothing yet", Value()},
+      {"the same market", same},
+      {"yesterday's goods in the stock, a figure moved",
+       with(same, "material_stock", Value{{"wood", 1}, {"fuel", {{"count", 1}, {"price", 30}}}})},
+      {"the stock's goods in another order",
+       with(same, "material_stock", Value{{"cloth", 7}, {"fuel", {{"price", 3}, {"count", 4}}}})},
+      {"a good fewer", with(same, "material_stock", Value{{"cloth", 2}})},
+      {"a good more", with(same, "material_stock",
+                           Value{{"fuel", {{"count", 4}, {"price", 30}}}, {"cloth", 2}, {"salt", 5}})},
+      {"a good held twice", repeated()},
+      {"the stock of another kind", with(same, "material_stock", Value::array({1, 2}))},
+      {"a contract of other keys",
+       with(same, "contracts", Value::array({Value{{"due_day", 3}, {"reward", 5}, {"id", "c0"}}}))},
+      {"the purse held and the members out of order",
+       Value{{"market_log", Value::array({"雨"})}, {"silver_wen", 1}, {"panic_offset", 2}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Value into = c.last;
+    HubSnapshotBuilder::market_but_over(into, state, "market", "silver_wen");
+    EXPECT_EQ(compact_json(into), compact_json(same));
+  }
+}
+
 // The month forecast's draft reads only the sections declared for it and the
 // market's fields but the purse: taking any other section out of a state, or
 // the purse, leaves it as it was.
@@ -1661,6 +1712,44 @@ static std::vector<Value> first_day_then_played(GameDataCenter& hub) {
   std::vector<Value> states = {hub.state()};
   for (const Value& played : played_states()) states.push_back(played);
   return states;
+}
+
+// The calendar finishes only the month's figures its projection shows: each
+// must be the whole finish's, whatever the purse (one that covers the month,
+// one it overdraws, none).
+TEST(HubSnapshotBuilderTest, TheMonthsFiguresAreTheWholeFinishs) {
+  files::set_res_root(TOLVASH_TEST_RES_DIR);
+  auto hub = GameDataCenter::new_chapter1(play_options());
+  const IPeriodSettlementSystem& period = *hub->modules().period;
+  const char* const shown[] = {"silver_wen",
+                               "requested_silver_delta",
+                               "affordable_silver_delta",
+                               "actual_silver_delta",
+                               "unpaid_cost",
+                               "grain_gain",
+                               "soap_gain",
+                               "venture_gains"};
+  bool overdrawn = false;
+  for (const Value& played : first_day_then_played(*hub)) {
+    for (const std::optional<int64_t> purse : {std::optional<int64_t>(), std::optional<int64_t>(0),
+                                               std::optional<int64_t>(20), std::optional<int64_t>(1000000)}) {
+      Value state = played;
+      if (purse) state["market"]["silver_wen"] = *purse;
+      SCOPED_TRACE(compact_json(state["market"]["silver_wen"]));
+      const Value draft = period.month_draft(state);
+      const IPeriodSettlementSystem::MonthForecast whole = period.month_forecast_from(state, draft);
+      const IPeriodSettlementSystem::MonthForecast figures = period.month_figures_from(state, draft);
+      EXPECT_EQ(figures.source, whole.source);
+      EXPECT_EQ(compact_json(figures.policies), compact_json(whole.policies));
+      ASSERT_EQ(figures.month.size(), std::size(shown));
+      for (const char* key : shown) {
+        ASSERT_TRUE(whole.month.contains(key)) << key;
+        EXPECT_EQ(compact_json(value_ref(figures.month, key)), compact_json(whole.month[key])) << key;
+      }
+      overdrawn = overdrawn || get_int(whole.month, "unpaid_cost", 0) > 0;
+    }
+  }
+  EXPECT_TRUE(overdrawn) << "no month here overdraws its purse";
 }
 
 // The calendar and the month's draft are kept across the hours of a day: of
