@@ -18,8 +18,8 @@ using kit::text_of;
 
 constexpr const char* THREAT_KEYS[] = {"famine_pressure", "bandit_threat", "official_attention",
                                        "public_unrest"};
-constexpr const char* PLOT_KEYS[] = {"state",        "crop_id",       "water_state", "fertility_state",
-                                     "growth_stage", "harvest_ready", "stage"};
+constexpr std::string_view PLOT_KEYS[] = {"state",        "crop_id",       "water_state", "fertility_state",
+                                          "growth_stage", "harvest_ready", "stage"};
 constexpr const char* STORAGE_KEYS[] = {"organized_level", "drying_rack_level", "capacity_slots",
                                         "last_ration_day"};
 constexpr const char* MAINLINE_RESULT_KEYS[] = {"advanced",      "current_node_id",          "node",
@@ -144,8 +144,10 @@ Value plot_reads(const Value& plots) {
     auto& members = kept.get_ref<Value::object_t&>();
     members.reserve(1 + std::size(PLOT_KEYS));
     for (const auto& [key, value] : plot.get_ref<const Value::object_t&>()) {
-      const bool read = key == "id" || std::any_of(std::begin(PLOT_KEYS), std::end(PLOT_KEYS),
-                                                   [&key](const char* k) { return key == k; });
+      // As views: a plot has some twenty members, each matched against every read key.
+      const std::string_view name(key);
+      const bool read = name == "id" || std::any_of(std::begin(PLOT_KEYS), std::end(PLOT_KEYS),
+                                                    [name](std::string_view k) { return name == k; });
       if (read) members.emplace_back(key, value);
     }
     out.push_back(std::move(kept));
@@ -159,10 +161,11 @@ Value before_section(const Value& state, const std::string& key) {
     const Value* section = find(state, key);
     Value out = Value::object();
     if (section == nullptr || !section->is_object()) return out;
+    const bool plots = read.section == "farm";
     for (const char* member : read.members) {
       const Value* v = find(*section, member);
       if (v == nullptr) continue;
-      add_member(out, member, key == "farm" && std::string_view(member) == "plots" ? plot_reads(*v) : *v);
+      add_member(out, member, plots && std::string_view(member) == "plots" ? plot_reads(*v) : *v);
     }
     return out;
   }
@@ -175,10 +178,12 @@ Value ResultChanges::build_before_state_subset(const Value& state) {
   Value subset = Value::object();
   // Room first: a growing record would copy the sections already in it.
   reserve_members(subset, before_state_module_keys().size() + before_state_scalar_keys().size());
-  for (const std::string& key : before_state_module_keys()) subset[key] = before_section(state, key);
+  // The two key lists are distinct and each key once: appended, not looked for.
+  for (const std::string& key : before_state_module_keys())
+    add_member(subset, key, before_section(state, key));
   for (const std::string& key : before_state_scalar_keys()) {
     const Value* value = find(state, key);
-    if (value != nullptr) subset[key] = *value;
+    if (value != nullptr) add_member(subset, key, *value);
   }
   return subset;
 }
@@ -353,11 +358,11 @@ Value ResultChanges::farm_deltas(const Value& before_farm, const Value& after_fa
         std::find_if(earlier.begin(), earlier.end(), [&](const auto& e) { return e.first == id; });
     const Value& old_plot = old != earlier.end() ? *old->second : none;
     Value diff = Value::object();
-    for (const char* key : PLOT_KEYS) {
+    for (std::string_view key : PLOT_KEYS) {
       const Value* was = find(old_plot, key);
       const Value* now = find(*plot, key);
       if (!canonical_equal(was != nullptr ? *was : none, now != nullptr ? *now : none))
-        diff[key] = pair_record(was, now);
+        diff[std::string(key)] = pair_record(was, now);
     }
     if (!diff.empty()) plots[id] = std::move(diff);
   }
