@@ -25,6 +25,7 @@
 #include "ui/gameplay/core/StoryLogAppliers.h"
 #include "ui/gameplay/liveops/ReleaseContentPolicy.h"
 #include "ui/gameplay/longform/IChapter1LongformSystem.h"
+#include "ui/gameplay/mainline/IMainlineFlowForm.h"
 #include "ui/gameplay/mainline/IMainlineInterruptionStack.h"
 #include "ui/gameplay/market/IMarketSystem.h"
 #include "ui/gameplay/milestone/IMilestoneDetector.h"
@@ -359,7 +360,10 @@ Value GameDataCenter::dispatch(const Value& command_in) {
   // not copy all its keys again to make room.
   if (_state.is_object() && _state.get_ref<const Value::object_t&>().capacity() < _state.size() + 8)
     reserve_members(_state, _state.size() + 32);
-  const Value before = ResultChanges::build_before_state_subset(_state);
+  // A flow in form is read alone: the flags it would be worked out from are not.
+  const auto* mainline = dynamic_cast<const IMainlineFlowForm*>(_m.mainline.get());
+  const Value before = ResultChanges::build_before_state_subset(
+      _state, mainline != nullptr && mainline->flow_in_form(value_ref(_state, "mainline_flow")));
   _ensure_roll_buffer(ROLL_BUFFER_MINIMUM);
 
   Value settled = module->settle(_state, command, _rolls);

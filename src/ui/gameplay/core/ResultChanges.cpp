@@ -1,11 +1,13 @@
 #include "ui/gameplay/core/ResultChanges.h"
 #include "ui/gameplay/core/ModuleKit.h"
+#include "ui/gameplay/time/TimeProgressionSystem.h"
 
 // Sections: key tables; subset and record; per-domain builders; follow-ups;
 // interruption stack.
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -18,8 +20,8 @@ using kit::text_of;
 
 constexpr const char* THREAT_KEYS[] = {"famine_pressure", "bandit_threat", "official_attention",
                                        "public_unrest"};
-constexpr const char* PLOT_KEYS[] = {"state",        "crop_id",       "water_state", "fertility_state",
-                                     "growth_stage", "harvest_ready", "stage"};
+constexpr std::string_view PLOT_KEYS[] = {"state",        "crop_id",       "water_state", "fertility_state",
+                                          "growth_stage", "harvest_ready", "stage"};
 constexpr const char* STORAGE_KEYS[] = {"organized_level", "drying_rack_level", "capacity_slots",
                                         "last_ration_day"};
 constexpr const char* MAINLINE_RESULT_KEYS[] = {"advanced",      "current_node_id",          "node",
@@ -128,32 +130,66 @@ const ReadMembers READ_MEMBERS[] = {
     {"workshop", {"queue"}},
     {"xinhuo", {}}};
 
-// Of each plot its id and what the changes compare (the fire's ripe crop is
-// one of them): the soil, texts and days are read from the state after. A
-// plot's members keep their order and repeats, so each is found as before.
-Value plot_reads(const Value& plots) {
-  if (!plots.is_array()) return plots;
-  Value out = Value::array();
-  out.get_ref<Value::array_t&>().reserve(plots.size());
-  for (const Value& plot : plots) {
-    if (!plot.is_object()) {
-      out.push_back(plot);
-      continue;
-    }
-    Value kept = Value::object();
-    auto& members = kept.get_ref<Value::object_t&>();
-    members.reserve(1 + std::size(PLOT_KEYS));
-    for (const auto& [key, value] : plot.get_ref<const Value::object_t&>()) {
-      const bool read = key == "id" || std::any_of(std::begin(PLOT_KEYS), std::end(PLOT_KEYS),
-                                                   [&key](const char* k) { return key == k; });
-      if (read) members.emplace_back(key, value);
-    }
-    out.push_back(std::move(kept));
+// Of the rows of a list (or a map's values) each reader reads a few members
+// alone: of each plot its id and what the changes compare (the fire's ripe
+// crop is one of them; the soil, texts and days are read from the state
+// after), of each workshop job its state (the fire's delivery), of each
+// venture its stage and profit (the changes). A row's members keep their
+// order and repeats, so each is found as before; a row not a record is kept whole.
+// The id and PLOT_KEYS.
+constexpr std::string_view PLOT_READS[] = {
+    "id", "state", "crop_id", "water_state", "fertility_state", "growth_stage", "harvest_ready", "stage"};
+constexpr std::string_view JOB_READS[] = {"state"};
+constexpr std::string_view VENTURE_READS[] = {"stage", "monthly_profit_wen"};
+struct RowReads {
+  std::string_view section;
+  std::string_view member;
+  std::span<const std::string_view> keys;
+};
+const RowReads ROW_READS[] = {
+    {"farm", "plots", PLOT_READS}, {"workshop", "queue", JOB_READS}, {"ventures", "ventures", VENTURE_READS}};
+
+Value row_reads(const Value& row, std::span<const std::string_view> keys) {
+  if (!row.is_object()) return row;
+  Value kept = Value::object();
+  auto& members = kept.get_ref<Value::object_t&>();
+  members.reserve(keys.size());
+  for (const auto& [key, value] : row.get_ref<const Value::object_t&>()) {
+    // As views: a plot has some twenty members, each matched against every read key.
+    const std::string_view name(key);
+    if (std::any_of(keys.begin(), keys.end(), [name](std::string_view k) { return name == k; }))
+      members.emplace_back(key, value);
   }
+  return kept;
+}
+
+Value rows_reads(const Value& rows, std::span<const std::string_view> keys) {
+  if (rows.is_array()) {
+    Value out = Value::array();
+    out.get_ref<Value::array_t&>().reserve(rows.size());
+    for (const Value& row : rows) out.push_back(row_reads(row, keys));
+    return out;
+  }
+  if (!rows.is_object()) return rows;
+  Value out = Value::object();
+  auto& members = out.get_ref<Value::object_t&>();
+  members.reserve(rows.size());
+  // Appended as they stand: a repeated id stays where it was.
+  for (const auto& [id, row] : rows.get_ref<const Value::object_t&>())
+    members.emplace_back(id, row_reads(row, keys));
   return out;
 }
 
-Value before_section(const Value& state, const std::string& key) {
+// Of the flags, when the stored flow is in form (the mainline reads it alone
+// then, not the flags it would be worked out from), the month's mode (the
+// fire's thirtieth day) and the first meal (the checkpoints' first meal).
+constexpr std::string_view FLAG_READS[] = {TimeProgressionSystem::MONTH_MODE_FLAG, "first_meal_done"};
+
+Value before_section(const Value& state, const std::string& key, bool flow_in_form) {
+  if (flow_in_form && key == "story_flags") {
+    const Value* flags = find(state, key);
+    return flags != nullptr && flags->is_object() ? row_reads(*flags, FLAG_READS) : Value::object();
+  }
   for (const ReadMembers& read : READ_MEMBERS) {
     if (read.section != key) continue;
     const Value* section = find(state, key);
@@ -162,7 +198,10 @@ Value before_section(const Value& state, const std::string& key) {
     for (const char* member : read.members) {
       const Value* v = find(*section, member);
       if (v == nullptr) continue;
-      add_member(out, member, key == "farm" && std::string_view(member) == "plots" ? plot_reads(*v) : *v);
+      const auto rows = std::find_if(std::begin(ROW_READS), std::end(ROW_READS), [&](const RowReads& r) {
+        return r.section == read.section && r.member == member;
+      });
+      add_member(out, member, rows != std::end(ROW_READS) ? rows_reads(*v, rows->keys) : *v);
     }
     return out;
   }
@@ -171,14 +210,16 @@ Value before_section(const Value& state, const std::string& key) {
 
 }  // namespace
 
-Value ResultChanges::build_before_state_subset(const Value& state) {
+Value ResultChanges::build_before_state_subset(const Value& state, bool flow_in_form) {
   Value subset = Value::object();
   // Room first: a growing record would copy the sections already in it.
   reserve_members(subset, before_state_module_keys().size() + before_state_scalar_keys().size());
-  for (const std::string& key : before_state_module_keys()) subset[key] = before_section(state, key);
+  // The two key lists are distinct and each key once: appended, not looked for.
+  for (const std::string& key : before_state_module_keys())
+    add_member(subset, key, before_section(state, key, flow_in_form));
   for (const std::string& key : before_state_scalar_keys()) {
     const Value* value = find(state, key);
-    if (value != nullptr) subset[key] = *value;
+    if (value != nullptr) add_member(subset, key, *value);
   }
   return subset;
 }
@@ -353,11 +394,11 @@ Value ResultChanges::farm_deltas(const Value& before_farm, const Value& after_fa
         std::find_if(earlier.begin(), earlier.end(), [&](const auto& e) { return e.first == id; });
     const Value& old_plot = old != earlier.end() ? *old->second : none;
     Value diff = Value::object();
-    for (const char* key : PLOT_KEYS) {
+    for (std::string_view key : PLOT_KEYS) {
       const Value* was = find(old_plot, key);
       const Value* now = find(*plot, key);
       if (!canonical_equal(was != nullptr ? *was : none, now != nullptr ? *now : none))
-        diff[key] = pair_record(was, now);
+        diff[std::string(key)] = pair_record(was, now);
     }
     if (!diff.empty()) plots[id] = std::move(diff);
   }

@@ -40,8 +40,9 @@ class ResultChanges {
   /// the observers read as the state before it. Of the economy only the food
   /// and water days are kept, of the quest section the completed ids, of the
   /// market the purse and of the manor the building levels: nothing reads
-  /// more of them there.
-  static Value build_before_state_subset(const Value& state);
+  /// more of them there. `flow_in_form`: the stored mainline flow is what
+  /// working it out gives back, so the flags it is worked out from are not read.
+  static Value build_before_state_subset(const Value& state, bool flow_in_form = false);
   /// The `changes` record between a before subset and the live state.
   static Value build_result_changes(const Value& before, const Value& after);
   /// Sets the result's `changes` and, unless it has them already, its `unlocks`.

@@ -15,12 +15,14 @@
 #include <vector>
 
 #include "ui/gameplay/core/TableModule.h"
+#include "ui/gameplay/mainline/IMainlineFlowForm.h"
 
 namespace tv {
 
 class Chapter1MainlineFlowSystem : public TableModule<Chapter1MainlineFlowSystem>,
                                    public CommandObserver,
-                                   public StateReconciler {
+                                   public StateReconciler,
+                                   public IMainlineFlowForm {
  public:
   static constexpr int64_t REVISION = 1;
 
@@ -60,7 +62,7 @@ class Chapter1MainlineFlowSystem : public TableModule<Chapter1MainlineFlowSystem
   /// commands): `scratch` holds the worked-out copy otherwise.
   const Value& flow_in_place(const Value& state, Value& scratch) const;
   /// True when ensure_flow would give back the stored flow as it is.
-  bool flow_in_form(const Value& stored) const;
+  bool flow_in_form(const Value& stored) const override;
   /// The flow as reading the waiting story sees it (its phase and its pending
   /// stories): the stored one in place where bringing it to form leaves those
   /// as they are, else ensure_flow(state) held in `formed`.

@@ -167,10 +167,6 @@ const Value& completed_nodes(const Value& state) {
   return array_ref(dict_ref(state, "tech_tree"), "completed_nodes");
 }
 
-bool tech_completed(const Value& state, const char* node) {
-  return list_has_text(completed_nodes(state), node);
-}
-
 // --- The merged change ---------------------------------------------------------------
 
 class Change {
@@ -231,10 +227,13 @@ Value XinhuoMilestones::observe(const Value& before, const Value& after, const V
   const std::string type = member_text(command, "type");
   const int64_t today = TimeProgressionSystem::absolute_day_from_state(after);
   Change change(record);
+  // Found once: each lookup walks the whole state.
+  const Value& flags = dict_ref(after, "story_flags");
+  const Value& nodes = completed_nodes(after);
 
   // 1. Flag milestones; the first wakes the system.
   for (const FlagMilestone& f : FLAG_MILESTONES) {
-    if (!flag_on(after, f.flag) || change.earned(f.m.id)) continue;
+    if (!get_bool(flags, f.flag) || change.earned(f.m.id)) continue;
     change.earn(f.m, f.m.id, f.m.body, fmt(POINTS_LINE, MILESTONE_POINTS).c_str());
     if (std::string(f.m.id) != ACTIVATION_ID) continue;
     change.set("activated", true);
@@ -261,7 +260,7 @@ Value XinhuoMilestones::observe(const Value& before, const Value& after, const V
     change.earn(CROP_MATURE, CROP_MATURE.id, CROP_MATURE.body, POINTS_TAIL);
   if (!change.earned(PROCESSING.id) && delivered)
     change.earn(PROCESSING, PROCESSING.id, PROCESSING.body, POINTS_TAIL);
-  if (!change.earned(RESEARCH.id) && completed_nodes(after).size() > completed_nodes(before).size())
+  if (!change.earned(RESEARCH.id) && nodes.size() > completed_nodes(before).size())
     change.earn(RESEARCH, RESEARCH.id, RESEARCH.body, POINTS_TAIL);
   by_command(TRADE);
   by_command(EXPLORATION);
@@ -275,7 +274,7 @@ Value XinhuoMilestones::observe(const Value& before, const Value& after, const V
   }
   // 6. The thirtieth day's summary.
   const Value& summary = dict_ref(dict_ref(after, "chapter1_phase"), "latest_summary");
-  const bool month_flag_now = flag_on(after, TimeProgressionSystem::MONTH_MODE_FLAG) &&
+  const bool month_flag_now = get_bool(flags, TimeProgressionSystem::MONTH_MODE_FLAG) &&
                               !flag_on(before, TimeProgressionSystem::MONTH_MODE_FLAG);
   const bool final_summary =
       get_bool(summary, "is_final") && get_int(summary, "summary_day") >= DAY30_SUMMARY_DAY;
@@ -313,12 +312,12 @@ Value XinhuoMilestones::observe(const Value& before, const Value& after, const V
     const int64_t current = get_int(record, "unlocked_batch");
     int64_t target = current;
     for (const char* flag : BATCH_2_FLAGS) {
-      if (flag_on(after, flag)) target = std::max<int64_t>(target, 2);
+      if (get_bool(flags, flag)) target = std::max<int64_t>(target, 2);
     }
     for (const char* node : BATCH_3_NODES) {
-      if (tech_completed(after, node)) target = std::max<int64_t>(target, 3);
+      if (list_has_text(nodes, node)) target = std::max<int64_t>(target, 3);
     }
-    if (flag_on(after, BATCH_4_FLAG) || tech_completed(after, BATCH_4_NODE))
+    if (get_bool(flags, BATCH_4_FLAG) || list_has_text(nodes, BATCH_4_NODE))
       target = std::max<int64_t>(target, 4);
     if (target > current) change.raise_batch(target);
   }

@@ -13,6 +13,7 @@
 #include "ui/gameplay/core/GameModules.h"
 #include "ui/gameplay/core/StoryLogAppliers.h"
 #include "ui/gameplay/longform/IChapter1LongformSystem.h"
+#include "ui/gameplay/mainline/Chapter1MainlineFlowSystem.h"
 #include "ui/gameplay/run/IRunLifecycleSystem.h"
 #include "ui/gameplay/xinhuo/IXinhuoSystem.h"
 
@@ -203,6 +204,13 @@ Value whole_before(const Value& state) {
   return subset;
 }
 
+// The subset as the command road takes it: the flags cut when the stored flow is in form.
+Value road_subset(const GameModules& m, const Value& state) {
+  const auto* mainline = dynamic_cast<const Chapter1MainlineFlowSystem*>(m.mainline.get());
+  return ResultChanges::build_before_state_subset(state,
+                                                  mainline->flow_in_form(value_ref(state, "mainline_flow")));
+}
+
 // What the changes and every observer answer from a before-state.
 std::string answers(const GameModules& m, const Value& before, const Value& after, const Value& command,
                     const Value& result) {
@@ -299,8 +307,9 @@ TEST(ResultChangesTest, TheChangesAndTheObserversReadNoMoreThanTheSubsetKeeps) {
     const Value result = hub->dispatch(command);
     const Value& after = hub->state();
     SCOPED_TRACE("step " + std::to_string(step) + " " + get_string(command, "type"));
-    EXPECT_EQ(answers(m, ResultChanges::build_before_state_subset(state), after, command, result),
-              answers(m, whole_before(state), after, command, result));
+    const std::string whole = answers(m, whole_before(state), after, command, result);
+    EXPECT_EQ(answers(m, ResultChanges::build_before_state_subset(state), after, command, result), whole);
+    EXPECT_EQ(answers(m, road_subset(m, state), after, command, result), whole);
     Value old_save = state;
     old_save["mainline_flow"] = Value::object();
     EXPECT_EQ(answers(m, ResultChanges::build_before_state_subset(old_save), after, command, result),
@@ -311,7 +320,7 @@ TEST(ResultChangesTest, TheChangesAndTheObserversReadNoMoreThanTheSubsetKeeps) {
     done["mainline_flow"]["active_quest_id"] = "plant_sweet_potato";
     for (Value* s : {&done, &done_after})
       (*s)["quest_state"]["completed_ids"] = Value::array({"find_roots", "plant_sweet_potato"});
-    EXPECT_EQ(answers(m, ResultChanges::build_before_state_subset(done), done_after, command, result),
+    EXPECT_EQ(answers(m, road_subset(m, done), done_after, command, result),
               answers(m, whole_before(done), done_after, command, result));
     food_days_seen += has(dict_ref(state, "economy"), "food_days") ? 1 : 0;
   }
@@ -358,6 +367,16 @@ const KeptMemberCase KEPT_MEMBER_CASES[] = {
     {"a venture's stage and profit", "ventures", R"({"type":"trade.sell_spot_goods"})",
      R"({"ventures":{"ventures":{"soap":{"stage":"idea","monthly_profit_wen":0}}}})",
      R"({"ventures":{"ventures":{"soap":{"stage":"clue","monthly_profit_wen":10}}}})"},
+    {"the month's mode already on before (the fire's thirtieth day)", "story_flags",
+     R"({"type":"survival.execute_action"})", R"({"story_flags":{"chapter1_day30_summary_completed":true}})",
+     R"({"story_flags":{"chapter1_day30_summary_completed":true}})"},
+    {"the first meal already marked before (the checkpoints')", "story_flags", R"({"type":"story.advance"})",
+     R"({"story_flags":{"first_meal_done":true}})", R"({"story_flags":{"first_meal_done":true}})"},
+    {"an old save's flow worked out from the flags (the first hour over)", "story_flags",
+     R"({"type":"farm.harvest_plot"})",
+     R"({"mainline_flow":{"active_beat_id":""},"quest_state":{"completed_ids":[]},
+         "story_flags":{"chapter1_first_hour_complete":true}})",
+     R"({"quest_state":{"completed_ids":["tomato_on_table"]}})"},
     {"the four threats", "threat", R"({"type":"survival.execute_action"})",
      R"({"threat":{"famine_pressure":1,"bandit_threat":2,"official_attention":3,"public_unrest":4}})",
      R"({"threat":{"famine_pressure":2,"bandit_threat":3,"official_attention":4,"public_unrest":5}})"},
@@ -369,6 +388,9 @@ TEST(ResultChangesTest, TheSubsetKeepsEveryMemberItsReadersRead) {
   for (const Value& command : test::first_day()) hub->dispatch(command);
   const GameModules& m = hub->modules();
   const Value result = Value{{"success", true}};
+  // The flags' cases hang on a flow in form, as the played one is.
+  ASSERT_TRUE(dynamic_cast<const Chapter1MainlineFlowSystem&>(*m.mainline)
+                  .flow_in_form(value_ref(hub->state(), "mainline_flow")));
   for (const KeptMemberCase& c : KEPT_MEMBER_CASES) {
     SCOPED_TRACE(c.name);
     Value before = hub->state(), after = hub->state();
@@ -380,6 +402,7 @@ TEST(ResultChangesTest, TheSubsetKeepsEveryMemberItsReadersRead) {
     const Value command = J(c.command);
     const std::string whole = answers(m, whole_before(before), after, command, result);
     EXPECT_EQ(answers(m, ResultChanges::build_before_state_subset(before), after, command, result), whole);
+    EXPECT_EQ(answers(m, road_subset(m, before), after, command, result), whole);
     Value without = whole_before(before);
     without[c.section] = Value::object();
     EXPECT_NE(answers(m, without, after, command, result), whole);
