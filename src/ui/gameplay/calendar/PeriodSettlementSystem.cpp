@@ -298,27 +298,37 @@ Value PeriodSettlementSystem::month_draft(const Value& state) const {
   return out;
 }
 
+namespace {
+
+// A forecast out of a kept draft, its month finished by `finish`; a draft out
+// of form is worked out afresh.
+template <typename Finish>
+IPeriodSettlementSystem::MonthForecast forecast_from_draft(const PeriodSettlementSystem& period,
+                                                           const Value& state, const Value& draft,
+                                                           Finish&& finish) {
+  const Value* month = find(draft, "draft");
+  if (month == nullptr || !month->is_object()) return period.month_forecast(state);
+  IPeriodSettlementSystem::MonthForecast f;
+  f.source = &period;
+  f.policies = value_ref(draft, "policies");
+  f.month = finish(*month);
+  return f;
+}
+
+}  // namespace
+
 // The draft stays kept for the next build: read in place, not copied whole.
 IPeriodSettlementSystem::MonthForecast PeriodSettlementSystem::month_forecast_from(const Value& state,
                                                                                    const Value& draft) const {
-  const Value* month = find(draft, "draft");
-  if (month == nullptr || !month->is_object()) return month_forecast(state);
-  MonthForecast f;
-  f.source = this;
-  f.policies = value_ref(draft, "policies");
-  f.month = _plans._finish_month_in_place(state, *month);
-  return f;
+  return forecast_from_draft(*this, state, draft,
+                             [&](const Value& month) { return _plans._finish_month_in_place(state, month); });
 }
 
 IPeriodSettlementSystem::MonthForecast PeriodSettlementSystem::month_figures_from(const Value& state,
                                                                                   const Value& draft) const {
-  const Value* month = find(draft, "draft");
-  if (month == nullptr || !month->is_object()) return month_forecast(state);
-  MonthForecast f;
-  f.source = this;
-  f.policies = value_ref(draft, "policies");
-  f.month = MonthlyDomainPlans::_month_figures_in_place(state, *month);
-  return f;
+  return forecast_from_draft(*this, state, draft, [&](const Value& month) {
+    return MonthlyDomainPlans::_month_figures_in_place(state, month);
+  });
 }
 
 const SectionReads& PeriodSettlementSystem::overview_reads() const {
