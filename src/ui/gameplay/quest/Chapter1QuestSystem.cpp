@@ -661,9 +661,9 @@ bool Chapter1QuestSystem::objectives_hold(const Value& state, const Value& compl
 }
 
 void Chapter1QuestSystem::section_rebuilt(const Value& state, const std::vector<std::string>& shown,
-                                          const Value& section) const {
+                                          const Value& section, const Value& chosen) const {
   _kept->section_rebuilt(shown, _day_marks, section, picks_read(state, value_ref(section, "completed_ids")),
-                         shown.empty() ? chosen_read(state, section) : Value());
+                         shown.empty() ? chosen : Value());
 }
 
 bool Chapter1QuestSystem::shown_entries_hold(const Value& state, const Value& section) const {
@@ -722,17 +722,20 @@ Value Chapter1QuestSystem::chosen_read(const Value& state, const Value& section)
   lists.accepted = get_array(section, "accepted_side_ids");
   lists.failed = get_array(section, "failed_side_ids");
   lists.tracked = get_string(section, "tracked_side_id");
-  Selection sel = select(state, lists);
+  return chosen_of(select(state, lists));
+}
+
+Value Chapter1QuestSystem::chosen_of(const Selection& sel) {
   Value chosen = Value::array();
   chosen.get_ref<Value::array_t&>().reserve(8);
   chosen.push_back(sel.main != nullptr ? get_string(*sel.main, "id") : "");
   chosen.push_back(sel.first_open != nullptr ? get_string(*sel.first_open, "id") : "");
   chosen.push_back(sel.first_open_home);
-  chosen.push_back(std::move(sel.accepted));
-  chosen.push_back(std::move(sel.failed));
-  chosen.push_back(std::move(sel.active_ids));
-  chosen.push_back(std::move(sel.available_ids));
-  chosen.push_back(std::move(sel.tracked));
+  chosen.push_back(sel.accepted);
+  chosen.push_back(sel.failed);
+  chosen.push_back(sel.active_ids);
+  chosen.push_back(sel.available_ids);
+  chosen.push_back(sel.tracked);
   return chosen;
 }
 
@@ -869,10 +872,13 @@ std::string Chapter1QuestSystem::active_objective_id(const Value& state) const {
   return prerequisites_met(state, *q, lists.completed) ? id : "";
 }
 
-Value Chapter1QuestSystem::build_section(const Value& state, Lists in,
-                                         std::vector<std::string>* shown) const {
+Value Chapter1QuestSystem::build_section(const Value& state, Lists in, std::vector<std::string>* shown,
+                                         Value* chosen) const {
   const Value& completed = in.completed;
   Selection sel = select(state, in);
+  // Selecting again over the lists this gives picks the same (expiry already
+  // applied, the tracked quest already among the active ones).
+  if (chosen != nullptr) *chosen = chosen_of(sel);
   if (shown != nullptr) {
     uint8_t bits = 0;
     const auto shows = [&](const Value* q) {
@@ -1076,10 +1082,12 @@ Value Chapter1QuestSystem::ensure_state_defaults(const Value& state) const {
   std::optional<StatesView> in_place;
   if (stored != nullptr && stored->is_object() && _kept->live_built(*stored))
     in_place.emplace(dict_ref(*stored, "objective_states"));
+  Value chosen;
   Value section = build_section(state, load_lists(state, true, in_place ? &*in_place : nullptr),
-                                watch ? &shown : nullptr);
+                                watch ? &shown : nullptr, watch ? &chosen : nullptr);
   // The live section that is its own rebuild stays so while nothing it reads moves.
-  if (watch && stored != nullptr && canonical_equal(section, *stored)) section_rebuilt(state, shown, section);
+  if (watch && stored != nullptr && canonical_equal(section, *stored))
+    section_rebuilt(state, shown, section, chosen);
   return section;
 }
 
@@ -1469,7 +1477,9 @@ Value Chapter1QuestSystem::update_effects(const Value& state, const Value& previ
   }
   lists.accepted = std::move(accepted);
   std::vector<std::string> shown;
-  Value section = build_section(state, std::move(lists), from_live ? &shown : nullptr);
+  Value chosen;
+  Value section =
+      build_section(state, std::move(lists), from_live ? &shown : nullptr, from_live ? &chosen : nullptr);
   // Room for every key below and the gate notice: growing would copy the
   // section each time (the members' keys are const, so a grown vector copies).
   Value effects = Value::object();
@@ -1490,8 +1500,7 @@ Value Chapter1QuestSystem::update_effects(const Value& state, const Value& previ
       // shown quests read is written after it.
       if (live && closed_in.empty())
         _kept->section_written(shown, _day_marks, section,
-                               picks_read(state, value_ref(section, "completed_ids")),
-                               chosen_read(state, section));
+                               picks_read(state, value_ref(section, "completed_ids")), chosen);
       effects["quest_state"] = std::move(section);
       if (!closed_in.empty()) {
         for (const Value& v : closed_in) flag_quest(v);
@@ -1499,7 +1508,7 @@ Value Chapter1QuestSystem::update_effects(const Value& state, const Value& previ
         effects["unlock"] = std::move(unlocks);
       }
     } else if (live) {
-      section_rebuilt(state, shown, section);
+      section_rebuilt(state, shown, section, chosen);
     }
     return effects;
   }
@@ -1542,8 +1551,7 @@ Value Chapter1QuestSystem::update_effects(const Value& state, const Value& previ
   // where those flags pick no other quest (so what the lists pick now is what
   // they pick once the flags are in), its picks read as the flags will be.
   if (from_live && shown.empty() && flags_pick_nothing(state, completed, flags))
-    _kept->section_written(shown, _day_marks, section, picks_read(state, completed, &flags),
-                           chosen_read(state, section));
+    _kept->section_written(shown, _day_marks, section, picks_read(state, completed, &flags), chosen);
   effects["quest_state"] = std::move(section);
   effects["set_flag"] = flags;
   effects["unlock"] = unlocks;

@@ -109,10 +109,14 @@ class Chapter1QuestSystem : public TableModule<Chapter1QuestSystem, IChapter1Que
   /// The id of active_objective_for_state, without building the section.
   std::string active_objective_id(const Value& state) const;
   /// Takes `lists` over (its objective states are normalised in place);
-  /// `shown`, when given, gets the sections the quests it shows read.
-  Value build_section(const Value& state, Lists lists, std::vector<std::string>* shown = nullptr) const;
-  /// The live section is its own rebuild, `section`, which read `shown`.
-  void section_rebuilt(const Value& state, const std::vector<std::string>& shown, const Value& section) const;
+  /// `shown`, when given, gets the sections the quests it shows read; `chosen`,
+  /// when given, gets chosen_read of the section built (its own selection).
+  Value build_section(const Value& state, Lists lists, std::vector<std::string>* shown = nullptr,
+                      Value* chosen = nullptr) const;
+  /// The live section is its own rebuild, `section`, which read `shown`;
+  /// `chosen` is its chosen_read.
+  void section_rebuilt(const Value& state, const std::vector<std::string>& shown, const Value& section,
+                       const Value& chosen) const;
   /// Every entry of `section` whose quest reads beyond the picks (the stock,
   /// the field, a head count) is what building it again gives.
   bool shown_entries_hold(const Value& state, const Value& section) const;
@@ -135,6 +139,8 @@ class Chapter1QuestSystem : public TableModule<Chapter1QuestSystem, IChapter1Que
   /// Which quests `section`'s own lists pick on the state's day (select's
   /// answer as values): all a day changes in the section.
   Value chosen_read(const Value& state, const Value& section) const;
+  /// chosen_read's form of a selection.
+  static Value chosen_of(const Selection& sel);
   Value quest_entry(const Value& state, const Value& q, const Value& quest_states) const;
   /// The call to action of a quest's entry at step `current`, as the state has it now.
   Value entry_cta(const Value& state, const Value& q, const std::string& current) const;

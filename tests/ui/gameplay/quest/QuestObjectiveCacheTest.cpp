@@ -514,6 +514,50 @@ TEST(QuestObjectiveCacheTest, AWrittenSectionSeenToStandIsHeldByTheRevisionsAfte
   }
 }
 
+// The section written overnight (a side quest run out, another still
+// tracked) keeps which quests its lists picked that night: on a later day
+// a pick turns on, it stands as written exactly when its lists pick the
+// same quests that day, and the section handed out is a fresh module's.
+TEST(QuestObjectiveCacheTest, AWrittenSectionStandsOnADayAPickTurnsOnOnlyWhileItsListsPickTheSame) {
+  const char* QUESTS = R"({"revision":4,"quests":[
+    {"id":"late","type":"side","title":"迟","expires_day":2,
+     "objectives":[{"id":"x","type":"command_success","command_type":"never"}]},
+    {"id":"held","type":"side","title":"持",
+     "objectives":[{"id":"x","type":"command_success","command_type":"never"}]},
+    {"id":"shut","type":"side","title":"锁","active_when":{"min_day":4,"story_flag_present":"never"},
+     "objectives":[{"id":"x","type":"command_success","command_type":"never"}]},
+    {"id":"opens","type":"side","title":"开","active_when":{"min_day":5},
+     "objectives":[{"id":"x","type":"command_success","command_type":"never"}]},
+    {"id":"ends","type":"side","title":"终","expires_day":5,
+     "objectives":[{"id":"x","type":"command_success","command_type":"never"}]}]})";
+  struct Case {
+    const char* what;
+    int day;
+    bool stands;
+  };
+  const Case cases[] = {
+      {"the first day of a gate still shut", 4, true},
+      {"the first day of a quest that opens", 5, false},
+      {"past the tracked quest's last day", 6, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SideQuestRunOut q(QUESTS);
+    // The night's pass read the lists it was given: the run-out quest still accepted, one tracked.
+    q.state["quest_state"]["accepted_side_ids"] = J(R"(["late","held","ends"])");
+    q.state["quest_state"]["tracked_side_id"] = "ends";
+    q.revisions.bump("quest_state");
+    q.overnight = q.kept.reconcile_state(q.state);
+    ASSERT_TRUE(has(q.overnight, "quest_state"));
+    q.write_overnight();
+    q.state["calendar_clock"]["absolute_day"] = c.day;
+    q.revisions.bump_all();
+    const Value* standing = q.kept.standing_snapshot(q.state);
+    EXPECT_EQ(standing, c.stands ? &q.state["quest_state"] : nullptr);
+    EXPECT_EQ(q.kept.ensure_state_defaults(q.state), q.fresh.ensure_state_defaults(q.state));
+  }
+}
+
 // A completion writes the section it built with the quest's flags: the pass
 // after the write (and after the mainline steps on) answers as a module
 // without kept objectives does, whether the flags pick another quest, the
