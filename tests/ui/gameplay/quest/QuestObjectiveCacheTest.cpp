@@ -1121,9 +1121,10 @@ TEST(QuestObjectiveCacheTest, TheLiveSectionRebuiltAfterTheMainlineMovesIsAFresh
 }
 
 // A fold read again from the log's first entry (the day moved) holds the log
-// it read, whatever the entries it held before: a log read after it with one
-// entry more is covered up to that entry, and one whose entry differs from
-// the fold's is not covered whole.
+// it read, whatever the entries it held before (also across a fold between
+// that found nothing left open, which reads no entry): a log read after it
+// with one entry more is covered up to that entry, and one whose entry
+// differs from the fold's is not covered whole.
 TEST(QuestObjectiveCacheTest, AFoldReadAfreshHoldsTheLogItReadOverTheOneBefore) {
   struct Case {
     const char* what;
@@ -1148,29 +1149,34 @@ TEST(QuestObjectiveCacheTest, AFoldReadAfreshHoldsTheLogItReadOverTheOneBefore) 
     {"id":"w","type":"command_success","command_type":"farm.water"}]})");
   const Value from = J(R"({"w":{"completed":false}})");
   const Value none = Value::array();
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    Revisions revisions;
-    Value state = J(R"({"calendar_clock":{"absolute_day":2}})");
-    QuestObjectiveCache cache(revisions, state);
-    const std::vector<QuestObjectiveCache::LogTarget> targets = {{0, &quest, &from}};
-    const std::vector<bool> settled = {true};
-    cache.log_folded(targets, none, none, J(c.held), 0, settled, false);
-    state["calendar_clock"]["absolute_day"] = 3;
-    const Value read = J(c.read);
-    cache.log_folded(targets, none, none, read, 0, settled, false);
+  for (const Case& c : cases)
+    for (const bool spent_between : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (spent_between ? ", a spent fold between" : ""));
+      Revisions revisions;
+      Value state = J(R"({"calendar_clock":{"absolute_day":2}})");
+      QuestObjectiveCache cache(revisions, state);
+      const std::vector<QuestObjectiveCache::LogTarget> targets = {{0, &quest, &from}};
+      const std::vector<bool> settled = {true};
+      cache.log_folded(targets, none, none, J(c.held), 0, settled, false);
+      if (spent_between) {
+        revisions.bump("action_log");
+        cache.log_folded(targets, none, none, J(R"([{"type":"y"}])"), 0, settled, true);
+      }
+      state["calendar_clock"]["absolute_day"] = 3;
+      const Value read = J(c.read);
+      cache.log_folded(targets, none, none, read, 0, settled, false);
 
-    // The log written since: its entries are matched by value.
-    revisions.bump("action_log");
-    std::vector<bool> got;
-    Value grown = read;
-    grown.push_back(J(R"({"type":"e","success":true})"));
-    EXPECT_EQ(cache.log_fold_covers(targets, none, none, grown, got), read.size());
-    if (read.empty()) continue;
-    Value moved = read;
-    moved[moved.size() - 1] = J(R"({"type":"z"})");
-    EXPECT_LT(cache.log_fold_covers(targets, none, none, moved, got), read.size());
-  }
+      // The log written since: its entries are matched by value.
+      revisions.bump("action_log");
+      std::vector<bool> got;
+      Value grown = read;
+      grown.push_back(J(R"({"type":"e","success":true})"));
+      EXPECT_EQ(cache.log_fold_covers(targets, none, none, grown, got), read.size());
+      if (read.empty()) continue;
+      Value moved = read;
+      moved[moved.size() - 1] = J(R"({"type":"z"})");
+      EXPECT_LT(cache.log_fold_covers(targets, none, none, moved, got), read.size());
+    }
 }
 
 }  // namespace
