@@ -524,6 +524,8 @@ TEST(QuestObjectiveCacheTest, AWrittenSectionStandsOnADayAPickTurnsOnOnlyWhileIt
      "objectives":[{"id":"x","type":"command_success","command_type":"never"}]},
     {"id":"held","type":"side","title":"持",
      "objectives":[{"id":"x","type":"command_success","command_type":"never"}]},
+    {"id":"waits","type":"side","title":"候","active_when":{"min_day":9},
+     "objectives":[{"id":"x","type":"command_success","command_type":"never"}]},
     {"id":"shut","type":"side","title":"锁","active_when":{"min_day":4,"story_flag_present":"never"},
      "objectives":[{"id":"x","type":"command_success","command_type":"never"}]},
     {"id":"opens","type":"side","title":"开","active_when":{"min_day":5},
@@ -543,8 +545,9 @@ TEST(QuestObjectiveCacheTest, AWrittenSectionStandsOnADayAPickTurnsOnOnlyWhileIt
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     SideQuestRunOut q(QUESTS);
-    // The night's pass read the lists it was given: the run-out quest still accepted, one tracked.
-    q.state["quest_state"]["accepted_side_ids"] = J(R"(["late","held","ends"])");
+    // The night's pass read the lists it was given: the run-out quest still
+    // accepted, one tracked, one accepted before it opens.
+    q.state["quest_state"]["accepted_side_ids"] = J(R"(["late","held","waits","ends"])");
     q.state["quest_state"]["tracked_side_id"] = "ends";
     q.revisions.bump("quest_state");
     q.overnight = q.kept.reconcile_state(q.state);
