@@ -661,9 +661,9 @@ bool Chapter1QuestSystem::objectives_hold(const Value& state, const Value& compl
 }
 
 void Chapter1QuestSystem::section_rebuilt(const Value& state, const std::vector<std::string>& shown,
-                                          const Value& section) const {
+                                          const Value& section, const Value& chosen) const {
   _kept->section_rebuilt(shown, _day_marks, section, picks_read(state, value_ref(section, "completed_ids")),
-                         shown.empty() ? chosen_read(state, section) : Value());
+                         chosen);
 }
 
 bool Chapter1QuestSystem::shown_entries_hold(const Value& state, const Value& section) const {
@@ -733,6 +733,20 @@ Value Chapter1QuestSystem::chosen_read(const Value& state, const Value& section)
   chosen.push_back(std::move(sel.active_ids));
   chosen.push_back(std::move(sel.available_ids));
   chosen.push_back(std::move(sel.tracked));
+  return chosen;
+}
+
+Value Chapter1QuestSystem::chosen_in(const Picked& picked, const Value& section) {
+  // Selecting again over the lists the build wrote picks what the build
+  // picked: expiry is applied already, and the tracked quest is an active one.
+  Value chosen = Value::array();
+  chosen.get_ref<Value::array_t&>().reserve(8);
+  chosen.push_back(picked.main);
+  chosen.push_back(picked.first_open);
+  chosen.push_back(picked.first_open_home);
+  for (const char* key : {"accepted_side_ids", "failed_side_ids", "active_side_ids", "available_side_ids"})
+    chosen.push_back(array_ref(section, key));
+  chosen.push_back(get_string(section, "tracked_side_id"));
   return chosen;
 }
 
@@ -869,10 +883,15 @@ std::string Chapter1QuestSystem::active_objective_id(const Value& state) const {
   return prerequisites_met(state, *q, lists.completed) ? id : "";
 }
 
-Value Chapter1QuestSystem::build_section(const Value& state, Lists in,
-                                         std::vector<std::string>* shown) const {
+Value Chapter1QuestSystem::build_section(const Value& state, Lists in, std::vector<std::string>* shown,
+                                         Picked* picked) const {
   const Value& completed = in.completed;
   Selection sel = select(state, in);
+  if (picked != nullptr) {
+    picked->main = sel.main != nullptr ? get_string(*sel.main, "id") : "";
+    picked->first_open = sel.first_open != nullptr ? get_string(*sel.first_open, "id") : "";
+    picked->first_open_home = sel.first_open_home;
+  }
   if (shown != nullptr) {
     uint8_t bits = 0;
     const auto shows = [&](const Value* q) {
@@ -1076,10 +1095,12 @@ Value Chapter1QuestSystem::ensure_state_defaults(const Value& state) const {
   std::optional<StatesView> in_place;
   if (stored != nullptr && stored->is_object() && _kept->live_built(*stored))
     in_place.emplace(dict_ref(*stored, "objective_states"));
+  Picked picked;
   Value section = build_section(state, load_lists(state, true, in_place ? &*in_place : nullptr),
-                                watch ? &shown : nullptr);
+                                watch ? &shown : nullptr, watch ? &picked : nullptr);
   // The live section that is its own rebuild stays so while nothing it reads moves.
-  if (watch && stored != nullptr && canonical_equal(section, *stored)) section_rebuilt(state, shown, section);
+  if (watch && stored != nullptr && canonical_equal(section, *stored))
+    section_rebuilt(state, shown, section, shown.empty() ? chosen_in(picked, section) : Value());
   return section;
 }
 
@@ -1469,7 +1490,9 @@ Value Chapter1QuestSystem::update_effects(const Value& state, const Value& previ
   }
   lists.accepted = std::move(accepted);
   std::vector<std::string> shown;
-  Value section = build_section(state, std::move(lists), from_live ? &shown : nullptr);
+  Picked picked;
+  Value section =
+      build_section(state, std::move(lists), from_live ? &shown : nullptr, from_live ? &picked : nullptr);
   // Room for every key below and the gate notice: growing would copy the
   // section each time (the members' keys are const, so a grown vector copies).
   Value effects = Value::object();
@@ -1491,7 +1514,7 @@ Value Chapter1QuestSystem::update_effects(const Value& state, const Value& previ
       if (live && closed_in.empty())
         _kept->section_written(shown, _day_marks, section,
                                picks_read(state, value_ref(section, "completed_ids")),
-                               chosen_read(state, section));
+                               chosen_in(picked, section));
       effects["quest_state"] = std::move(section);
       if (!closed_in.empty()) {
         for (const Value& v : closed_in) flag_quest(v);
@@ -1499,7 +1522,7 @@ Value Chapter1QuestSystem::update_effects(const Value& state, const Value& previ
         effects["unlock"] = std::move(unlocks);
       }
     } else if (live) {
-      section_rebuilt(state, shown, section);
+      section_rebuilt(state, shown, section, shown.empty() ? chosen_in(picked, section) : Value());
     }
     return effects;
   }
@@ -1543,7 +1566,7 @@ Value Chapter1QuestSystem::update_effects(const Value& state, const Value& previ
   // they pick once the flags are in), its picks read as the flags will be.
   if (from_live && shown.empty() && flags_pick_nothing(state, completed, flags))
     _kept->section_written(shown, _day_marks, section, picks_read(state, completed, &flags),
-                           chosen_read(state, section));
+                           chosen_in(picked, section));
   effects["quest_state"] = std::move(section);
   effects["set_flag"] = flags;
   effects["unlock"] = unlocks;

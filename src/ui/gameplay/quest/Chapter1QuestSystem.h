@@ -82,6 +82,12 @@ class Chapter1QuestSystem : public TableModule<Chapter1QuestSystem, IChapter1Que
  private:
   struct Lists;
   struct Selection;
+  /// The main quest, the first open one and whether that is a home quest, by id.
+  struct Picked {
+    std::string main;
+    std::string first_open;
+    bool first_open_home = false;
+  };
   class StatesView;
   /// The side quest a command names, when it is one; refused with `refused_title` when it
   /// is not listed among the section's `list` ids.
@@ -109,10 +115,14 @@ class Chapter1QuestSystem : public TableModule<Chapter1QuestSystem, IChapter1Que
   /// The id of active_objective_for_state, without building the section.
   std::string active_objective_id(const Value& state) const;
   /// Takes `lists` over (its objective states are normalised in place);
-  /// `shown`, when given, gets the sections the quests it shows read.
-  Value build_section(const Value& state, Lists lists, std::vector<std::string>* shown = nullptr) const;
-  /// The live section is its own rebuild, `section`, which read `shown`.
-  void section_rebuilt(const Value& state, const std::vector<std::string>& shown, const Value& section) const;
+  /// `shown`, when given, gets the sections the quests it shows read; `picked`,
+  /// when given, the main picks of its selection (for chosen_in).
+  Value build_section(const Value& state, Lists lists, std::vector<std::string>* shown = nullptr,
+                      Picked* picked = nullptr) const;
+  /// The live section is its own rebuild, `section`, which read `shown`;
+  /// `chosen` is its chosen_read (null when `shown` is not empty).
+  void section_rebuilt(const Value& state, const std::vector<std::string>& shown, const Value& section,
+                       const Value& chosen) const;
   /// Every entry of `section` whose quest reads beyond the picks (the stock,
   /// the field, a head count) is what building it again gives.
   bool shown_entries_hold(const Value& state, const Value& section) const;
@@ -135,6 +145,9 @@ class Chapter1QuestSystem : public TableModule<Chapter1QuestSystem, IChapter1Que
   /// Which quests `section`'s own lists pick on the state's day (select's
   /// answer as values): all a day changes in the section.
   Value chosen_read(const Value& state, const Value& section) const;
+  /// chosen_read of `section` as built with the main picks `picked`: the
+  /// build's own selection, its lists read off the section.
+  static Value chosen_in(const Picked& picked, const Value& section);
   Value quest_entry(const Value& state, const Value& q, const Value& quest_states) const;
   /// The call to action of a quest's entry at step `current`, as the state has it now.
   Value entry_cta(const Value& state, const Value& q, const std::string& current) const;

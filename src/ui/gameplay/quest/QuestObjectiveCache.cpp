@@ -231,12 +231,12 @@ void QuestObjectiveCache::log_folded(const std::vector<LogTarget>& targets, cons
     if (!identical_values(f.from[i], *targets[i].from)) f.from[i] = *targets[i].from;
   if (!identical_values(f.completed, completed)) f.completed = completed;
   if (!identical_values(f.accepted, accepted)) f.accepted = accepted;
-  // The entries read: none when no entry can change anything; else those kept
+  // The entries read: none needed when no entry can change anything (those
+  // held are left where they lie, unread, for the next fold to be written
+  // over: a fold mostly turns spent and back within a tap); else those kept
   // already stay (less the ones the log dropped) and the rest are copied.
   f.spent = spent;
-  if (spent) {
-    f.log.clear();
-  } else {
+  if (!spent) {
     if (extends) {
       f.log.erase(f.log.begin(), f.log.end() - static_cast<std::ptrdiff_t>(seen));
       for (size_t i = seen; i < log.size(); ++i) f.log.push_back(log[i]);

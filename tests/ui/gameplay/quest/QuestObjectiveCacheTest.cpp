@@ -514,6 +514,53 @@ TEST(QuestObjectiveCacheTest, AWrittenSectionSeenToStandIsHeldByTheRevisionsAfte
   }
 }
 
+// The section written overnight (a side quest run out, another still
+// tracked) keeps which quests its lists picked that night: on a later day
+// a pick turns on, it stands as written exactly when its lists pick the
+// same quests that day, and the section handed out is a fresh module's.
+TEST(QuestObjectiveCacheTest, AWrittenSectionStandsOnADayAPickTurnsOnOnlyWhileItsListsPickTheSame) {
+  const char* QUESTS = R"({"revision":4,"quests":[
+    {"id":"late","type":"side","title":"迟","expires_day":2,
+     "objectives":[{"id":"x","type":"command_success","command_type":"never"}]},
+    {"id":"held","type":"side","title":"持",
+     "objectives":[{"id":"x","type":"command_success","command_type":"never"}]},
+    {"id":"waits","type":"side","title":"候","active_when":{"min_day":9},
+     "objectives":[{"id":"x","type":"command_success","command_type":"never"}]},
+    {"id":"shut","type":"side","title":"锁","active_when":{"min_day":4,"story_flag_present":"never"},
+     "objectives":[{"id":"x","type":"command_success","command_type":"never"}]},
+    {"id":"opens","type":"side","title":"开","active_when":{"min_day":5},
+     "objectives":[{"id":"x","type":"command_success","command_type":"never"}]},
+    {"id":"ends","type":"side","title":"终","expires_day":5,
+     "objectives":[{"id":"x","type":"command_success","command_type":"never"}]}]})";
+  struct Case {
+    const char* what;
+    int day;
+    bool stands;
+  };
+  const Case cases[] = {
+      {"the first day of a gate still shut", 4, true},
+      {"the first day of a quest that opens", 5, false},
+      {"past the tracked quest's last day", 6, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SideQuestRunOut q(QUESTS);
+    // The night's pass read the lists it was given: the run-out quest still
+    // accepted, one tracked, one accepted before it opens.
+    q.state["quest_state"]["accepted_side_ids"] = J(R"(["late","held","waits","ends"])");
+    q.state["quest_state"]["tracked_side_id"] = "ends";
+    q.revisions.bump("quest_state");
+    q.overnight = q.kept.reconcile_state(q.state);
+    ASSERT_TRUE(has(q.overnight, "quest_state"));
+    q.write_overnight();
+    q.state["calendar_clock"]["absolute_day"] = c.day;
+    q.revisions.bump_all();
+    const Value* standing = q.kept.standing_snapshot(q.state);
+    EXPECT_EQ(standing, c.stands ? &q.state["quest_state"] : nullptr);
+    EXPECT_EQ(q.kept.ensure_state_defaults(q.state), q.fresh.ensure_state_defaults(q.state));
+  }
+}
+
 // A completion writes the section it built with the quest's flags: the pass
 // after the write (and after the mainline steps on) answers as a module
 // without kept objectives does, whether the flags pick another quest, the
@@ -1077,9 +1124,10 @@ TEST(QuestObjectiveCacheTest, TheLiveSectionRebuiltAfterTheMainlineMovesIsAFresh
 }
 
 // A fold read again from the log's first entry (the day moved) holds the log
-// it read, whatever the entries it held before: a log read after it with one
-// entry more is covered up to that entry, and one whose entry differs from
-// the fold's is not covered whole.
+// it read, whatever the entries it held before (also across a fold between
+// that found nothing left open, which reads no entry): a log read after it
+// with one entry more is covered up to that entry, and one whose entry
+// differs from the fold's is not covered whole.
 TEST(QuestObjectiveCacheTest, AFoldReadAfreshHoldsTheLogItReadOverTheOneBefore) {
   struct Case {
     const char* what;
@@ -1104,29 +1152,34 @@ TEST(QuestObjectiveCacheTest, AFoldReadAfreshHoldsTheLogItReadOverTheOneBefore) 
     {"id":"w","type":"command_success","command_type":"farm.water"}]})");
   const Value from = J(R"({"w":{"completed":false}})");
   const Value none = Value::array();
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    Revisions revisions;
-    Value state = J(R"({"calendar_clock":{"absolute_day":2}})");
-    QuestObjectiveCache cache(revisions, state);
-    const std::vector<QuestObjectiveCache::LogTarget> targets = {{0, &quest, &from}};
-    const std::vector<bool> settled = {true};
-    cache.log_folded(targets, none, none, J(c.held), 0, settled, false);
-    state["calendar_clock"]["absolute_day"] = 3;
-    const Value read = J(c.read);
-    cache.log_folded(targets, none, none, read, 0, settled, false);
+  for (const Case& c : cases)
+    for (const bool spent_between : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (spent_between ? ", a spent fold between" : ""));
+      Revisions revisions;
+      Value state = J(R"({"calendar_clock":{"absolute_day":2}})");
+      QuestObjectiveCache cache(revisions, state);
+      const std::vector<QuestObjectiveCache::LogTarget> targets = {{0, &quest, &from}};
+      const std::vector<bool> settled = {true};
+      cache.log_folded(targets, none, none, J(c.held), 0, settled, false);
+      if (spent_between) {
+        revisions.bump("action_log");
+        cache.log_folded(targets, none, none, J(R"([{"type":"y"}])"), 0, settled, true);
+      }
+      state["calendar_clock"]["absolute_day"] = 3;
+      const Value read = J(c.read);
+      cache.log_folded(targets, none, none, read, 0, settled, false);
 
-    // The log written since: its entries are matched by value.
-    revisions.bump("action_log");
-    std::vector<bool> got;
-    Value grown = read;
-    grown.push_back(J(R"({"type":"e","success":true})"));
-    EXPECT_EQ(cache.log_fold_covers(targets, none, none, grown, got), read.size());
-    if (read.empty()) continue;
-    Value moved = read;
-    moved[moved.size() - 1] = J(R"({"type":"z"})");
-    EXPECT_LT(cache.log_fold_covers(targets, none, none, moved, got), read.size());
-  }
+      // The log written since: its entries are matched by value.
+      revisions.bump("action_log");
+      std::vector<bool> got;
+      Value grown = read;
+      grown.push_back(J(R"({"type":"e","success":true})"));
+      EXPECT_EQ(cache.log_fold_covers(targets, none, none, grown, got), read.size());
+      if (read.empty()) continue;
+      Value moved = read;
+      moved[moved.size() - 1] = J(R"({"type":"z"})");
+      EXPECT_LT(cache.log_fold_covers(targets, none, none, moved, got), read.size());
+    }
 }
 
 }  // namespace
