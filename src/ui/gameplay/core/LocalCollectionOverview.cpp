@@ -339,6 +339,21 @@ bool has_entry_fields(const Value& entry, bool hunt) {
 
 }  // namespace
 
+namespace {
+
+// The entry's gate fields as its first source holds them now.
+void write_gate(Value& entry, const Value& first) {
+  entry["available"] = get_bool(first, "available");
+  write_text(entry, "acquisition_state", text_ref(first, "acquisition_state", "locked"));
+  write_text(entry, "blocked_title", text_ref(first, "blocked_title"));
+  write_text(entry, "blocked_body", text_ref(first, "blocked_body"));
+  entry["remaining_today"] = get_int(first, "remaining_today", -1);
+  // A source that opened drops its opening day.
+  write_text(entry, "unlock_text", text_ref(first, "unlock_text"));
+}
+
+}  // namespace
+
 void LocalCollectionOverview::write_gates(Value& panel, Value& source_overview) {
   Value* actions = find(panel, "actions");
   if (actions == nullptr || !actions->is_array()) return;
@@ -347,14 +362,7 @@ void LocalCollectionOverview::write_gates(Value& panel, Value& source_overview) 
   size_t at = !list.empty() && text_ref(list.front(), "id") == COMPOST_ID ? 1 : 0;
   for (const Value* first : g.firsts) {
     if (at >= list.size()) return;
-    Value& entry = list[at++];
-    entry["available"] = get_bool(*first, "available");
-    write_text(entry, "acquisition_state", text_ref(*first, "acquisition_state", "locked"));
-    write_text(entry, "blocked_title", text_ref(*first, "blocked_title"));
-    write_text(entry, "blocked_body", text_ref(*first, "blocked_body"));
-    entry["remaining_today"] = get_int(*first, "remaining_today", -1);
-    // A source that opened drops its opening day.
-    write_text(entry, "unlock_text", text_ref(*first, "unlock_text"));
+    write_gate(list[at++], *first);
   }
 }
 
@@ -401,6 +409,8 @@ bool LocalCollectionOverview::regroup(Value& panel, Value& source_overview,
     auto& members = groups[i].get_ref<Value::object_t&>();
     (members.begin() + FOCUS_IDS_AT)->second = Value::array();
     (members.begin() + YIELD_LINES_AT)->second = Value::array();
+    // The entries built below hold their gates already: only the kept ones are written.
+    write_gate(groups[i], *g.firsts[i]);
   }
   for (const auto& [source, index] : g.sources) {
     const std::string title = source_title(*source, YIELD_TITLE_DEFAULT);

@@ -53,8 +53,9 @@ class LocalCollectionOverview {
   /// The group entries made over after the rows of the items `set_items`
   /// names were set anew (`ResourceSourceOverview::set_raw_items`, refined
   /// since), a row found among them: a group still headed by a kept row keeps
-  /// its entry (its focus ids and yield lines made again), any other is built
-  /// out of its new first row, in the rows' order. False, the panel as it was,
+  /// its entry (its focus ids, yield lines and gates made again), any other is
+  /// built out of its new first row, in the rows' order: what `build` gives
+  /// from the rows, no `write_gates` after it. False, the panel as it was,
   /// when the kept entries cannot be told (the caller builds it whole).
   static bool regroup(Value& panel, Value& source_overview, const std::vector<const Value*>& firsts_before,
                       const Value& set_items);

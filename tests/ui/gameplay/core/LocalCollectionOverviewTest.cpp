@@ -143,7 +143,8 @@ TEST(LocalCollectionOverviewTest, APanelTakenOutOfItsRowsFollowsTheirGates) {
 // (fresh, nothing taken out of them); the entries made over from the kept
 // ones are what a build from the rows gives, wherever the row falls: after a
 // kept group's first, heading a new group, ahead of a kept group's first, or
-// beside a kept first in the item set anew.
+// beside a kept first in the item set anew; a kept entry whose first row's
+// gate moved on the same day takes the row's gate.
 TEST(LocalCollectionOverviewTest, AFoundRowRegroupsTheKeptEntriesAsABuild) {
   const Value well = Value{{"type", "resource.collect"}, {"source_id", "well"}};
   const Value river = Value{{"type", "resource.collect"}, {"source_id", "river"}};
@@ -185,10 +186,21 @@ TEST(LocalCollectionOverviewTest, AFoundRowRegroupsTheKeptEntriesAsABuild) {
     Value panel = L::build_taking(kept, clock(4, 0), Value::object(), state, compost_gate(true));
     const std::vector<const Value*> firsts = L::group_firsts(kept);
     kept["items"][c.item]["sources"] = c.after["items"][c.item]["sources"];
+    // The same day the well's first row is spent and closes: a kept entry's
+    // gate moves with the rows, and the regroup alone writes it.
+    Value after = c.after;
+    for (Value* at :
+         {&kept["items"]["clean_water"]["sources"][0], &after["items"]["clean_water"]["sources"][0]}) {
+      (*at)["remaining_today"] = 0;
+      (*at)["available"] = false;
+      (*at)["acquisition_state"] = "blocked";
+      (*at)["blocked_title"] = "今日已取";
+      (*at)["blocked_body"] = "明日再来。";
+      (*at)["unlock_text"] = "第5日开放";
+    }
     ASSERT_TRUE(L::regroup(panel, kept, firsts, Value::array({c.item})));
-    L::write_gates(panel, kept);
     EXPECT_EQ(compact_json(panel),
-              compact_json(L::build(c.after, clock(4, 0), Value::object(), state, compost_gate(true))));
+              compact_json(L::build(after, clock(4, 0), Value::object(), state, compost_gate(true))));
   }
 }
 
