@@ -1721,7 +1721,7 @@ Value HubSnapshotBuilder::home_collection_part(Reuse& r, const Value& clock) con
           return;
         }
         // A regroup wrote the gates of the entries it kept; the rest were built from their rows.
-        if (!moved.empty() && !row_found) LocalCollectionOverview::write_gates(kept, seen["rows"]);
+        if (!moved.empty() && !row_found) LocalCollectionOverview::write_gates(kept, seen["rows"], &moved);
         LocalCollectionOverview::refresh(kept, clock, hunt(), state, heap_preview);
       });
 }

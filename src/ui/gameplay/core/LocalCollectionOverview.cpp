@@ -354,15 +354,20 @@ void write_gate(Value& entry, const Value& first) {
 
 }  // namespace
 
-void LocalCollectionOverview::write_gates(Value& panel, Value& source_overview) {
+void LocalCollectionOverview::write_gates(Value& panel, Value& source_overview,
+                                          const std::vector<std::string>* moved_items) {
   Value* actions = find(panel, "actions");
   if (actions == nullptr || !actions->is_array()) return;
   auto& list = actions->get_ref<Value::array_t&>();
   const Groups g = groups_of(source_overview);
   size_t at = !list.empty() && text_ref(list.front(), "id") == COMPOST_ID ? 1 : 0;
-  for (const Value* first : g.firsts) {
+  for (size_t i = 0; i < g.firsts.size(); ++i, ++at) {
     if (at >= list.size()) return;
-    write_gate(list[at++], *first);
+    // An entry reads its first row alone: one of an item whose rows held holds too.
+    if (moved_items != nullptr &&
+        std::find(moved_items->begin(), moved_items->end(), *g.first_items[i]) == moved_items->end())
+      continue;
+    write_gate(list[at], *g.firsts[i]);
   }
 }
 

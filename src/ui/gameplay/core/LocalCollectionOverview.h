@@ -9,6 +9,7 @@
 #include "ui/gameplay/core/GameModule.h"
 #include "ui/gameplay/core/ResourceSourceOverview.h"
 
+#include <string>
 #include <vector>
 
 namespace tv {
@@ -43,8 +44,11 @@ class LocalCollectionOverview {
   /// gates (available, acquisition_state, blocked_title, blocked_body,
   /// remaining_today, unlock_text) written
   /// again from their first sources after those sources' gates moved: what
-  /// `build` gives from the rows now, but what `refresh` writes.
-  static void write_gates(Value& panel, Value& source_overview);
+  /// `build` gives from the rows now, but what `refresh` writes. With
+  /// `moved_items`, only the entries whose first rows list under one of those
+  /// items are written (the rows of every other item as they were).
+  static void write_gates(Value& panel, Value& source_overview,
+                          const std::vector<std::string>* moved_items = nullptr);
 
   /// The first source of every group of the rows, in order: where the kept
   /// entries' sources lie, for `regroup`.
