@@ -1720,7 +1720,8 @@ Value HubSnapshotBuilder::home_collection_part(Reuse& r, const Value& clock) con
           kept = build(seen);
           return;
         }
-        if (!moved.empty() || row_found) LocalCollectionOverview::write_gates(kept, seen["rows"]);
+        // A regroup wrote the gates of the entries it kept; the rest were built from their rows.
+        if (!moved.empty() && !row_found) LocalCollectionOverview::write_gates(kept, seen["rows"], &moved);
         LocalCollectionOverview::refresh(kept, clock, hunt(), state, heap_preview);
       });
 }

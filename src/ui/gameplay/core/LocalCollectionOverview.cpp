@@ -339,22 +339,35 @@ bool has_entry_fields(const Value& entry, bool hunt) {
 
 }  // namespace
 
-void LocalCollectionOverview::write_gates(Value& panel, Value& source_overview) {
+namespace {
+
+// The entry's gate fields as its first source holds them now.
+void write_gate(Value& entry, const Value& first) {
+  entry["available"] = get_bool(first, "available");
+  write_text(entry, "acquisition_state", text_ref(first, "acquisition_state", "locked"));
+  write_text(entry, "blocked_title", text_ref(first, "blocked_title"));
+  write_text(entry, "blocked_body", text_ref(first, "blocked_body"));
+  entry["remaining_today"] = get_int(first, "remaining_today", -1);
+  // A source that opened drops its opening day.
+  write_text(entry, "unlock_text", text_ref(first, "unlock_text"));
+}
+
+}  // namespace
+
+void LocalCollectionOverview::write_gates(Value& panel, Value& source_overview,
+                                          const std::vector<std::string>* moved_items) {
   Value* actions = find(panel, "actions");
   if (actions == nullptr || !actions->is_array()) return;
   auto& list = actions->get_ref<Value::array_t&>();
   const Groups g = groups_of(source_overview);
   size_t at = !list.empty() && text_ref(list.front(), "id") == COMPOST_ID ? 1 : 0;
-  for (const Value* first : g.firsts) {
+  for (size_t i = 0; i < g.firsts.size(); ++i, ++at) {
     if (at >= list.size()) return;
-    Value& entry = list[at++];
-    entry["available"] = get_bool(*first, "available");
-    write_text(entry, "acquisition_state", text_ref(*first, "acquisition_state", "locked"));
-    write_text(entry, "blocked_title", text_ref(*first, "blocked_title"));
-    write_text(entry, "blocked_body", text_ref(*first, "blocked_body"));
-    entry["remaining_today"] = get_int(*first, "remaining_today", -1);
-    // A source that opened drops its opening day.
-    write_text(entry, "unlock_text", text_ref(*first, "unlock_text"));
+    // An entry reads its first row alone: one of an item whose rows held holds too.
+    if (moved_items != nullptr &&
+        std::find(moved_items->begin(), moved_items->end(), *g.first_items[i]) == moved_items->end())
+      continue;
+    write_gate(list[at], *g.firsts[i]);
   }
 }
 
@@ -401,6 +414,8 @@ bool LocalCollectionOverview::regroup(Value& panel, Value& source_overview,
     auto& members = groups[i].get_ref<Value::object_t&>();
     (members.begin() + FOCUS_IDS_AT)->second = Value::array();
     (members.begin() + YIELD_LINES_AT)->second = Value::array();
+    // The entries built below hold their gates already: only the kept ones are written.
+    write_gate(groups[i], *g.firsts[i]);
   }
   for (const auto& [source, index] : g.sources) {
     const std::string title = source_title(*source, YIELD_TITLE_DEFAULT);

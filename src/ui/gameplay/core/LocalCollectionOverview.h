@@ -9,6 +9,7 @@
 #include "ui/gameplay/core/GameModule.h"
 #include "ui/gameplay/core/ResourceSourceOverview.h"
 
+#include <string>
 #include <vector>
 
 namespace tv {
@@ -43,8 +44,11 @@ class LocalCollectionOverview {
   /// gates (available, acquisition_state, blocked_title, blocked_body,
   /// remaining_today, unlock_text) written
   /// again from their first sources after those sources' gates moved: what
-  /// `build` gives from the rows now, but what `refresh` writes.
-  static void write_gates(Value& panel, Value& source_overview);
+  /// `build` gives from the rows now, but what `refresh` writes. With
+  /// `moved_items`, only the entries whose first rows list under one of those
+  /// items are written (the rows of every other item as they were).
+  static void write_gates(Value& panel, Value& source_overview,
+                          const std::vector<std::string>* moved_items = nullptr);
 
   /// The first source of every group of the rows, in order: where the kept
   /// entries' sources lie, for `regroup`.
@@ -53,8 +57,9 @@ class LocalCollectionOverview {
   /// The group entries made over after the rows of the items `set_items`
   /// names were set anew (`ResourceSourceOverview::set_raw_items`, refined
   /// since), a row found among them: a group still headed by a kept row keeps
-  /// its entry (its focus ids and yield lines made again), any other is built
-  /// out of its new first row, in the rows' order. False, the panel as it was,
+  /// its entry (its focus ids, yield lines and gates made again), any other is
+  /// built out of its new first row, in the rows' order: what `build` gives
+  /// from the rows, no `write_gates` after it. False, the panel as it was,
   /// when the kept entries cannot be told (the caller builds it whole).
   static bool regroup(Value& panel, Value& source_overview, const std::vector<const Value*>& firsts_before,
                       const Value& set_items);

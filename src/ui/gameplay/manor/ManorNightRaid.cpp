@@ -675,26 +675,41 @@ Value ManorNightRaid::_wave_actions(const Value& state, const Value& raid) const
   for (size_t i = 0; i < TACTICS.size(); ++i) {
     if (first ? i >= 4 : i < 4) continue;
     const TacticDef& t = TACTICS[i];
-    // Room for every key below: a braced list grows member by member, copying them.
-    Value a = Rec(21)("id", t.id)("icon_text", t.icon)("title", t.title)("description", t.description)(
-                  "cost", t.cost)("type", t.type)("wall_delta", t.wall)("guard_delta", t.guard)(
-                  "enemy_delta", t.enemy)("score_bonus", t.score)
-                  .v;
-    if (t.required_node != nullptr) a["required_node"] = t.required_node;
-    if (t.node_or_role != nullptr) a["required_node_or_role"] = t.node_or_role;
-    if (t.injury_risk) a["injury_risk"] = 1;
-    if (t.protect_inventory) a["protect_inventory"] = true;
+    // Room for every key below: a braced list grows member by member, copying
+    // them. Each key is new to the record, so it is appended without a search.
+    Value a = Value::object();
+    reserve_members(a, 21);
+    add_member(a, "id", t.id);
+    add_member(a, "icon_text", t.icon);
+    add_member(a, "title", t.title);
+    add_member(a, "description", t.description);
+    add_member(a, "cost", t.cost);
+    add_member(a, "type", t.type);
+    add_member(a, "wall_delta", t.wall);
+    add_member(a, "guard_delta", t.guard);
+    add_member(a, "enemy_delta", t.enemy);
+    add_member(a, "score_bonus", t.score);
+    if (t.required_node != nullptr) add_member(a, "required_node", t.required_node);
+    if (t.node_or_role != nullptr) add_member(a, "required_node_or_role", t.node_or_role);
+    if (t.injury_risk) add_member(a, "injury_risk", 1);
+    if (t.protect_inventory) add_member(a, "protect_inventory", true);
     if (t.required_item != nullptr) {
-      a["required_item"] = t.required_item;
-      a["item_cost"] = Value{{t.required_item, -1}};
+      add_member(a, "required_item", t.required_item);
+      Value cost = Value::object();
+      add_member(cost, t.required_item, -1);
+      add_member(a, "item_cost", std::move(cost));
     }
-    if (t.protect_family) a["protect_family"] = true;
+    if (t.protect_family) add_member(a, "protect_family", true);
     const std::string block = _tactic_block(raid, a);
-    a["command"] = Value{{"type", "manor.resolve_wave"}, {"tactic_id", t.id}};
-    a["enabled"] = block.empty();
-    a["state"] = block.empty() ? "available" : "locked";
-    if (!block.empty()) a["type"] = "disabled";
-    a["disabled_reason"] = block;
+    Value command = Value::object();
+    reserve_members(command, 2);
+    add_member(command, "type", "manor.resolve_wave");
+    add_member(command, "tactic_id", t.id);
+    add_member(a, "command", std::move(command));
+    add_member(a, "enabled", block.empty());
+    add_member(a, "state", block.empty() ? "available" : "locked");
+    if (!block.empty()) *find(a, "type") = "disabled";
+    add_member(a, "disabled_reason", block);
     out.push_back(std::move(a));
   }
   return out;

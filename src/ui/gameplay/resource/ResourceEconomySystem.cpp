@@ -514,21 +514,23 @@ void ResourceEconomySystem::start_day(Value& section, const Value& state, int64_
     // The first record of that id, as a lookup by id finds it; read where it lies.
     const Value* first = &no_source;
     for (const Value& entry : _resolver.sources()) {
-      if (entry.is_object() && get_string(entry, "id") == id) {
+      if (entry.is_object() && text_ref(entry, "id") == id) {
         first = &entry;
         break;
       }
     }
     const Value& source = *first;
+    // A fresh record of five distinct keys, room made first: a growing record copies its members.
     Value notice = Value::object();
-    notice["source_id"] = id;
-    notice["title"] = fmt(NOTICE_TITLE, get_string(source, "title", NOTICE_DEFAULT_SOURCE_TITLE));
+    reserve_members(notice, 5);
+    add_member(notice, "source_id", id);
+    add_member(notice, "title", fmt(NOTICE_TITLE, get_string(source, "title", NOTICE_DEFAULT_SOURCE_TITLE)));
     const Value* hint = find(source, "discovery_hint");
-    notice["body"] = hint != nullptr
-                         ? text_of(*hint)
-                         : fmt(NOTICE_BODY, get_string(source, "title", NOTICE_DEFAULT_BODY_TITLE));
-    notice["item_id"] = get_string(source, "item_id");
-    notice["day"] = today;
+    add_member(notice, "body",
+               hint != nullptr ? text_of(*hint)
+                               : fmt(NOTICE_BODY, get_string(source, "title", NOTICE_DEFAULT_BODY_TITLE)));
+    add_member(notice, "item_id", get_string(source, "item_id"));
+    add_member(notice, "day", today);
     notices.insert(notices.begin(), std::move(notice));
   }
   while (static_cast<int64_t>(notices.size()) > MAX_NOTICES) notices.erase(notices.end() - 1);

@@ -418,6 +418,8 @@ Value ResourceSourceResolver::build_collection_items(const Value& state, const V
                          dict_ref(dict_ref(state, "market"), "material_stock")};
   Value items = Value::object();
   if (!ids.is_array()) return items;
+  // Room first: a record that grows copies every item it holds (their keys are const).
+  reserve_members(items, std::min(ids.size(), _collection_items.size()));
   for (size_t at = 0; at < _collection_items.size(); ++at) {
     const std::string& item_id = _collection_items[at];
     if (std::none_of(ids.begin(), ids.end(), [&](const Value& id) { return id == item_id; })) continue;

@@ -99,22 +99,31 @@ TEST(LocalCollectionOverviewTest, SharedCommandsMakeOneEntryAndHuntingComesLast)
 // The panel taken out of its rows is the one built from them; once a row's
 // gate moves, writing the gates again gives what a build from the rows gives
 // now, whichever row moved (a group's first, a later one, the only one) and
-// with or without the compost entry before the groups.
+// with or without the compost entry before the groups; written for all items
+// or for the moved ones named, behind a group of an item that held.
 TEST(LocalCollectionOverviewTest, APanelTakenOutOfItsRowsFollowsTheirGates) {
   const Value well = Value{{"type", "resource.collect"}, {"source_id", "well"}};
-  const Value rows = overview_of(Value::array({
+  Value rows = Value::object();
+  rows["items"]["stone"]["sources"] =
+      Value::array({refined("quarry", Value{{"type", "resource.collect"}, {"source_id", "quarry"}})});
+  rows["items"]["clean_water"]["sources"] = Value::array({
       refined("well_a", well),
       refined("river", Value{{"type", "resource.collect"}, {"source_id", "river"}}),
       refined("well_b", well),
       refined("far", Value{{"type", "resource.collect"}, {"source_id", "far"}}, true, "wasteland_map"),
-  }));
+  });
+  rows["new_source_notices"] = Value::array({"井边有了新路"});
   struct Case {
     const char* name;
     size_t row;
     bool prepared;
+    bool named;  // the moved items named to the write
   };
-  for (const Case& c : {Case{"a group's first row", 0, false}, Case{"the group's later row", 2, false},
-                        Case{"a group of one", 1, true}, Case{"a row no group holds", 3, false}}) {
+  for (const Case& c :
+       {Case{"a group's first row", 0, false, false}, Case{"the group's later row", 2, false, false},
+        Case{"a group of one", 1, true, false}, Case{"a row no group holds", 3, false, false},
+        Case{"a group's first row, its item named", 0, false, true},
+        Case{"a group of one, its item named", 1, true, true}}) {
     SCOPED_TRACE(c.name);
     const Value state =
         Value{{"energy", 40}, {"resource_economy", {{"household_compost_prepared", c.prepared}}}};
@@ -133,7 +142,8 @@ TEST(LocalCollectionOverviewTest, APanelTakenOutOfItsRowsFollowsTheirGates) {
       (*at)["blocked_title"] = "体力不足";
       (*at)["blocked_body"] = "眼下没有力气走完这趟。";
     }
-    L::write_gates(panel, kept);
+    const std::vector<std::string> items = {"clean_water"};
+    L::write_gates(panel, kept, c.named ? &items : nullptr);
     EXPECT_EQ(compact_json(panel),
               compact_json(L::build(moved, clock(5, 3), Value::object(), state, compost_gate(true))));
   }
@@ -143,7 +153,8 @@ TEST(LocalCollectionOverviewTest, APanelTakenOutOfItsRowsFollowsTheirGates) {
 // (fresh, nothing taken out of them); the entries made over from the kept
 // ones are what a build from the rows gives, wherever the row falls: after a
 // kept group's first, heading a new group, ahead of a kept group's first, or
-// beside a kept first in the item set anew.
+// beside a kept first in the item set anew; a kept entry whose first row's
+// gate moved on the same day takes the row's gate.
 TEST(LocalCollectionOverviewTest, AFoundRowRegroupsTheKeptEntriesAsABuild) {
   const Value well = Value{{"type", "resource.collect"}, {"source_id", "well"}};
   const Value river = Value{{"type", "resource.collect"}, {"source_id", "river"}};
@@ -185,10 +196,21 @@ TEST(LocalCollectionOverviewTest, AFoundRowRegroupsTheKeptEntriesAsABuild) {
     Value panel = L::build_taking(kept, clock(4, 0), Value::object(), state, compost_gate(true));
     const std::vector<const Value*> firsts = L::group_firsts(kept);
     kept["items"][c.item]["sources"] = c.after["items"][c.item]["sources"];
+    // The same day the well's first row is spent and closes: a kept entry's
+    // gate moves with the rows, and the regroup alone writes it.
+    Value after = c.after;
+    for (Value* at :
+         {&kept["items"]["clean_water"]["sources"][0], &after["items"]["clean_water"]["sources"][0]}) {
+      (*at)["remaining_today"] = 0;
+      (*at)["available"] = false;
+      (*at)["acquisition_state"] = "blocked";
+      (*at)["blocked_title"] = "今日已取";
+      (*at)["blocked_body"] = "明日再来。";
+      (*at)["unlock_text"] = "第5日开放";
+    }
     ASSERT_TRUE(L::regroup(panel, kept, firsts, Value::array({c.item})));
-    L::write_gates(panel, kept);
     EXPECT_EQ(compact_json(panel),
-              compact_json(L::build(c.after, clock(4, 0), Value::object(), state, compost_gate(true))));
+              compact_json(L::build(after, clock(4, 0), Value::object(), state, compost_gate(true))));
   }
 }
 
