@@ -588,7 +588,10 @@ LockStatus flock_within(int fd, double wait_seconds) {
     if (now >= deadline) return LockStatus::Busy;
     std::this_thread::sleep_for(
         std::min<steady::duration>(pause, std::chrono::duration_cast<steady::duration>(deadline - now)));
-    pause = std::min(pause * 2, std::chrono::microseconds(50000));
+    // Short pauses: a holder that takes the lock again at once (the other
+    // process's next save) leaves it free only for moments, and a waiter
+    // that slept long between tries missed them until its wait ran out.
+    pause = std::min(pause * 2, std::chrono::microseconds(2000));
   }
 }
 

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <iostream>
@@ -412,6 +414,30 @@ TEST_F(FilesTest, ALockIsTakenOrRefusedWithinItsWait) {
   // Once the holder lets go, the lock is had at once.
   holder.reset();
   EXPECT_EQ(lock_file(path("user/held/a.lock"), 0).status, LockStatus::Held);
+}
+
+// A holder that lets the lock go only for moments, taking it again at once
+// (another process saving again and again), still lets a waiter in within its
+// wait: a waiter that slept up to 50 ms between tries missed every gap.
+TEST_F(FilesTest, AWaiterGetsInBetweenAHoldersBackToBackHolds) {
+  ASSERT_TRUE(make_dirs(path("user/busy")));
+  const std::string lock_path = path("user/busy/a.lock");
+  std::atomic<bool> stop{false}, holding{false};
+  std::thread holder([&] {
+    while (!stop) {
+      LockAttempt held = lock_file(lock_path, 5.0);
+      if (held.status != LockStatus::Held) return;
+      holding = true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(3));
+      held.lock.reset();
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+  });
+  while (!holding) std::this_thread::yield();
+  const LockAttempt got = lock_file(lock_path, 2.0);
+  stop = true;
+  holder.join();
+  EXPECT_EQ(got.status, LockStatus::Held);
 }
 
 // A kill during a whole-file write leaves its temporary file; those of
