@@ -155,10 +155,6 @@ Groups groups_of(Value& source_overview) {
   return g;
 }
 
-}  // namespace
-
-namespace {
-
 // What of the compost entry follows its gate and the day; the rest is fixed.
 struct CompostGate {
   bool available = false;
@@ -336,10 +332,6 @@ bool has_entry_fields(const Value& entry, bool hunt) {
          (hunt ? is("remaining_today", &Value::is_number)
                : is("blocked_title", &Value::is_string) && is("unlock_text", &Value::is_string));
 }
-
-}  // namespace
-
-namespace {
 
 // The entry's gate fields as its first source holds them now.
 void write_gate(Value& entry, const Value& first) {
