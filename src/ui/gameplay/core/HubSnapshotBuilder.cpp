@@ -1586,13 +1586,23 @@ Value HubSnapshotBuilder::home_collection_part(Reuse& r, const Value& clock) con
   // build starts them afresh, so the run's end, which they do not read, is
   // covered by the build it makes.
   Value* gates = nullptr;
+  // The answer kept under `key` while its read is `read`, or null.
+  auto kept_answer = [&](std::string_view key, const Value& read) -> const Value* {
+    const Value* kept = find(*gates, key);
+    return kept != nullptr && identical_values((*kept)[0], read) ? &(*kept)[1] : nullptr;
+  };
+  auto keep_answer = [&](std::string_view key, Value read, const Value& answer) {
+    Value kept = Value::array();
+    kept.push_back(std::move(read));
+    kept.push_back(answer);
+    (*gates)[std::string(key)] = std::move(kept);
+  };
   // The reads `held` found moved, for the batch that asks those gates next.
   std::vector<std::pair<const Value*, Value>> moved_reads;
   auto held = [&](const Value& command) {
     Value read = economy->collection_gate_read(state, command);
     if (read.is_null()) return false;
-    const Value* kept = find(*gates, text_ref(command, "source_id"));
-    if (kept != nullptr && identical_values((*kept)[0], read)) return true;
+    if (kept_answer(text_ref(command, "source_id"), read) != nullptr) return true;
     moved_reads.emplace_back(&command, std::move(read));
     return false;
   };
@@ -1612,9 +1622,8 @@ Value HubSnapshotBuilder::home_collection_part(Reuse& r, const Value& clock) con
       }
       Value read = economy->collection_gate_read(state, *commands[i]);
       if (!read.is_null()) {
-        const Value* kept = find(*gates, text_ref(*commands[i], "source_id"));
-        if (kept != nullptr && identical_values((*kept)[0], read)) {
-          out[i] = (*kept)[1];
+        if (const Value* kept = kept_answer(text_ref(*commands[i], "source_id"), read)) {
+          out[i] = *kept;
           continue;
         }
       }
@@ -1624,12 +1633,7 @@ Value HubSnapshotBuilder::home_collection_part(Reuse& r, const Value& clock) con
     }
     std::vector<Value> asked = asking.empty() ? std::vector<Value>() : asked_each(asking);
     for (size_t k = 0; k < asking.size() && k < asked.size(); ++k) {
-      if (!reads[k].is_null()) {
-        Value kept = Value::array();
-        kept.push_back(std::move(reads[k]));
-        kept.push_back(asked[k]);
-        (*gates)[get_string(*asking[k], "source_id")] = std::move(kept);
-      }
+      if (!reads[k].is_null()) keep_answer(text_ref(*asking[k], "source_id"), std::move(reads[k]), asked[k]);
       out[at[k]] = std::move(asked[k]);
     }
     return out;
@@ -1644,13 +1648,9 @@ Value HubSnapshotBuilder::home_collection_part(Reuse& r, const Value& clock) con
     heap_preview = [&](const Value& command) {
       Value read = economy->collection_heap_read(state);
       if (read.is_null() || gates == nullptr) return _s.preview(command);
-      if (const Value* kept = find(*gates, HEAP_GATE); kept != nullptr && identical_values((*kept)[0], read))
-        return (*kept)[1];
+      if (const Value* kept = kept_answer(HEAP_GATE, read)) return *kept;
       Value answer = _s.preview(command);
-      Value kept = Value::array();
-      kept.push_back(std::move(read));
-      kept.push_back(answer);
-      (*gates)[HEAP_GATE] = std::move(kept);
+      keep_answer(HEAP_GATE, std::move(read), answer);
       return answer;
     };
   }
