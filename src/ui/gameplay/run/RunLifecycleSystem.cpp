@@ -212,10 +212,20 @@ RunLifecycleSystem::RunLifecycleSystem(Value endings_data) {
                    [&rank](const Value& a, const Value& b) { return rank(a) > rank(b); });
   // Room up front: a growing index copies the endings already in it.
   reserve_members(_index, _endings.size());
-  for (const Value& ending : _endings) {
+  for (size_t at = 0; at < _endings.size(); ++at) {
+    const Value& ending = _endings[at];
     if (!ending.is_object()) continue;
-    const std::string id = member_text(ending, "id");
-    if (!id.empty()) _index[id] = ending;
+    Rule rule;
+    rule.at = at;
+    rule.id = member_text(ending, "id");
+    rule.priority = priority_of(ending);
+    rule.rank = terminal_rank(rule.id, rule.priority);
+    rule.bad = is_bad(ending);
+    rule.success = member_text(ending, "kind") == "success";
+    rule.immediate = get_bool(ending, "immediate_when_conditions_met");
+    rule.same_day = get_bool(ending, "allow_same_day_ending");
+    _rules.push_back(std::move(rule));
+    if (!_rules.back().id.empty()) _index[_rules.back().id] = ending;
   }
 }
 
@@ -626,21 +636,23 @@ Value RunLifecycleSystem::_choice_for(const std::string& crisis_id, const std::s
 
 class RunLifecycleSystem::Conditions {
  public:
-  explicit Conditions(const Value& state) : _reads(state) {}
-  // `conditions` lives in the endings table (or is the shared null), so its
-  // address names it for as long as the answers are kept.
-  bool operator()(const Value& conditions) {
-    for (const auto& [seen, answer] : _answers) {
-      if (seen == &conditions) return answer;
-    }
-    const bool answer = conditions_hold(_reads, conditions);
-    _answers.emplace_back(&conditions, answer);
-    return answer;
-  }
+  Conditions(const Value& state, const RunLifecycleSystem& system)
+      : _reads(state), _endings(system._endings), _answers(system._rules.size() * 2, UNASKED) {}
+  // The warning and the ending set of a rule, each evaluated the first time
+  // a pass asks for it.
+  bool warning(const Rule& rule, size_t index) { return answer(rule, index * 2, "warning_conditions"); }
+  bool ending(const Rule& rule, size_t index) { return answer(rule, index * 2 + 1, "ending_conditions"); }
 
  private:
+  static constexpr int8_t UNASKED = -1;
+  bool answer(const Rule& rule, size_t slot, const char* key) {
+    if (_answers[slot] == UNASKED)
+      _answers[slot] = conditions_hold(_reads, member(_endings[rule.at], key)) ? 1 : 0;
+    return _answers[slot] == 1;
+  }
   ConditionReads _reads;
-  std::vector<std::pair<const Value*, bool>> _answers;
+  const Value& _endings;
+  std::vector<int8_t> _answers;
 };
 
 Value RunLifecycleSystem::_crisis_reset_effect(const Value& state, Conditions& met) const {
@@ -654,11 +666,11 @@ Value RunLifecycleSystem::_crisis_reset_effect(const Value& state, Conditions& m
   Value resolved;
   bool changed = false;
   bool still_stands = false;
-  for (const Value& ending : _endings) {
-    if (!ending.is_object() || !is_bad(ending)) continue;
-    const std::string id = member_text(ending, "id");
-    if (id.empty()) continue;
-    const bool unsafe = met(member(ending, "warning_conditions")) || met(member(ending, "ending_conditions"));
+  for (size_t i = 0; i < _rules.size(); ++i) {
+    const Rule& rule = _rules[i];
+    if (!rule.bad || rule.id.empty()) continue;
+    const std::string& id = rule.id;
+    const bool unsafe = met.warning(rule, i) || met.ending(rule, i);
     if (unsafe) {
       still_stands = still_stands || id == pending;
       continue;
@@ -695,50 +707,44 @@ Value RunLifecycleSystem::_crisis_effect(const Value& state, Conditions& met) co
   const std::string pending = run.text("pending_crisis_id");
   const int64_t pending_day = run.num("pending_crisis_day", 0);
   const int64_t now = today(state);
-  const Value* ending_pick = nullptr;
-  const Value* warning_pick = nullptr;
+  const Rule* ending_pick = nullptr;
+  const Rule* warning_pick = nullptr;
   const Value* pending_ending = pending.empty() ? nullptr : find(_index, pending);
   const int64_t pending_rank =
       pending_ending != nullptr ? terminal_rank(pending, priority_of(*pending_ending)) : 0;
-  for (const Value& ending : _endings) {
-    if (!ending.is_object() || !is_bad(ending)) continue;
-    const std::string id = member_text(ending, "id");
-    if (id.empty()) continue;
-    if (met(member(ending, "ending_conditions"))) {
-      const bool warned = pending == id || list_has_text(run["warned_endings"], id);
+  const Value& warned_endings = run["warned_endings"];
+  const Value& resolved_crises = run["resolved_crises"];
+  for (size_t i = 0; i < _rules.size(); ++i) {
+    const Rule& rule = _rules[i];
+    if (!rule.bad || rule.id.empty()) continue;
+    const std::string& id = rule.id;
+    if (met.ending(rule, i)) {
+      const bool warned = pending == id || list_has_text(warned_endings, id);
       // A resolved crisis carries no warning day: it ends the run only when
       // immediate, same-day, or while a crisis warned on an earlier day stands.
-      const bool timing = (pending_day > 0 && now > pending_day) || get_bool(ending, "allow_same_day_ending");
-      if (get_bool(ending, "immediate_when_conditions_met") || (warned && timing)) {
-        if (ending_pick == nullptr ||
-            terminal_rank(id, priority_of(ending)) >
-                terminal_rank(member_text(*ending_pick, "id"), priority_of(*ending_pick))) {
-          ending_pick = &ending;
-        }
+      const bool timing = (pending_day > 0 && now > pending_day) || rule.same_day;
+      if (rule.immediate || (warned && timing)) {
+        if (ending_pick == nullptr || rule.rank > ending_pick->rank) ending_pick = &rule;
       }
     }
     // One crisis stands at a time; but an ending that needs no warning to
     // strike takes the card from a lesser one, or it would end the run unwarned.
     const bool slot_open =
         pending.empty() ||
-        (pending != id && get_bool(ending, "immediate_when_conditions_met") &&
-         !list_has_text(run["warned_endings"], id) && terminal_rank(id, priority_of(ending)) > pending_rank);
-    if (slot_open && !list_has_text(run["resolved_crises"], id) &&
-        met(member(ending, "warning_conditions"))) {
-      if (warning_pick == nullptr || priority_of(ending) > priority_of(*warning_pick)) warning_pick = &ending;
+        (pending != id && rule.immediate && !list_has_text(warned_endings, id) && rule.rank > pending_rank);
+    if (slot_open && !list_has_text(resolved_crises, id) && met.warning(rule, i)) {
+      if (warning_pick == nullptr || rule.priority > warning_pick->priority) warning_pick = &rule;
     }
   }
-  if (ending_pick != nullptr) return _ending_effect(state, *ending_pick);
-  if (warning_pick != nullptr) return _warning_effect(state, *warning_pick);
+  if (ending_pick != nullptr) return _ending_effect(state, _endings[ending_pick->at]);
+  if (warning_pick != nullptr) return _warning_effect(state, _endings[warning_pick->at]);
   return Value::object();
 }
 
 bool RunLifecycleSystem::_has_bad_ending_pressure(Conditions& met) const {
-  for (const Value& ending : _endings) {
-    if (!ending.is_object() || !is_bad(ending)) continue;
-    if (met(member(ending, "warning_conditions")) || met(member(ending, "ending_conditions"))) {
-      return true;
-    }
+  for (size_t i = 0; i < _rules.size(); ++i) {
+    const Rule& rule = _rules[i];
+    if (rule.bad && (met.warning(rule, i) || met.ending(rule, i))) return true;
   }
   return false;
 }
@@ -748,11 +754,11 @@ Value RunLifecycleSystem::_success_effect(const Value& state, Conditions& met) c
   const std::string status = run.str("status");
   if (!run.flag("enabled", true) || status == "ending" || status == "completed") return Value::object();
   if (_has_bad_ending_pressure(met)) return Value::object();
-  for (const Value& ending : _endings) {
-    if (!ending.is_object() || member_text(ending, "kind") != "success") continue;
-    const std::string id = member_text(ending, "id");
-    if (id.empty() || has(run["ending_collection"], id)) continue;
-    if (met(member(ending, "ending_conditions"))) return _success_ending_effect(state, ending);
+  const Value& collection = run["ending_collection"];
+  for (size_t i = 0; i < _rules.size(); ++i) {
+    const Rule& rule = _rules[i];
+    if (!rule.success || rule.id.empty() || has(collection, rule.id)) continue;
+    if (met.ending(rule, i)) return _success_ending_effect(state, _endings[rule.at]);
   }
   return Value::object();
 }
@@ -872,7 +878,7 @@ Value RunLifecycleSystem::_lifecycle_effects(const Value& state,
   // Room for the parts: a record that grows copies what it holds (a checkpoint).
   Value effects = Value::object();
   reserve_members(effects, 4);
-  Conditions met(state);
+  Conditions met(state, *this);
   Value crisis = _crisis_effect(state, met);
   if (checkpoint && !run_ended(state) && !declares_ending(crisis)) {
     Value taken = checkpoint();
@@ -887,7 +893,7 @@ Value RunLifecycleSystem::_lifecycle_effects(const Value& state,
 Value RunLifecycleSystem::observe_command(const Value& before, const Value& state, const Value& command,
                                           const Value& result, const CheckpointPayloadFn& payload) const {
   if (!get_bool(result, "success")) return Value::object();
-  Conditions met(state);
+  Conditions met(state, *this);
   Value effects = _crisis_reset_effect(state, met);
   Value crisis = _crisis_effect(state, met);
   Value checkpoint = run_ended(state) || declares_ending(crisis)

@@ -148,7 +148,22 @@ class RunLifecycleSystem : public TableModule<RunLifecycleSystem, IRunLifecycleS
   Value preview_rewarded_rewind(const Value& state, const Value& command, const kit::Verdict& verdict) const;
   Value preview_restart(const Value& state, const Value& command, const kit::Verdict& verdict) const;
 
+  // What the passes read of each ending record, worked out once from the
+  // table (it never changes after construction): by position in `_endings`,
+  // so a copy of the system reads its own table.
+  struct Rule {
+    size_t at = 0;
+    std::string id;
+    int64_t priority = 0;
+    int64_t rank = 0;  // terminal_rank(id, priority)
+    bool bad = false;
+    bool success = false;
+    bool immediate = false;
+    bool same_day = false;
+  };
+
   Value _endings = Value::array();
+  std::vector<Rule> _rules;  // the record endings, in `_endings`' order
   Value _index = Value::object();
   RewardCheckFn _reward_check;
 };
