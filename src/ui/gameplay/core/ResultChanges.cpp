@@ -6,6 +6,7 @@
 // interruption stack.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <span>
 #include <string_view>
@@ -50,19 +51,40 @@ Value pair_record(const Value* before, const Value* after) {
                {"after", after != nullptr ? *after : Value()}};
 }
 
-// plots_by_id without copying the plots: each id's text with its last plot, in
-// the order the ids first appear.
-std::vector<std::pair<std::string, const Value*>> plot_index(const Value& plots) {
-  std::vector<std::pair<std::string, const Value*>> out;
+// plots_by_id without copying the plots: each id with its last plot, in the
+// order the ids first appear (the id's text is made only for a plot that moved).
+std::vector<std::pair<int64_t, const Value*>> plot_index(const Value& plots) {
+  std::vector<std::pair<int64_t, const Value*>> out;
   if (!plots.is_array()) return out;
+  out.reserve(plots.size());
   for (const Value& plot : plots) {
     if (!plot.is_object()) continue;
-    std::string id = std::to_string(get_int(plot, "id"));
-    const auto it = std::find_if(out.begin(), out.end(), [&id](const auto& e) { return e.first == id; });
+    const int64_t id = get_int(plot, "id");
+    const auto it = std::find_if(out.begin(), out.end(), [id](const auto& e) { return e.first == id; });
     if (it != out.end()) {
       it->second = &plot;
     } else {
-      out.emplace_back(std::move(id), &plot);
+      out.emplace_back(id, &plot);
+    }
+  }
+  return out;
+}
+
+// The members of a plot the changes compare, in PLOT_KEYS' order, found in one
+// walk of its members (a live plot has some twenty) rather than one scan a
+// key; of a key held twice (a damaged save) the first, as a scan finds it.
+using PlotReads = std::array<const Value*, std::size(PLOT_KEYS)>;
+PlotReads plot_reads(const Value& plot) {
+  PlotReads out{};
+  if (!plot.is_object()) return out;
+  size_t left = out.size();
+  for (const auto& [key, value] : plot.get_ref<const Value::object_t&>()) {
+    const std::string_view name(key);
+    for (size_t k = 0; k < out.size(); ++k) {
+      if (out[k] != nullptr || name != PLOT_KEYS[k]) continue;
+      out[k] = &value;
+      if (--left == 0) return out;
+      break;
     }
   }
   return out;
@@ -306,12 +328,13 @@ Value ResultChanges::numeric_delta(const Value* before, const Value* after, bool
 
 Value ResultChanges::resource_deltas(const Value& before, const Value& after) {
   Value resources = Value::object();
+  // The keys are distinct: each appended, not looked for.
   for (const std::string& key : before_state_scalar_keys()) {
     const Value* was = find(before, key);
     const Value* now = find(after, key);
     if (surely_unchanged(was, now)) continue;
     Value record = numeric_delta(was, now, true);
-    if (delta_changed(record)) resources[key] = std::move(record);
+    if (delta_changed(record)) add_member(resources, key, std::move(record));
   }
   return resources;
 }
@@ -389,18 +412,20 @@ Value ResultChanges::farm_deltas(const Value& before_farm, const Value& after_fa
   const auto earlier = plot_index(value_ref(before_farm, "plots"));
   const auto later = plot_index(value_ref(after_farm, "plots"));
   Value plots = Value::object();
+  // The ids and PLOT_KEYS are distinct: each appended, not looked for.
   for (const auto& [id, plot] : later) {
     const auto old =
         std::find_if(earlier.begin(), earlier.end(), [&](const auto& e) { return e.first == id; });
-    const Value& old_plot = old != earlier.end() ? *old->second : none;
+    const PlotReads was_reads = plot_reads(old != earlier.end() ? *old->second : none);
+    const PlotReads now_reads = plot_reads(*plot);
     Value diff = Value::object();
-    for (std::string_view key : PLOT_KEYS) {
-      const Value* was = find(old_plot, key);
-      const Value* now = find(*plot, key);
+    for (size_t k = 0; k < std::size(PLOT_KEYS); ++k) {
+      const Value* was = was_reads[k];
+      const Value* now = now_reads[k];
       if (!canonical_equal(was != nullptr ? *was : none, now != nullptr ? *now : none))
-        diff[std::string(key)] = pair_record(was, now);
+        add_member(diff, PLOT_KEYS[k], pair_record(was, now));
     }
-    if (!diff.empty()) plots[id] = std::move(diff);
+    if (!diff.empty()) add_member(plots, std::to_string(id), std::move(diff));
   }
   if (!plots.empty()) farm["plots"] = std::move(plots);
   return farm;
@@ -510,7 +535,7 @@ Value ResultChanges::threat_deltas(const Value& before_threat, const Value& afte
     const Value* now = find(after_threat, key);
     if (surely_unchanged(was, now)) continue;
     Value record = numeric_delta(was, now);
-    if (delta_changed(record)) threat[key] = std::move(record);
+    if (delta_changed(record)) add_member(threat, key, std::move(record));
   }
   return threat;
 }

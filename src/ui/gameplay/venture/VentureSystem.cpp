@@ -40,6 +40,8 @@ int64_t held(const Value& state, const std::string& item_id) {
   return get_int(dict_ref(state, "inventory"), item_id, 0);
 }
 
+int64_t held_in(const Value& inventory, const std::string& item_id) { return get_int(inventory, item_id, 0); }
+
 bool truthy(const Value& dict, const std::string& key) {
   const Value* v = find(dict, key);
   return v != nullptr && v->is_boolean() && v->get<bool>();
@@ -380,37 +382,47 @@ Value VentureSystem::combine_lines(const std::vector<Value>& per_line) {
 
 // --- Progress rules ----------------------------------------------------------------
 
-bool VentureSystem::clue_triggered(const Value& before, const Value& after, const std::string& command_type,
+VentureSystem::LineReads::LineReads(const Value& before, const Value& after)
+    : inventory_before(dict_ref(before, "inventory")),
+      inventory_after(dict_ref(after, "inventory")),
+      story_flags(dict_ref(after, "story_flags")),
+      unlocks(dict_ref(after, "unlocks")),
+      completed_nodes(array_ref(dict_ref(after, "tech_tree"), "completed_nodes")) {}
+
+bool VentureSystem::clue_triggered(const LineReads& reads, const std::string& command_type,
                                    const Value& def) const {
   const Value& trigger = dict_ref(def, "clue_trigger");
   if (trigger.empty()) return false;
   if (!command_type.empty() && kit::list_has_text(array_ref(trigger, "command_types"), command_type))
     return true;
   for (const std::string& flag : kit::id_list(value_ref(trigger, "story_flags")))
-    if (truthy(dict_ref(after, "story_flags"), flag)) return true;
+    if (truthy(reads.story_flags, flag)) return true;
   for (const std::string& unlock : kit::id_list(value_ref(trigger, "unlocks")))
-    if (truthy(dict_ref(after, "unlocks"), unlock)) return true;
+    if (truthy(reads.unlocks, unlock)) return true;
   const Value& at_least = dict_ref(trigger, "inventory_at_least");
   if (!at_least.empty()) {
     bool all = true;
-    for (const auto& [item, amount] : at_least.items()) all = all && held(after, item) >= as_int(amount);
+    for (const auto& [item, amount] : at_least.items())
+      all = all && held_in(reads.inventory_after, item) >= as_int(amount);
     if (all) return true;
   }
   for (const auto& [item, amount] : dict_ref(trigger, "inventory_increase").items()) {
-    if (held(after, item) >= as_int(amount) && held(after, item) > held(before, item)) return true;
+    const int64_t now = held_in(reads.inventory_after, item);
+    if (now >= as_int(amount) && now > held_in(reads.inventory_before, item)) return true;
   }
   return false;
 }
 
-Value VentureSystem::objective_inventory_effect(const Value& before, const Value& after,
+Value VentureSystem::objective_inventory_effect(const LineReads& reads, const Value& after,
                                                 const std::string& id, const Value& def) const {
   for (const auto& [objective, needs] : dict_ref(def, "objective_inventory").items()) {
     if (!needs.is_object() || needs.empty()) continue;
     bool met = true;
     bool rose = false;
     for (const auto& [item, amount] : needs.items()) {
-      met = met && held(after, item) >= as_int(amount);
-      rose = rose || held(after, item) > held(before, item);
+      const int64_t now = held_in(reads.inventory_after, item);
+      met = met && now >= as_int(amount);
+      rose = rose || now > held_in(reads.inventory_before, item);
     }
     if (!met) continue;
     std::string log = rose ? "产业目标有了着落。" : "产业目标条件已经齐备。";
@@ -427,19 +439,18 @@ Value VentureSystem::objective_inventory_effect(const Value& before, const Value
 
 // The rules of one line for one observed command (or the day, with an empty
 // command), merged as the step rules give them, against the same after state.
-Value VentureSystem::line_effects(const Value& before, const Value& after, const Value& command,
-                                  const Value& def) const {
+Value VentureSystem::line_effects(const Value& before, const Value& after, const LineReads& reads,
+                                  const Value& command, const Value& def) const {
   const std::string id = member_text(def, "id");
   const std::string type = member_text(command, "type");
   const bool daily = type.empty();
   Value effects = Value::object();
-  if (clue_triggered(before, after, type, def))
+  if (clue_triggered(reads, type, def))
     _merge_effects(effects, _advance_venture(after, id, "clue", stage_log(def, "clue")));
-  _merge_effects(effects, objective_inventory_effect(before, after, id, def));
+  _merge_effects(effects, objective_inventory_effect(reads, after, id, def));
   const std::string tech = member_text(def, "tech_id");
   if (!tech.empty() &&
-      (kit::list_has_text(array_ref(dict_ref(after, "tech_tree"), "completed_nodes"), tech) ||
-       truthy(dict_ref(after, "unlocks"), "tech_" + tech))) {
+      (kit::list_has_text(reads.completed_nodes, tech) || truthy(reads.unlocks, "tech_" + tech))) {
     _merge_effects(effects, _advance_venture(after, id, "research", stage_log(def, "research")));
   }
   if (daily) return effects;
@@ -471,14 +482,17 @@ Value VentureSystem::observe_command(const Value& before, const Value& state, co
   if (!get_bool(result, "success", false)) return Value::object();
   std::vector<Value> per_line;
   per_line.reserve(_lines.size());
-  for (const Value& def : _lines) per_line.push_back(line_effects(before, state, command, def));
+  const LineReads reads(before, state);
+  for (const Value& def : _lines) per_line.push_back(line_effects(before, state, reads, command, def));
   return combine_lines(per_line);
 }
 
 Value VentureSystem::daily_effects(const Value& state, const Value& /*balance*/) const {
   std::vector<Value> per_line;
   per_line.reserve(_lines.size());
-  for (const Value& def : _lines) per_line.push_back(line_effects(state, state, Value::object(), def));
+  const LineReads reads(state, state);
+  static const Value no_command = Value::object();
+  for (const Value& def : _lines) per_line.push_back(line_effects(state, state, reads, no_command, def));
   return combine_lines(per_line);
 }
 

@@ -77,15 +77,25 @@ class VentureSystem : public TableModule<VentureSystem, IVentureSystem> {
   Value complete_section(const Value& section) const;
   std::string display_name(const Value& def) const;
   std::string stage_log(const Value& def, const std::string& stage) const;
-  bool clue_triggered(const Value& before, const Value& after, const std::string& command_type,
-                      const Value& def) const;
-  Value objective_inventory_effect(const Value& before, const Value& after, const std::string& id,
+  // The state's sections the lines' progress rules read, found in the wide
+  // state once for all the lines of a pass.
+  struct LineReads {
+    LineReads(const Value& before, const Value& after);
+    const Value& inventory_before;
+    const Value& inventory_after;
+    const Value& story_flags;
+    const Value& unlocks;
+    const Value& completed_nodes;
+  };
+  bool clue_triggered(const LineReads& reads, const std::string& command_type, const Value& def) const;
+  Value objective_inventory_effect(const LineReads& reads, const Value& after, const std::string& id,
                                    const Value& def) const;
   bool requirements_met(const Value& state, const std::string& id, const Value& requirements) const;
   std::string selected_id_for_command(const Value& state, const Value& command) const;
   const Value* find_choice(const Value& def, const std::string& choice_id) const;
   std::string choice_block_reason(const Value& state, const std::string& id, const Value* choice) const;
-  Value line_effects(const Value& before, const Value& after, const Value& command, const Value& def) const;
+  Value line_effects(const Value& before, const Value& after, const LineReads& reads, const Value& command,
+                     const Value& def) const;
   Value action_card(const Value& state, const Value& def, const Value& entry) const;
   static Value combine_lines(const std::vector<Value>& per_line);
 
