@@ -217,6 +217,7 @@ Value before_section(const Value& state, const std::string& key, bool flow_in_fo
     const Value* section = find(state, key);
     Value out = Value::object();
     if (section == nullptr || !section->is_object()) return out;
+    reserve_members(out, read.members.size());
     for (const char* member : read.members) {
       const Value* v = find(*section, member);
       if (v == nullptr) continue;

@@ -267,8 +267,9 @@ Value XinhuoMilestones::observe(const Value& before, const Value& after, const V
   // 5. Survival days, found by the command that crossed the day.
   if (today > TimeProgressionSystem::absolute_day_from_state(before)) {
     for (int64_t day : SURVIVAL_DAYS) {
+      if (today < day) continue;  // the id's text only for a day reached
       const std::string id = fmt(SURVIVAL_ID, day);
-      if (today < day || change.earned(id)) continue;
+      if (change.earned(id)) continue;
       change.earn(Milestone{"", SURVIVAL_TITLE, "", "B"}, id, fmt(SURVIVAL_BODY, day), POINTS_TAIL);
     }
   }
