@@ -224,6 +224,8 @@ RunLifecycleSystem::RunLifecycleSystem(Value endings_data) {
     rule.success = member_text(ending, "kind") == "success";
     rule.immediate = get_bool(ending, "immediate_when_conditions_met");
     rule.same_day = get_bool(ending, "allow_same_day_ending");
+    _compile(member(ending, "warning_conditions"), rule.warning);
+    _compile(member(ending, "ending_conditions"), rule.ending);
     _rules.push_back(std::move(rule));
     if (!_rules.back().id.empty()) _index[_rules.back().id] = ending;
   }
@@ -502,11 +504,115 @@ bool RunLifecycleSystem::conditions_met(const Value& state, const Value& conditi
   return conditions_hold(reads, conditions);
 }
 
+// As conditions_hold reads a set: an `any` list alone, else the `all` list and
+// then every member.
+void RunLifecycleSystem::_compile(const Value& conditions, ConditionSet& out) {
+  out = ConditionSet{};
+  if (!conditions.is_object() || conditions.empty()) return;
+  out.always = false;
+  if (const Value* any = find(conditions, "any"); any != nullptr && any->is_array()) {
+    out.any = true;
+    out.nested.resize(any->size());
+    for (size_t i = 0; i < any->size(); ++i) _compile((*any)[i], out.nested[i]);
+    return;
+  }
+  if (const Value* all = find(conditions, "all"); all != nullptr && all->is_array()) {
+    out.nested.resize(all->size());
+    for (size_t i = 0; i < all->size(); ++i) _compile((*all)[i], out.nested[i]);
+  }
+  for (const auto& [key, v] : conditions.get_ref<const Value::object_t&>()) {
+    const ConditionKey condition = condition_key(key);
+    if (condition != ConditionKey::UNKNOWN) out.checks.emplace_back(static_cast<int>(condition), &v);
+  }
+}
+
 namespace {
 
-bool conditions_hold(ConditionReads& reads, const Value& conditions) {
+// One condition of a set (true for a key not known). Each section is looked
+// up by the first condition that reads it: the state is wide and most condition
+// sets read one or two of them.
+bool condition_holds(ConditionReads& reads, ConditionKey condition, const Value& v) {
   const Value& state = reads.state();
   using M = ConditionReads::Member;
+  bool holds = true;
+  switch (condition) {
+    case ConditionKey::MIN_DAY:
+      holds = reads.day() >= whole(v);
+      break;
+    case ConditionKey::CRITICAL_DAYS_MIN:
+      holds = reads.whole(M::CRITICAL_DAYS, 0) >= whole(v);
+      break;
+    case ConditionKey::CHILD_STARVATION_DAYS_MIN:
+      holds = reads.whole(M::CHILD_STARVATION_DAYS, 0) >= whole(v);
+      break;
+    case ConditionKey::HOUSEHOLD_HEALTH_MAX:
+      holds = reads.whole(M::HOUSEHOLD_HEALTH, 100) <= whole(v);
+      break;
+    case ConditionKey::HOUSEHOLD_STARVATION_DAYS_MIN:
+      holds = reads.whole(M::HOUSEHOLD_STARVATION_DAYS, 0) >= whole(v);
+      break;
+    case ConditionKey::DEHYDRATION_DAYS_MIN:
+      holds = reads.whole(M::DEHYDRATION_DAYS, 0) >= whole(v);
+      break;
+    case ConditionKey::ILLNESS_STAGE_MIN:
+      holds = reads.whole(M::ILLNESS_STAGE, 0) >= whole(v);
+      break;
+    case ConditionKey::NPC_AFFECTION_MAX:
+      if (!v.is_object()) return true;
+      for (const auto& [npc, limit] : v.items()) {
+        holds = holds && get_int(reads.record(M::NPC_AFFECTIONS), npc, 0) <= whole(limit);
+      }
+      break;
+    case ConditionKey::VILLAGE_ATTITUDE_MAX:
+      holds = reads.whole(M::VILLAGE_ATTITUDE, 0) <= whole(v);
+      break;
+    case ConditionKey::SILVER_WEN_MAX:
+      holds = get_int(reads.record(M::MARKET), "silver_wen", 0) <= whole(v);
+      break;
+    case ConditionKey::THREAT_MIN: {
+      if (!v.is_object()) return true;
+      const Value& threat = reads.record(M::THREAT);
+      for (const auto& [name, limit] : v.items()) holds = holds && get_int(threat, name, 0) >= whole(limit);
+      break;
+    }
+    case ConditionKey::FORFEITED_TICKET_MIN:
+      holds = FateLedger::ticket_count(state, "forfeited") >= whole(v);
+      break;
+    case ConditionKey::FORFEITURE_HISTORY_MIN: {
+      const Value* history = find(reads.record(M::PAWN), "forfeiture_history");
+      const int64_t n = history != nullptr && history->is_array() ? static_cast<int64_t>(history->size()) : 0;
+      holds = n >= whole(v);
+      break;
+    }
+    case ConditionKey::OPEN_TICKET_MIN:
+      holds = FateLedger::ticket_count(state, "open") >= whole(v);
+      break;
+    case ConditionKey::PENDING_LONGFORM_EVENT:
+      holds = pending_event_id(state) == text_of(v);
+      break;
+    case ConditionKey::NIGHT_RAID_OUTCOME_EQUALS:
+      holds = member_text(dict_ref(reads.record(M::MANOR), "night_raid"), "outcome") == text_of(v);
+      break;
+    case ConditionKey::DEFENSE_SCORE_MAX:
+      holds = get_int(reads.record(M::MANOR), "defense_score", 0) <= whole(v);
+      break;
+    case ConditionKey::STORY_FLAG_ABSENT: {
+      const Value& flags = reads.record(M::STORY_FLAGS);
+      for (const Value& flag : flag_list(v)) holds = holds && !get_bool(flags, text_of(flag));
+      break;
+    }
+    case ConditionKey::STORY_FLAG_PRESENT: {
+      const Value& flags = reads.record(M::STORY_FLAGS);
+      for (const Value& flag : flag_list(v)) holds = holds && get_bool(flags, text_of(flag));
+      break;
+    }
+    case ConditionKey::UNKNOWN:
+      break;
+  }
+  return holds;
+}
+
+bool conditions_hold(ConditionReads& reads, const Value& conditions) {
   if (!conditions.is_object() || conditions.empty()) return true;
   if (const Value* any = find(conditions, "any"); any != nullptr && any->is_array()) {
     return std::any_of(any->begin(), any->end(),
@@ -517,86 +623,8 @@ bool conditions_hold(ConditionReads& reads, const Value& conditions) {
       if (!conditions_hold(reads, c)) return false;
     }
   }
-  // Each section is looked up by the first condition that reads it: the state
-  // is wide and most condition sets read one or two of them.
   for (const auto& [key, v] : conditions.items()) {
-    bool holds = true;
-    switch (condition_key(key)) {
-      case ConditionKey::MIN_DAY:
-        holds = reads.day() >= whole(v);
-        break;
-      case ConditionKey::CRITICAL_DAYS_MIN:
-        holds = reads.whole(M::CRITICAL_DAYS, 0) >= whole(v);
-        break;
-      case ConditionKey::CHILD_STARVATION_DAYS_MIN:
-        holds = reads.whole(M::CHILD_STARVATION_DAYS, 0) >= whole(v);
-        break;
-      case ConditionKey::HOUSEHOLD_HEALTH_MAX:
-        holds = reads.whole(M::HOUSEHOLD_HEALTH, 100) <= whole(v);
-        break;
-      case ConditionKey::HOUSEHOLD_STARVATION_DAYS_MIN:
-        holds = reads.whole(M::HOUSEHOLD_STARVATION_DAYS, 0) >= whole(v);
-        break;
-      case ConditionKey::DEHYDRATION_DAYS_MIN:
-        holds = reads.whole(M::DEHYDRATION_DAYS, 0) >= whole(v);
-        break;
-      case ConditionKey::ILLNESS_STAGE_MIN:
-        holds = reads.whole(M::ILLNESS_STAGE, 0) >= whole(v);
-        break;
-      case ConditionKey::NPC_AFFECTION_MAX:
-        if (!v.is_object()) continue;
-        for (const auto& [npc, limit] : v.items()) {
-          holds = holds && get_int(reads.record(M::NPC_AFFECTIONS), npc, 0) <= whole(limit);
-        }
-        break;
-      case ConditionKey::VILLAGE_ATTITUDE_MAX:
-        holds = reads.whole(M::VILLAGE_ATTITUDE, 0) <= whole(v);
-        break;
-      case ConditionKey::SILVER_WEN_MAX:
-        holds = get_int(reads.record(M::MARKET), "silver_wen", 0) <= whole(v);
-        break;
-      case ConditionKey::THREAT_MIN: {
-        if (!v.is_object()) continue;
-        const Value& threat = reads.record(M::THREAT);
-        for (const auto& [name, limit] : v.items()) holds = holds && get_int(threat, name, 0) >= whole(limit);
-        break;
-      }
-      case ConditionKey::FORFEITED_TICKET_MIN:
-        holds = FateLedger::ticket_count(state, "forfeited") >= whole(v);
-        break;
-      case ConditionKey::FORFEITURE_HISTORY_MIN: {
-        const Value* history = find(reads.record(M::PAWN), "forfeiture_history");
-        const int64_t n =
-            history != nullptr && history->is_array() ? static_cast<int64_t>(history->size()) : 0;
-        holds = n >= whole(v);
-        break;
-      }
-      case ConditionKey::OPEN_TICKET_MIN:
-        holds = FateLedger::ticket_count(state, "open") >= whole(v);
-        break;
-      case ConditionKey::PENDING_LONGFORM_EVENT:
-        holds = pending_event_id(state) == text_of(v);
-        break;
-      case ConditionKey::NIGHT_RAID_OUTCOME_EQUALS:
-        holds = member_text(dict_ref(reads.record(M::MANOR), "night_raid"), "outcome") == text_of(v);
-        break;
-      case ConditionKey::DEFENSE_SCORE_MAX:
-        holds = get_int(reads.record(M::MANOR), "defense_score", 0) <= whole(v);
-        break;
-      case ConditionKey::STORY_FLAG_ABSENT: {
-        const Value& flags = reads.record(M::STORY_FLAGS);
-        for (const Value& flag : flag_list(v)) holds = holds && !get_bool(flags, text_of(flag));
-        break;
-      }
-      case ConditionKey::STORY_FLAG_PRESENT: {
-        const Value& flags = reads.record(M::STORY_FLAGS);
-        for (const Value& flag : flag_list(v)) holds = holds && get_bool(flags, text_of(flag));
-        break;
-      }
-      case ConditionKey::UNKNOWN:
-        break;
-    }
-    if (!holds) return false;
+    if (!condition_holds(reads, condition_key(key), v)) return false;
   }
   return true;
 }
@@ -637,21 +665,33 @@ Value RunLifecycleSystem::_choice_for(const std::string& crisis_id, const std::s
 class RunLifecycleSystem::Conditions {
  public:
   Conditions(const Value& state, const RunLifecycleSystem& system)
-      : _reads(state), _endings(system._endings), _answers(system._rules.size() * 2, UNASKED) {}
+      : _reads(state), _answers(system._rules.size() * 2, UNASKED) {}
   // The warning and the ending set of a rule, each evaluated the first time
   // a pass asks for it.
-  bool warning(const Rule& rule, size_t index) { return answer(rule, index * 2, "warning_conditions"); }
-  bool ending(const Rule& rule, size_t index) { return answer(rule, index * 2 + 1, "ending_conditions"); }
+  bool warning(const Rule& rule, size_t index) { return answer(rule.warning, index * 2); }
+  bool ending(const Rule& rule, size_t index) { return answer(rule.ending, index * 2 + 1); }
 
  private:
   static constexpr int8_t UNASKED = -1;
-  bool answer(const Rule& rule, size_t slot, const char* key) {
-    if (_answers[slot] == UNASKED)
-      _answers[slot] = conditions_hold(_reads, member(_endings[rule.at], key)) ? 1 : 0;
+  bool answer(const ConditionSet& set, size_t slot) {
+    if (_answers[slot] == UNASKED) _answers[slot] = holds(set) ? 1 : 0;
     return _answers[slot] == 1;
   }
+  // As conditions_hold, over the set read once at construction.
+  bool holds(const ConditionSet& set) {
+    if (set.always) return true;
+    if (set.any)
+      return std::any_of(set.nested.begin(), set.nested.end(),
+                         [this](const ConditionSet& c) { return holds(c); });
+    for (const ConditionSet& c : set.nested) {
+      if (!holds(c)) return false;
+    }
+    for (const auto& [condition, v] : set.checks) {
+      if (!condition_holds(_reads, static_cast<ConditionKey>(condition), *v)) return false;
+    }
+    return true;
+  }
   ConditionReads _reads;
-  const Value& _endings;
   std::vector<int8_t> _answers;
 };
 

@@ -44,6 +44,9 @@ class RunLifecycleSystem : public TableModule<RunLifecycleSystem, IRunLifecycleS
   /// `endings_data` is the parsed endings file ({"endings": [...]}).
   /// The data is taken by value: a caller done with it moves it in.
   explicit RunLifecycleSystem(Value endings_data = Value::object());
+  // The rules point into the endings table: a copy would read the original's.
+  RunLifecycleSystem(const RunLifecycleSystem&) = delete;
+  RunLifecycleSystem& operator=(const RunLifecycleSystem&) = delete;
 
   /// The rewarded rewind's transaction check (empty: every rewarded rewind is refused).
   void set_reward_check(RewardCheckFn check) { _reward_check = std::move(check); }
@@ -149,9 +152,19 @@ class RunLifecycleSystem : public TableModule<RunLifecycleSystem, IRunLifecycleS
   Value preview_restart(const Value& state, const Value& command, const kit::Verdict& verdict) const;
 
   // What the passes read of each ending record, worked out once from the
-  // table (it never changes after construction): by position in `_endings`,
-  // so a copy of the system reads its own table.
+  // table (it never changes after construction).
+  // A condition set read once into its parts: its members' keys known, its
+  // nested sets taken apart the same way. The values point into `_endings`.
+  struct ConditionSet {
+    bool always = true;  // not a record, or an empty one
+    bool any = false;    // holds when one of `nested` does; else all must
+    std::vector<ConditionSet> nested;
+    std::vector<std::pair<int, const Value*>> checks;  // (condition key, its value)
+  };
+  static void _compile(const Value& conditions, ConditionSet& out);
   struct Rule {
+    ConditionSet warning;
+    ConditionSet ending;
     size_t at = 0;
     std::string id;
     int64_t priority = 0;

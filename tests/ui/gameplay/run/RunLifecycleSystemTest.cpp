@@ -543,9 +543,27 @@ TEST(RunLifecycleSystemTest, ConditionsReadTheSectionsTheyName) {
       {R"({"all": [{"silver_wen_max": 90}, {"village_attitude_max": -40}], "defense_score_max": 40})", true},
       {R"({"any": [{"threat_min": {"bandit_threat": 61}}, {"story_flag_present": ["met_liu"]}]})", true},
       {R"({"any": [{"threat_min": {"bandit_threat": 61}}, {"defense_score_max": 10}]})", false},
+      // An `any` list is read alone; a non-record entry, a non-list `any` and
+      // an unknown key each hold.
+      {R"({"any": [{"defense_score_max": 30}], "defense_score_max": 10})", true},
+      {R"({"all": [5, {"defense_score_max": 30}], "mystery_key": 1})", true},
+      {R"({"any": "x", "defense_score_max": 29})", false},
+      {R"({"all": [{"any": [{"defense_score_max": 29}, 7]}]})", true},
+      {R"({"all": [{"defense_score_max": 30}, {"silver_wen_max": 89}]})", false},
   };
   for (const Row& row : rows) {
     EXPECT_EQ(RunLifecycleSystem::conditions_met(state, J(row.conditions)), row.holds) << row.conditions;
+    // The day's pass reads an ending's sets as taken apart when the table was
+    // loaded: its warning stands exactly when the set holds.
+    Value table = Value::object();
+    table["endings"] = Value::array({Value{{"id", "test_ending"},
+                                           {"kind", "bad"},
+                                           {"warning_conditions", J(row.conditions)},
+                                           {"ending_conditions", J(R"({"min_day": 9999})")}}});
+    const RunLifecycleSystem run(std::move(table));
+    EXPECT_EQ(get_string(dict_ref(run.evaluate_period_result(state), "run_change"), "status") == "crisis",
+              row.holds)
+        << "the day's pass: " << row.conditions;
     EXPECT_EQ(RunLifecycleSystem::conditions_met(Value::object(), J(row.conditions)),
               RunLifecycleSystem::conditions_met(J(R"({"threat": {}, "pawn": {}, "manor": {}})"),
                                                  J(row.conditions)))
