@@ -188,7 +188,7 @@ int64_t ResourceEconomySystem::primary_refusal(const Value& state, const std::st
     if (!get_bool(section, "household_compost_prepared")) return 2;
     if (get_int(section, "pending_household_manure") <= 0) return 3;
   }
-  const std::string repeat = get_string(primary, "repeat", "once");
+  const std::string_view repeat = text_ref(primary, "repeat", "once");
   if (repeat != "daily" && repeat != "once") return 4;
   if (repeat == "daily") {
     const int64_t times = ResourceSourceResolver::daily_times(primary);
@@ -210,7 +210,7 @@ int64_t ResourceEconomySystem::primary_refusal(const Value& state, const std::st
   // effective_cost adds it (after the stored items when they name none).
   const Value& stored = dict_ref(primary, "cost");
   if (get_int(state, "energy", 0) < get_int(stored, "energy", 0)) return SHORT_OF;
-  const bool boil = get_string(primary, "id") == WELL_SOURCE && !clean_water_knowledge(state);
+  const bool boil = text_ref(primary, "id") == WELL_SOURCE && !clean_water_knowledge(state);
   const Value& items = dict_ref(stored, "items");
   int64_t at = 0;
   for (const auto& [item, count] : items.items()) {

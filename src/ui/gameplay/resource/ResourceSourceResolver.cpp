@@ -279,7 +279,7 @@ bool ResourceSourceResolver::is_unlocked(const Value& state, const Value& source
 
 bool ResourceSourceResolver::is_unlocked_on(const Value& state, const Value& source, int64_t today) const {
   if (today < unlock_day(source)) return false;
-  const std::string flag = get_string(dict_ref(source, "unlock"), "story_flag");
+  const std::string_view flag = text_ref(dict_ref(source, "unlock"), "story_flag");
   return flag.empty() || flag_set(state, flag);
 }
 
@@ -292,7 +292,7 @@ bool ResourceSourceResolver::is_discovered_on(const Value& state, const Value& s
   // A source is announced one day before it opens, never before day 1.
   const int64_t day = get_int(discovery, "day", std::max<int64_t>(1, unlock_day(source) - 1));
   if (today < day) return false;
-  const std::string flag = get_string(discovery, "story_flag");
+  const std::string_view flag = text_ref(discovery, "story_flag");
   return flag.empty() || flag_set(state, flag);
 }
 
