@@ -38,8 +38,7 @@ const char* state_by(bool available) {
 
 // A source's title as a player reads it: never its id.
 std::string source_title(const Value& source, const char* fallback) {
-  return PlayerFacingNames::display_name(get_string(source, "source_id"), get_string(source, "title"),
-                                         fallback);
+  return PlayerFacingNames::display_name(text_ref(source, "source_id"), text_ref(source, "title"), fallback);
 }
 
 // The member at `key` moved out of `source` when `take`, else copied.

@@ -179,7 +179,7 @@ ResourceEconomySystem::Collect ResourceEconomySystem::collect_check(const Value&
   return c;
 }
 
-int64_t ResourceEconomySystem::primary_refusal(const Value& state, const std::string& source_id,
+int64_t ResourceEconomySystem::primary_refusal(const Value& state, std::string_view source_id,
                                                const Value& primary, Value* cost) const {
   if (!_resolver.is_unlocked(state, primary)) return 1;
   // Read in place: every read below falls back to the same value the defaults pass would store.
@@ -603,7 +603,7 @@ Value ResourceEconomySystem::collection_items_moved(const Value& before, const V
 
 Value ResourceEconomySystem::collection_gate_read(const Value& state, const Value& command) const {
   if (text_ref(command, "type") != COLLECT) return Value();
-  const std::string source_id = get_string(command, "source_id");
+  const std::string_view source_id = text_ref(command, "source_id");
   const Value* primary = source_id.empty() ? nullptr : _resolver.primary_source(source_id);
   if (primary == nullptr) return Value();
   return Value(primary_refusal(state, source_id, *primary, nullptr));

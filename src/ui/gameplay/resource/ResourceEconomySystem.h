@@ -100,7 +100,7 @@ class ResourceEconomySystem : public TableModule<ResourceEconomySystem, IResourc
   static constexpr int64_t SHORT_OF = 8;
   /// Which check refuses the compost first (0: none); its verdict is built from it alone.
   int64_t compost_refusal(const Value& state) const;
-  int64_t primary_refusal(const Value& state, const std::string& source_id, const Value& primary,
+  int64_t primary_refusal(const Value& state, std::string_view source_id, const Value& primary,
                           Value* cost) const;
   /// What the gathering preview shows beside "available" (`primary` null: no route).
   static Value collect_preview_of(const kit::Verdict& verdict, const Value* primary);
