@@ -1604,10 +1604,16 @@ Value HubSnapshotBuilder::home_collection_part(Reuse& r, const Value& clock) con
     kept.push_back(answer);
     (*gates)[std::string(key)] = std::move(kept);
   };
+  // The gates' reads of this state, its sections looked up once for all of them.
+  std::function<Value(const Value&)> gate_reader;
+  auto gate_read = [&](const Value& command) {
+    if (!gate_reader) gate_reader = economy->collection_gate_reader(state);
+    return gate_reader(command);
+  };
   // The reads `held` found moved, for the batch that asks those gates next.
   std::vector<std::pair<const Value*, Value>> moved_reads;
   auto held = [&](const Value& command) {
-    Value read = economy->collection_gate_read(state, command);
+    Value read = gate_read(command);
     if (read.is_null()) return false;
     if (kept_answer(text_ref(command, "source_id"), read) != nullptr) return true;
     moved_reads.emplace_back(&command, std::move(read));
@@ -1627,7 +1633,7 @@ Value HubSnapshotBuilder::home_collection_part(Reuse& r, const Value& clock) con
         reads.push_back(std::move(stashed->second));
         continue;
       }
-      Value read = economy->collection_gate_read(state, *commands[i]);
+      Value read = gate_read(*commands[i]);
       if (!read.is_null()) {
         if (const Value* kept = kept_answer(text_ref(*commands[i], "source_id"), read)) {
           out[i] = *kept;
