@@ -59,16 +59,18 @@ Value FoodOverview::build(const Value& state, const Value& items) {
         meal ? get_float(item, "food_value_per_meal", 0.0) : FoodEconomyResolver::ration_value_per_jin(item);
     if (value_per_unit <= 0.0) continue;  // counted in the totals, but no row
     const bool jin = unit == "jin";
+    // Appended into its room: each key is new to the row, none is searched for.
     Value row = Value::object();
-    row["item_id"] = item_id;
-    row["name"] = item_name(item_id, item);
-    row["amount"] = amount;
-    row["amount_jin"] = jin ? amount : 0;
-    row["unit"] = get_string(item, "stock_unit_name", meal ? MEAL_UNIT_NAME : WEIGHT_UNIT_NAME);
-    row["inventory_unit"] = unit;
-    row["value_per_unit"] = value_per_unit;
-    row["value_per_jin"] = jin ? value_per_unit : 0.0;
-    row["food_value"] = food_value;
+    reserve_members(row, 9);
+    add_member(row, "item_id", item_id);
+    add_member(row, "name", item_name(item_id, item));
+    add_member(row, "amount", amount);
+    add_member(row, "amount_jin", jin ? amount : 0);
+    add_member(row, "unit", get_string(item, "stock_unit_name", meal ? MEAL_UNIT_NAME : WEIGHT_UNIT_NAME));
+    add_member(row, "inventory_unit", unit);
+    add_member(row, "value_per_unit", value_per_unit);
+    add_member(row, "value_per_jin", jin ? value_per_unit : 0.0);
+    add_member(row, "food_value", food_value);
     rows.push_back(std::move(row));
   }
   // Equal values keep their inventory order.
@@ -78,16 +80,17 @@ Value FoodOverview::build(const Value& state, const Value& items) {
 
   const double total_value = grain + stock_value + remainder;
   Value out = Value::object();
-  out["grain_sheng"] = grain;
-  out["total_food_jin"] = total_jin;
-  out["total_meals"] = total_meals;
-  out["total_food_value"] = total_value;
-  out["daily_need"] = daily_need;
-  out["food_days"] = round_one_decimal(total_value / std::max(0.1, daily_need));
+  reserve_members(out, 8);
+  add_member(out, "grain_sheng", grain);
+  add_member(out, "total_food_jin", total_jin);
+  add_member(out, "total_meals", total_meals);
+  add_member(out, "total_food_value", total_value);
+  add_member(out, "daily_need", daily_need);
+  add_member(out, "food_days", round_one_decimal(total_value / std::max(0.1, daily_need)));
   Value list = Value::array();
-  for (auto& row : rows) list.push_back(std::move(row));
-  out["items"] = std::move(list);
-  out["conversion_notes"] = conversion_notes(items);
+  list.get_ref<Value::array_t&>() = std::move(rows);
+  add_member(out, "items", std::move(list));
+  add_member(out, "conversion_notes", conversion_notes(items));
   return out;
 }
 
@@ -97,8 +100,13 @@ Value FoodOverview::conversion_notes(const Value& items) {
     const Value& item = FoodEconomyResolver::item_record(items, item_id);
     const double per_jin = FoodEconomyResolver::ration_value_per_jin(item);
     if (per_jin <= 0.0) continue;
-    notes.push_back(
-        Value{{"item_id", item_id}, {"name", item_name(item_id, item)}, {"value_per_jin", per_jin}});
+    // Key by key: a braced list copies every member once more.
+    Value note = Value::object();
+    reserve_members(note, 3);
+    add_member(note, "item_id", item_id);
+    add_member(note, "name", item_name(item_id, item));
+    add_member(note, "value_per_jin", per_jin);
+    notes.push_back(std::move(note));
   }
   return notes;
 }

@@ -1360,8 +1360,11 @@ void HubSnapshotBuilder::write_live_economy(Value& kept, const Value& economy,
   static const Value::object_t none;
   const Value::object_t& stored = economy.is_object() ? economy.get_ref<const Value::object_t&>() : none;
   bool same_keys = kept.is_object();
+  // Where each added key lies in the kept one (a stored key of that name is
+  // written over), noted as the shape is checked: not searched for again.
+  std::array<Value*, LIVE_ECONOMY_KEYS.size()> live{};
   if (same_keys) {
-    const auto& to = kept.get_ref<const Value::object_t&>();
+    auto& to = kept.get_ref<Value::object_t&>();
     auto at = to.begin();
     for (const auto& member : stored) {
       if (at == to.end() || at->first != member.first) {
@@ -1370,11 +1373,16 @@ void HubSnapshotBuilder::write_live_economy(Value& kept, const Value& economy,
       }
       ++at;
     }
-    for (std::string_view key : LIVE_ECONOMY_KEYS) {
-      if (!same_keys) break;
-      if (economy.is_object() && has(economy, key)) continue;
+    for (size_t k = 0; k < LIVE_ECONOMY_KEYS.size() && same_keys; ++k) {
+      const std::string_view key = LIVE_ECONOMY_KEYS[k];
+      const auto in_stored =
+          std::find_if(stored.begin(), stored.end(), [&](const auto& member) { return member.first == key; });
+      if (in_stored != stored.end()) {
+        live[k] = &(to.begin() + (in_stored - stored.begin()))->second;
+        continue;
+      }
       if (at == to.end() || at->first != key) same_keys = false;
-      if (same_keys) ++at;
+      if (same_keys) live[k] = &(at++)->second;
     }
     same_keys = same_keys && at == to.end();
   }
@@ -1385,11 +1393,10 @@ void HubSnapshotBuilder::write_live_economy(Value& kept, const Value& economy,
   auto into = kept.get_ref<Value::object_t&>().begin();
   for (const auto& member : stored) kit::assign_over((into++)->second, member.second);
   const int64_t camp_water = WaterEconomyResolver::total_water(_s.state);
-  kept["food_days"] = get_value(food_overview, "food_days", 0.0);
-  kept["camp_water"] = camp_water;
-  kept["water_days"] =
-      CommonEffectAppliers::water_days_from_total(camp_water, get_int(kept, "daily_water_need", 0));
-  kit::assign_over(kept["water_settlement_preview"], water_settlement_preview());
+  *live[0] = get_value(food_overview, "food_days", 0.0);
+  *live[1] = camp_water;
+  *live[2] = CommonEffectAppliers::water_days_from_total(camp_water, get_int(kept, "daily_water_need", 0));
+  kit::assign_over(*live[3], water_settlement_preview());
 }
 
 Value HubSnapshotBuilder::ad_policy_overview(const Value& ads_config) {
@@ -1597,10 +1604,16 @@ Value HubSnapshotBuilder::home_collection_part(Reuse& r, const Value& clock) con
     kept.push_back(answer);
     (*gates)[std::string(key)] = std::move(kept);
   };
+  // The gates' reads of this state, its sections looked up once for all of them.
+  std::function<Value(const Value&)> gate_reader;
+  auto gate_read = [&](const Value& command) {
+    if (!gate_reader) gate_reader = economy->collection_gate_reader(state);
+    return gate_reader(command);
+  };
   // The reads `held` found moved, for the batch that asks those gates next.
   std::vector<std::pair<const Value*, Value>> moved_reads;
   auto held = [&](const Value& command) {
-    Value read = economy->collection_gate_read(state, command);
+    Value read = gate_read(command);
     if (read.is_null()) return false;
     if (kept_answer(text_ref(command, "source_id"), read) != nullptr) return true;
     moved_reads.emplace_back(&command, std::move(read));
@@ -1620,7 +1633,7 @@ Value HubSnapshotBuilder::home_collection_part(Reuse& r, const Value& clock) con
         reads.push_back(std::move(stashed->second));
         continue;
       }
-      Value read = economy->collection_gate_read(state, *commands[i]);
+      Value read = gate_read(*commands[i]);
       if (!read.is_null()) {
         if (const Value* kept = kept_answer(text_ref(*commands[i], "source_id"), read)) {
           out[i] = *kept;

@@ -38,8 +38,7 @@ const char* state_by(bool available) {
 
 // A source's title as a player reads it: never its id.
 std::string source_title(const Value& source, const char* fallback) {
-  return PlayerFacingNames::display_name(get_string(source, "source_id"), get_string(source, "title"),
-                                         fallback);
+  return PlayerFacingNames::display_name(text_ref(source, "source_id"), text_ref(source, "title"), fallback);
 }
 
 // The member at `key` moved out of `source` when `take`, else copied.
@@ -124,6 +123,13 @@ Groups groups_of(Value& source_overview) {
   Groups g;
   Value* items = find(source_overview, "items");
   if (items == nullptr || !items->is_object()) return g;
+  // Each first source's command and the source it names, looked up once for
+  // every later source compared with it.
+  struct FirstCommand {
+    const Value* command;
+    const std::string* source_id;
+  };
+  std::vector<FirstCommand> first_commands;
   for (auto& [item_id, item] : items->items()) {
     Value* sources = find(item, "sources");
     if (sources == nullptr || !sources->is_array()) continue;
@@ -136,20 +142,21 @@ Groups groups_of(Value& source_overview) {
       // action; groups keep the order of their first source.
       // Two commands naming different sources never match: most pairs are
       // told apart without printing them.
-      const Value* source_id = find(command, "source_id");
-      auto at = std::find_if(g.firsts.begin(), g.firsts.end(), [&](const Value* first) {
-        const Value& other = dict_ref(*first, "command");
-        const Value* other_id = find(other, "source_id");
-        if (source_id != nullptr && other_id != nullptr && source_id->is_string() && other_id->is_string() &&
-            source_id->get_ref<const std::string&>() != other_id->get_ref<const std::string&>())
+      const Value* id_at = find(command, "source_id");
+      const std::string* source_id =
+          id_at != nullptr && id_at->is_string() ? &id_at->get_ref<const std::string&>() : nullptr;
+      auto at = std::find_if(first_commands.begin(), first_commands.end(), [&](const FirstCommand& first) {
+        if (source_id != nullptr && first.source_id != nullptr && *source_id != *first.source_id)
           return false;
-        return canonical_equal(other, command);
+        return canonical_equal(*first.command, command);
       });
-      if (at == g.firsts.end()) {
-        at = g.firsts.insert(at, &source);
+      const size_t index = static_cast<size_t>(at - first_commands.begin());
+      if (at == first_commands.end()) {
+        first_commands.push_back({&command, source_id});
+        g.firsts.push_back(&source);
         g.first_items.push_back(&item_id);
       }
-      g.sources.emplace_back(&source, static_cast<size_t>(at - g.firsts.begin()));
+      g.sources.emplace_back(&source, index);
     }
   }
   return g;

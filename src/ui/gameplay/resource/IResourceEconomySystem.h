@@ -2,6 +2,7 @@
 // The gathering module's service the hub reads beside its overview: the rows
 // of the home's collection panel, built without the whole source view.
 
+#include <functional>
 #include <optional>
 
 #include "ui/gameplay/core/GameModule.h"
@@ -37,6 +38,11 @@ class IResourceEconomySystem : public GameModule {
   /// (null: not known, so the caller asks it).
   virtual Value collection_gate_read(const Value& /*state*/, const Value& /*command*/) const {
     return Value();
+  }
+  /// Reads `collection_gate_read` gives for many commands of one state, the
+  /// state's sections looked up once (valid while `state` lives unwritten).
+  virtual std::function<Value(const Value& command)> collection_gate_reader(const Value& state) const {
+    return [this, &state](const Value& command) { return collection_gate_read(state, command); };
   }
   /// The same for the household compost's gate (null: not known).
   virtual Value collection_heap_read(const Value& /*state*/) const { return Value(); }

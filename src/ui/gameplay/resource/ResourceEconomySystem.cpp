@@ -179,26 +179,38 @@ ResourceEconomySystem::Collect ResourceEconomySystem::collect_check(const Value&
   return c;
 }
 
-int64_t ResourceEconomySystem::primary_refusal(const Value& state, const std::string& source_id,
+ResourceEconomySystem::GateReads::GateReads(const Value& state)
+    : today(TimeProgressionSystem::absolute_day_from_state(state)),
+      section(dict_ref(state, "resource_economy")),
+      inventory(dict_ref(state, "inventory")),
+      energy(get_int(state, "energy", 0)) {}
+
+int64_t ResourceEconomySystem::primary_refusal(const Value& state, std::string_view source_id,
                                                const Value& primary, Value* cost) const {
-  if (!_resolver.is_unlocked(state, primary)) return 1;
+  return primary_refusal(state, GateReads(state), source_id, primary, cost);
+}
+
+int64_t ResourceEconomySystem::primary_refusal(const Value& state, const GateReads& reads,
+                                               std::string_view source_id, const Value& primary,
+                                               Value* cost) const {
+  if (!_resolver.is_unlocked_on(state, primary, reads.today)) return 1;
   // Read in place: every read below falls back to the same value the defaults pass would store.
-  const Value& section = dict_ref(state, "resource_economy");
+  const Value& section = reads.section;
   if (source_id == MANURE_SOURCE) {
     if (!get_bool(section, "household_compost_prepared")) return 2;
     if (get_int(section, "pending_household_manure") <= 0) return 3;
   }
-  const std::string repeat = get_string(primary, "repeat", "once");
+  const std::string_view repeat = text_ref(primary, "repeat", "once");
   if (repeat != "daily" && repeat != "once") return 4;
   if (repeat == "daily") {
     const int64_t times = ResourceSourceResolver::daily_times(primary);
     if (get_int(dict_ref(section, "daily_source_usage"), source_id) >= times) return times == 1 ? 5 : 6;
   }
   if (repeat == "once" && list_has_text(array_ref(section, "collected_once"), source_id)) return 7;
-  const Value& inventory = dict_ref(state, "inventory");
+  const Value& inventory = reads.inventory;
   if (cost != nullptr) {
     *cost = effective_cost(state, primary);
-    if (get_int(state, "energy", 0) < get_int(*cost, "energy", 0)) return SHORT_OF;
+    if (reads.energy < get_int(*cost, "energy", 0)) return SHORT_OF;
     int64_t at = 0;
     for (const auto& [item, count] : dict_ref(*cost, "items").items()) {
       ++at;
@@ -209,8 +221,8 @@ int64_t ResourceEconomySystem::primary_refusal(const Value& state, const std::st
   // The same checks read off the stored cost, the boiling's fuel added as
   // effective_cost adds it (after the stored items when they name none).
   const Value& stored = dict_ref(primary, "cost");
-  if (get_int(state, "energy", 0) < get_int(stored, "energy", 0)) return SHORT_OF;
-  const bool boil = get_string(primary, "id") == WELL_SOURCE && !clean_water_knowledge(state);
+  if (reads.energy < get_int(stored, "energy", 0)) return SHORT_OF;
+  const bool boil = text_ref(primary, "id") == WELL_SOURCE && !clean_water_knowledge(state);
   const Value& items = dict_ref(stored, "items");
   int64_t at = 0;
   for (const auto& [item, count] : items.items()) {
@@ -603,10 +615,21 @@ Value ResourceEconomySystem::collection_items_moved(const Value& before, const V
 
 Value ResourceEconomySystem::collection_gate_read(const Value& state, const Value& command) const {
   if (text_ref(command, "type") != COLLECT) return Value();
-  const std::string source_id = get_string(command, "source_id");
+  const std::string_view source_id = text_ref(command, "source_id");
   const Value* primary = source_id.empty() ? nullptr : _resolver.primary_source(source_id);
   if (primary == nullptr) return Value();
   return Value(primary_refusal(state, source_id, *primary, nullptr));
+}
+
+std::function<Value(const Value& command)> ResourceEconomySystem::collection_gate_reader(
+    const Value& state) const {
+  return [this, &state, reads = GateReads(state)](const Value& command) {
+    if (text_ref(command, "type") != COLLECT) return Value();
+    const std::string_view source_id = text_ref(command, "source_id");
+    const Value* primary = source_id.empty() ? nullptr : _resolver.primary_source(source_id);
+    if (primary == nullptr) return Value();
+    return Value(primary_refusal(state, reads, source_id, *primary, nullptr));
+  };
 }
 
 Value ResourceEconomySystem::collection_heap_read(const Value& state) const {

@@ -71,6 +71,7 @@ class ResourceEconomySystem : public TableModule<ResourceEconomySystem, IResourc
   Value collection_items(const Value& state, const Value& ids) const override;
   /// A gathering's gate: which of its checks refuses it first (its answer is that check's).
   Value collection_gate_read(const Value& state, const Value& command) const override;
+  std::function<Value(const Value& command)> collection_gate_reader(const Value& state) const override;
   Value collection_heap_read(const Value& state) const override;
 
   /// item id -> {bonus, label} from the squad's active members.
@@ -100,8 +101,18 @@ class ResourceEconomySystem : public TableModule<ResourceEconomySystem, IResourc
   static constexpr int64_t SHORT_OF = 8;
   /// Which check refuses the compost first (0: none); its verdict is built from it alone.
   int64_t compost_refusal(const Value& state) const;
-  int64_t primary_refusal(const Value& state, const std::string& source_id, const Value& primary,
+  int64_t primary_refusal(const Value& state, std::string_view source_id, const Value& primary,
                           Value* cost) const;
+  /// What of the state those checks read, looked up once for many gates.
+  struct GateReads {
+    int64_t today;
+    const Value& section;  // resource_economy
+    const Value& inventory;
+    int64_t energy;
+    explicit GateReads(const Value& state);
+  };
+  int64_t primary_refusal(const Value& state, const GateReads& reads, std::string_view source_id,
+                          const Value& primary, Value* cost) const;
   /// What the gathering preview shows beside "available" (`primary` null: no route).
   static Value collect_preview_of(const kit::Verdict& verdict, const Value* primary);
 

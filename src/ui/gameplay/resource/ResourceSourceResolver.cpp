@@ -96,9 +96,13 @@ int64_t remaining_in(const Value& section, const Value& market_stock, const Valu
                      const std::string* exec_id = nullptr) {
   const std::string_view repeat = text_ref(source, "repeat", "once");
   if (repeat == "daily") {
-    const int64_t used =
-        get_int(dict_ref(section, "daily_source_usage"),
-                exec_id != nullptr ? *exec_id : ResourceSourceResolver::execution_source_id(source));
+    // The execution id read in place: a copy of it per row and per refresh is all it would add.
+    const std::string_view own = text_ref(source, "id");
+    const std::string_view id = exec_id != nullptr ? std::string_view(*exec_id)
+                                : ResourceSourceResolver::is_gathering(source)
+                                    ? text_ref(dict_ref(source, "command"), "source_id", own)
+                                    : own;
+    const int64_t used = get_int(dict_ref(section, "daily_source_usage"), id);
     return std::max<int64_t>(0, ResourceSourceResolver::daily_times(source) - used);
   }
   if (repeat == "once") {
@@ -279,7 +283,7 @@ bool ResourceSourceResolver::is_unlocked(const Value& state, const Value& source
 
 bool ResourceSourceResolver::is_unlocked_on(const Value& state, const Value& source, int64_t today) const {
   if (today < unlock_day(source)) return false;
-  const std::string flag = get_string(dict_ref(source, "unlock"), "story_flag");
+  const std::string_view flag = text_ref(dict_ref(source, "unlock"), "story_flag");
   return flag.empty() || flag_set(state, flag);
 }
 
@@ -292,7 +296,7 @@ bool ResourceSourceResolver::is_discovered_on(const Value& state, const Value& s
   // A source is announced one day before it opens, never before day 1.
   const int64_t day = get_int(discovery, "day", std::max<int64_t>(1, unlock_day(source) - 1));
   if (today < day) return false;
-  const std::string flag = get_string(discovery, "story_flag");
+  const std::string_view flag = text_ref(discovery, "story_flag");
   return flag.empty() || flag_set(state, flag);
 }
 

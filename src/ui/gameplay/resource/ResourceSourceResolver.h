@@ -40,6 +40,8 @@ class ResourceSourceResolver {
   Value source_by_id(const std::string& source_id) const;
 
   bool is_unlocked(const Value& state, const Value& source) const;
+  /// The same on `today`, for a caller that read the day already.
+  bool is_unlocked_on(const Value& state, const Value& source, int64_t today) const;
   bool is_discovered(const Value& state, const Value& source) const;
   /// Ids of every discovered source in data order ("" for a source without one).
   Value discovered_source_ids(const Value& state) const;
@@ -95,7 +97,6 @@ class ResourceSourceResolver {
   const Value& sources() const { return _sources; }
 
  private:
-  bool is_unlocked_on(const Value& state, const Value& source, int64_t today) const;
   bool is_discovered_on(const Value& state, const Value& source, int64_t today) const;
 
   Value _sources;

@@ -284,8 +284,10 @@ TEST_F(ResourceEconomySystemTest, AGatesReadHoldsOnlyWhileItsAnswerDoes) {
       std::vector<std::pair<Value, Value>> seen;  // read -> the answer it first met
       size_t kept = 0;
       for (const Value& state : states) {
-        const Value read = economy->collection_gate_read(state, command);
+        // The reader a panel asks many gates with reads as the single read does.
+        const Value read = economy->collection_gate_reader(state)(command);
         ASSERT_FALSE(read.is_null()) << id;
+        ASSERT_TRUE(identical_values(read, economy->collection_gate_read(state, command))) << id;
         const Value answer = economy->preview_each(state, {&command})[0];
         auto held = std::find_if(seen.begin(), seen.end(), [&](const auto& s) { return s.first == read; });
         if (held == seen.end()) {
@@ -304,7 +306,9 @@ TEST_F(ResourceEconomySystemTest, AGatesReadHoldsOnlyWhileItsAnswerDoes) {
   for (const Value& command :
        {collect("nowhere"), collect(""), Value{{"type", "resource.prepare_household_compost"}},
         Value{{"type", "market.buy_material"}, {"source_id", "single"}}})
-    EXPECT_TRUE(sys.collection_gate_read(states[0], command).is_null()) << canonical_json(command);
+    EXPECT_TRUE(sys.collection_gate_read(states[0], command).is_null() &&
+                sys.collection_gate_reader(states[0])(command).is_null())
+        << canonical_json(command);
 }
 
 TEST_F(ResourceEconomySystemTest, TheHeapsReadHoldsOnlyWhileItsAnswerDoes) {
