@@ -622,7 +622,8 @@ const Value& Chapter1QuestSystem::states_of(const Value& state, size_t index, bo
                                             const Value& stored, Value& rebuilt) const {
   const bool kept = kept_for(state);
   if (kept) {
-    if (const Value* held = _kept->find(index, _quests[index], completed, stored)) return *held;
+    if (const Value* held = _kept->find(index, _quests[index], completed, stored, &state, _evaluator.get()))
+      return *held;
   }
   rebuilt = _evaluator->rebuild_states(state, _quests[index], completed, stored);
   if (kept) _kept->keep(index, completed, stored, rebuilt);
@@ -651,7 +652,7 @@ bool Chapter1QuestSystem::objectives_hold(const Value& state, const Value& compl
     const Value* member = member_in_order(states, id, at);
     const Value& stored = member != nullptr && member->is_object() ? *member : none;
     const bool done = completed_in(state, completed, id);
-    if (_kept->find(i, _quests[i], done, stored) == nullptr) {
+    if (_kept->find(i, _quests[i], done, stored, &state, _evaluator.get()) == nullptr) {
       const Value fresh = _evaluator->rebuild_states(state, _quests[i], done, stored);
       _kept->keep(i, done, stored, fresh);
     }

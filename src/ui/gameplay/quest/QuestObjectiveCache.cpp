@@ -36,15 +36,19 @@ QuestObjectiveCache::Entry& QuestObjectiveCache::entry(size_t index, const Value
   Entry& e = _entries[index];
   if (!e.made) {
     for (const Value& o : array_ref(quest, "objectives")) {
+      Entry::Step step;
       for (const std::string& s : QuestObjectiveEvaluator::sections_read(o)) {
         if (s == "*") {
           e.any = true;
         } else if (is_clock(s)) {
-          e.reads_day = true;
+          step.reads_day = true;
         } else {
-          e.inputs.push_back(_revisions.section_id(s));
+          step.inputs.push_back(_revisions.section_id(s));
         }
       }
+      e.reads_day = e.reads_day || step.reads_day;
+      e.inputs.insert(e.inputs.end(), step.inputs.begin(), step.inputs.end());
+      e.steps.push_back(std::move(step));
       const Value* match = tv::find(o, "state_match");
       e.matches_state = e.matches_state || (match != nullptr && !match->is_null() && !match->empty());
     }
@@ -61,18 +65,27 @@ QuestObjectiveCache::Entry& QuestObjectiveCache::entry(size_t index, const Value
       e.fixed = objectives[i].is_object() && std::find(ids.begin(), ids.end(), id) == ids.end() &&
                 (after.empty() || std::find(ids.begin(), ids.end(), after) != ids.end());
       ids.push_back(id);
+      e.steps[i].id = id;
+      e.steps[i].after = after;
     }
+    if (!e.fixed) e.steps.clear();
     e.made = true;
   }
   return e;
 }
 
-const Value* QuestObjectiveCache::find(size_t index, const Value& quest, bool completed,
-                                       const Value& stored) {
+const Value* QuestObjectiveCache::find(size_t index, const Value& quest, bool completed, const Value& stored,
+                                       const Value* state, const QuestObjectiveEvaluator* evaluator) {
   Entry& e = entry(index, quest);
-  if (e.built == 0 || e.completed != completed || _revisions.changed_since(e.inputs, e.built) ||
-      (e.reads_day && e.day != today()))
-    return nullptr;
+  if (e.built == 0 || e.completed != completed) return nullptr;
+  if (_revisions.changed_since(e.read, e.built) || (e.read_day && e.day != today())) {
+    if (evaluator == nullptr || state == nullptr || !serves(*state) ||
+        !steps_hold(e, quest, stored, *state, *evaluator))
+      return nullptr;
+    // Every step it evaluated gives what it gave: the walk is the same.
+    e.built = _revisions.now();
+    if (e.read_day) e.day = today();
+  }
   if (!identical_values(e.stored, stored)) {
     // The states it gave, stored since (a section written after the day):
     // evaluated from them it gives them back.
@@ -87,8 +100,25 @@ const Value* QuestObjectiveCache::find(size_t index, const Value& quest, bool co
 void QuestObjectiveCache::keep(size_t index, bool completed, const Value& stored, const Value& states) {
   Entry& e = _entries.at(index);
   if (e.any) return;
+  // What this evaluation read, as rebuild_states walks the steps: a completed
+  // quest reads nothing, a step done as stored is not evaluated, nor one whose
+  // earlier step is not done (in order, the earlier step's state is the one
+  // this evaluation gave). Steps out of order are taken to read everything.
+  e.read.clear();
+  e.read_day = false;
+  if (e.steps.empty()) {
+    e.read = e.inputs;
+    e.read_day = e.reads_day;
+  } else if (!completed) {
+    for (const Entry::Step& step : e.steps) {
+      if (QuestObjectiveEvaluator::step_done(stored, step.id)) continue;
+      if (!step.after.empty() && !QuestObjectiveEvaluator::step_done(states, step.after)) continue;
+      e.read.insert(e.read.end(), step.inputs.begin(), step.inputs.end());
+      e.read_day = e.read_day || step.reads_day;
+    }
+  }
   e.built = _revisions.now();
-  e.day = e.reads_day ? today() : 0;
+  e.day = e.read_day ? today() : 0;
   e.completed = completed;
   // Evaluated again after a write elsewhere, a quest mostly gives what it gave:
   // what is kept already stays, rather than being freed for its equal.
@@ -98,6 +128,26 @@ void QuestObjectiveCache::keep(size_t index, bool completed, const Value& stored
   e.as_stored = -1;  // compared when first asked
   if (!same_stored) e.stored = stored;
   if (!same_states) e.states = states;
+}
+
+bool QuestObjectiveCache::steps_hold(const Entry& e, const Value& quest, const Value& stored,
+                                     const Value& state, const QuestObjectiveEvaluator& evaluator) const {
+  // Only from the stored states the kept ones were evaluated from, the steps
+  // in order: the steps evaluated are then the same ones while each gives
+  // what it gave, and they alone read the state.
+  if (e.steps.empty() || !identical_values(e.stored, stored)) return false;
+  const Value& objectives = array_ref(quest, "objectives");
+  for (size_t i = 0; i < e.steps.size(); ++i) {
+    const Entry::Step& step = e.steps[i];
+    if (QuestObjectiveEvaluator::step_done(stored, step.id)) continue;
+    const Value* before =
+        step.after.empty() ? nullptr : QuestObjectiveEvaluator::state_in(e.states, step.after);
+    if (!step.after.empty() && !QuestObjectiveEvaluator::step_done(e.states, step.after)) continue;
+    const bool met = evaluator.step_met(state, objectives[i], step.after, before,
+                                        QuestObjectiveEvaluator::state_in(stored, step.id));
+    if (met != QuestObjectiveEvaluator::step_done(e.states, step.id)) return false;
+  }
+  return true;
 }
 
 bool QuestObjectiveCache::kept_as_stored(size_t index) {

@@ -27,12 +27,15 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/core/Value.h"
 #include "ui/gameplay/quest/IChapter1QuestSystem.h"
 
 namespace tv {
+
+class QuestObjectiveEvaluator;
 
 class QuestObjectiveCache {
  public:
@@ -42,7 +45,11 @@ class QuestObjectiveCache {
   bool serves(const Value& state) const { return &state == _live; }
   /// The kept states of the quest at `index`, evaluated from `stored` with the
   /// `completed` mark; null when they may have moved.
-  const Value* find(size_t index, const Value& quest, bool completed, const Value& stored);
+  /// With the live `state` and an `evaluator`, kept states whose reads were
+  /// written are still handed out when each step they evaluated gives what
+  /// it gave there.
+  const Value* find(size_t index, const Value& quest, bool completed, const Value& stored,
+                    const Value* state = nullptr, const QuestObjectiveEvaluator* evaluator = nullptr);
   void keep(size_t index, bool completed, const Value& stored, const Value& states);
   /// True when the states kept for the quest at `index` are the stored ones
   /// they were evaluated from (false when none are kept).
@@ -122,7 +129,19 @@ class QuestObjectiveCache {
     bool reads_day = false;
     bool fixed = false;  // evaluated from the states it gave, it gives them back
     int64_t day = 0;
-    std::vector<int> inputs;
+    std::vector<int> inputs;  // what any of its objectives reads
+    // Per objective, where its steps follow in order (`fixed`): what it reads.
+    struct Step {
+      std::string id;
+      std::string after;
+      std::vector<int> inputs;
+      bool reads_day = false;
+    };
+    std::vector<Step> steps;
+    // What the kept evaluation read: only a step not done yet whose earlier
+    // step is done is evaluated against the state.
+    std::vector<int> read;
+    bool read_day = false;
     uint64_t built = 0;  // 0: nothing kept
     bool completed = false;
     int as_stored = -1;  // `states` equal `stored` (1) or not (0); -1: not compared yet
@@ -132,6 +151,8 @@ class QuestObjectiveCache {
   /// The quest's entry with what its objectives read worked out.
   Entry& entry(size_t index, const Value& quest);
   int64_t today() const;
+  bool steps_hold(const Entry& e, const Value& quest, const Value& stored, const Value& state,
+                  const QuestObjectiveEvaluator& evaluator) const;
   bool section_day_holds() const;
 
   const SectionRevisionReader& _revisions;

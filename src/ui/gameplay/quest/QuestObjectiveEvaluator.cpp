@@ -389,6 +389,27 @@ std::vector<std::string> QuestObjectiveEvaluator::sections_read(const Value& obj
   return it != table.end() ? it->second : std::vector<std::string>{};  // any other type is never met
 }
 
+bool QuestObjectiveEvaluator::step_done(const Value& quest_states, const std::string& id) {
+  return counts_done(state_of(quest_states, id));
+}
+
+const Value* QuestObjectiveEvaluator::state_in(const Value& quest_states, const std::string& id) {
+  return state_of(quest_states, id);
+}
+
+bool QuestObjectiveEvaluator::step_met(const Value& state, const Value& objective, const std::string& after,
+                                       const Value* before, const Value* own) const {
+  // Of the states, command evidence reads its own and a field step its predecessor's.
+  const std::string type = get_string(objective, "type");
+  if (type == "command_success") return counts_done(own);
+  if (type == "farm_plot_state") {
+    Value view = Value::object();
+    if (before != nullptr) view[after] = *before;
+    return met_by_type(state, objective, view);
+  }
+  return met_by_type(state, objective, Value::object());
+}
+
 std::string QuestObjectiveEvaluator::objective_id(const Value& objective, size_t index) {
   const std::string id = get_string(objective, "id");
   if (!id.empty()) return id;
@@ -543,19 +564,8 @@ Value QuestObjectiveEvaluator::rebuild_states(const Value& state, const Value& q
     const std::string after = get_string(o, "after_objective");
     const bool pred_done = after.empty() || counts_done(overlaid(after));
     bool done = quest_completed || counts_done(held);
-    if (!done && pred_done) {
-      // Of the states, command evidence reads its own and a field step its predecessor's.
-      const std::string type = get_string(o, "type");
-      if (type == "command_success") {
-        done = counts_done(overlaid(id));
-      } else if (type == "farm_plot_state") {
-        Value view = Value::object();
-        if (const Value* p = after.empty() ? nullptr : overlaid(after)) view[after] = *p;
-        done = met_by_type(state, o, view);
-      } else {
-        done = met_by_type(state, o, Value::object());
-      }
-    }
+    if (!done && pred_done)
+      done = step_met(state, o, after, after.empty() ? nullptr : overlaid(after), overlaid(id));
     Value s = held != nullptr ? *held : Value::object();
     s["type"] = get_string(o, "type");
     s["completed"] = done;

@@ -29,6 +29,15 @@ class QuestObjectiveEvaluator {
   /// The top-level state sections the objective's type reads beyond the
   /// quest's own objective states ("*": it may read any).
   static std::vector<std::string> sections_read(const Value& objective);
+  /// The step `id` counts as done in `quest_states` (completed or met), as
+  /// rebuild_states reads it: a step done so is not evaluated against the state.
+  static bool step_done(const Value& quest_states, const std::string& id);
+  /// The step `id`'s state in `quest_states` when it is a record, else null.
+  static const Value* state_in(const Value& quest_states, const std::string& id);
+  /// Whether a step not done yet is met now, as rebuild_states evaluates it:
+  /// `before` the state of the step it follows (`after`), `own` its own state.
+  bool step_met(const Value& state, const Value& objective, const std::string& after, const Value* before,
+                const Value* own) const;
 
   /// True when the objective is met by the state now. `quest_states` are the
   /// quest's objective states to consult (nullptr: the ones stored in quest_state).

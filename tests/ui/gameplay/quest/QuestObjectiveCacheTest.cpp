@@ -203,6 +203,76 @@ TEST(QuestObjectiveCacheTest, TheStatesAPassGaveServeThePassFromThemOnlyWhereThe
   }
 }
 
+// Of a quest whose steps follow in order, an evaluation reads only the steps
+// it evaluated: one not done as stored whose earlier step is done (as this
+// evaluation gave it). A write of what no such step reads leaves the kept
+// states served; a written section whose steps give what they gave serves
+// them too. Each row is held to a fresh evaluation after its change.
+TEST(QuestObjectiveCacheTest, AKeptEvaluationIsServedOverWritesOfStepsItDidNotEvaluate) {
+  struct Case {
+    const char* what;
+    const char* stored;
+    bool completed;
+    const char* before;   // merged into the state before the evaluation is kept
+    const char* change;   // merged after it
+    const char* section;  // bumped with the change ("": the clock)
+    bool served;
+  };
+  const char* objectives =
+      R"([{"id":"a","type":"inventory_at_least","item_id":"egg"},
+          {"id":"b","type":"building_level","building_id":"wall","after_objective":"a"},
+          {"id":"c","type":"day_reached","day":3,"after_objective":"b"}])";
+  const Case cases[] = {
+      {"the first step open, the later step's section written", "{}", false, "{}",
+       R"({"manor":{"building_levels":{"wall":1}}})", "manor", true},
+      {"the first step open, its stock written and short still", "{}", false, "{}",
+       R"({"inventory":{"wood_bundle":1}})", "inventory", true},
+      {"the first step open, its stock written and met", "{}", false, "{}", R"({"inventory":{"egg":1}})",
+       "inventory", false},
+      {"the first step done as stored, its stock written", R"({"a":{"completed":true}})", false, "{}",
+       R"({"inventory":{"egg":1}})", "inventory", true},
+      {"the first step done as stored, the next one's section written", R"({"a":{"completed":true}})", false,
+       "{}", R"({"manor":{"building_levels":{"wall":1}}})", "manor", false},
+      {"the first step met by this evaluation, the next one's section written", "{}", false,
+       R"({"inventory":{"egg":1}})", R"({"manor":{"building_levels":{"wall":1}}})", "manor", false},
+      {"the last step reached, the day passing", R"({"a":{"completed":true},"b":{"completed":true}})", false,
+       "{}", R"({"calendar_clock":{"absolute_day":3}})", "", false},
+      {"the last step not reached, the day passing", R"({"a":{"completed":true}})", false, "{}",
+       R"({"calendar_clock":{"absolute_day":3}})", "", true},
+      {"a completed quest, every step's section written", "{}", true, "{}",
+       R"({"inventory":{"egg":1},"manor":{"building_levels":{"wall":1}}})", "inventory", true},
+  };
+  const QuestObjectiveEvaluator evaluator;
+  Value quest = J(R"({"id":"q","type":"side"})");
+  quest["objectives"] = J(objectives);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Revisions revisions;
+    Value state = J(BASE_STATE);
+    state.merge_patch(J(c.before));
+    QuestObjectiveCache cache(revisions, state);
+    const Value stored = J(c.stored);
+    ASSERT_EQ(cache.find(0, quest, c.completed, stored, &state, &evaluator), nullptr);
+    cache.keep(0, c.completed, stored, evaluator.rebuild_states(state, quest, c.completed, stored));
+    revisions.bump("manor");  // the walls: read by the second step alone
+    revisions.bump("inventory");
+    const Value* settled = cache.find(0, quest, c.completed, stored, &state, &evaluator);
+    ASSERT_NE(settled, nullptr);  // nothing moved: each step gives what it gave
+    state.merge_patch(J(c.change));
+    if (*c.section != '\0') revisions.bump(c.section);
+    const Value fresh = evaluator.rebuild_states(state, quest, c.completed, stored);
+    const Value* served = cache.find(0, quest, c.completed, stored, &state, &evaluator);
+    EXPECT_EQ(served != nullptr, c.served);
+    if (served != nullptr) {
+      EXPECT_EQ(*served, fresh);
+    }
+    // Where none is served the change did move the states: serving the kept ones would be wrong.
+    if (served == nullptr) {
+      EXPECT_NE(fresh, evaluator.rebuild_states(J(BASE_STATE), quest, c.completed, stored));
+    }
+  }
+}
+
 TEST(QuestObjectiveCacheTest, AQuestMarkedCompletedIsEvaluatedAgain) {
   const Value table = quest_table(J(R"({"id":"o","type":"inventory_at_least","item_id":"egg"})"));
   Chapter1QuestSystem kept(table, J(R"({"nodes":[]})"));
