@@ -307,6 +307,26 @@ void assign_over(Value& into, const Value& from) {
       into.get_ref<std::string&>() = from.get_ref<const std::string&>();
       return;
     }
+    // A figure, a flag or a null is set where it lies: the assignment below
+    // would copy it into a temporary, swap and destroy.
+    switch (from.type()) {
+      case Value::value_t::null:
+        return;
+      case Value::value_t::boolean:
+        into.get_ref<Value::boolean_t&>() = from.get_ref<const Value::boolean_t&>();
+        return;
+      case Value::value_t::number_integer:
+        into.get_ref<Value::number_integer_t&>() = from.get_ref<const Value::number_integer_t&>();
+        return;
+      case Value::value_t::number_unsigned:
+        into.get_ref<Value::number_unsigned_t&>() = from.get_ref<const Value::number_unsigned_t&>();
+        return;
+      case Value::value_t::number_float:
+        into.get_ref<Value::number_float_t&>() = from.get_ref<const Value::number_float_t&>();
+        return;
+      default:
+        break;
+    }
   }
   into = from;
 }

@@ -125,7 +125,12 @@ TEST(ModuleKitTest, AValueWrittenOverIsTheOneWrittenInItsOwnNodes) {
   const std::string long_text(64, 'x');
   const Value kept{{"list", Value::array({1, 2, 3})},
                    {"name", long_text},
-                   {"deep", Value{{"n", 1}, {"rows", Value::array({Value{{"id", "a"}}})}}}};
+                   {"deep", Value{{"n", 1},
+                                  {"share", 0.5},
+                                  {"on", true},
+                                  {"count", 7u},
+                                  {"none", nullptr},
+                                  {"rows", Value::array({Value{{"id", "a"}}})}}}};
   struct Row {
     const char* name;
     std::function<void(Value&)> edit;
@@ -135,6 +140,23 @@ TEST(ModuleKitTest, AValueWrittenOverIsTheOneWrittenInItsOwnNodes) {
       {"nothing moved", [](Value&) {}, true},
       {"a number", [](Value& v) { v["deep"]["n"] = 2; }, true},
       {"a text", [](Value& v) { v["name"] = std::string(40, 'y'); }, true},
+      {"every figure and flag",
+       [](Value& v) {
+         v["deep"]["n"] = -3;
+         v["deep"]["share"] = 2.25;
+         v["deep"]["on"] = false;
+         v["deep"]["count"] = 9u;
+       },
+       true},
+      {"a figure of another kind",
+       [](Value& v) {
+         v["deep"]["n"] = 1.5;
+         v["deep"]["share"] = 4;
+         v["deep"]["count"] = -1;
+         v["deep"]["on"] = 0;
+         v["deep"]["none"] = false;
+       },
+       true},
       {"an entry edited", [](Value& v) { v["list"][1] = "乙"; }, true},
       {"a list shrunk", [](Value& v) { v["list"] = Value::array({7}); }, true},
       {"a list grown", [](Value& v) { v["list"].push_back(4); }, true},
@@ -166,6 +188,11 @@ TEST(ModuleKitTest, AValueWrittenOverIsTheOneWrittenInItsOwnNodes) {
     kit::assign_over(into, from);
     EXPECT_EQ(into.dump(), from.dump());
     EXPECT_EQ(into, from);
+    // Each figure keeps the kind it was written with (1 and 1.0 print apart, but compare equal).
+    if (from.is_object() && from.contains("deep") && from["deep"].is_object()) {
+      for (const auto& [key, value] : from["deep"].items())
+        EXPECT_EQ(into["deep"][key].type(), value.type()) << key;
+    }
     if (row.same_shape) {
       EXPECT_EQ(&into["name"], name_node);
       EXPECT_EQ(into["name"].get_ref<const std::string&>().data(), name_text);
