@@ -105,6 +105,8 @@ class Chapter1LongformSystem : public TableModule<Chapter1LongformSystem, IChapt
  private:
   /// The day's water need with the water rules on, and its rows when `items` is given.
   int64_t water_need_sum(const Value& state, Value* items) const;
+  /// The settlement, with its inventory change only when asked for.
+  Value water_settlement(const Value& state, bool with_change) const;
   kit::Verdict check_event(const Value& state, const Value& command) const;
   Value build_event(const Value& state, const Value& command, Value& rolls) const;
   Value preview_event(const Value& state, const Value& command, const kit::Verdict& verdict) const;
