@@ -238,6 +238,23 @@ Chapter1LongformSystem::Chapter1LongformSystem(const Value& config, const Value&
       _item_order.push_back(id);
     }
   }
+  const Value& rates = dict_ref(dict_ref(_config, "spoilage"), "tag_loss_rates");
+  for (const auto& [id, record] : _items.items()) {
+    if (!record.is_object()) continue;
+    const Value& tags = array_ref(record, "tags");
+    auto tagged = [&](std::string_view tag) {
+      for (const Value& t : tags) {
+        if (t.is_string() && t.get_ref<const std::string&>() == tag) return true;
+      }
+      return false;
+    };
+    if (tagged("preserved")) continue;
+    double base = 0.0;
+    for (const std::string& tag : RATED_TAGS) {
+      if (tagged(tag)) base = std::max(base, get_float(rates, tag));
+    }
+    if (base > 0.0) _spoil_base.emplace(id, base);
+  }
   reserve_members(_members, array_ref(roster_config, "members").size());
   for (const Value& member : array_ref(roster_config, "members")) {
     const std::string id = get_string(member, "id");
@@ -1024,21 +1041,10 @@ double Chapter1LongformSystem::spoilage_reduction(const Value& state) const {
 }
 
 double Chapter1LongformSystem::spoilage_rate(const std::string& item_id, double reduction) const {
-  const Value& tags = array_ref(item(item_id), "tags");
-  // Compared where they lie: a tag is read for every stored item every day.
-  auto tagged = [&](std::string_view tag) {
-    for (const Value& t : tags) {
-      if (t.is_string() && t.get_ref<const std::string&>() == tag) return true;
-    }
-    return false;
-  };
-  if (tagged("preserved")) return 0.0;
-  const Value& rates = dict_ref(dict_ref(_config, "spoilage"), "tag_loss_rates");
-  double base = 0.0;
-  for (const std::string& tag : RATED_TAGS) {
-    if (tagged(tag)) base = std::max(base, get_float(rates, tag));
-  }
-  if (base <= 0.0) return 0.0;
+  // The tags' rate is the catalogue's and the rules' alone: worked out once, at construction.
+  const auto found = _spoil_base.find(item_id);
+  if (found == _spoil_base.end()) return 0.0;
+  const double base = found->second;
   // Rates are tenths and hundredths: settle float noise so 0.05 - 0.06 reads 0.
   const double rate = std::round((base - reduction) * 1e9) / 1e9;
   return std::clamp(rate, 0.0, base);

@@ -12,6 +12,7 @@
 // Chapter1PopulationActions, which this module routes its commands to.
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/KeyFinder.h"
@@ -129,7 +130,9 @@ class Chapter1LongformSystem : public TableModule<Chapter1LongformSystem, IChapt
   KeyIndex _item_index{_items};          // of `_items`: a wide store looks up each item at once
   FoodValueTable _food_values{_items};   // of `_items`: the store's worth summed without reading records
   std::vector<std::string> _item_order;  // catalog order
-  Value _members;                        // roster member id -> record
+  // Item id -> its tags' loss rate before the store's reduction (none: nothing spoils).
+  std::unordered_map<std::string, double> _spoil_base;
+  Value _members;  // roster member id -> record
 };
 
 }  // namespace tv

@@ -367,6 +367,36 @@ TEST(Chapter1LongformSystemTest, TheStoresMitigationReachesEveryItemsRate) {
   }
 }
 
+// The tags' rate is worked out once per item when the system is made: every
+// shape of tags must still give the rate the rules give it.
+TEST(Chapter1LongformSystemTest, AnItemsLossRateIsItsWorstRatedTagUnlessPreserved) {
+  const Value items = J(R"({"items": [
+    {"id": "root", "tags": ["fresh_root"]},
+    {"id": "meat_root", "tags": ["fresh_root", "fresh_meat"]},
+    {"id": "meat_first", "tags": ["fresh_meat", "fresh_root"]},
+    {"id": "jerky", "tags": ["fresh_meat", "preserved"]},
+    {"id": "salted", "tags": ["preserved", "fresh_root"]},
+    {"id": "stew", "tags": [7, "cooked_food"]},
+    {"id": "leaf", "tags": ["fresh_leaf"]},
+    {"id": "stone", "tags": ["ore"]},
+    {"id": "bare"},
+    {"id": "odd", "tags": "fresh_root"}
+  ]})");
+  const struct {
+    const char* id;
+    double rate, reduced;  // at no reduction and at 0.2
+  } rows[] = {
+      {"root", 0.15, 0.0},  {"meat_root", 0.5, 0.3}, {"meat_first", 0.5, 0.3}, {"jerky", 0.0, 0.0},
+      {"salted", 0.0, 0.0}, {"stew", 0.25, 0.05},    {"leaf", 0.0, 0.0},       {"stone", 0.0, 0.0},
+      {"bare", 0.0, 0.0},   {"odd", 0.0, 0.0},       {"unknown", 0.0, 0.0},
+  };
+  const Chapter1LongformSystem longform(config(), items, roster());
+  for (const auto& row : rows) {
+    EXPECT_NEAR(longform.spoilage_rate(row.id, 0.0), row.rate, 1e-12) << row.id;
+    EXPECT_NEAR(longform.spoilage_rate(row.id, 0.2), row.reduced, 1e-12) << row.id;
+  }
+}
+
 TEST(Chapter1LongformSystemTest, SpoilageTrimsMealQueuesAndForecastSortsSpoilingFirst) {
   System s;
   Value state = base_state();
