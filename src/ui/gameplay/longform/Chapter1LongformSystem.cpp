@@ -648,7 +648,7 @@ int64_t Chapter1LongformSystem::water_need_sum(const Value& state, Value* items)
   const int64_t base = get_int(_config, "base_daily_water_need", 3);
   int64_t sum = 0;
   auto row = [&](const std::string& label, int64_t amount) {
-    if (items != nullptr) items->push_back(Value{{"label", label}, {"amount", amount}});
+    if (items != nullptr) items->push_back(std::move(kit::Record(2)("label", label)("amount", amount).v));
     sum += amount;
   };
   row(WATER_ROW_FAMILY, get_int(water, "family_need", base));
@@ -957,22 +957,28 @@ Value Chapter1LongformSystem::water_ledger(const Value& state) const {
 Value Chapter1LongformSystem::food_need_breakdown(const Value& state) const {
   Value items = Value::array();
   const double household = round1(household_food_need());
-  items.push_back(Value{{"label", FOOD_ROW_FAMILY}, {"amount", household}});
+  items.push_back(std::move(kit::Record(2)("label", FOOD_ROW_FAMILY)("amount", household).v));
   double total = household;
-  std::vector<std::string> order;
-  std::map<std::string, int64_t> by_name;
+  // Rations summed by name, in the order each name first comes (a few companions at most).
+  std::vector<std::pair<std::string, int64_t>> by_name;
   for (const std::string& id : companions(state)) {
     const Value& member = dict_ref(_members, id);
-    const std::string name = get_string(member, "name", id);
-    if (by_name.find(name) == by_name.end()) order.push_back(name);
-    by_name[name] += get_int(member, "daily_ration");
+    std::string name = get_string(member, "name", id);
+    const int64_t ration = get_int(member, "daily_ration");
+    const auto held = std::find_if(by_name.begin(), by_name.end(),
+                                   [&name](const auto& entry) { return entry.first == name; });
+    if (held == by_name.end()) {
+      by_name.emplace_back(std::move(name), ration);
+    } else {
+      held->second += ration;
+    }
   }
-  for (const std::string& name : order) {
-    if (by_name[name] <= 0) continue;
-    items.push_back(Value{{"label", FOOD_ROW_COMPANION + name}, {"amount", by_name[name]}});
-    total += static_cast<double>(by_name[name]);
+  for (const auto& [name, ration] : by_name) {
+    if (ration <= 0) continue;
+    items.push_back(std::move(kit::Record(2)("label", FOOD_ROW_COMPANION + name)("amount", ration).v));
+    total += static_cast<double>(ration);
   }
-  return Value{{"total", round1(total)}, {"items", std::move(items)}};
+  return std::move(kit::Record(2)("total", round1(total))("items", std::move(items)).v);
 }
 
 const SectionReads& Chapter1LongformSystem::overview_reads() const {

@@ -208,6 +208,27 @@ TEST(Chapter1LongformSystemTest, TheLedgerAndTheMorningDrinkSayWhatTheSettlement
   }
 }
 
+// Companions of one name share a row, in the order the names first come; a
+// name that eats nothing has none, and a member without a name shows its id.
+TEST(Chapter1LongformSystemTest, TheFoodNeedListsARowForEachNameThatEats) {
+  const Value members = J(R"({"members": [
+    {"id": "qin", "name": "秦三", "daily_ration": 1}, {"id": "lu", "name": "陆六", "daily_ration": 2},
+    {"id": "twin", "name": "秦三", "daily_ration": 2}, {"id": "idle", "name": "空手", "daily_ration": 0},
+    {"id": "anon", "daily_ration": 1}
+  ]})");
+  const Chapter1LongformSystem longform(config(), catalog(), members);
+  Value state = base_state();
+  state["roster"] = J(R"({"owned_member_ids": ["lu", "qin", "idle", "twin", "anon", "qin"]})");
+  const Value breakdown = longform.food_need_breakdown(state);
+  const Value& items = breakdown["items"];
+  ASSERT_EQ(items.size(), 4u);
+  const double family = get_float(items[0], "amount");
+  EXPECT_EQ(items[1], J(R"({"label": "同伴·陆六", "amount": 2})"));
+  EXPECT_EQ(items[2], J(R"({"label": "同伴·秦三", "amount": 3})"));
+  EXPECT_EQ(items[3], J(R"({"label": "同伴·anon", "amount": 1})"));
+  EXPECT_NEAR(get_float(breakdown, "total"), family + 6.0, 1e-9);
+}
+
 TEST(Chapter1LongformSystemTest, FoodConsumptionCases) {
   struct Row {
     const char* name;
