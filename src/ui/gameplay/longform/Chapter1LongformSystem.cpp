@@ -238,6 +238,23 @@ Chapter1LongformSystem::Chapter1LongformSystem(const Value& config, const Value&
       _item_order.push_back(id);
     }
   }
+  const Value& rates = dict_ref(dict_ref(_config, "spoilage"), "tag_loss_rates");
+  for (const auto& [id, record] : _items.items()) {
+    if (!record.is_object()) continue;
+    const Value& tags = array_ref(record, "tags");
+    auto tagged = [&](std::string_view tag) {
+      for (const Value& t : tags) {
+        if (t.is_string() && t.get_ref<const std::string&>() == tag) return true;
+      }
+      return false;
+    };
+    if (tagged("preserved")) continue;
+    double base = 0.0;
+    for (const std::string& tag : RATED_TAGS) {
+      if (tagged(tag)) base = std::max(base, get_float(rates, tag));
+    }
+    if (base > 0.0) _spoil_base.emplace(id, base);
+  }
   reserve_members(_members, array_ref(roster_config, "members").size());
   for (const Value& member : array_ref(roster_config, "members")) {
     const std::string id = get_string(member, "id");
@@ -631,7 +648,7 @@ int64_t Chapter1LongformSystem::water_need_sum(const Value& state, Value* items)
   const int64_t base = get_int(_config, "base_daily_water_need", 3);
   int64_t sum = 0;
   auto row = [&](const std::string& label, int64_t amount) {
-    if (items != nullptr) items->push_back(Value{{"label", label}, {"amount", amount}});
+    if (items != nullptr) items->push_back(std::move(kit::Record(2)("label", label)("amount", amount).v));
     sum += amount;
   };
   row(WATER_ROW_FAMILY, get_int(water, "family_need", base));
@@ -673,58 +690,78 @@ int64_t Chapter1LongformSystem::daily_water_need(const Value& state) const {
 
 // --- Food and water: settlements ----------------------------------------------------------
 
-Value Chapter1LongformSystem::water_settlement(const Value& state) const {
-  const Value& water = water_config();
-  const int64_t clean = std::max<int64_t>(0, get_int(dict_ref(state, "inventory"), "clean_water"));
-  const int64_t dirty = std::max<int64_t>(0, get_int(dict_ref(state, "inventory"), "dirty_water"));
-  const int64_t well = building_level(state, "well");
-  const std::string source = well > 0 ? SOURCE_WELL : SOURCE_VILLAGE;
-  Value answer = Value::object();
-  if (!get_bool(water, "enabled", true)) {
-    answer["daily_water_need"] = get_int(_config, "base_daily_water_need", 3);
-    answer["daily_water_supply"] = 0;
-    answer["supply_source"] = source;
-    answer["camp_water"] = clean + dirty;
-    answer["shortage"] = 0;
-    answer["dirty_water_used"] = 0;
-    answer["summary"] = "";
-    answer["inventory_change"] = Value::object();
-    return answer;
-  }
-  const int64_t need = daily_water_need(state);
-  const int64_t supply = WaterEconomyResolver::well_daily_supply(water, well);
-  const int64_t clean_after_supply = clean + supply;
+namespace {
+
+// The day's water in numbers, for a need already worked out.
+struct WaterDay {
+  int64_t supply = 0;
+  int64_t clean_left = 0;  // clean water after the supply and the drinking
+  int64_t dirty_left = 0;
+  int64_t dirty_used = 0;
+  int64_t shortage = 0;
+  int64_t clean_change = 0;
+};
+
+WaterDay water_day(const Value& water, int64_t clean, int64_t dirty, int64_t well, int64_t need) {
+  WaterDay day;
+  day.supply = WaterEconomyResolver::well_daily_supply(water, well);
+  const int64_t clean_after_supply = clean + day.supply;
   const int64_t clean_used = std::min(clean_after_supply, need);
   const int64_t rest = need - clean_used;
-  const int64_t dirty_used = std::min(dirty, rest);
-  const int64_t shortage = std::max<int64_t>(0, rest - dirty_used);
-  Value change = Value::object();
-  if (clean_after_supply - clean_used - clean != 0)
-    change["clean_water"] = clean_after_supply - clean_used - clean;
-  if (dirty_used > 0) change["dirty_water"] = -dirty_used;
-  std::string summary;
-  if (shortage > 0) {
-    summary = fmt(WATER_SHORT, source, supply, need, shortage);
-  } else if (dirty_used > 0) {
-    summary = fmt(WATER_DIRTY, source, supply, dirty_used);
-  } else if (supply > need) {
-    summary = fmt(WATER_SURPLUS, source, supply, need, supply - need);
-  } else if (supply == need) {
-    summary = fmt(WATER_EVEN, source, supply, need);
-  } else if (supply > 0) {
-    summary = fmt(WATER_DEFICIT, source, supply, need, need - supply);
-  } else {
-    summary = WATER_NONE;
+  day.dirty_used = std::min(dirty, rest);
+  day.shortage = std::max<int64_t>(0, rest - day.dirty_used);
+  day.clean_left = clean_after_supply - clean_used;
+  day.dirty_left = dirty - day.dirty_used;
+  day.clean_change = day.clean_left - clean;
+  return day;
+}
+
+std::string water_summary(const char* source, const WaterDay& day, int64_t need) {
+  const int64_t supply = day.supply;
+  if (day.shortage > 0) return fmt(WATER_SHORT, source, supply, need, day.shortage);
+  if (day.dirty_used > 0) return fmt(WATER_DIRTY, source, supply, day.dirty_used);
+  if (supply > need) return fmt(WATER_SURPLUS, source, supply, need, supply - need);
+  if (supply == need) return fmt(WATER_EVEN, source, supply, need);
+  if (supply > 0) return fmt(WATER_DEFICIT, source, supply, need, need - supply);
+  return WATER_NONE;
+}
+
+}  // namespace
+
+Value Chapter1LongformSystem::water_settlement(const Value& state) const {
+  return water_settlement(state, true);
+}
+
+Value Chapter1LongformSystem::water_settlement(const Value& state, bool with_change) const {
+  const Value& water = water_config();
+  const Value& inventory = dict_ref(state, "inventory");
+  const int64_t clean = std::max<int64_t>(0, get_int(inventory, "clean_water"));
+  const int64_t dirty = std::max<int64_t>(0, get_int(inventory, "dirty_water"));
+  const int64_t well = building_level(state, "well");
+  const char* source = well > 0 ? SOURCE_WELL : SOURCE_VILLAGE;
+  // Key by key with room: every key is new to the record.
+  kit::Record answer(with_change ? 8 : 7);
+  if (!get_bool(water, "enabled", true)) {
+    answer("daily_water_need", get_int(_config, "base_daily_water_need", 3))("daily_water_supply", 0)(
+        "supply_source", source)("camp_water", clean + dirty)("shortage", 0)("dirty_water_used", 0)("summary",
+                                                                                                    "");
+    if (with_change) answer("inventory_change", Value::object());
+    return std::move(answer.v);
   }
-  answer["daily_water_need"] = need;
-  answer["daily_water_supply"] = supply;
-  answer["supply_source"] = source;
-  answer["camp_water"] = (clean_after_supply - clean_used) + (dirty - dirty_used);
-  answer["shortage"] = shortage;
-  answer["dirty_water_used"] = dirty_used;
-  answer["summary"] = summary;
-  answer["inventory_change"] = std::move(change);
-  return answer;
+  const int64_t need = daily_water_need(state);
+  const WaterDay day = water_day(water, clean, dirty, well, need);
+  const int64_t supply = day.supply;
+  std::string summary = water_summary(source, day, need);
+  answer("daily_water_need", need)("daily_water_supply", supply)("supply_source", source)(
+      "camp_water", day.clean_left + day.dirty_left)("shortage", day.shortage)(
+      "dirty_water_used", day.dirty_used)("summary", std::move(summary));
+  if (with_change) {
+    Value change = Value::object();
+    if (day.clean_change != 0) change["clean_water"] = day.clean_change;
+    if (day.dirty_used > 0) change["dirty_water"] = -day.dirty_used;
+    answer("inventory_change", std::move(change));
+  }
+  return std::move(answer.v);
 }
 
 Value Chapter1LongformSystem::food_consumption(const Value& state, double need) const {
@@ -801,27 +838,45 @@ Value Chapter1LongformSystem::settle_consumption_before_production(const Value& 
   const double shortage = get_float(eaten, "shortage");
   const double gap =
       std::max(0.0, household_need - get_float(dict_ref(state, "storage"), "household_food_served_value"));
-  const Value water = water_settlement(state);
+  // The day's water as numbers (what `water_settlement` would record), read before the goods move.
+  const Value& water_rules = water_config();
+  const bool water_on = get_bool(water_rules, "enabled", true);
+  const Value& held_goods = dict_ref(state, "inventory");
+  const int64_t clean = std::max<int64_t>(0, get_int(held_goods, "clean_water"));
+  const int64_t dirty = std::max<int64_t>(0, get_int(held_goods, "dirty_water"));
+  const int64_t well = building_level(state, "well");
+  const int64_t water_need =
+      water_on ? daily_water_need(state) : get_int(_config, "base_daily_water_need", 3);
+  WaterDay water;
+  if (water_on) {
+    water = water_day(water_rules, clean, dirty, well, water_need);
+  } else {
+    water.clean_left = clean;
+    water.dirty_left = dirty;
+  }
+  const int64_t camp_water = water.clean_left + water.dirty_left;
 
   // Only the keys it writes are sent: the change merges them into the section.
   // Each written once into a fresh record: appended without a search.
   Value economy = Value::object();
   reserve_members(economy, 9);
   add_member(economy, "daily_food_need", need);
-  add_member(economy, "daily_water_need", value_ref(water, "daily_water_need"));
-  add_member(economy, "last_well_supply", value_ref(water, "daily_water_supply"));
-  add_member(economy, "camp_water", value_ref(water, "camp_water"));
-  add_member(economy, "last_water_shortage", value_ref(water, "shortage"));
-  add_member(economy, "last_water_summary", value_ref(water, "summary"));
+  add_member(economy, "daily_water_need", water_need);
+  add_member(economy, "last_well_supply", water.supply);
+  add_member(economy, "camp_water", camp_water);
+  add_member(economy, "last_water_shortage", water.shortage);
+  add_member(
+      economy, "last_water_summary",
+      water_on ? water_summary(well > 0 ? SOURCE_WELL : SOURCE_VILLAGE, water, water_need) : std::string());
   add_member(economy, "water_days",
-             round1(as_float(value_ref(water, "camp_water")) /
-                    std::max<int64_t>(1, as_int(value_ref(water, "daily_water_need")))));
+             round1(static_cast<double>(camp_water) / std::max<int64_t>(1, water_need)));
   add_member(economy, "food_remainder", value_ref(eaten, "food_remainder"));
   add_member(economy, "pending_food_shortage", shortage);
 
   Value inventory = std::move(eaten["inventory"]);  // the day's goods, moved out of the reckoning
-  for (const auto& [id, delta] : dict_ref(water, "inventory_change").items()) {
-    const int64_t next = get_int(inventory, id) + as_int(delta);
+  // The water's change, clean first, as the settlement lists it.
+  const auto drink = [&inventory](const char* id, int64_t delta) {
+    const int64_t next = get_int(inventory, id) + delta;
     if (next <= 0) {
       inventory.erase(id);
     } else if (Value* held = find(inventory, id)) {
@@ -829,7 +884,9 @@ Value Chapter1LongformSystem::settle_consumption_before_production(const Value& 
     } else {
       inventory[id] = next;
     }
-  }
+  };
+  if (water.clean_change != 0) drink("clean_water", water.clean_change);
+  if (water.dirty_used > 0) drink("dirty_water", -water.dirty_used);
 
   // Built key by key: a braced record copies every pair it is given.
   Value effects = Value::object();
@@ -854,7 +911,7 @@ Value Chapter1LongformSystem::settle_consumption_before_production(const Value& 
   }
   Value health = Value::object();
   const int64_t dirty_risk = floored(water_config(), "dirty_drink_gut_risk", 8);
-  if (get_int(water, "dirty_water_used") > 0 && dirty_risk > 0) {
+  if (water.dirty_used > 0 && dirty_risk > 0) {
     health["gut_risk"] = dirty_risk;
     health["unsafe_item"] = DIRTY_WATER_NAME;
   }
@@ -872,50 +929,56 @@ Value Chapter1LongformSystem::settle_consumption_before_production(const Value& 
 
 Value Chapter1LongformSystem::preview_water_settlement(const Value& state) const {
   if (!enabled()) return Value::object();
-  Value preview = water_settlement(state);
-  preview.erase("inventory_change");
-  return preview;
+  return water_settlement(state, false);
 }
 
 Value Chapter1LongformSystem::water_ledger(const Value& state) const {
-  const Value preview = preview_water_settlement(state);
-  if (preview.empty()) return Value::object();
-  const Value breakdown = water_need_breakdown(state);
-  const int64_t clean = std::max<int64_t>(0, get_int(dict_ref(state, "inventory"), "clean_water"));
-  const int64_t dirty = std::max<int64_t>(0, get_int(dict_ref(state, "inventory"), "dirty_water"));
-  const int64_t supply = get_int(preview, "daily_water_supply");
+  if (!enabled()) return Value::object();
+  // The need is the breakdown's total; the day's numbers are worked out from it
+  // alone (the settlement's record and text are not needed here).
+  Value breakdown = water_need_breakdown(state);
+  const Value& water = water_config();
+  const Value& inventory = dict_ref(state, "inventory");
+  const int64_t clean = std::max<int64_t>(0, get_int(inventory, "clean_water"));
+  const int64_t dirty = std::max<int64_t>(0, get_int(inventory, "dirty_water"));
+  const int64_t well = building_level(state, "well");
   const int64_t need = get_int(breakdown, "total");
-  return Value{{"clean_water", clean},
-               {"dirty_water", dirty},
-               {"camp_water", clean + dirty},
-               {"daily_supply", supply},
-               {"supply_source", get_string(preview, "supply_source", SOURCE_VILLAGE)},
-               {"daily_need", need},
-               {"need_items", breakdown["items"]},
-               {"daily_balance", supply - need},
-               {"shortage", std::max<int64_t>(0, get_int(preview, "shortage"))},
-               {"dirty_water_used", std::max<int64_t>(0, get_int(preview, "dirty_water_used"))}};
+  WaterDay day;
+  if (get_bool(water, "enabled", true)) day = water_day(water, clean, dirty, well, need);
+  Value* items = find(breakdown, "items");
+  return std::move(
+      kit::Record(10)("clean_water", clean)("dirty_water", dirty)("camp_water", clean + dirty)(
+          "daily_supply", day.supply)("supply_source", well > 0 ? SOURCE_WELL : SOURCE_VILLAGE)(
+          "daily_need", need)("need_items", items != nullptr ? std::move(*items) : Value())(
+          "daily_balance", day.supply - need)("shortage", day.shortage)("dirty_water_used", day.dirty_used)
+          .v);
 }
 
 Value Chapter1LongformSystem::food_need_breakdown(const Value& state) const {
   Value items = Value::array();
   const double household = round1(household_food_need());
-  items.push_back(Value{{"label", FOOD_ROW_FAMILY}, {"amount", household}});
+  items.push_back(std::move(kit::Record(2)("label", FOOD_ROW_FAMILY)("amount", household).v));
   double total = household;
-  std::vector<std::string> order;
-  std::map<std::string, int64_t> by_name;
+  // Rations summed by name, in the order each name first comes (a few companions at most).
+  std::vector<std::pair<std::string, int64_t>> by_name;
   for (const std::string& id : companions(state)) {
     const Value& member = dict_ref(_members, id);
-    const std::string name = get_string(member, "name", id);
-    if (by_name.find(name) == by_name.end()) order.push_back(name);
-    by_name[name] += get_int(member, "daily_ration");
+    std::string name = get_string(member, "name", id);
+    const int64_t ration = get_int(member, "daily_ration");
+    const auto held = std::find_if(by_name.begin(), by_name.end(),
+                                   [&name](const auto& entry) { return entry.first == name; });
+    if (held == by_name.end()) {
+      by_name.emplace_back(std::move(name), ration);
+    } else {
+      held->second += ration;
+    }
   }
-  for (const std::string& name : order) {
-    if (by_name[name] <= 0) continue;
-    items.push_back(Value{{"label", FOOD_ROW_COMPANION + name}, {"amount", by_name[name]}});
-    total += static_cast<double>(by_name[name]);
+  for (const auto& [name, ration] : by_name) {
+    if (ration <= 0) continue;
+    items.push_back(std::move(kit::Record(2)("label", FOOD_ROW_COMPANION + name)("amount", ration).v));
+    total += static_cast<double>(ration);
   }
-  return Value{{"total", round1(total)}, {"items", std::move(items)}};
+  return std::move(kit::Record(2)("total", round1(total))("items", std::move(items)).v);
 }
 
 const SectionReads& Chapter1LongformSystem::overview_reads() const {
@@ -984,21 +1047,10 @@ double Chapter1LongformSystem::spoilage_reduction(const Value& state) const {
 }
 
 double Chapter1LongformSystem::spoilage_rate(const std::string& item_id, double reduction) const {
-  const Value& tags = array_ref(item(item_id), "tags");
-  // Compared where they lie: a tag is read for every stored item every day.
-  auto tagged = [&](std::string_view tag) {
-    for (const Value& t : tags) {
-      if (t.is_string() && t.get_ref<const std::string&>() == tag) return true;
-    }
-    return false;
-  };
-  if (tagged("preserved")) return 0.0;
-  const Value& rates = dict_ref(dict_ref(_config, "spoilage"), "tag_loss_rates");
-  double base = 0.0;
-  for (const std::string& tag : RATED_TAGS) {
-    if (tagged(tag)) base = std::max(base, get_float(rates, tag));
-  }
-  if (base <= 0.0) return 0.0;
+  // The tags' rate is the catalogue's and the rules' alone: worked out once, at construction.
+  const auto found = _spoil_base.find(item_id);
+  if (found == _spoil_base.end()) return 0.0;
+  const double base = found->second;
   // Rates are tenths and hundredths: settle float noise so 0.05 - 0.06 reads 0.
   const double rate = std::round((base - reduction) * 1e9) / 1e9;
   return std::clamp(rate, 0.0, base);

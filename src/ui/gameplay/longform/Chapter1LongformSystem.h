@@ -12,6 +12,7 @@
 // Chapter1PopulationActions, which this module routes its commands to.
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/KeyFinder.h"
@@ -105,6 +106,8 @@ class Chapter1LongformSystem : public TableModule<Chapter1LongformSystem, IChapt
  private:
   /// The day's water need with the water rules on, and its rows when `items` is given.
   int64_t water_need_sum(const Value& state, Value* items) const;
+  /// The settlement, with its inventory change only when asked for.
+  Value water_settlement(const Value& state, bool with_change) const;
   kit::Verdict check_event(const Value& state, const Value& command) const;
   Value build_event(const Value& state, const Value& command, Value& rolls) const;
   Value preview_event(const Value& state, const Value& command, const kit::Verdict& verdict) const;
@@ -127,7 +130,9 @@ class Chapter1LongformSystem : public TableModule<Chapter1LongformSystem, IChapt
   KeyIndex _item_index{_items};          // of `_items`: a wide store looks up each item at once
   FoodValueTable _food_values{_items};   // of `_items`: the store's worth summed without reading records
   std::vector<std::string> _item_order;  // catalog order
-  Value _members;                        // roster member id -> record
+  // Item id -> its tags' loss rate before the store's reduction (none: nothing spoils).
+  std::unordered_map<std::string, double> _spoil_base;
+  Value _members;  // roster member id -> record
 };
 
 }  // namespace tv

@@ -988,10 +988,31 @@ Value SquadSystem::build_auto_supply(const Value& state, const Value&, Value& /*
 // --- Daily recovery -------------------------------------------------------------------------------
 
 Value SquadSystem::daily_effects(const Value& state, const Value& /*balance*/) const {
-  const Value squad = squad_state(state);
-  Value health = get_dict(squad, "member_health");
-  Value injuries = get_dict(squad, "member_injuries");
-  if (health.empty()) return Value::object();
+  // Only the two tables are read: each as `squad_state` would give it (a fresh
+  // one for a missing or mistyped table), without copying the whole section.
+  const Value& stored = dict_ref(state, "squad");
+  const Value& squad = stored.is_object() && !stored.empty() ? stored : _fresh;
+  const auto table = [&](const char* key) -> const Value* {
+    const Value* held = find(squad, key);
+    const Value* fresh = find(_fresh, key);
+    if (fresh != nullptr && (held == nullptr || !same_kind(*held, *fresh))) return fresh;
+    return held;
+  };
+  const Value* held_health = table("member_health");
+  if (held_health == nullptr || !held_health->is_object() || held_health->empty()) return Value::object();
+  // Most days nobody is hurt: nothing is copied unless someone heals.
+  bool hurt = false;
+  for (const auto& [id, value] : held_health->items()) {
+    const int64_t base = base_member_health(id);
+    if (std::clamp<int64_t>(is_number(value) ? as_int(value) : base, 1, 100) < base) {
+      hurt = true;
+      break;
+    }
+  }
+  if (!hurt) return Value::object();
+  Value health = *held_health;
+  const Value* held_injuries = table("member_injuries");
+  Value injuries = held_injuries != nullptr && held_injuries->is_object() ? *held_injuries : Value::object();
   const double bonus = std::max(
       0.0, get_float(dict_ref(dict_ref(state, "roster"), "job_effects"), "medical_recovery_bonus", 0.0));
   const int64_t recovery =

@@ -137,6 +137,98 @@ TEST(Chapter1LongformSystemTest, TheDaysWaterNeedIsTheBreakdownsTotal) {
   }
 }
 
+// The ledger and the morning's drinking work the day's water out as numbers;
+// each must still say what the settlement's record says, the rules on or off.
+TEST(Chapter1LongformSystemTest, TheLedgerAndTheMorningDrinkSayWhatTheSettlementSays) {
+  Value wells = config();
+  wells["water"]["well_need_reduction_per_level"] = 1;
+  Value dry = config();
+  dry["water"]["enabled"] = false;
+  dry["base_daily_water_need"] = 0;
+  const Chapter1LongformSystem with_wells(wells, catalog(), roster());
+  const Chapter1LongformSystem water_off(dry, catalog(), roster());
+  System s;
+  const char* patches[] = {
+      R"({})",
+      R"({"inventory": {"clean_water": 2, "dirty_water": 5}})",
+      R"({"weather": "heat_wave", "inventory": {"clean_water": 1, "dirty_water": 1}})",
+      R"({"weather": "heat_wave", "inventory": {"clean_water": -3}})",
+      R"({"manor": {"building_levels": {"well": 2}}, "inventory": {"clean_water": 9, "bean": 1}})",
+      R"({"roster": {"owned_member_ids": ["qin", "hired"], "contracts": {"hired": {"daily_wage": 5}}},
+          "inventory": {"dirty_water": 3}})",
+  };
+  for (const char* patch : patches) {
+    Value state = base_state();
+    state.merge_patch(J(patch));
+    for (const Chapter1LongformSystem* longform :
+         {static_cast<const Chapter1LongformSystem*>(&s.longform), &with_wells, &water_off}) {
+      const Value settled = longform->water_settlement(state);
+      Value preview = settled;
+      preview.erase("inventory_change");
+      EXPECT_EQ(longform->preview_water_settlement(state), preview) << patch;
+
+      const Value breakdown = longform->water_need_breakdown(state);
+      const Value& goods = state["inventory"];
+      const int64_t clean = std::max<int64_t>(0, get_int(goods, "clean_water"));
+      const int64_t dirty = std::max<int64_t>(0, get_int(goods, "dirty_water"));
+      const int64_t supply = get_int(settled, "daily_water_supply");
+      const Value ledger = Value{{"clean_water", clean},
+                                 {"dirty_water", dirty},
+                                 {"camp_water", clean + dirty},
+                                 {"daily_supply", supply},
+                                 {"supply_source", settled["supply_source"]},
+                                 {"daily_need", breakdown["total"]},
+                                 {"need_items", breakdown["items"]},
+                                 {"daily_balance", supply - get_int(breakdown, "total")},
+                                 {"shortage", settled["shortage"]},
+                                 {"dirty_water_used", settled["dirty_water_used"]}};
+      EXPECT_EQ(longform->water_ledger(state), ledger) << patch;
+
+      const Value effects = longform->settle_consumption_before_production(state);
+      const Value& economy = effects["chapter1_longform_change"]["economy"];
+      EXPECT_EQ(economy["daily_water_need"], settled["daily_water_need"]) << patch;
+      EXPECT_EQ(economy["last_well_supply"], settled["daily_water_supply"]) << patch;
+      EXPECT_EQ(economy["camp_water"], settled["camp_water"]) << patch;
+      EXPECT_EQ(economy["last_water_shortage"], settled["shortage"]) << patch;
+      EXPECT_EQ(economy["last_water_summary"], settled["summary"]) << patch;
+      const Value& set = effects["inventory_set"];
+      for (const char* id : {"clean_water", "dirty_water"}) {
+        // A count the day does not move stays as held, even one below nothing.
+        const int64_t next = get_int(goods, id) + get_int(settled["inventory_change"], id);
+        if (!has(settled["inventory_change"], id)) {
+          EXPECT_EQ(set.contains(id), has(goods, id)) << patch << " " << id;
+        } else if (next > 0) {
+          EXPECT_EQ(set[id], next) << patch << " " << id;
+        } else {
+          EXPECT_FALSE(set.contains(id)) << patch << " " << id;
+        }
+      }
+      EXPECT_EQ(has(effects, "household_health_change"), get_int(settled, "dirty_water_used") > 0) << patch;
+    }
+  }
+}
+
+// Companions of one name share a row, in the order the names first come; a
+// name that eats nothing has none, and a member without a name shows its id.
+TEST(Chapter1LongformSystemTest, TheFoodNeedListsARowForEachNameThatEats) {
+  const Value members = J(R"({"members": [
+    {"id": "qin", "name": "秦三", "daily_ration": 1}, {"id": "lu", "name": "陆六", "daily_ration": 2},
+    {"id": "twin", "name": "秦三", "daily_ration": 2}, {"id": "idle", "name": "空手", "daily_ration": 0},
+    {"id": "anon", "daily_ration": 1}
+  ]})");
+  const Chapter1LongformSystem longform(config(), catalog(), members);
+  Value state = base_state();
+  state["roster"] = J(R"({"owned_member_ids": ["lu", "qin", "idle", "twin", "anon", "qin"]})");
+  const Value breakdown = longform.food_need_breakdown(state);
+  const Value& items = breakdown["items"];
+  ASSERT_EQ(items.size(), 4u);
+  const double family = get_float(items[0], "amount");
+  EXPECT_EQ(items[1], J(R"({"label": "同伴·陆六", "amount": 2})"));
+  EXPECT_EQ(items[2], J(R"({"label": "同伴·秦三", "amount": 3})"));
+  EXPECT_EQ(items[3], J(R"({"label": "同伴·anon", "amount": 1})"));
+  EXPECT_NEAR(get_float(breakdown, "total"), family + 6.0, 1e-9);
+}
+
 TEST(Chapter1LongformSystemTest, FoodConsumptionCases) {
   struct Row {
     const char* name;
@@ -293,6 +385,36 @@ TEST(Chapter1LongformSystemTest, TheStoresMitigationReachesEveryItemsRate) {
     check("sweet_potato", row.sweet_rate, row.sweet_left);
     check("porridge", row.porridge_rate, row.porridge_left);
     EXPECT_FALSE(has(remainders, "bean")) << row.name;
+  }
+}
+
+// The tags' rate is worked out once per item when the system is made: every
+// shape of tags must still give the rate the rules give it.
+TEST(Chapter1LongformSystemTest, AnItemsLossRateIsItsWorstRatedTagUnlessPreserved) {
+  const Value items = J(R"({"items": [
+    {"id": "root", "tags": ["fresh_root"]},
+    {"id": "meat_root", "tags": ["fresh_root", "fresh_meat"]},
+    {"id": "meat_first", "tags": ["fresh_meat", "fresh_root"]},
+    {"id": "jerky", "tags": ["fresh_meat", "preserved"]},
+    {"id": "salted", "tags": ["preserved", "fresh_root"]},
+    {"id": "stew", "tags": [7, "cooked_food"]},
+    {"id": "leaf", "tags": ["fresh_leaf"]},
+    {"id": "stone", "tags": ["ore"]},
+    {"id": "bare"},
+    {"id": "odd", "tags": "fresh_root"}
+  ]})");
+  const struct {
+    const char* id;
+    double rate, reduced;  // at no reduction and at 0.2
+  } rows[] = {
+      {"root", 0.15, 0.0},  {"meat_root", 0.5, 0.3}, {"meat_first", 0.5, 0.3}, {"jerky", 0.0, 0.0},
+      {"salted", 0.0, 0.0}, {"stew", 0.25, 0.05},    {"leaf", 0.0, 0.0},       {"stone", 0.0, 0.0},
+      {"bare", 0.0, 0.0},   {"odd", 0.0, 0.0},       {"unknown", 0.0, 0.0},
+  };
+  const Chapter1LongformSystem longform(config(), items, roster());
+  for (const auto& row : rows) {
+    EXPECT_NEAR(longform.spoilage_rate(row.id, 0.0), row.rate, 1e-12) << row.id;
+    EXPECT_NEAR(longform.spoilage_rate(row.id, 0.2), row.reduced, 1e-12) << row.id;
   }
 }
 

@@ -380,5 +380,45 @@ TEST(SquadSystemTest, DailyRecoveryHealsUpToBaseHealth) {
   EXPECT_EQ(effects["squad_change"]["member_health"]["a"], 95) << "above base is left alone";
 }
 
+// The day's recovery reads the two tables where they lie; it must heal as it
+// would over the section brought to form, whatever shape the tables are in.
+TEST(SquadSystemTest, DailyRecoveryReadsTheTablesAsTheSectionInForm) {
+  const SquadSystem sys(fixture_config());
+  const struct {
+    const char* name;
+    Value health;  // null: the key left out
+    Value injuries;
+  } rows[] = {
+      {"one hurt, one above base", Value{{"b", 50}, {"a", 95}}, Value{{"b", "injured"}}},
+      {"a count as text reads as base", Value{{"b", "60"}, {"d", 10}}, Value{{"d", "injured"}}},
+      {"injuries as a list", Value{{"b", 40}}, Value::array({"b"})},
+      {"injuries left out", Value{{"c", 1}}, Value()},
+      {"health as a list", Value::array({1, 2}), Value{{"b", "injured"}}},
+      {"health left out", Value(), Value{{"b", "injured"}}},
+      {"nobody hurt", Value{{"a", 80}, {"b", 100}}, Value{{"b", "injured"}}},
+  };
+  for (const auto& row : rows) {
+    Value state = state_with(sys);
+    state["roster"] = Value{{"job_effects", {{"medical_recovery_bonus", 9}}}};
+    state["squad"].erase("member_health");
+    state["squad"].erase("member_injuries");
+    if (!row.health.is_null()) state["squad"]["member_health"] = row.health;
+    if (!row.injuries.is_null()) state["squad"]["member_injuries"] = row.injuries;
+    Value in_form = state;
+    in_form["squad"] = sys.squad_state(state);
+    EXPECT_EQ(sys.daily_effects(state, Value::object()), sys.daily_effects(in_form, Value::object()))
+        << row.name;
+  }
+  // No section at all, or one that is not a record: the fresh squad's tables.
+  for (const Value& squad : {Value::object(), Value::array({1}), Value("x")}) {
+    Value state = state_with(sys);
+    state["squad"] = squad;
+    Value in_form = state;
+    in_form["squad"] = sys.squad_state(state);
+    EXPECT_EQ(sys.daily_effects(state, Value::object()), sys.daily_effects(in_form, Value::object()))
+        << squad.dump();
+  }
+}
+
 }  // namespace
 }  // namespace tv
