@@ -31,11 +31,11 @@ const Value& empty_object() {
   return empty;
 }
 
-bool is_satiety_alias(const std::string& key) {
+bool is_satiety_alias(std::string_view key) {
   return key == "satiety" || key == "child_hunger" || key == "child_satiety";
 }
 
-bool is_time_field(const std::string& key) {
+bool is_time_field(std::string_view key) {
   return key == "day" || key == "hours_passed" || key == "day_phase" || key == "calendar_clock";
 }
 
@@ -294,18 +294,21 @@ void CommonEffectAppliers::apply_resource_change(EffectApplyContext& ctx, const 
       log::warning(FAMILY_TRUST_REFUSED);
       continue;
     }
-    const std::string key = is_satiety_alias(raw_key) ? "household_satiety" : raw_key;
+    const std::string_view key = is_satiety_alias(raw_key) ? std::string_view("household_satiety") : raw_key;
     if (key == "water") {
       apply_water_pool_delta(ctx, as_int(value));
       continue;
     }
-    const Value current = get_value(ctx.state, key, 0);
-    if (is_number(current) && is_number(value)) {
-      ctx.state[key] = add_numbers(current, value);
+    // Written where it lies: a missing key counts as 0 and goes in last.
+    Value* held = find(ctx.state, key);
+    const bool fresh = held == nullptr;
+    if (fresh) held = &ctx.state[std::string(key)];
+    if (is_number(value) && (fresh || is_number(*held))) {
+      *held = add_numbers(fresh ? Value(0) : *held, value);
     } else {
-      ctx.state[key] = value;
+      *held = value;
     }
-    clamp_survival_resource(ctx, key);
+    clamp_held(ctx, key, *held);
   }
   sync_legacy_mirrors(ctx);
   refresh_live_food_days(ctx);
@@ -327,9 +330,11 @@ void CommonEffectAppliers::apply_resource_set(EffectApplyContext& ctx, const Val
       set_water_pool_total(ctx, as_int(value));
       continue;
     }
-    const std::string target = is_satiety_alias(key) ? "household_satiety" : key;
-    ctx.state[target] = value;
-    clamp_survival_resource(ctx, target);
+    const std::string_view target = is_satiety_alias(key) ? std::string_view("household_satiety") : key;
+    Value* held = find(ctx.state, target);
+    if (held == nullptr) held = &ctx.state[std::string(target)];
+    *held = value;
+    clamp_held(ctx, target, *held);
   }
 }
 
@@ -365,8 +370,11 @@ int64_t CommonEffectAppliers::energy_cap(const EffectApplyContext& ctx) {
 }
 
 void CommonEffectAppliers::clamp_survival_resource(EffectApplyContext& ctx, const std::string& key) {
-  Value* value = find(ctx.state, key);
-  if (value == nullptr || !is_number(*value)) return;
+  if (Value* value = find(ctx.state, key)) clamp_held(ctx, key, *value);
+}
+
+void CommonEffectAppliers::clamp_held(EffectApplyContext& ctx, std::string_view key, Value& value) {
+  if (!is_number(value)) return;
   constexpr int64_t NO_LIMIT = INT64_MAX;
   int64_t low = 0;
   int64_t high = NO_LIMIT;
@@ -386,7 +394,7 @@ void CommonEffectAppliers::clamp_survival_resource(EffectApplyContext& ctx, cons
   } else {
     return;
   }
-  *value = std::clamp<int64_t>(as_int(*value), low, std::max(low, high));
+  value = std::clamp<int64_t>(as_int(value), low, std::max(low, high));
 }
 
 void CommonEffectAppliers::sync_legacy_mirrors(EffectApplyContext& ctx) {

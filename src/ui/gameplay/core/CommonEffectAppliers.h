@@ -171,6 +171,8 @@ class CommonEffectAppliers {
   static void apply_energy_floor(EffectApplyContext& ctx, int64_t floor);
   /// Keeps a survival key within its bounds as a whole number; other keys untouched.
   static void clamp_survival_resource(EffectApplyContext& ctx, const std::string& key);
+  /// The same for the key's value already found.
+  static void clamp_held(EffectApplyContext& ctx, std::string_view key, Value& value);
   /// Energy cap: survival.energy_max plus today's cooking bonus (0..3).
   static int64_t energy_cap(const EffectApplyContext& ctx);
   /// Household health re-derives its mirrors (nothing without the module).

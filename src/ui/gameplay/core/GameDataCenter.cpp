@@ -1032,7 +1032,10 @@ bool GameDataCenter::_apply_effects(Value& effects, bool owned, const Value& fat
   TimeStep step;
   if (!_time_protocol_is_valid(effects, "effects", 0, Value::object(), step)) return false;
 
-  const bool trace = non_empty_dict(fate_context) && _m.run_lifecycle != nullptr;
+  // Its rows write only what the set names (marked just above), and the
+  // refreshes after them none of what the fate metrics read.
+  const bool trace =
+      non_empty_dict(fate_context) && _m.run_lifecycle != nullptr && _fate_reads_written_since(set_start);
   const Value metrics_before = trace ? _m.run_lifecycle->fate_metrics_snapshot(_state) : Value::object();
 
   // Read before the rows move the values out.
@@ -1101,6 +1104,20 @@ bool GameDataCenter::_apply_effects(Value& effects, bool owned, const Value& fat
     }
   }
   return true;
+}
+
+// A set that writes none of the members the fate metrics read moves none of
+// them: its trace would find nothing, so neither side of it is read.
+bool GameDataCenter::_fate_reads_written_since(uint64_t revision) const {
+  const std::vector<std::string_view>* reads = _m.run_lifecycle->fate_metric_reads();
+  if (reads == nullptr) return true;
+  thread_local const std::vector<std::string_view>* made_for = nullptr;
+  thread_local HubSnapshotBuilder::Keyset sections;
+  if (made_for != reads) {
+    sections = HubSnapshotBuilder::keyset(*reads);
+    made_for = reads;
+  }
+  return _read_cache.revisions.changed_since(sections, revision);
 }
 
 void GameDataCenter::_apply_section(GameModule* module, const Value& change) {
@@ -1750,8 +1767,8 @@ bool GameDataCenter::_settle_next_day(int64_t processing_minutes) {
   if (_m.cooking) {
     Value effects = _m.cooking->daily_effects(_state, balance);
     if (effects.is_object()) {
-      if (const Value* change = find(effects, "cooking_change"); change != nullptr && change->is_object()) {
-        _apply_section(_m.cooking.get(), *change);
+      if (Value* change = find(effects, "cooking_change"); change != nullptr && change->is_object()) {
+        _take_section(_m.cooking.get(), std::move(*change));  // erased below: nothing reads it again
         _wrote("cooking");
         effects.erase("cooking_change");
       }

@@ -270,7 +270,8 @@ class GameDataCenter final : public ISaveCodecHub {
   void _apply_story_change(const Value& change);
   void _apply_knowledge_points_gain(int64_t gain);
   void _apply_section(GameModule* module, const Value& change);
-  void _take_section(GameModule* module, Value&& change);  // the change handed over
+  void _take_section(GameModule* module, Value&& change);   // the change handed over
+  bool _fate_reads_written_since(uint64_t revision) const;  // any member the fate metrics read
   void _wire_effect_hooks();
 
   // Clock.

@@ -146,6 +146,13 @@ std::array<int64_t, 9> metric_values(const Value& state) {
 
 }  // namespace
 
+const std::vector<std::string_view>& FateLedger::metric_reads() {
+  // The six members metric_values takes.
+  static const std::vector<std::string_view> reads = {"household_health", "npc_affections", "threat",
+                                                      "market",           "manor",          "pawn"};
+  return reads;
+}
+
 Value FateLedger::metrics_snapshot(const Value& state) {
   const std::array<int64_t, 9> values = metric_values(state);
   const auto& labels = METRIC_LABELS();

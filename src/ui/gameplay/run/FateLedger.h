@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -23,6 +24,9 @@ class FateLedger {
   /// (metric, label) in metric order.
   static const std::vector<std::pair<std::string, std::string>>& METRIC_LABELS();
 
+  /// The state's members the nine metrics are read from: a change that writes
+  /// none of them moves none of the metrics.
+  static const std::vector<std::string_view>& metric_reads();
   /// The map of the nine metrics.
   static Value metrics_snapshot(const Value& state);
   /// The trace entry for what moved since `before` under `source`; null when

@@ -7,6 +7,8 @@
 // effect rows stay one call each.
 
 #include <functional>
+#include <string_view>
+#include <vector>
 
 #include "ui/gameplay/core/GameModule.h"
 
@@ -46,6 +48,9 @@ class IRunLifecycleSystem : public GameModule, public SectionChangeApplier {
   /// (the ledger took an entry), so the caller need not count them again.
   virtual bool record_fate_trace(Value& state, const Value& metrics_before,
                                  const Value& fate_context) const = 0;
+  /// The state's members the metrics are read from (a set that writes none of
+  /// them moves none), or null when not known: every set is then traced.
+  virtual const std::vector<std::string_view>* fate_metric_reads() const { return nullptr; }
 
   // Additions: the appliers of the three checkpoint effect keys. The defaults
   // ignore the effect, as a hub without the real lifecycle would.

@@ -1102,6 +1102,10 @@ Value RunLifecycleSystem::fate_metrics_snapshot(const Value& state) const {
   return FateLedger::metrics_snapshot(state);
 }
 
+const std::vector<std::string_view>* RunLifecycleSystem::fate_metric_reads() const {
+  return &FateLedger::metric_reads();
+}
+
 bool RunLifecycleSystem::record_fate_trace(Value& state, const Value& metrics_before,
                                            const Value& fate_context) const {
   Value entry = FateLedger::trace_entry(state, metrics_before, fate_context);

@@ -74,6 +74,7 @@ class RunLifecycleSystem : public TableModule<RunLifecycleSystem, IRunLifecycleS
   Value daily_effects_with_checkpoints(const Value& state, const CheckpointPayloadFn& payload) const override;
   Value fate_metrics_snapshot(const Value& state) const override;
   bool record_fate_trace(Value& state, const Value& metrics_before, const Value& fate_context) const override;
+  const std::vector<std::string_view>* fate_metric_reads() const override;
   bool apply_checkpoint_save(Value& state, const Value& effect) const override;
   bool take_checkpoint_save(Value& state, Value&& effect) const override;
   Value restore_checkpoint_state(const Value& state, const Value& effect) const override;

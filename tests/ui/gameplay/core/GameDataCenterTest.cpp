@@ -919,6 +919,44 @@ TEST(GameDataCenterTest, NewChapterKeepsEverySliceItReadsLater) {
   }
 }
 
+// A traced set is looked at only when it wrote a member the fate metrics read:
+// each set that moves one takes its entry, one that moves none adds nothing.
+TEST(GameDataCenterTest, ATracedSetTakesAnEntryWhenItMovesAFateMetric) {
+  struct Case {
+    const char* name;
+    Value effects;
+    const char* metric;  // nullptr: no entry
+  };
+  const std::vector<Case> cases = {
+      {"the purse", Value{{"currency_change", Value{{"silver_wen", 30}}}}, "silver_wen"},
+      {"the household's health", Value{{"resource_change", Value{{"household_health", -5}}}},
+       "household_health"},
+      {"the pressure, through the long form",
+       Value{{"chapter1_longform_change", Value{{"threat", Value{{"liu_pressure", 7}}}}}}, "liu_pressure"},
+      {"the wife's regard, through the long form",
+       Value{{"chapter1_longform_change", Value{{"npc_affections", Value{{"vuz", 9}}}}}}, "qingyi_relation"},
+      {"the manor's defence", Value{{"manor_change", Value{{"defense_score", 33}}}}, "defense_score"},
+      {"nothing the metrics read", Value{{"resource_change", Value{{"prestige", 2}}}}, nullptr},
+  };
+  const Value context = Value{{"source_type", "daily"}, {"source_id", "test"}, {"title", "日结"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto hub = tv::GameDataCenter::new_chapter1();
+    const size_t before = tv::array_ref(tv::dict_ref(hub->state(), "run_state"), "fate_ledger").size();
+    ASSERT_TRUE(hub->apply_effects(c.effects, context));
+    const Value& ledger = tv::array_ref(tv::dict_ref(hub->state(), "run_state"), "fate_ledger");
+    if (c.metric == nullptr) {
+      EXPECT_EQ(ledger.size(), before);
+      continue;
+    }
+    ASSERT_EQ(ledger.size(), before + 1);
+    const Value& changes = tv::array_ref(ledger.back(), "changes");
+    EXPECT_TRUE(std::any_of(changes.begin(), changes.end(), [&c](const Value& change) {
+      return tv::get_string(change, "metric") == c.metric;
+    }));
+  }
+}
+
 // The snapshot asks every source row's gate in one batch; each answer must be
 // the one the hub's own preview gives for that command, gates included.
 TEST(GameDataCenterTest, PreviewEachAnswersAsPreviewDoesOneByOne) {

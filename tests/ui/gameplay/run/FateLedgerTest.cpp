@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string_view>
+#include <vector>
+
 #include "ui/gameplay/run/RunLifecycleSystem.h"
 
 namespace tv {
@@ -38,6 +42,24 @@ TEST(FateLedgerTest, MetricsFindTheirSectionsAmongLookalikes) {
             J(R"({"household_health":61,"qingyi_relation":3,"liu_pressure":0,"official_attention":0,
                   "bandit_threat":30,"defense_score":14,"silver_wen":88,"open_ticket_count":0,
                   "forfeited_ticket_count":1})"));
+}
+
+// The members named as read are exactly those whose loss moves a metric: the
+// hub looks for no trace after a set that wrote none of them.
+TEST(FateLedgerTest, TheReadMembersAreTheOnesTheMetricsComeFrom) {
+  const Value state = J(R"({"household_health":61,"npc_affections":{"vuz":3},"threat":{"bandit_threat":30},
+      "manor":{"defense_score":14},"market":{"silver_wen":88},"pawn":{"forfeiture_history":[1]},
+      "inventory":{"millet_grain":4},"calendar_clock":{"absolute_day":3},"prestige":9,"run_state":{}})");
+  const Value all = FateLedger::metrics_snapshot(state);
+  const std::vector<std::string_view>& reads = FateLedger::metric_reads();
+  for (const auto& [key, value] : state.items()) {
+    SCOPED_TRACE(key);
+    Value without = state;
+    without.erase(key);
+    const bool named = std::find(reads.begin(), reads.end(), key) != reads.end();
+    EXPECT_EQ(FateLedger::metrics_snapshot(without) != all, named);
+  }
+  EXPECT_EQ(reads.size(), 6u);
 }
 
 TEST(FateLedgerTest, TraceRecordsOnlyWhatMovedUnderAContext) {
