@@ -130,8 +130,8 @@ int64_t remaining_in(const Value& section, const Value& market_stock, const Valu
 int64_t remaining_noted(const Value& section, const Value& market_stock, const Notes& notes) {
   switch (notes.repeat) {
     case Notes::Repeat::Daily:
-      return std::max<int64_t>(0, notes.daily_times - get_int(dict_ref(section, "daily_source_usage"),
-                                                              notes.count_key));
+      return std::max<int64_t>(
+          0, notes.daily_times - get_int(dict_ref(section, "daily_source_usage"), notes.count_key));
     case Notes::Repeat::Once:
       return contains_text(array_ref(section, "collected_once"), notes.count_key) ? 0 : 1;
     case Notes::Repeat::Market:
