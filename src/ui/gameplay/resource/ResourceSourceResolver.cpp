@@ -345,6 +345,19 @@ bool ResourceSourceResolver::is_unlocked_on(const Value& state, const Value& sou
   return flag.empty() || flag_set(state, flag);
 }
 
+const ResourceSourceResolver::SourceNotes* ResourceSourceResolver::notes_for(const Value& source) const {
+  if (_sources.empty()) return nullptr;
+  const Value* first = &_sources[0];
+  const Value* at = &source;
+  if (at < first || at >= first + _notes.size()) return nullptr;
+  return &_notes[static_cast<size_t>(at - first)];
+}
+
+bool ResourceSourceResolver::unlocked_on(const SourceNotes& notes, const Value& flags, int64_t today) {
+  if (today < notes.unlock_day) return false;
+  return notes.unlock_flag.empty() || get_bool(flags, notes.unlock_flag);
+}
+
 bool ResourceSourceResolver::is_discovered(const Value& state, const Value& source) const {
   return is_discovered_on(state, source, TimeProgressionSystem::absolute_day_from_state(state));
 }

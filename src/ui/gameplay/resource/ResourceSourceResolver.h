@@ -110,6 +110,11 @@ class ResourceSourceResolver {
     std::string count_key;
     int64_t daily_times = 1;
   };
+  /// The notes of `source` when it is one of this list's own entries (as
+  /// primary_source hands them out), else null.
+  const SourceNotes* notes_for(const Value& source) const;
+  /// Whether the noted source is unlocked on `today` under `flags` (the state's story flags).
+  static bool unlocked_on(const SourceNotes& notes, const Value& flags, int64_t today);
 
  private:
   bool is_discovered_on(const Value& state, const Value& source, int64_t today) const;
