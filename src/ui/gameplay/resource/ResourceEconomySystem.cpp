@@ -193,20 +193,36 @@ int64_t ResourceEconomySystem::primary_refusal(const Value& state, std::string_v
 int64_t ResourceEconomySystem::primary_refusal(const Value& state, const GateReads& reads,
                                                std::string_view source_id, const Value& primary,
                                                Value* cost) const {
-  if (!_resolver.is_unlocked_on(state, primary, reads.today)) return 1;
+  // The source's own unlocking and repeat, noted once when it is the list's own.
+  using Notes = ResourceSourceResolver::SourceNotes;
+  const Notes* notes = _resolver.notes_for(primary);
+  if (notes != nullptr
+          ? !ResourceSourceResolver::unlocked_on(*notes, dict_ref(state, "story_flags"), reads.today)
+          : !_resolver.is_unlocked_on(state, primary, reads.today))
+    return 1;
   // Read in place: every read below falls back to the same value the defaults pass would store.
   const Value& section = reads.section;
   if (source_id == MANURE_SOURCE) {
     if (!get_bool(section, "household_compost_prepared")) return 2;
     if (get_int(section, "pending_household_manure") <= 0) return 3;
   }
-  const std::string_view repeat = text_ref(primary, "repeat", "once");
-  if (repeat != "daily" && repeat != "once") return 4;
-  if (repeat == "daily") {
-    const int64_t times = ResourceSourceResolver::daily_times(primary);
-    if (get_int(dict_ref(section, "daily_source_usage"), source_id) >= times) return times == 1 ? 5 : 6;
+  bool daily = false;
+  bool once = false;
+  int64_t times = 1;
+  if (notes != nullptr) {
+    daily = notes->repeat == Notes::Repeat::Daily;
+    once = notes->repeat == Notes::Repeat::Once;
+    times = notes->daily_times;
+  } else {
+    const std::string_view repeat = text_ref(primary, "repeat", "once");
+    daily = repeat == "daily";
+    once = repeat == "once";
+    times = ResourceSourceResolver::daily_times(primary);
   }
-  if (repeat == "once" && list_has_text(array_ref(section, "collected_once"), source_id)) return 7;
+  if (!daily && !once) return 4;
+  if (daily && get_int(dict_ref(section, "daily_source_usage"), source_id) >= times)
+    return times == 1 ? 5 : 6;
+  if (once && list_has_text(array_ref(section, "collected_once"), source_id)) return 7;
   const Value& inventory = reads.inventory;
   if (cost != nullptr) {
     *cost = effective_cost(state, primary);

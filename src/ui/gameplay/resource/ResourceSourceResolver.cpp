@@ -56,6 +56,18 @@ bool discovered_by(const StateReads& reads, const Value& source) {
 
 int64_t unlock_day(const Value& source) { return get_int(dict_ref(source, "unlock"), "day", 1); }
 
+using Notes = ResourceSourceResolver::SourceNotes;
+
+bool discovered_by(const StateReads& reads, const Notes& notes) {
+  if (reads.today < notes.discovery_day) return false;
+  return notes.discovery_flag.empty() || get_bool(reads.flags, notes.discovery_flag);
+}
+
+bool unlocked_by(const StateReads& reads, const Notes& notes) {
+  if (reads.today < notes.unlock_day) return false;
+  return notes.unlock_flag.empty() || get_bool(reads.flags, notes.unlock_flag);
+}
+
 int64_t yield_min(const Value& source) { return get_int(dict_ref(source, "yield"), "min", 0); }
 
 int64_t yield_max(const Value& source) {
@@ -112,6 +124,50 @@ int64_t remaining_in(const Value& section, const Value& market_stock, const Valu
     return get_int(dict_ref(market_stock, text_ref(source, "item_id")), "quantity", 0);
   }
   return -1;
+}
+
+// remaining_in from the source's notes.
+int64_t remaining_noted(const Value& section, const Value& market_stock, const Notes& notes) {
+  switch (notes.repeat) {
+    case Notes::Repeat::Daily:
+      return std::max<int64_t>(
+          0, notes.daily_times - get_int(dict_ref(section, "daily_source_usage"), notes.count_key));
+    case Notes::Repeat::Once:
+      return contains_text(array_ref(section, "collected_once"), notes.count_key) ? 0 : 1;
+    case Notes::Repeat::Market:
+      return get_int(dict_ref(market_stock, notes.count_key), "quantity", 0);
+    case Notes::Repeat::Unlimited:
+      break;
+  }
+  return -1;
+}
+
+Notes notes_of(const Value& source) {
+  Notes notes;
+  if (!source.is_object()) return notes;
+  const Value& discovery = dict_ref(source, "discovery");
+  notes.unlock_day = unlock_day(source);
+  notes.unlock_flag = std::string(text_ref(dict_ref(source, "unlock"), "story_flag"));
+  notes.discovery_day = get_int(discovery, "day", std::max<int64_t>(1, notes.unlock_day - 1));
+  notes.discovery_flag = std::string(text_ref(discovery, "story_flag"));
+  notes.daily_times = ResourceSourceResolver::daily_times(source);
+  const std::string_view repeat = text_ref(source, "repeat", "once");
+  const std::string_view own = text_ref(source, "id");
+  if (repeat == "daily") {
+    notes.repeat = Notes::Repeat::Daily;
+    notes.count_key = ResourceSourceResolver::is_gathering(source)
+                          ? std::string(text_ref(dict_ref(source, "command"), "source_id", own))
+                          : std::string(own);
+  } else if (repeat == "once") {
+    notes.repeat = Notes::Repeat::Once;
+    notes.count_key = std::string(own);
+  } else if (text_ref(dict_ref(source, "command"), "type") == MARKET_BUY_COMMAND) {
+    notes.repeat = Notes::Repeat::Market;
+    notes.count_key = std::string(text_ref(source, "item_id"));
+  } else {
+    notes.repeat = Notes::Repeat::Unlimited;
+  }
+  return notes;
 }
 
 // State precedence of an item in the raw snapshot.
@@ -225,6 +281,8 @@ ResourceSourceResolver::ResourceSourceResolver(const Value& file) : _sources(get
     for (const auto& [index, item] : _collection_rows)
       if (item == at) _collection_listed.push_back(index);
   }
+  _notes.reserve(_sources.size());
+  for (const Value& source : _sources) _notes.push_back(notes_of(source));
   for (size_t i = 0; i < _sources.size(); ++i) {
     if (_sources[i].is_object() && is_gathering(_sources[i]))
       _primaries.emplace(execution_source_id(_sources[i]), i);  // the first in data order stays
@@ -285,6 +343,19 @@ bool ResourceSourceResolver::is_unlocked_on(const Value& state, const Value& sou
   if (today < unlock_day(source)) return false;
   const std::string_view flag = text_ref(dict_ref(source, "unlock"), "story_flag");
   return flag.empty() || flag_set(state, flag);
+}
+
+const ResourceSourceResolver::SourceNotes* ResourceSourceResolver::notes_for(const Value& source) const {
+  if (_sources.empty()) return nullptr;
+  const Value* first = &_sources[0];
+  const Value* at = &source;
+  if (at < first || at >= first + _notes.size()) return nullptr;
+  return &_notes[static_cast<size_t>(at - first)];
+}
+
+bool ResourceSourceResolver::unlocked_on(const SourceNotes& notes, const Value& flags, int64_t today) {
+  if (today < notes.unlock_day) return false;
+  return notes.unlock_flag.empty() || get_bool(flags, notes.unlock_flag);
 }
 
 bool ResourceSourceResolver::is_discovered(const Value& state, const Value& source) const {
@@ -394,7 +465,7 @@ Value ResourceSourceResolver::build_collection_snapshot(const Value& state,
   std::vector<Value> rows(_collection_items.size(), Value::array());
   for (const auto& [index, at] : _collection_rows) {
     const Value& source = _sources[index];
-    if (!discovered_by(reads, source)) continue;
+    if (!discovered_by(reads, _notes[index])) continue;
     rows[at].push_back(
         source_view(reads, source, dict_ref(profession_bonus, text_ref(source, "item_id")), ViewKeys::Panel));
   }
@@ -430,7 +501,7 @@ Value ResourceSourceResolver::build_collection_items(const Value& state, const V
     Value sources = Value::array();
     for (const auto& [index, row_at] : _collection_rows) {
       const Value& source = _sources[index];
-      if (row_at != at || !discovered_by(reads, source)) continue;
+      if (row_at != at || !discovered_by(reads, _notes[index])) continue;
       sources.push_back(source_view(reads, source, dict_ref(profession_bonus, item_id), ViewKeys::Panel));
     }
     Value entry = Value::object();
@@ -461,10 +532,10 @@ Value ResourceSourceResolver::collection_day_read(const Value& state) const {
   std::string marks;
   marks.reserve(3 * _collection_rows.size());
   for (const auto& [index, at] : _collection_rows) {
-    const Value& source = _sources[index];
-    marks.push_back(discovered_by(reads, source) ? 'd' : '-');
-    marks.push_back(unlocked_by(reads, source) ? 'u' : '-');
-    marks.push_back(today < unlock_day(source) ? 'a' : '-');
+    const Notes& notes = _notes[index];
+    marks.push_back(discovered_by(reads, notes) ? 'd' : '-');
+    marks.push_back(unlocked_by(reads, notes) ? 'u' : '-');
+    marks.push_back(today < notes.unlock_day ? 'a' : '-');
   }
   return Value(std::move(marks));
 }
@@ -497,9 +568,9 @@ Value ResourceSourceResolver::collection_remaining(const Value& state) const {
                          dict_ref(dict_ref(state, "market"), "material_stock")};
   Value out = Value::array();
   for (const size_t index : _collection_listed) {
-    const Value& source = _sources[index];
-    if (!discovered_by(reads, source)) continue;
-    out.push_back(remaining_in(reads.economy, reads.market_stock, source));
+    const Notes& notes = _notes[index];
+    if (!discovered_by(reads, notes)) continue;
+    out.push_back(remaining_noted(reads.economy, reads.market_stock, notes));
   }
   return out;
 }

@@ -96,6 +96,26 @@ class ResourceSourceResolver {
 
   const Value& sources() const { return _sources; }
 
+  // What a source's discovery, unlocking and count today read of its own
+  // fixed record, noted once: the panel's day read and counts ask them of
+  // every row after every new day.
+  struct SourceNotes {
+    enum class Repeat { Daily, Once, Market, Unlimited };
+    int64_t discovery_day = 1;
+    std::string discovery_flag;
+    int64_t unlock_day = 1;
+    std::string unlock_flag;
+    Repeat repeat = Repeat::Once;
+    // The usage record's key (daily), the collected id (once) or the stock's item (market).
+    std::string count_key;
+    int64_t daily_times = 1;
+  };
+  /// The notes of `source` when it is one of this list's own entries (as
+  /// primary_source hands them out), else null.
+  const SourceNotes* notes_for(const Value& source) const;
+  /// Whether the noted source is unlocked on `today` under `flags` (the state's story flags).
+  static bool unlocked_on(const SourceNotes& notes, const Value& flags, int64_t today);
+
  private:
   bool is_discovered_on(const Value& state, const Value& source, int64_t today) const;
 
@@ -106,6 +126,7 @@ class ResourceSourceResolver {
   std::vector<std::pair<size_t, size_t>> _collection_rows;  // source index, index into _collection_items
   // The same rows in the order the snapshot lists them (item by item).
   std::vector<size_t> _collection_listed;  // source indexes
+  std::vector<SourceNotes> _notes;         // by source index
   // Each gathering command's primary source, found once: execution source id -> source index.
   std::map<std::string, size_t, std::less<>> _primaries;
 };

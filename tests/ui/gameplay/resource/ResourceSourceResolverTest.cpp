@@ -329,5 +329,47 @@ TEST_F(ResourceSourceResolverTest, RowsFoundBetweenTwoDaysNameTheirItemsOnlyWhen
   }
 }
 
+// The panel's day read and counts are worked out from what each source's
+// record says, noted once: they must read as the source's own rules do on
+// every day and flag (a wrong day, flag, key or count kind fails a row).
+TEST_F(ResourceSourceResolverTest, ThePanelsDayReadAndCountsFollowEachSourcesOwnRules) {
+  Value market = near("stall", "salt", {{"repeat", "stocked"}});
+  market["command"] = Value{{"type", "market.buy_material"}};
+  const Value sources = Value::array(
+      {near("brush", "wood_bundle"), near("clay", "clay", {{"discovery", {{"day", 9}}}}),
+       near("herbs", "herb",
+            {{"unlock", {{"day", 5}, {"story_flag", "slope_open"}}},
+             {"discovery", {{"story_flag", "slope_seen"}}}}),
+       near("rope", "rope", {{"repeat", "once"}}), near("ridge", "stone", {{"unlock", {{"day", 4}}}}),
+       near("well", "water",
+            {{"daily_times", 3}, {"command", {{"type", "resource.collect"}, {"source_id", "shared_well"}}}}),
+       near("reeds", "reed", {{"repeat", "always"}}), market});
+  const ResourceSourceResolver resolver(Value{{"sources", sources}});
+  for (const int64_t day : {1, 2, 3, 4, 5, 9, 12}) {
+    for (const Value& flags :
+         {Value::object(), Value{{"slope_seen", true}}, Value{{"slope_seen", true}, {"slope_open", true}}}) {
+      SCOPED_TRACE("day " + std::to_string(day) + " " + compact_json(flags));
+      Value state = state_on_day(day);
+      state["story_flags"] = flags;
+      state["resource_economy"] =
+          Value{{"daily_source_usage", {{"brush", 1}, {"shared_well", 1}, {"well", 3}}},
+                {"collected_once", Value::array({"rope"})}};
+      state["market"] = Value{{"material_stock", {{"salt", {{"quantity", 4}}}}}};
+      std::string marks;
+      Value counts = Value::array();
+      for (const Value& source : sources) {
+        if (!ResourceSourceResolver::is_gathering(source)) continue;  // the stall is no panel row
+        const bool found = resolver.is_discovered(state, source);
+        marks += found ? 'd' : '-';
+        marks += resolver.is_unlocked(state, source) ? 'u' : '-';
+        marks += day < get_int(dict_ref(source, "unlock"), "day", 1) ? 'a' : '-';
+        if (found) counts.push_back(ResourceSourceResolver::remaining_today(state, source));
+      }
+      EXPECT_EQ(compact_json(resolver.collection_day_read(state)), compact_json(Value(marks)));
+      EXPECT_EQ(compact_json(resolver.collection_remaining(state)), compact_json(counts));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tv
