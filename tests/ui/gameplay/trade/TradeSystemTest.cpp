@@ -342,6 +342,46 @@ TEST_F(TradeSystemTest, OffersWalkTheTemplatesFromTheDaySeed) {
   EXPECT_EQ(offers[2]["id"], "t4_d5");
 }
 
+// The proof-stage templates are found once, when the system is made: the one
+// put first must be the first of the list whose venture is at its proof stage,
+// found by its place in a list that also holds entries that are no template.
+TEST_F(TradeSystemTest, TheVentureOrderPutFirstIsTheListsFirstAtItsProofStage) {
+  Value c = fixture_config();
+  const Value salt_after_wine = Value{{"wine", "research"}, {"salt", "proof"}};
+  c["order_templates"] = Value::array(
+      {"not a template", tmpl("t1", Value::object(), 1, 2),
+       tmpl("t2", Value::object(), 1, 2, Value{{"requirements", {{"venture_stage", salt_after_wine}}}}),
+       tmpl("t3", Value::object(), 1, 2,
+            Value{{"requirements", {{"venture_stage", Value{{"soap", "proof"}}}}}}),
+       tmpl("t4", Value::object(), 1, 2)});
+  // Read from a copy whose original is gone: what was found must not point into it.
+  auto original = std::make_unique<TradeSystem>(c, fixture_catalog());
+  const TradeSystem system = *original;
+  original.reset();
+  struct Row {
+    Value stages;
+    std::vector<std::string> ids;  // day 5 walks the four templates from t2
+  };
+  const std::vector<Row> rows = {
+      {Value::object(), {"t4_d5", "t1_d5"}},
+      {Value{{"soap", "proof"}}, {"t3_d5", "t4_d5", "t1_d5"}},
+      {Value{{"salt", "proof"}, {"wine", "research"}}, {"t2_d5", "t4_d5", "t1_d5"}},
+      {Value{{"salt", "proof"}, {"soap", "proof"}, {"wine", "research"}}, {"t2_d5", "t3_d5", "t4_d5"}},
+      {Value{{"salt", "proof"}}, {"t2_d5", "t4_d5", "t1_d5"}},  // only the proof stage decides the front
+      {Value{{"wine", "proof"}}, {"t4_d5", "t1_d5"}},           // a stage asked as research puts none first
+  };
+  for (const Row& row : rows) {
+    Value s = state_on(5);
+    Value ventures = Value::object();
+    for (const auto& [id, stage] : row.stages.items()) ventures[id] = Value{{"stage", stage}};
+    s["ventures"] = Value{{"ventures", ventures}};
+    const Value offers = system.generate_daily_offers(s, 5);
+    std::vector<std::string> ids;
+    for (const Value& o : offers) ids.push_back(get_string(o, "id"));
+    EXPECT_EQ(ids, row.ids) << row.stages.dump();
+  }
+}
+
 TEST_F(TradeSystemTest, RequirementsTestEveryKind) {
   Value s = state_on(2, Value{{"cloth", 1}});
   s["unlocks"] = Value{{"market", true}};
