@@ -1260,18 +1260,19 @@ void TradeSystem::apply_section_change(Value& state, const Value& change) const 
   if (!change.is_object()) return;
   // Worked in place: a change names only the keys it rewrites.
   Value& section = state["trade"];
-  section = ensure_state_defaults(std::move(section));
+  // A section in form is what the defaults would give back: left where it lies.
+  if (!in_form(section)) section = ensure_state_defaults(std::move(section));
   for (const auto& [key, value] : change.items()) section[key] = value;
-  section = ensure_state_defaults(std::move(section));
+  if (!in_form(section)) section = ensure_state_defaults(std::move(section));
 }
 
 void TradeSystem::take_section_change(Value& state, Value&& change) const {
   if (!change.is_object()) return;
   // As above, the change's values moved in: the day's orders are not copied.
   Value& section = state["trade"];
-  section = ensure_state_defaults(std::move(section));
+  if (!in_form(section)) section = ensure_state_defaults(std::move(section));
   for (auto& [key, value] : change.get_ref<Value::object_t&>()) section[key] = std::move(value);
-  section = ensure_state_defaults(std::move(section));
+  if (!in_form(section)) section = ensure_state_defaults(std::move(section));
 }
 
 Value TradeSystem::initial_state() const {

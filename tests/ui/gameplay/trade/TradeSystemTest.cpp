@@ -738,6 +738,43 @@ TEST_F(TradeSystemTest, ATradeChangeReplacesWholeKeysAndRepairsTheRest) {
   EXPECT_EQ(sys.ensure_state_defaults(Value("nonsense"), s), sys.initial_state());
 }
 
+// A section already in form is written where it lies: each road must still
+// mend what the change leaves out of form, and a section out of form before it.
+TEST_F(TradeSystemTest, BothChangeRoadsLeaveTheSectionInForm) {
+  const Value order = Value{{"id", "o"}};
+  struct Row {
+    const char* name;
+    Value section;
+    Value change;
+    Value want;  // the members compared; every other one as initial
+  };
+  const std::vector<Row> rows = {
+      {"in form, kept in form", sys.initial_state(), Value{{"daily_orders", Value::array({order})}},
+       Value{{"daily_orders", Value::array({order})}}},
+      {"in form, broken by the change", sys.initial_state(),
+       Value{{"sold_today", 5}, {"accepted_orders", "x"}, {"last_refresh_day", 4}},
+       Value{{"last_refresh_day", 4}}},
+      {"out of form before", Value{{"sold_today", "broken"}, {"accepted_orders", Value::array({order})}},
+       Value{{"last_order_seed", 9}},
+       Value{{"accepted_orders", Value::array({order})}, {"last_order_seed", 9}}},
+  };
+  for (const Row& row : rows) {
+    for (const bool take : {false, true}) {
+      Value s = state_on(1);
+      s["trade"] = row.section;
+      if (take)
+        sys.take_section_change(s, Value(row.change));
+      else
+        sys.apply_section_change(s, row.change);
+      Value want = sys.initial_state();
+      for (const auto& [key, value] : row.want.items()) want[key] = value;
+      for (const auto& [key, value] : want.items())
+        EXPECT_EQ(s["trade"][key], value) << row.name << (take ? " (taken) " : " ") << key;
+      EXPECT_EQ(s["trade"].size(), want.size()) << row.name;
+    }
+  }
+}
+
 // --- Through a real hub ------------------------------------------------------------
 
 std::unique_ptr<GameDataCenter> trade_hub(std::unique_ptr<TradeSystem> trade, Value state,
