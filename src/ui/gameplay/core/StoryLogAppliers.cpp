@@ -339,6 +339,8 @@ void StoryLogAppliers::append_event_log(EffectApplyContext& ctx, const Value& na
 void StoryLogAppliers::append_event_log(EffectApplyContext& ctx, Value&& narration) {
   if (!narration.is_object()) return;
   Value entry = std::move(narration);
+  // Room for the two stamps first: a growing record moves every member it holds.
+  reserve_members(entry, entry.size() + 2);
   // The log keeps the moment it was written, not what the producer claimed.
   entry["day"] = CommonEffectAppliers::current_day(ctx.state);
   entry["hours_passed"] = CommonEffectAppliers::current_shichen(ctx.state);

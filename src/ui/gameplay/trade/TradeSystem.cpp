@@ -318,6 +318,14 @@ TradeSystem::TradeSystem(Value trade_config, const Value& item_catalog, const Va
     if (item.is_object() && !id.empty()) _items[id] = item;
   }
   _paused = id_list(paused_release_features);
+  const Value& templates = array_ref(_config, "order_templates");
+  for (size_t i = 0; i < templates.size(); ++i) {
+    const Value& t = templates[i];
+    if (!t.is_object()) continue;
+    for (const auto& [venture_id, stage] : dict_ref(dict_ref(t, "requirements"), "venture_stage").items()) {
+      if (as_string(stage) == "proof") _proof_templates.emplace_back(i, venture_id);
+    }
+  }
   for (const Value& source : array_ref(resource_sources, "sources")) {
     if (get_string(source, "type") != "market") continue;
     const std::string item = get_string(source, "item_id");
@@ -412,11 +420,9 @@ Value TradeSystem::make_order(const Value& tmpl, int64_t day) const {
 }
 
 const Value* TradeSystem::unscaled_venture_template(const Value& state) const {
-  for (const Value& t : array_ref(_config, "order_templates")) {
-    if (!t.is_object()) continue;
-    for (const auto& [venture_id, stage] : dict_ref(dict_ref(t, "requirements"), "venture_stage").items()) {
-      if (as_string(stage) == "proof" && venture_stage(state, venture_id) == "proof") return &t;
-    }
+  const Value& templates = array_ref(_config, "order_templates");
+  for (const auto& [index, venture_id] : _proof_templates) {
+    if (venture_stage(state, venture_id) == "proof") return &templates[index];
   }
   return nullptr;
 }
@@ -1254,18 +1260,19 @@ void TradeSystem::apply_section_change(Value& state, const Value& change) const 
   if (!change.is_object()) return;
   // Worked in place: a change names only the keys it rewrites.
   Value& section = state["trade"];
-  section = ensure_state_defaults(std::move(section));
+  // A section in form is what the defaults would give back: left where it lies.
+  if (!in_form(section)) section = ensure_state_defaults(std::move(section));
   for (const auto& [key, value] : change.items()) section[key] = value;
-  section = ensure_state_defaults(std::move(section));
+  if (!in_form(section)) section = ensure_state_defaults(std::move(section));
 }
 
 void TradeSystem::take_section_change(Value& state, Value&& change) const {
   if (!change.is_object()) return;
   // As above, the change's values moved in: the day's orders are not copied.
   Value& section = state["trade"];
-  section = ensure_state_defaults(std::move(section));
+  if (!in_form(section)) section = ensure_state_defaults(std::move(section));
   for (auto& [key, value] : change.get_ref<Value::object_t&>()) section[key] = std::move(value);
-  section = ensure_state_defaults(std::move(section));
+  if (!in_form(section)) section = ensure_state_defaults(std::move(section));
 }
 
 Value TradeSystem::initial_state() const {

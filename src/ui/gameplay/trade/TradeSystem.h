@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ui/gameplay/core/GameModule.h"
@@ -184,6 +185,9 @@ class TradeSystem : public TableModule<TradeSystem>, public SectionChangeApplier
   Value _config;
   Value _items;  // item id -> catalog record
   std::vector<std::string> _paused;
+  // The templates a venture's proof stage calls for, by place in the list, with
+  // that venture, in the list's order: the day's offers ask every day.
+  std::vector<std::pair<size_t, std::string>> _proof_templates;
   Value _known_prices = Value::object();  // item id -> market purchase price in wen
   Value _market_balance;
   Value _tech_effects;

@@ -156,7 +156,8 @@ const Value& XinhuoSection::read(const Value& state, Value& scratch) {
 void XinhuoSection::apply_change(Value& state, const Value& change) {
   // Worked in place: the section is only ever rewritten here.
   Value& r = state["xinhuo"];
-  r = normalize(std::move(r));
+  // A record in form is what normalising gives back: left where it lies.
+  if (!in_form(r)) r = normalize(std::move(r));
   if (!change.is_object()) return;
   auto at = [&change](const char* key) { return find(change, key); };
   // 1. Flags.
@@ -218,7 +219,7 @@ void XinhuoSection::apply_change(Value& state, const Value& change) {
     for (const Value& toast : *v) add_toast(r, toast);
   }
   // 13. ("earned_milestones_data" rides along for the dispatcher only.)
-  r = normalize(std::move(r));
+  if (!in_form(r)) r = normalize(std::move(r));
 }
 
 }  // namespace tv

@@ -342,6 +342,46 @@ TEST_F(TradeSystemTest, OffersWalkTheTemplatesFromTheDaySeed) {
   EXPECT_EQ(offers[2]["id"], "t4_d5");
 }
 
+// The proof-stage templates are found once, when the system is made: the one
+// put first must be the first of the list whose venture is at its proof stage,
+// found by its place in a list that also holds entries that are no template.
+TEST_F(TradeSystemTest, TheVentureOrderPutFirstIsTheListsFirstAtItsProofStage) {
+  Value c = fixture_config();
+  const Value salt_after_wine = Value{{"wine", "research"}, {"salt", "proof"}};
+  c["order_templates"] = Value::array(
+      {"not a template", tmpl("t1", Value::object(), 1, 2),
+       tmpl("t2", Value::object(), 1, 2, Value{{"requirements", {{"venture_stage", salt_after_wine}}}}),
+       tmpl("t3", Value::object(), 1, 2,
+            Value{{"requirements", {{"venture_stage", Value{{"soap", "proof"}}}}}}),
+       tmpl("t4", Value::object(), 1, 2)});
+  // Read from a copy whose original is gone: what was found must not point into it.
+  auto original = std::make_unique<TradeSystem>(c, fixture_catalog());
+  const TradeSystem system = *original;
+  original.reset();
+  struct Row {
+    Value stages;
+    std::vector<std::string> ids;  // day 5 walks the four templates from t2
+  };
+  const std::vector<Row> rows = {
+      {Value::object(), {"t4_d5", "t1_d5"}},
+      {Value{{"soap", "proof"}}, {"t3_d5", "t4_d5", "t1_d5"}},
+      {Value{{"salt", "proof"}, {"wine", "research"}}, {"t2_d5", "t4_d5", "t1_d5"}},
+      {Value{{"salt", "proof"}, {"soap", "proof"}, {"wine", "research"}}, {"t2_d5", "t3_d5", "t4_d5"}},
+      {Value{{"salt", "proof"}}, {"t2_d5", "t4_d5", "t1_d5"}},  // only the proof stage decides the front
+      {Value{{"wine", "proof"}}, {"t4_d5", "t1_d5"}},           // a stage asked as research puts none first
+  };
+  for (const Row& row : rows) {
+    Value s = state_on(5);
+    Value ventures = Value::object();
+    for (const auto& [id, stage] : row.stages.items()) ventures[id] = Value{{"stage", stage}};
+    s["ventures"] = Value{{"ventures", ventures}};
+    const Value offers = system.generate_daily_offers(s, 5);
+    std::vector<std::string> ids;
+    for (const Value& o : offers) ids.push_back(get_string(o, "id"));
+    EXPECT_EQ(ids, row.ids) << row.stages.dump();
+  }
+}
+
 TEST_F(TradeSystemTest, RequirementsTestEveryKind) {
   Value s = state_on(2, Value{{"cloth", 1}});
   s["unlocks"] = Value{{"market", true}};
@@ -696,6 +736,43 @@ TEST_F(TradeSystemTest, ATradeChangeReplacesWholeKeysAndRepairsTheRest) {
   EXPECT_EQ(s["trade"]["sold_today"], Value::object());
   EXPECT_EQ(s["trade"]["last_refresh_day"], 0);
   EXPECT_EQ(sys.ensure_state_defaults(Value("nonsense"), s), sys.initial_state());
+}
+
+// A section already in form is written where it lies: each road must still
+// mend what the change leaves out of form, and a section out of form before it.
+TEST_F(TradeSystemTest, BothChangeRoadsLeaveTheSectionInForm) {
+  const Value order = Value{{"id", "o"}};
+  struct Row {
+    const char* name;
+    Value section;
+    Value change;
+    Value want;  // the members compared; every other one as initial
+  };
+  const std::vector<Row> rows = {
+      {"in form, kept in form", sys.initial_state(), Value{{"daily_orders", Value::array({order})}},
+       Value{{"daily_orders", Value::array({order})}}},
+      {"in form, broken by the change", sys.initial_state(),
+       Value{{"sold_today", 5}, {"accepted_orders", "x"}, {"last_refresh_day", 4}},
+       Value{{"last_refresh_day", 4}}},
+      {"out of form before", Value{{"sold_today", "broken"}, {"accepted_orders", Value::array({order})}},
+       Value{{"last_order_seed", 9}},
+       Value{{"accepted_orders", Value::array({order})}, {"last_order_seed", 9}}},
+  };
+  for (const Row& row : rows) {
+    for (const bool take : {false, true}) {
+      Value s = state_on(1);
+      s["trade"] = row.section;
+      if (take)
+        sys.take_section_change(s, Value(row.change));
+      else
+        sys.apply_section_change(s, row.change);
+      Value want = sys.initial_state();
+      for (const auto& [key, value] : row.want.items()) want[key] = value;
+      for (const auto& [key, value] : want.items())
+        EXPECT_EQ(s["trade"][key], value) << row.name << (take ? " (taken) " : " ") << key;
+      EXPECT_EQ(s["trade"].size(), want.size()) << row.name;
+    }
+  }
 }
 
 // --- Through a real hub ------------------------------------------------------------

@@ -165,6 +165,11 @@ TEST(XinhuoSectionTest, ChangesKeepTheirFloorsAndCaps) {
       {"a broken record starts afresh under the change", "junk", Value{{"points_delta", 2}}, "points", 2},
       {"a broken record is repaired even by an empty change", Value{{"dew_current", 9}}, Value::object(),
        "dew_current", 3},
+      // From a record in form, which is changed where it lies.
+      {"a batch past the last opens only the last", XinhuoSection::initial_record(),
+       Value{{"unlocked_batch", 9}}, "unlocked_batch", 4},
+      {"a spend from a record in form stops at 0", XinhuoSection::initial_record(),
+       Value{{"points_delta", -3}}, "points", 0},
   };
   for (const Row& row : rows) EXPECT_EQ(applied(row.record, row.change)[row.key], row.expected) << row.name;
 }
