@@ -586,25 +586,28 @@ Value CalendarSystem::_build(const Value& state, const IPeriodSettlementSystem::
   const int64_t today = TimeProgressionSystem::absolute_day_from_state(state);
   const bool month_mode = TimeProgressionSystem::monthly_active_from_state(state);
   // Room for every key up front: a growing record copies the members it holds.
+  // Each key is appended: they are distinct, and a lookup by name searches the
+  // keys set before.
   Value view = Value::object();
   reserve_members(view, 24);
   for (const char* key : {"era", "year", "month", "day_of_month", "turn_unit", "turn_index",
                           "monthly_unlocked", "pending_transition", "ten_day_policy", "ten_day_index"}) {
-    view[key] = get_value(section, key);
+    add_member(view, key, get_value(section, key));
   }
   // The section is this call's own copy and nothing below reads its history: moved.
   Value* history = find(section, "history");
-  view["history"] = history != nullptr ? std::move(*history) : Value();
-  view["absolute_day"] = today;
+  add_member(view, "history", history != nullptr ? std::move(*history) : Value());
+  add_member(view, "absolute_day", today);
 
   const std::string active_policy = get_string(section, "active_policy");
-  view["active_policy"] =
-      kept_cards[0] != nullptr ? std::move(*kept_cards[0]) : legacy_card(active_policy, active_policy);
-  view["period_policies"] = dict_ref(section, "period_policies");
+  add_member(
+      view, "active_policy",
+      kept_cards[0] != nullptr ? std::move(*kept_cards[0]) : legacy_card(active_policy, active_policy));
+  add_member(view, "period_policies", dict_ref(section, "period_policies"));
   if (kept_cards[0] != nullptr) {
-    view["policy_groups"] = std::move(*kept_cards[1]);
-    view["policies"] = std::move(*kept_cards[2]);
-    view["ten_day_policy_view"] = std::move(*kept_cards[3]);
+    add_member(view, "policy_groups", std::move(*kept_cards[1]));
+    add_member(view, "policies", std::move(*kept_cards[2]));
+    add_member(view, "ten_day_policy_view", std::move(*kept_cards[3]));
   } else {
     _build_cards(view, section, active_policy);
   }
@@ -612,18 +615,19 @@ Value CalendarSystem::_build(const Value& state, const IPeriodSettlementSystem::
   // The risks and the projection are written over the kept view's where they lie.
   Value* kept_risks = kept != nullptr && kept->is_object() ? find(*kept, "risk_forecast") : nullptr;
   Value* kept_projection = kept != nullptr && kept->is_object() ? find(*kept, "projected_changes") : nullptr;
-  Value& risks = view["risk_forecast"];
-  if (kept_risks != nullptr) risks = std::move(*kept_risks);
+  Value risks = kept_risks != nullptr ? std::move(*kept_risks) : Value();
   _risk_forecast(risks, state);
-  Value& projection = view["projected_changes"];
-  if (kept_projection != nullptr) projection = std::move(*kept_projection);
+  add_member(view, "risk_forecast", std::move(risks));
+  Value projection = kept_projection != nullptr ? std::move(*kept_projection) : Value();
   _projected_changes(projection, state, section, forecast);
+  add_member(view, "projected_changes", std::move(projection));
 
   const int64_t stored_day = get_int(section, "absolute_day", 1);
-  view["date_text"] =
-      month_mode ? TimeProgressionSystem::month_beat_text(stored_day) : fmt(DAY_TEXT, stored_day);
-  view["turn_text"] = month_mode ? fmt(TURN_TEXT_MONTHLY, TimeProgressionSystem::beat_index(today))
-                                 : fmt(TURN_TEXT_DAILY, today);
+  add_member(view, "date_text",
+             month_mode ? TimeProgressionSystem::month_beat_text(stored_day) : fmt(DAY_TEXT, stored_day));
+  add_member(view, "turn_text",
+             month_mode ? fmt(TURN_TEXT_MONTHLY, TimeProgressionSystem::beat_index(today))
+                        : fmt(TURN_TEXT_DAILY, today));
 
   Value actions = Value::array();
   if (get_bool(section, "monthly_unlocked") || get_string(section, "turn_unit") == "month") {
@@ -636,7 +640,7 @@ Value CalendarSystem::_build(const Value& state, const IPeriodSettlementSystem::
                             {"command", Value{{"type", "calendar.advance_period"}}},
                             {"icon_text", COUNCIL_ICON_TEXT}});
   }
-  view["actions"] = std::move(actions);
+  add_member(view, "actions", std::move(actions));
   return view;
 }
 
