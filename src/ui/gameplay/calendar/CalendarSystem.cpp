@@ -1,6 +1,7 @@
 #include "ui/gameplay/calendar/CalendarSystem.h"
 
 #include <algorithm>
+#include <cassert>
 #include <initializer_list>
 #include <iterator>
 #include <string>
@@ -207,6 +208,28 @@ Value& record_over(Value& slot, std::initializer_list<const char*> keys) {
   }
   return slot;
 }
+
+// A record_over record's members, asked in the order its keys were listed: a
+// kept record of that shape has each where it lies, a new one has it appended
+// into the room made. Neither searches the keys.
+class Members {
+ public:
+  explicit Members(Value& record) : _m(&record.get_ref<Value::object_t&>()) {}
+  Value& operator()(const char* key) {
+    if (_i < _m->size()) {
+      auto& member = *(_m->begin() + static_cast<std::ptrdiff_t>(_i++));
+      assert(member.first == key && "asked out of the listed order");
+      return member.second;
+    }
+    ++_i;
+    _m->emplace_back(key, Value());
+    return _m->back().second;
+  }
+
+ private:
+  Value::object_t* _m;
+  size_t _i = 0;
+};
 
 // A text written over a text where it lies (its room reused).
 void text_over(Value& slot, std::string_view text) {
@@ -705,10 +728,10 @@ void CalendarSystem::_risk_forecast(Value& risks, const Value& state) {
   array_over(risks, std::size(RISKS));
   size_t i = 0;
   for (const Risk& r : RISKS) {
-    Value& risk = record_over(risks[i++], {"title", "body", "level"});
-    text_over(risk["title"], r.title);
-    text_over(risk["body"], r.body);
-    text_over(risk["level"], level_of(get_int(threat, r.field, 0)));
+    Members risk(record_over(risks[i++], {"title", "body", "level"}));
+    text_over(risk("title"), r.title);
+    text_over(risk("body"), r.body);
+    text_over(risk("level"), level_of(get_int(threat, r.field, 0)));
   }
 }
 
@@ -762,38 +785,38 @@ void CalendarSystem::_projected_changes(Value& out, const Value& state, const Va
   // figures move, and a new record of twelve members a day is what this spares.
   array_over(out, 4);
   auto item = [](Value& slot, std::initializer_list<const char*> keys, const char* id, const char* label,
-                 const char* icon, std::string_view value, int64_t amount) -> Value& {
-    Value& v = record_over(slot, keys);
-    text_over(v["id"], id);
-    text_over(v["label"], label);
-    text_over(v["icon"], icon);
-    text_over(v["value"], value);
-    v["amount"] = amount;
-    text_over(v["source"], PREVIEW_SOURCE);
-    text_over(v["field"], id);
+                 const char* icon, std::string_view value, int64_t amount) {
+    Members v(record_over(slot, keys));
+    text_over(v("id"), id);
+    text_over(v("label"), label);
+    text_over(v("icon"), icon);
+    text_over(v("value"), value);
+    v("amount") = amount;
+    text_over(v("source"), PREVIEW_SOURCE);
+    text_over(v("field"), id);
     return v;
   };
-  Value& grain_item = item(out[0], {"id", "label", "icon", "value", "amount", "source", "field", "unit"},
-                           "grain_gain", "粮食", ICON_GRAIN, signed_amount(grain, "份"), grain);
-  text_over(grain_item["unit"], "份");
-  Value& silver_item =
+  Members grain_item = item(out[0], {"id", "label", "icon", "value", "amount", "source", "field", "unit"},
+                            "grain_gain", "粮食", ICON_GRAIN, signed_amount(grain, "份"), grain);
+  text_over(grain_item("unit"), "份");
+  Members silver_item =
       item(out[1],
            {"id", "label", "icon", "value", "amount", "source", "field", "unit", "requested_silver_delta",
             "affordable_silver_delta", "actual_silver_delta", "unpaid_cost"},
            "actual_silver_delta", "银钱", ICON_SILVER, silver_text, actual);
-  text_over(silver_item["unit"], "文");
-  silver_item["requested_silver_delta"] = number_or(preview, "requested_silver_delta", silver_wen);
-  silver_item["affordable_silver_delta"] = number_or(preview, "affordable_silver_delta", actual);
-  silver_item["actual_silver_delta"] = actual;
-  silver_item["unpaid_cost"] = unpaid;
-  Value& venture_item = item(
+  text_over(silver_item("unit"), "文");
+  silver_item("requested_silver_delta") = number_or(preview, "requested_silver_delta", silver_wen);
+  silver_item("affordable_silver_delta") = number_or(preview, "affordable_silver_delta", actual);
+  silver_item("actual_silver_delta") = actual;
+  silver_item("unpaid_cost") = unpaid;
+  Members venture_item = item(
       out[2], {"id", "label", "icon", "value", "amount", "source", "field", "venture_gains"}, "venture_gains",
       "产业", ICON_VENTURE, parts.empty() ? std::string(VENTURE_NONE) : join(parts, "、"), gain_total);
-  Value& kept_gains = venture_item["venture_gains"];
+  Value& kept_gains = venture_item("venture_gains");
   if (!identical_values(kept_gains, gains)) kept_gains = gains;
-  Value& soap_item = item(out[3], {"id", "label", "icon", "value", "amount", "source", "field", "unit"},
-                          "soap_gain", "肥皂", ICON_VENTURE, signed_amount(soap, "块"), soap);
-  text_over(soap_item["unit"], "块");
+  Members soap_item = item(out[3], {"id", "label", "icon", "value", "amount", "source", "field", "unit"},
+                           "soap_gain", "肥皂", ICON_VENTURE, signed_amount(soap, "块"), soap);
+  text_over(soap_item("unit"), "块");
 }
 
 }  // namespace tv

@@ -471,6 +471,14 @@ Value StoryEventNodeEngine::_story_snapshot(const Value& state, Value* kept) con
   Value available = Value::array();
   for (const Value& node : _node_list) {
     if (!node.is_object()) continue;
+    // A text id is read where it lies: most nodes are not open, and a copy each is wasted.
+    const Value* raw = find(node, "id");
+    if (raw != nullptr && raw->is_string()) {
+      if (!raw->get_ref<const std::string&>().empty() &&
+          check_conditions(state, value_ref(node, "conditions")))
+        available.push_back(*raw);
+      continue;
+    }
     const std::string id = get_string(node, "id");
     if (!id.empty() && check_conditions(state, value_ref(node, "conditions"))) available.push_back(id);
   }
