@@ -321,8 +321,17 @@ Value CalendarSystem::ensure_state_defaults(const Value& section_in, const Value
 
 Value CalendarSystem::_defaulted(Value section_in) const {
   Value section = section_in.is_object() ? std::move(section_in) : Value::object();
-  for (const auto& [key, value] : first_calendar().items()) {
-    if (!has(section, key)) section[key] = value;
+  // A stored section leads with the first calendar's keys in their order once
+  // it was defaulted: that is one walk, not a search for each key.
+  const auto& want = first_calendar().get_ref<const Value::object_t&>();
+  const auto& have = section.get_ref<const Value::object_t&>();
+  bool leads = have.size() >= want.size();
+  for (auto h = have.begin(), w = want.begin(); leads && w != want.end(); ++h, ++w)
+    leads = h->first == w->first;
+  if (!leads) {
+    for (const auto& [key, value] : first_calendar().items()) {
+      if (!has(section, key)) section[key] = value;
+    }
   }
   if (!section["history"].is_array()) section["history"] = Value::array();
   if (!section["interruption"].is_object()) section["interruption"] = Value::object();
