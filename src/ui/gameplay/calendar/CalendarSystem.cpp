@@ -1,6 +1,7 @@
 #include "ui/gameplay/calendar/CalendarSystem.h"
 
 #include <algorithm>
+#include <cassert>
 #include <initializer_list>
 #include <iterator>
 #include <string>
@@ -208,6 +209,28 @@ Value& record_over(Value& slot, std::initializer_list<const char*> keys) {
   return slot;
 }
 
+// A record_over record's members, asked in the order its keys were listed: a
+// kept record of that shape has each where it lies, a new one has it appended
+// into the room made. Neither searches the keys.
+class Members {
+ public:
+  explicit Members(Value& record) : _m(&record.get_ref<Value::object_t&>()) {}
+  Value& operator()(const char* key) {
+    if (_i < _m->size()) {
+      auto& member = *(_m->begin() + static_cast<std::ptrdiff_t>(_i++));
+      assert(member.first == key && "asked out of the listed order");
+      return member.second;
+    }
+    ++_i;
+    _m->emplace_back(key, Value());
+    return _m->back().second;
+  }
+
+ private:
+  Value::object_t* _m;
+  size_t _i = 0;
+};
+
 // A text written over a text where it lies (its room reused).
 void text_over(Value& slot, std::string_view text) {
   if (slot.is_string()) {
@@ -298,8 +321,17 @@ Value CalendarSystem::ensure_state_defaults(const Value& section_in, const Value
 
 Value CalendarSystem::_defaulted(Value section_in) const {
   Value section = section_in.is_object() ? std::move(section_in) : Value::object();
-  for (const auto& [key, value] : first_calendar().items()) {
-    if (!has(section, key)) section[key] = value;
+  // A stored section leads with the first calendar's keys in their order once
+  // it was defaulted: that is one walk, not a search for each key.
+  const auto& want = first_calendar().get_ref<const Value::object_t&>();
+  const auto& have = section.get_ref<const Value::object_t&>();
+  bool leads = have.size() >= want.size();
+  for (auto h = have.begin(), w = want.begin(); leads && w != want.end(); ++h, ++w)
+    leads = h->first == w->first;
+  if (!leads) {
+    for (const auto& [key, value] : first_calendar().items()) {
+      if (!has(section, key)) section[key] = value;
+    }
   }
   if (!section["history"].is_array()) section["history"] = Value::array();
   if (!section["interruption"].is_object()) section["interruption"] = Value::object();
@@ -586,25 +618,28 @@ Value CalendarSystem::_build(const Value& state, const IPeriodSettlementSystem::
   const int64_t today = TimeProgressionSystem::absolute_day_from_state(state);
   const bool month_mode = TimeProgressionSystem::monthly_active_from_state(state);
   // Room for every key up front: a growing record copies the members it holds.
+  // Each key is appended: they are distinct, and a lookup by name searches the
+  // keys set before.
   Value view = Value::object();
   reserve_members(view, 24);
   for (const char* key : {"era", "year", "month", "day_of_month", "turn_unit", "turn_index",
                           "monthly_unlocked", "pending_transition", "ten_day_policy", "ten_day_index"}) {
-    view[key] = get_value(section, key);
+    add_member(view, key, get_value(section, key));
   }
   // The section is this call's own copy and nothing below reads its history: moved.
   Value* history = find(section, "history");
-  view["history"] = history != nullptr ? std::move(*history) : Value();
-  view["absolute_day"] = today;
+  add_member(view, "history", history != nullptr ? std::move(*history) : Value());
+  add_member(view, "absolute_day", today);
 
   const std::string active_policy = get_string(section, "active_policy");
-  view["active_policy"] =
-      kept_cards[0] != nullptr ? std::move(*kept_cards[0]) : legacy_card(active_policy, active_policy);
-  view["period_policies"] = dict_ref(section, "period_policies");
+  add_member(
+      view, "active_policy",
+      kept_cards[0] != nullptr ? std::move(*kept_cards[0]) : legacy_card(active_policy, active_policy));
+  add_member(view, "period_policies", dict_ref(section, "period_policies"));
   if (kept_cards[0] != nullptr) {
-    view["policy_groups"] = std::move(*kept_cards[1]);
-    view["policies"] = std::move(*kept_cards[2]);
-    view["ten_day_policy_view"] = std::move(*kept_cards[3]);
+    add_member(view, "policy_groups", std::move(*kept_cards[1]));
+    add_member(view, "policies", std::move(*kept_cards[2]));
+    add_member(view, "ten_day_policy_view", std::move(*kept_cards[3]));
   } else {
     _build_cards(view, section, active_policy);
   }
@@ -612,18 +647,19 @@ Value CalendarSystem::_build(const Value& state, const IPeriodSettlementSystem::
   // The risks and the projection are written over the kept view's where they lie.
   Value* kept_risks = kept != nullptr && kept->is_object() ? find(*kept, "risk_forecast") : nullptr;
   Value* kept_projection = kept != nullptr && kept->is_object() ? find(*kept, "projected_changes") : nullptr;
-  Value& risks = view["risk_forecast"];
-  if (kept_risks != nullptr) risks = std::move(*kept_risks);
+  Value risks = kept_risks != nullptr ? std::move(*kept_risks) : Value();
   _risk_forecast(risks, state);
-  Value& projection = view["projected_changes"];
-  if (kept_projection != nullptr) projection = std::move(*kept_projection);
+  add_member(view, "risk_forecast", std::move(risks));
+  Value projection = kept_projection != nullptr ? std::move(*kept_projection) : Value();
   _projected_changes(projection, state, section, forecast);
+  add_member(view, "projected_changes", std::move(projection));
 
   const int64_t stored_day = get_int(section, "absolute_day", 1);
-  view["date_text"] =
-      month_mode ? TimeProgressionSystem::month_beat_text(stored_day) : fmt(DAY_TEXT, stored_day);
-  view["turn_text"] = month_mode ? fmt(TURN_TEXT_MONTHLY, TimeProgressionSystem::beat_index(today))
-                                 : fmt(TURN_TEXT_DAILY, today);
+  add_member(view, "date_text",
+             month_mode ? TimeProgressionSystem::month_beat_text(stored_day) : fmt(DAY_TEXT, stored_day));
+  add_member(view, "turn_text",
+             month_mode ? fmt(TURN_TEXT_MONTHLY, TimeProgressionSystem::beat_index(today))
+                        : fmt(TURN_TEXT_DAILY, today));
 
   Value actions = Value::array();
   if (get_bool(section, "monthly_unlocked") || get_string(section, "turn_unit") == "month") {
@@ -636,7 +672,7 @@ Value CalendarSystem::_build(const Value& state, const IPeriodSettlementSystem::
                             {"command", Value{{"type", "calendar.advance_period"}}},
                             {"icon_text", COUNCIL_ICON_TEXT}});
   }
-  view["actions"] = std::move(actions);
+  add_member(view, "actions", std::move(actions));
   return view;
 }
 
@@ -701,10 +737,10 @@ void CalendarSystem::_risk_forecast(Value& risks, const Value& state) {
   array_over(risks, std::size(RISKS));
   size_t i = 0;
   for (const Risk& r : RISKS) {
-    Value& risk = record_over(risks[i++], {"title", "body", "level"});
-    text_over(risk["title"], r.title);
-    text_over(risk["body"], r.body);
-    text_over(risk["level"], level_of(get_int(threat, r.field, 0)));
+    Members risk(record_over(risks[i++], {"title", "body", "level"}));
+    text_over(risk("title"), r.title);
+    text_over(risk("body"), r.body);
+    text_over(risk("level"), level_of(get_int(threat, r.field, 0)));
   }
 }
 
@@ -758,38 +794,38 @@ void CalendarSystem::_projected_changes(Value& out, const Value& state, const Va
   // figures move, and a new record of twelve members a day is what this spares.
   array_over(out, 4);
   auto item = [](Value& slot, std::initializer_list<const char*> keys, const char* id, const char* label,
-                 const char* icon, std::string_view value, int64_t amount) -> Value& {
-    Value& v = record_over(slot, keys);
-    text_over(v["id"], id);
-    text_over(v["label"], label);
-    text_over(v["icon"], icon);
-    text_over(v["value"], value);
-    v["amount"] = amount;
-    text_over(v["source"], PREVIEW_SOURCE);
-    text_over(v["field"], id);
+                 const char* icon, std::string_view value, int64_t amount) {
+    Members v(record_over(slot, keys));
+    text_over(v("id"), id);
+    text_over(v("label"), label);
+    text_over(v("icon"), icon);
+    text_over(v("value"), value);
+    v("amount") = amount;
+    text_over(v("source"), PREVIEW_SOURCE);
+    text_over(v("field"), id);
     return v;
   };
-  Value& grain_item = item(out[0], {"id", "label", "icon", "value", "amount", "source", "field", "unit"},
-                           "grain_gain", "粮食", ICON_GRAIN, signed_amount(grain, "份"), grain);
-  text_over(grain_item["unit"], "份");
-  Value& silver_item =
+  Members grain_item = item(out[0], {"id", "label", "icon", "value", "amount", "source", "field", "unit"},
+                            "grain_gain", "粮食", ICON_GRAIN, signed_amount(grain, "份"), grain);
+  text_over(grain_item("unit"), "份");
+  Members silver_item =
       item(out[1],
            {"id", "label", "icon", "value", "amount", "source", "field", "unit", "requested_silver_delta",
             "affordable_silver_delta", "actual_silver_delta", "unpaid_cost"},
            "actual_silver_delta", "银钱", ICON_SILVER, silver_text, actual);
-  text_over(silver_item["unit"], "文");
-  silver_item["requested_silver_delta"] = number_or(preview, "requested_silver_delta", silver_wen);
-  silver_item["affordable_silver_delta"] = number_or(preview, "affordable_silver_delta", actual);
-  silver_item["actual_silver_delta"] = actual;
-  silver_item["unpaid_cost"] = unpaid;
-  Value& venture_item = item(
+  text_over(silver_item("unit"), "文");
+  silver_item("requested_silver_delta") = number_or(preview, "requested_silver_delta", silver_wen);
+  silver_item("affordable_silver_delta") = number_or(preview, "affordable_silver_delta", actual);
+  silver_item("actual_silver_delta") = actual;
+  silver_item("unpaid_cost") = unpaid;
+  Members venture_item = item(
       out[2], {"id", "label", "icon", "value", "amount", "source", "field", "venture_gains"}, "venture_gains",
       "产业", ICON_VENTURE, parts.empty() ? std::string(VENTURE_NONE) : join(parts, "、"), gain_total);
-  Value& kept_gains = venture_item["venture_gains"];
+  Value& kept_gains = venture_item("venture_gains");
   if (!identical_values(kept_gains, gains)) kept_gains = gains;
-  Value& soap_item = item(out[3], {"id", "label", "icon", "value", "amount", "source", "field", "unit"},
-                          "soap_gain", "肥皂", ICON_VENTURE, signed_amount(soap, "块"), soap);
-  text_over(soap_item["unit"], "块");
+  Members soap_item = item(out[3], {"id", "label", "icon", "value", "amount", "source", "field", "unit"},
+                           "soap_gain", "肥皂", ICON_VENTURE, signed_amount(soap, "块"), soap);
+  text_over(soap_item("unit"), "块");
 }
 
 }  // namespace tv

@@ -37,16 +37,18 @@ Value FarmMonthlyPlan::plan(const Value& state, int64_t end_day) const {
       const int64_t elapsed = std::clamp<int64_t>(
           std::max(get_int(plot, "growth_stage"), std::max<int64_t>(0, end_day - planted)), 0, g);
       const int64_t remaining = std::max<int64_t>(0, g - elapsed);
-      // Key by key with room for all: a braced list copies every member once more.
+      // Appended with room for all: a braced list copies every member once more, and a
+      // lookup by name searches the keys set before.
       Value& update = updates[key];
       update = Value::object();
       reserve_members(update, 6);
-      update["growth_stage"] = elapsed;
-      update["stage"] = _growth.stage_name(*c, elapsed);
-      update["progress"] = _growth.stage_progress(*c, elapsed) + FarmGrowth::remaining_note(remaining);
-      update["state"] = "normal";
-      update["texture_type"] = "growing";
-      update["harvest_ready"] = false;
+      add_member(update, "growth_stage", elapsed);
+      add_member(update, "stage", _growth.stage_name(*c, elapsed));
+      add_member(update, "progress",
+                 _growth.stage_progress(*c, elapsed) + FarmGrowth::remaining_note(remaining));
+      add_member(update, "state", "normal");
+      add_member(update, "texture_type", "growing");
+      add_member(update, "harvest_ready", false);
       ++growing;
       continue;
     }
@@ -66,25 +68,25 @@ Value FarmMonthlyPlan::plan(const Value& state, int64_t end_day) const {
     Value& update = updates[key];
     update = Value::object();
     reserve_members(update, 19);
-    update["crop_id"] = "";
-    update["crop"] = "";
-    update["planted_day"] = 0;
-    update["harvest_ready"] = false;
-    update["growth_stage"] = 0;
-    update["growth_acceleration_days"] = 0;
-    update["growth_days_delayed"] = 0;
-    update["stage"] = "已收垄";
-    update["state"] = "tilled";
-    update["texture_type"] = "tilled";
-    update["progress"] = "本月已收垄，须重新播种才会再长。";
-    update["water_state"] = "dry";
-    update["crop_icon"] = "";
-    update["tool_state"] = "";
-    update["fertility"] = fertility;
-    update["fertility_state"] = Farm::fertility_state_for_value(fertility);
-    update["last_crop_id"] = member_text(*c, "id");
-    update["consecutive_crop_count"] = get_int(plot, "consecutive_crop_count", 1);
-    update["compound_fertilized"] = false;
+    add_member(update, "crop_id", "");
+    add_member(update, "crop", "");
+    add_member(update, "planted_day", 0);
+    add_member(update, "harvest_ready", false);
+    add_member(update, "growth_stage", 0);
+    add_member(update, "growth_acceleration_days", 0);
+    add_member(update, "growth_days_delayed", 0);
+    add_member(update, "stage", "已收垄");
+    add_member(update, "state", "tilled");
+    add_member(update, "texture_type", "tilled");
+    add_member(update, "progress", "本月已收垄，须重新播种才会再长。");
+    add_member(update, "water_state", "dry");
+    add_member(update, "crop_icon", "");
+    add_member(update, "tool_state", "");
+    add_member(update, "fertility", fertility);
+    add_member(update, "fertility_state", Farm::fertility_state_for_value(fertility));
+    add_member(update, "last_crop_id", member_text(*c, "id"));
+    add_member(update, "consecutive_crop_count", get_int(plot, "consecutive_crop_count", 1));
+    add_member(update, "compound_fertilized", false);
   }
   Value farm_change = Value::object();
   if (!updates.empty()) {
@@ -98,11 +100,11 @@ Value FarmMonthlyPlan::plan(const Value& state, int64_t end_day) const {
   if (harvested > 0) summary.push_back(fmt("农田：%d块地月内收垄", harvested));
   Value out = Value::object();
   reserve_members(out, 5);
-  out["grain_gain"] = gain;
-  out["inventory_change"] = std::move(inventory);
-  out["farm_change"] = std::move(farm_change);
-  out["summary"] = std::move(summary);
-  out["harvested_count"] = harvested;
+  add_member(out, "grain_gain", gain);
+  add_member(out, "inventory_change", std::move(inventory));
+  add_member(out, "farm_change", std::move(farm_change));
+  add_member(out, "summary", std::move(summary));
+  add_member(out, "harvested_count", harvested);
   return out;
 }
 

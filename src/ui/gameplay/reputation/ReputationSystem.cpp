@@ -155,13 +155,15 @@ const std::string* line_at(const Value& list, size_t n) {
 
 Value entry_for(const Value& template_record, const std::string& speaker, const std::string& line,
                 const std::string& time, const std::string& sentiment) {
+  // Room made first and each key appended: no search of the keys before.
   Value e = Value::object();
-  e["avatar_text"] = get_string(template_record, "avatar_text", DEFAULT_AVATAR_TEXT);
-  e["avatar"] = get_string(template_record, "avatar", "");
-  e["speaker"] = speaker;
-  e["content"] = line;
-  e["time"] = time;
-  e["sentiment"] = sentiment;
+  reserve_members(e, 6);
+  add_member(e, "avatar_text", get_string(template_record, "avatar_text", DEFAULT_AVATAR_TEXT));
+  add_member(e, "avatar", get_string(template_record, "avatar", ""));
+  add_member(e, "speaker", speaker);
+  add_member(e, "content", line);
+  add_member(e, "time", time);
+  add_member(e, "sentiment", sentiment);
   return e;
 }
 
@@ -176,6 +178,18 @@ ReputationSystem::ReputationSystem(Value templates, const Value& balance, Value 
   if (thresholds.size() >= 4 &&
       std::all_of(thresholds.begin(), thresholds.begin() + 4, [](const Value& v) { return is_number(v); })) {
     for (size_t i = 0; i < 4; ++i) _thresholds[i] = as_int(thresholds[i]);
+  }
+  // The ladder reads the thresholds alone, fixed from here on: made once, copied into each overview.
+  _stage_thresholds = Value::array();
+  _stages = Value::array();
+  for (size_t i = 0; i < 4; ++i) {
+    _stage_thresholds.push_back(_thresholds[i]);
+    Value stage = Value::object();
+    reserve_members(stage, 3);
+    add_member(stage, "name", STAGES[i].name);
+    add_member(stage, "threshold", _thresholds[i]);
+    add_member(stage, "threshold_text", STAGES[i].threshold_text);
+    _stages.push_back(std::move(stage));
   }
   _offset = whole_or(balance, "prestige_offset", DEFAULT_PRESTIGE_OFFSET);
   const Value& npcs = dict_ref(balance, "gossip_npcs");
@@ -295,12 +309,6 @@ const SectionReads& ReputationSystem::overview_reads() const {
 
 Value ReputationSystem::build_snapshot(const Value& state) const {
   const int64_t prestige = prestige_from_state(state);
-  Value stages = Value::array();
-  for (size_t i = 0; i < 4; ++i) {
-    stages.push_back(Value{{"name", STAGES[i].name},
-                           {"threshold", _thresholds[i]},
-                           {"threshold_text", STAGES[i].threshold_text}});
-  }
   Value supporters = Value::array();
   Value doubters = Value::array();
   const int64_t village = get_int(state, "village_attitude", DEFAULT_VILLAGE_ATTITUDE);
@@ -315,9 +323,8 @@ Value ReputationSystem::build_snapshot(const Value& state) const {
   reserve_members(out, 8);
   add_member(out, "prestige", prestige);
   add_member(out, "stage", prestige_stage(prestige));
-  add_member(out, "stage_thresholds",
-             Value::array({_thresholds[0], _thresholds[1], _thresholds[2], _thresholds[3]}));
-  add_member(out, "stages", std::move(stages));
+  add_member(out, "stage_thresholds", _stage_thresholds);
+  add_member(out, "stages", _stages);
   add_member(out, "village_mood", village_mood(state));
   add_member(out, "supporters", std::move(supporters));
   add_member(out, "doubters", std::move(doubters));

@@ -68,6 +68,8 @@ class ReputationSystem : public TableModule<ReputationSystem, IReputationSystem>
   Value _milestones;
   Value _action_specs;
   std::array<int64_t, 4> _thresholds{0, 30, 80, 150};
+  Value _stage_thresholds;  ///< the thresholds as the overview lists them
+  Value _stages;            ///< the overview's ladder of stages
   int64_t _offset = DEFAULT_PRESTIGE_OFFSET;
   std::vector<std::string> _day1_speakers;
   std::vector<std::string> _day2_extra;

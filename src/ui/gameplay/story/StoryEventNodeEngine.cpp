@@ -471,6 +471,14 @@ Value StoryEventNodeEngine::_story_snapshot(const Value& state, Value* kept) con
   Value available = Value::array();
   for (const Value& node : _node_list) {
     if (!node.is_object()) continue;
+    // A text id is read where it lies: most nodes are not open, and a copy each is wasted.
+    const Value* raw = find(node, "id");
+    if (raw != nullptr && raw->is_string()) {
+      if (!raw->get_ref<const std::string&>().empty() &&
+          check_conditions(state, value_ref(node, "conditions")))
+        available.push_back(*raw);
+      continue;
+    }
     const std::string id = get_string(node, "id");
     if (!id.empty() && check_conditions(state, value_ref(node, "conditions"))) available.push_back(id);
   }
@@ -483,38 +491,41 @@ Value StoryEventNodeEngine::_story_snapshot(const Value& state, Value* kept) con
   const bool has_script = !script.empty();
 
   // Room for every key up front: a growing record copies the members it holds.
+  // The keys are distinct and appended: a lookup by name searches those set before.
   Value out = Value::object();
   reserve_members(out, 18 + missing_content().size());
   Value steps = same_node          ? std::move((*kept)["steps"])
                 : resolved.empty() ? Value::array()
                                    : Value::array({resolved});
-  out["current_node"] = std::move(resolved);
-  out["steps"] = std::move(steps);
-  out["available_node_ids"] = std::move(available);
-  out["cursor"] = current.cursor;
-  out["current_node_id"] = node_id;
-  out["chapter_id"] = get_string(*current.node, "chapter_id");
-  out["ending_type"] = has(*current.node, "ending_type") ? id_text((*current.node)["ending_type"])
-                                                         : get_string(state, "story_ending_type");
-  out["current_script"] = std::move(script);
+  add_member(out, "current_node", std::move(resolved));
+  add_member(out, "steps", std::move(steps));
+  add_member(out, "available_node_ids", std::move(available));
+  add_member(out, "cursor", current.cursor);
+  add_member(out, "current_node_id", node_id);
+  add_member(out, "chapter_id", get_string(*current.node, "chapter_id"));
+  add_member(out, "ending_type",
+             has(*current.node, "ending_type") ? id_text((*current.node)["ending_type"])
+                                               : get_string(state, "story_ending_type"));
+  add_member(out, "current_script", std::move(script));
   // A member copied from the state or the catalogs is taken from the kept view
   // where it reads the same: most of a rest's make-over moves only the day.
   auto copy_or_kept = [&](const char* key, const Value& source) {
     Value* old = kept != nullptr && kept->is_object() ? find(*kept, key) : nullptr;
-    out[key] = old != nullptr && identical_values(*old, source) ? std::move(*old) : source;
+    add_member(out, key, old != nullptr && identical_values(*old, source) ? std::move(*old) : source);
   };
   copy_or_kept("read_story_script_ids", read_scripts);
   copy_or_kept("read_story_node_ids", read_nodes);
-  out["story_mode_available"] = has_script;
-  out["full_script_unread"] = !node_id.empty() && !list_has_text(read_nodes, node_id);
-  out["full_script_unread_by_script"] = !script_id.empty() && !list_has_text(read_scripts, script_id);
-  out["summary_after_skip"] = get_dict(state, "pending_story_summary");
-  out["chronicle"] = _scripts->build_chronicle(state, _index);
+  add_member(out, "story_mode_available", has_script);
+  add_member(out, "full_script_unread", !node_id.empty() && !list_has_text(read_nodes, node_id));
+  add_member(out, "full_script_unread_by_script",
+             !script_id.empty() && !list_has_text(read_scripts, script_id));
+  add_member(out, "summary_after_skip", get_dict(state, "pending_story_summary"));
+  add_member(out, "chronicle", _scripts->build_chronicle(state, _index));
   for (const auto& [key, list] : missing_content().items()) copy_or_kept(key.c_str(), list);
   Value* kept_side = kept != nullptr && kept->is_object() ? find(*kept, "side_story") : nullptr;
-  out["side_story"] = kept_side != nullptr && side_story_stands(*kept_side, state)
-                          ? std::move(*kept_side)
-                          : side_story_snapshot(state);
+  add_member(out, "side_story",
+             kept_side != nullptr && side_story_stands(*kept_side, state) ? std::move(*kept_side)
+                                                                          : side_story_snapshot(state));
   return out;
 }
 

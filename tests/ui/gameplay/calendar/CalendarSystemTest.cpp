@@ -464,5 +464,52 @@ TEST(CalendarSystemTest, DefaultsRepairAMalformedSection) {
   EXPECT_EQ(calendar.ensure_state_defaults(Value::array(), Value::object()), calendar.initial_state());
 }
 
+// A section leading with the first calendar's keys in order is taken as it is;
+// one of as many keys or more that lacks, renames or moves one of them gets it back.
+TEST(CalendarSystemTest, DefaultsAddWhatASectionOfEnoughKeysLacks) {
+  const CalendarSystem calendar;
+  const Value first = calendar.initial_state();
+  // The first calendar's members in order, `lost` left out or renamed, `last` moved to the end.
+  auto section = [&](const std::string& lost, const std::string& renamed, const std::string& last) {
+    Value out = Value::object();
+    for (const auto& [key, value] : first.items()) {
+      if (key == last) continue;
+      if (key != lost) add_member(out, key, value);
+      if (key == lost && !renamed.empty()) add_member(out, renamed, value);
+    }
+    if (!last.empty()) add_member(out, last, first[last]);
+    out["absolute_day"] = 12;
+    add_member(out, "extra_one", 1);
+    add_member(out, "extra_two", 2);
+    return out;
+  };
+  struct Row {
+    const char* name;
+    Value stored;
+    const char* restored;
+  };
+  const Row rows[] = {
+      {"in form", section("", "", ""), ""},
+      {"a key lost", section("ten_day_index", "", ""), "ten_day_index"},
+      {"a key renamed", section("month", "mont", ""), "month"},
+      {"a key lost, another moved last", section("turn_unit", "", "year"), "turn_unit"},
+      {"the first key lost", section("era", "", ""), "era"},
+  };
+  for (const Row& row : rows) {
+    const Value repaired = calendar.ensure_state_defaults(row.stored, Value::object());
+    for (const auto& [key, value] : first.items()) {
+      ASSERT_TRUE(has(repaired, key)) << row.name << " " << key;
+      if (key == "absolute_day") {
+        EXPECT_EQ(repaired[key], 12) << row.name;
+      } else {
+        EXPECT_EQ(repaired[key], value) << row.name << " " << key;
+      }
+    }
+    for (const auto& [key, value] : row.stored.items())
+      EXPECT_EQ(repaired[key], value) << row.name << " " << key;
+    EXPECT_EQ(repaired.size(), row.stored.size() + (std::string(row.restored).empty() ? 0 : 1)) << row.name;
+  }
+}
+
 }  // namespace
 }  // namespace tv

@@ -221,6 +221,44 @@ TEST_F(ReputationSystemTest, SnapshotReadModel) {
   EXPECT_EQ(snap["village_mood"], "村里仍把你当败家子的笑话。");
 }
 
+// The ladder is made once from the balance; each overview lists the thresholds
+// the system was made with, and two overviews never share what one changes.
+TEST_F(ReputationSystemTest, TheLadderListsTheThresholdsItWasMadeWith) {
+  struct Row {
+    const char* name;
+    Value balance;
+    Value thresholds;
+  };
+  const Row rows[] = {
+      {"the defaults", Value::object(), Value::array({0, 30, 80, 150})},
+      {"its own four", Value{{"stage_thresholds", Value::array({0, 10, 20, 40})}},
+       Value::array({0, 10, 20, 40})},
+      {"fewer than four", Value{{"stage_thresholds", Value::array({0, 10, 20})}},
+       Value::array({0, 30, 80, 150})},
+      {"a text among them", Value{{"stage_thresholds", Value::array({0, 5, "x", 9})}},
+       Value::array({0, 30, 80, 150})},
+  };
+  const char* names[] = {"败家子", "名声初显", "名声小有", "庄园主"};
+  const char* texts[] = {"旧名声", "有人改口", "村头松动", "可立门户"};
+  for (const Row& row : rows) {
+    const ReputationSystem system(fixture_templates(), row.balance, Value::object());
+    Value first = system.build_snapshot(state_on_day(1));
+    EXPECT_EQ(first["stage_thresholds"], row.thresholds) << row.name;
+    ASSERT_EQ(first["stages"].size(), 4u) << row.name;
+    for (size_t i = 0; i < 4; ++i) {
+      EXPECT_EQ(first["stages"][i],
+                (Value{{"name", names[i]}, {"threshold", row.thresholds[i]}, {"threshold_text", texts[i]}}))
+          << row.name << " " << i;
+      EXPECT_EQ(system.prestige_stage(row.thresholds[i].get<int64_t>()), names[i]) << row.name << " " << i;
+    }
+    first["stages"][0]["name"] = "改过";
+    first["stage_thresholds"][1] = 99;
+    const Value second = system.build_snapshot(state_on_day(1));
+    EXPECT_EQ(second["stages"][0]["name"], names[0]) << row.name;
+    EXPECT_EQ(second["stage_thresholds"], row.thresholds) << row.name;
+  }
+}
+
 TEST_F(ReputationSystemTest, CommandRefusals) {
   struct Row {
     const char* name;
