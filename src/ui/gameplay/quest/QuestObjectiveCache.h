@@ -159,7 +159,7 @@ class QuestObjectiveCache {
                   const QuestObjectiveEvaluator& evaluator) const;
   bool section_day_holds() const;
   /// `stored` is a member of the live section's objective states.
-  bool in_live_states(const Value& stored) const;
+  bool in_live_states(const Value& stored);
 
   const SectionRevisionReader& _revisions;
   const Value* _live;
@@ -196,6 +196,8 @@ class QuestObjectiveCache {
     std::vector<bool> settled;
   };
   Fold _fold;
+  const Value* _live_states = nullptr;  // the live section's objective states, as found at
+  uint64_t _live_states_at = 0;
 };
 
 }  // namespace tv
