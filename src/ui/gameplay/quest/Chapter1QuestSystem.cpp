@@ -335,9 +335,12 @@ Chapter1QuestSystem::Chapter1QuestSystem(const Value& quest_data, const Value& t
     if (is_side(_quests[i]) && get_int(_quests[i], "expires_day", 0) > 0) _expiring.push_back(i);
   }
   _ids.assign(_quests.size(), std::string());
+  _completed_flags.assign(_quests.size(), std::string());
   for (size_t i = 0; i < _quests.size(); ++i) {
     std::string id = get_string(_quests[i], "id");
-    if (!id.empty() && _index.at(id) == i) _ids[i] = std::move(id);
+    if (id.empty() || _index.at(id) != i) continue;
+    _completed_flags[i] = COMPLETED_FLAG_PREFIX + id;
+    _ids[i] = std::move(id);
   }
   _shows.assign(_quests.size(), 0);
   for (size_t i = 0; i < _quests.size(); ++i) {
@@ -433,6 +436,18 @@ bool Chapter1QuestSystem::completed_in(const Value& state, const Value& complete
   thread_local std::string flag;
   flag.assign(COMPLETED_FLAG_PREFIX).append(id);
   return get_bool(dict_ref(state, "story_flags"), flag);
+}
+
+bool Chapter1QuestSystem::completed_at(const Value& flags, const Value& completed, size_t index) const {
+  // completed_in for the quest at an index, over the story flags looked up
+  // once by a pass that asks every quest.
+  const std::string& id = _ids[index];
+  if (id.empty()) return false;
+  if (holds(completed, id)) return true;
+  if (const std::string_view src = QuestStateMigration::legacy_source(id);
+      !src.empty() && kit::list_has_text(completed, src))
+    return true;
+  return get_bool(flags, _completed_flags[index]);
 }
 
 bool Chapter1QuestSystem::active_when_holds(const Value& state, const Value& aw,
@@ -643,6 +658,7 @@ const Value& Chapter1QuestSystem::normalised_of(const Value& stored) const {
 bool Chapter1QuestSystem::objectives_hold(const Value& state, const Value& completed,
                                           const Value& states) const {
   static const Value none = Value::object();
+  const Value& flags = dict_ref(state, "story_flags");
   size_t at = 0;
   for (size_t i = 0; i < _quests.size(); ++i) {
     const std::string& id = _ids[i];
@@ -651,7 +667,7 @@ bool Chapter1QuestSystem::objectives_hold(const Value& state, const Value& compl
     if (id.find('.') != std::string::npos) return false;
     const Value* member = member_in_order(states, id, at);
     const Value& stored = member != nullptr && member->is_object() ? *member : none;
-    const bool done = completed_in(state, completed, id);
+    const bool done = completed_at(flags, completed, i);
     if (_kept->find(i, _quests[i], done, stored, &state, _evaluator.get()) == nullptr) {
       const Value fresh = _evaluator->rebuild_states(state, _quests[i], done, stored);
       _kept->keep(i, done, stored, fresh);
@@ -928,6 +944,7 @@ Value Chapter1QuestSystem::build_section(const Value& state, Lists in, std::vect
   static const Value none = Value::object();
   Value states = Value::object();
   reserve_members(states, _quests.size());  // a growing table copies the states already in it
+  const Value& flags = dict_ref(state, "story_flags");
   size_t at = 0;
   for (size_t i = 0; i < _quests.size(); ++i) {
     const std::string& id = _ids[i];
@@ -935,7 +952,7 @@ Value Chapter1QuestSystem::build_section(const Value& state, Lists in, std::vect
     const Value* own = &none;
     if (const Value* member = member_in_order(normalised, id, at); member != nullptr && member->is_object())
       own = member;
-    add_member(states, id, objective_states(state, i, completed_in(state, completed, id), *own));
+    add_member(states, id, objective_states(state, i, completed_at(flags, completed, i), *own));
   }
   const auto entry_of = [&](const Value& q) {
     return quest_entry(state, q, dict_ref(states, get_string(q, "id")));

@@ -100,6 +100,7 @@ class Chapter1QuestSystem : public TableModule<Chapter1QuestSystem, IChapter1Que
   Value preview_side(const Value& state, const Value& command, const kit::Verdict& verdict) const;
   const Value* quest(const std::string& id) const;
   bool completed_in(const Value& state, const Value& completed, const std::string& id) const;
+  bool completed_at(const Value& flags, const Value& completed, size_t index) const;
   bool active_when_holds(const Value& state, const Value& active_when, const Value& completed) const;
   bool prerequisites_met(const Value& state, const Value& q, const Value& completed) const;
   std::string gate_reason(const Value& state, const Value& active_when, const Value& completed) const;
@@ -194,6 +195,7 @@ class Chapter1QuestSystem : public TableModule<Chapter1QuestSystem, IChapter1Que
   Value _quests = Value::array();
   std::map<std::string, size_t> _index;
   std::vector<std::string> _ids;  // per quest its id, empty where none or a later quest repeats it
+  std::vector<std::string> _completed_flags;  // per quest (as _ids) the story flag its completion sets
   std::vector<std::string> _fireseed_ids;
   std::vector<size_t> _expiring;  // the side quests with a last day, in table order
   /// Per quest: what its entry reads beside its objectives (the SHOWS_ bits).

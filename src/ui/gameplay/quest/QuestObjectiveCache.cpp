@@ -78,23 +78,49 @@ const Value* QuestObjectiveCache::find(size_t index, const Value& quest, bool co
                                        const Value* state, const QuestObjectiveEvaluator* evaluator) {
   Entry& e = entry(index, quest);
   if (e.built == 0 || e.completed != completed) return nullptr;
+  // The live section's own member, seen equal to the kept one and the section
+  // not written since, is that one still: no need to walk it again.
+  const bool seen =
+      e.seen_at > 0 && e.seen_in == &stored && !_revisions.changed_since(_stored_input, e.seen_at);
+  bool equal = seen;
   if (_revisions.changed_since(e.read, e.built) || (e.read_day && e.day != today())) {
     if (evaluator == nullptr || state == nullptr || !serves(*state) ||
-        !steps_hold(e, quest, stored, *state, *evaluator))
+        !steps_hold(e, quest, stored, seen, *state, *evaluator))
       return nullptr;
+    equal = true;  // steps_hold serves only the stored states it was evaluated from
     // Every step it evaluated gives what it gave: the walk is the same.
     e.built = _revisions.now();
     if (e.read_day) e.day = today();
   }
-  if (!identical_values(e.stored, stored)) {
+  if (!equal && !identical_values(e.stored, stored)) {
     // The states it gave, stored since (a section written after the day):
     // evaluated from them it gives them back.
     if (!e.fixed || !identical_values(e.states, stored)) return nullptr;
     e.stored = e.states;
     e.as_stored = 1;
   }
+  if (!seen) {
+    e.seen_in = in_live_states(stored) ? &stored : nullptr;
+    e.seen_at = e.seen_in != nullptr ? _revisions.now() : 0;
+  }
   ++_served;
   return &e.states;
+}
+
+bool QuestObjectiveCache::in_live_states(const Value& stored) {
+  // Found once while the section is not written: asked for every quest of a pass.
+  if (_live_states_at == 0 || _revisions.changed_since(_stored_input, _live_states_at)) {
+    const Value* section = tv::find(*_live, "quest_state");
+    _live_states = section != nullptr ? tv::find(*section, "objective_states") : nullptr;
+    _live_states_at = _revisions.now();
+  }
+  const Value* states = _live_states;
+  if (states == nullptr || !states->is_object()) return false;
+  const auto& members = states->get_ref<const Value::object_t&>();
+  if (members.empty()) return false;
+  const std::less<const void*> before;
+  const void* at = &stored;
+  return !before(at, &members.front().second) && !before(&members.back().second, at);
 }
 
 void QuestObjectiveCache::keep(size_t index, bool completed, const Value& stored, const Value& states) {
@@ -126,16 +152,19 @@ void QuestObjectiveCache::keep(size_t index, bool completed, const Value& stored
   const bool same_states = identical_values(e.states, states);
   if (same_stored && same_states && e.as_stored >= 0) return;
   e.as_stored = -1;  // compared when first asked
-  if (!same_stored) e.stored = stored;
+  if (!same_stored) {
+    e.stored = stored;
+    e.seen_at = 0;
+  }
   if (!same_states) e.states = states;
 }
 
-bool QuestObjectiveCache::steps_hold(const Entry& e, const Value& quest, const Value& stored,
+bool QuestObjectiveCache::steps_hold(const Entry& e, const Value& quest, const Value& stored, bool seen,
                                      const Value& state, const QuestObjectiveEvaluator& evaluator) const {
   // Only from the stored states the kept ones were evaluated from, the steps
   // in order: the steps evaluated are then the same ones while each gives
   // what it gave, and they alone read the state.
-  if (e.steps.empty() || !identical_values(e.stored, stored)) return false;
+  if (e.steps.empty() || !(seen || identical_values(e.stored, stored))) return false;
   const Value& objectives = array_ref(quest, "objectives");
   for (size_t i = 0; i < e.steps.size(); ++i) {
     const Entry::Step& step = e.steps[i];

@@ -147,13 +147,19 @@ class QuestObjectiveCache {
     int as_stored = -1;  // `states` equal `stored` (1) or not (0); -1: not compared yet
     Value stored;
     Value states;
+    // Where `stored` was last seen equal, in the live section (null: elsewhere), and when.
+    const Value* seen_in = nullptr;
+    uint64_t seen_at = 0;
   };
   /// The quest's entry with what its objectives read worked out.
   Entry& entry(size_t index, const Value& quest);
   int64_t today() const;
-  bool steps_hold(const Entry& e, const Value& quest, const Value& stored, const Value& state,
+  /// `seen`: `stored` is known to equal the kept entry's.
+  bool steps_hold(const Entry& e, const Value& quest, const Value& stored, bool seen, const Value& state,
                   const QuestObjectiveEvaluator& evaluator) const;
   bool section_day_holds() const;
+  /// `stored` is a member of the live section's objective states.
+  bool in_live_states(const Value& stored);
 
   const SectionRevisionReader& _revisions;
   const Value* _live;
@@ -190,6 +196,8 @@ class QuestObjectiveCache {
     std::vector<bool> settled;
   };
   Fold _fold;
+  const Value* _live_states = nullptr;  // the live section's objective states, as found at
+  uint64_t _live_states_at = 0;
 };
 
 }  // namespace tv

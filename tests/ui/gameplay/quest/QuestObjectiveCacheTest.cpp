@@ -1252,5 +1252,57 @@ TEST(QuestObjectiveCacheTest, AFoldReadAfreshHoldsTheLogItReadOverTheOneBefore) 
     }
 }
 
+// The stored states the kept ones were evaluated from, seen equal once in the
+// live section, are not walked again while the section is not written: a
+// member written with the section, or states held elsewhere, are compared
+// again. Each row is held to a fresh evaluation from what is stored then.
+TEST(QuestObjectiveCacheTest, StoredStatesSeenInTheLiveSectionHoldOnlyWhileItIsUnwritten) {
+  struct Case {
+    const char* what;
+    const char* written;  // merged into the live member ("": left)
+    const char* bumped;   // the section bumped after
+    bool elsewhere;       // asked with a copy of the member, not the member
+    const char* copy;     // merged into that copy
+    bool served;
+  };
+  const Case cases[] = {
+      {"nothing written", "", "weather", false, "{}", true},
+      {"the member written with the section", R"({"a":{"completed":true}})", "quest_state", false, "{}",
+       false},
+      {"the stock written, the member left", "", "inventory", false, "{}", true},
+      {"states held elsewhere that differ", "", "weather", true, R"({"a":{"completed":true}})", false},
+      {"states held elsewhere that agree", "", "weather", true, "{}", true},
+  };
+  const QuestObjectiveEvaluator evaluator;
+  Value quest = J(R"({"id":"q","type":"side"})");
+  quest["objectives"] = J(R"([{"id":"a","type":"inventory_at_least","item_id":"egg"},
+                              {"id":"b","type":"day_reached","day":9,"after_objective":"a"}])");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Revisions revisions;
+    Value state = J(BASE_STATE);
+    state["quest_state"] = J(R"({"objective_states":{"p":{},"q":{},"r":{}}})");
+    QuestObjectiveCache cache(revisions, state);
+    const Value& member = state["quest_state"]["objective_states"]["q"];
+    ASSERT_EQ(cache.find(0, quest, false, member, &state, &evaluator), nullptr);
+    cache.keep(0, false, member, evaluator.rebuild_states(state, quest, false, member));
+    ASSERT_NE(cache.find(0, quest, false, member, &state, &evaluator), nullptr);  // seen equal here
+    if (*c.written != '\0') state["quest_state"]["objective_states"]["q"].merge_patch(J(c.written));
+    revisions.bump(c.bumped);
+    Value copy = member;
+    copy.merge_patch(J(c.copy));
+    const Value& stored = c.elsewhere ? copy : member;
+    const Value fresh = evaluator.rebuild_states(state, quest, false, stored);
+    const Value* served = cache.find(0, quest, false, stored, &state, &evaluator);
+    EXPECT_EQ(served != nullptr, c.served);
+    if (served != nullptr) {
+      EXPECT_EQ(*served, fresh);
+    } else {
+      // Serving the kept states would be wrong: they were evaluated from other stored ones.
+      EXPECT_NE(fresh, evaluator.rebuild_states(J(BASE_STATE), quest, false, J("{}")));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tv
