@@ -38,7 +38,8 @@ constexpr std::array<int64_t, 3> ILLNESS_DAMAGE = {0, 12, 20};
 std::string num(int64_t v) { return std::to_string(v); }
 
 // A whole number from an integer or a real (rounded half away); `def` otherwise.
-// The top-level keys the defaults pass and the day settlement read.
+// The top-level keys the defaults pass and the day settlement read (not
+// yesterday's record: the day writes a new one, and a copy of it was only freed).
 constexpr const char* SETTLEMENT_KEYS[] = {"household_health",
                                            "household_satiety",
                                            "satiety",
@@ -50,8 +51,7 @@ constexpr const char* SETTLEMENT_KEYS[] = {"household_health",
                                            "critical_days",
                                            "gut_risk",
                                            "illness_stage",
-                                           "unsafe_intake_today",
-                                           "last_health_settlement"};
+                                           "unsafe_intake_today"};
 
 int64_t whole_of(const Value* v, int64_t def) {
   if (v == nullptr || !is_number(*v)) return def;
