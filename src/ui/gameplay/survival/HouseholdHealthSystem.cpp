@@ -249,21 +249,22 @@ Value HouseholdHealthSystem::settle_day(const Value& live_state) const {
   if (cause.empty()) cause = CAUSE_NONE;
 
   // Records built with room for their keys: a record that grows copies every member it holds.
+  // Each key is written once, so it is appended without a search.
   Value record = Value::object();
   reserve_members(record, 13);
-  record["health_before"] = before;
-  record["health_after"] = after;
-  record["health_delta"] = after - before;
-  record["household_satiety"] = satiety;
-  record["water"] = water;
-  record["household_starvation_days"] = hunger;
-  record["dehydration_days"] = thirst;
-  record["gut_risk"] = gut_risk;
-  record["illness_stage"] = stage;
-  record["illness_triggered"] = outbreak;
-  record["unsafe_items"] = unsafe;
-  record["cause"] = cause;
-  record["fatal"] = after == 0;
+  add_member(record, "health_before", before);
+  add_member(record, "health_after", after);
+  add_member(record, "health_delta", after - before);
+  add_member(record, "household_satiety", satiety);
+  add_member(record, "water", water);
+  add_member(record, "household_starvation_days", hunger);
+  add_member(record, "dehydration_days", thirst);
+  add_member(record, "gut_risk", gut_risk);
+  add_member(record, "illness_stage", stage);
+  add_member(record, "illness_triggered", outbreak);
+  add_member(record, "unsafe_items", unsafe);
+  add_member(record, "cause", cause);
+  add_member(record, "fatal", after == 0);
 
   Value effects = Value::object();
   reserve_members(effects, 3);
