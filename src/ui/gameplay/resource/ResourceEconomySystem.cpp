@@ -528,15 +528,21 @@ void ResourceEconomySystem::start_day(Value& section, const Value& state, int64_
   }
   std::vector<uint64_t> marks;
   std::vector<std::string_view> known_ids;
-  marks.reserve(known_list.size() + 8);
-  known_ids.reserve(known_list.size() + 8);
-  size_t text_at = 0;
-  for (const Value& entry : known_list) {
-    const std::string_view id =
-        entry.is_string() ? std::string_view(entry.get_ref<const std::string&>()) : known_texts[text_at++];
-    marks.push_back(id_mark(id));
-    known_ids.push_back(id);
-  }
+  // The views point into the list: taken again whenever an added id moves it.
+  const auto take_ids = [&] {
+    marks.clear();
+    known_ids.clear();
+    marks.reserve(known_list.size() + 8);
+    known_ids.reserve(known_list.size() + 8);
+    size_t text_at = 0;
+    for (const Value& entry : known_list) {
+      const std::string_view id =
+          entry.is_string() ? std::string_view(entry.get_ref<const std::string&>()) : known_texts[text_at++];
+      marks.push_back(id_mark(id));
+      known_ids.push_back(id);
+    }
+  };
+  take_ids();
   const auto is_known = [&](const std::string& id, uint64_t mark) {
     for (auto at = std::find(marks.begin(), marks.end(), mark); at != marks.end();
          at = std::find(at + 1, marks.end(), mark)) {
@@ -553,10 +559,15 @@ void ResourceEconomySystem::start_day(Value& section, const Value& state, int64_
     if (id.empty()) continue;
     const uint64_t mark = id_mark(id);
     if (is_known(id, mark) || !_resolver.is_discovered(state, entry)) continue;
+    const bool moves = known_list.size() == known_list.capacity();
     known.push_back(id);
     found.push_back(&id);
-    marks.push_back(mark);
-    known_ids.push_back(id);  // a view of the source's id, which stays put
+    if (moves) {
+      take_ids();
+    } else {
+      marks.push_back(mark);
+      known_ids.push_back(id);  // a view of the source's id, which stays put
+    }
   }
   // Each notice goes in first and the list keeps its newest MAX_NOTICES: of
   // the day's finds only the last ones can stay, so only they are written.
