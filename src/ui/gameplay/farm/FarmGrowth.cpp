@@ -265,19 +265,20 @@ Value FarmGrowth::night(const Value& state, const Value& farm) const {
     const int64_t effective =
         elapsed + std::max<int64_t>(0, get_int(plot, "growth_acceleration_days")) - delayed;
     const int64_t current = std::clamp<int64_t>(get_int(plot, "growth_stage"), 0, g);
+    // Each key written once into a fresh record: appended without a search.
     Value update = Value::object();
     reserve_members(update, 10);
-    update["consecutive_dry_days"] = dry;
-    update["growth_days_delayed"] = delayed;
+    add_member(update, "consecutive_dry_days", dry);
+    add_member(update, "growth_days_delayed", delayed);
     if (effective >= g) {
-      update["growth_stage"] = g;
-      update["harvest_ready"] = true;
-      update["stage"] = "可收获";
-      update["progress"] = stage_progress(*c, g);
-      update["state"] = "harvestable";
-      update["texture_type"] = "harvest";
-      update["crop_icon"] = crop_icon(*c, "harvest");
-      update["water_state"] = "dry";
+      add_member(update, "growth_stage", g);
+      add_member(update, "harvest_ready", true);
+      add_member(update, "stage", "可收获");
+      add_member(update, "progress", stage_progress(*c, g));
+      add_member(update, "state", "harvestable");
+      add_member(update, "texture_type", "harvest");
+      add_member(update, "crop_icon", crop_icon(*c, "harvest"));
+      add_member(update, "water_state", "dry");
       if (ripening_line.empty())
         ripening_line = member_text_or(*c, "mature_record",
                                        fmt(MATURE_RECORD, member_text_or(*c, "name", DEFAULT_CROP_NAME)));
@@ -286,14 +287,14 @@ Value FarmGrowth::night(const Value& state, const Value& farm) const {
       const int64_t remaining = std::max<int64_t>(0, g - stage);
       std::string progress = blocked ? std::string(DROUGHT_PROGRESS) : stage_progress(*c, stage);
       if (!blocked && remaining > 0) progress += remaining_note(remaining);
-      update["growth_stage"] = stage;
-      update["progress"] = progress;
-      update["stage"] = stage_name(*c, stage);
-      update["state"] = "normal";
-      update["texture_type"] = "growing";
-      update["crop_icon"] = crop_icon(*c, "growing");
-      update["water_state"] = "dry";
-      update["remaining_days"] = remaining;
+      add_member(update, "growth_stage", stage);
+      add_member(update, "progress", std::move(progress));
+      add_member(update, "stage", stage_name(*c, stage));
+      add_member(update, "state", "normal");
+      add_member(update, "texture_type", "growing");
+      add_member(update, "crop_icon", crop_icon(*c, "growing"));
+      add_member(update, "water_state", "dry");
+      add_member(update, "remaining_days", remaining);
     }
     updates[key] = std::move(update);
   }

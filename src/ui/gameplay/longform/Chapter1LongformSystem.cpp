@@ -1256,6 +1256,7 @@ Value Chapter1LongformSystem::settle_day(const Value& state, bool rows_whole) co
   // read and most rewritten, so it is the one section worked on as a copy.
   const Value& stored_economy = dict_ref(state, "economy");
   const Value& stored_population = dict_ref(state, "population");
+  // Each economy key is written once into a fresh record: appended without a search.
   Value economy = Value::object();
   reserve_members(economy, 10);
   Value threat = get_dict(state, "threat");
@@ -1285,13 +1286,14 @@ Value Chapter1LongformSystem::settle_day(const Value& state, bool rows_whole) co
   const double shortage = get_float(stored_economy, "pending_food_shortage");
   const int64_t water_shortage = get_int(stored_economy, "last_water_shortage");
   // The section is merged key by key, so the held shortage is cleared rather than erased.
-  economy["pending_food_shortage"] = 0.0;
-  economy["last_food_shortage"] = shortage;
+  add_member(economy, "pending_food_shortage", 0.0);
+  add_member(economy, "last_food_shortage", shortage);
   const double need = daily_food_need(state);
   const int64_t water_need = daily_water_need(state);
-  economy["daily_food_need"] = need;
-  economy["daily_water_need"] = water_need;
-  economy["water_days"] = round1(get_float(stored_economy, "camp_water") / std::max<int64_t>(1, water_need));
+  add_member(economy, "daily_food_need", need);
+  add_member(economy, "daily_water_need", water_need);
+  add_member(economy, "water_days",
+             round1(get_float(stored_economy, "camp_water") / std::max<int64_t>(1, water_need)));
 
   // 2. Labour.
   const int64_t unrest_now = get_int(threat, "public_unrest", 10);
@@ -1309,15 +1311,16 @@ Value Chapter1LongformSystem::settle_day(const Value& state, bool rows_whole) co
       0, 6 + 4 * get_int(stored_population, "workers") + 2 * get_int(stored_population, "craftsmen") +
              2 * get_int(stored_population, "stewards") + building_bonus -
              2 * get_int(stored_population, "sick") - unrest_penalty);
-  economy["daily_labor_income"] = labour;
+  add_member(economy, "daily_labor_income", labour);
 
   // 3-4. Food days and fresh-food risk.
   const double food_days = food_days_of(state, stored_economy, need);
-  economy["food_days"] = food_days;
+  add_member(economy, "food_days", food_days);
   const int64_t fresh =
       get_int(inventory, "sweet_potato") + get_int(inventory, "radish") + get_int(inventory, "wild_greens");
-  economy["fresh_food_risk"] = std::max<int64_t>(
-      0, std::min<int64_t>(100, 8 * fresh) - 4 * get_int(dict_ref(state, "storage"), "drying_rack_level"));
+  add_member(economy, "fresh_food_risk",
+             std::max<int64_t>(0, std::min<int64_t>(100, 8 * fresh) -
+                                      4 * get_int(dict_ref(state, "storage"), "drying_rack_level")));
 
   // 5. Threats.
   int64_t famine = food_days < 1.0 ? 8 : food_days >= 3.0 ? -3 : 1;
@@ -1404,7 +1407,7 @@ Value Chapter1LongformSystem::settle_day(const Value& state, bool rows_whole) co
 
   // 9-11. Summary text and the daily row.
   const std::string summary = daily_summary_text(state, shortage, rewritten);
-  economy["last_summary"] = summary;
+  add_member(economy, "last_summary", summary);
   // The row built key by key with room for all (a braced list copies every pair).
   kit::Record row(9);
   row("day", TimeProgressionSystem::absolute_day_from_state(state))(

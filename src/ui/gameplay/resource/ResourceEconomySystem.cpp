@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/Text.h"
 #include "ui/gameplay/core/ModuleKit.h"
@@ -470,6 +471,16 @@ Value with_defaults(Value out) {
   return out;
 }
 
+// An id's length and its first and last four bytes: ids that differ here are different.
+uint64_t id_mark(std::string_view id) {
+  const size_t n = std::min<size_t>(4, id.size());
+  uint32_t head = 0;
+  uint32_t tail = 0;
+  std::memcpy(&head, id.data(), n);
+  std::memcpy(&tail, id.data() + id.size() - n, n);
+  return (static_cast<uint64_t>(head) << 32 | tail) ^ (static_cast<uint64_t>(id.size()) << 56);
+}
+
 // The stored section copied for a new day: yesterday's usage is dropped, so
 // it is not copied; its key keeps its place.
 Value copy_for_new_day(const Value& stored) {
@@ -523,15 +534,56 @@ void ResourceEconomySystem::start_day(Value& section, const Value& state, int64_
   Value& notices = *find(section, "new_source_notices");
   // Known ids are looked up first: most sources were found long ago, and
   // whether a source is found does not change what is already known.
+  // Each known id (an entry that is not text as its text, as the list's
+  // lookup reads it) is marked once by its length and ends, so a lookup
+  // compares whole ids only where the marks agree.
+  const Value::array_t& known_list = known.get_ref<const Value::array_t&>();
+  std::vector<std::string> known_texts;
+  for (const Value& entry : known_list) {
+    if (!entry.is_string()) known_texts.push_back(text_of(entry));
+  }
+  std::vector<uint64_t> marks;
+  std::vector<std::string_view> known_ids;
+  // The views point into the list: taken again whenever an added id moves it.
+  const auto take_ids = [&] {
+    marks.clear();
+    known_ids.clear();
+    marks.reserve(known_list.size() + 8);
+    known_ids.reserve(known_list.size() + 8);
+    size_t text_at = 0;
+    for (const Value& entry : known_list) {
+      const std::string_view id =
+          entry.is_string() ? std::string_view(entry.get_ref<const std::string&>()) : known_texts[text_at++];
+      marks.push_back(id_mark(id));
+      known_ids.push_back(id);
+    }
+  };
+  take_ids();
+  const auto is_known = [&](const std::string& id, uint64_t mark) {
+    for (auto at = std::find(marks.begin(), marks.end(), mark); at != marks.end();
+         at = std::find(at + 1, marks.end(), mark)) {
+      if (known_ids[static_cast<size_t>(at - marks.begin())] == id) return true;
+    }
+    return false;
+  };
   std::vector<const std::string*> found;
   for (const Value& entry : _resolver.sources()) {
     if (!entry.is_object()) continue;
     const Value* id_value = find(entry, "id");
     if (id_value == nullptr || !id_value->is_string()) continue;
     const std::string& id = id_value->get_ref<const std::string&>();
-    if (id.empty() || list_has_text(known, id) || !_resolver.is_discovered(state, entry)) continue;
+    if (id.empty()) continue;
+    const uint64_t mark = id_mark(id);
+    if (is_known(id, mark) || !_resolver.is_discovered(state, entry)) continue;
+    const bool moves = known_list.size() == known_list.capacity();
     known.push_back(id);
     found.push_back(&id);
+    if (moves) {
+      take_ids();
+    } else {
+      marks.push_back(mark);
+      known_ids.push_back(id);  // a view of the source's id, which stays put
+    }
   }
   // Each notice goes in first and the list keeps its newest MAX_NOTICES: of
   // the day's finds only the last ones can stay, so only they are written.

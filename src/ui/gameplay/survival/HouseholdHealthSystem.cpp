@@ -38,7 +38,8 @@ constexpr std::array<int64_t, 3> ILLNESS_DAMAGE = {0, 12, 20};
 std::string num(int64_t v) { return std::to_string(v); }
 
 // A whole number from an integer or a real (rounded half away); `def` otherwise.
-// The top-level keys the defaults pass and the day settlement read.
+// The top-level keys the defaults pass and the day settlement read (not
+// yesterday's record: the day writes a new one, and a copy of it was only freed).
 constexpr const char* SETTLEMENT_KEYS[] = {"household_health",
                                            "household_satiety",
                                            "satiety",
@@ -50,8 +51,7 @@ constexpr const char* SETTLEMENT_KEYS[] = {"household_health",
                                            "critical_days",
                                            "gut_risk",
                                            "illness_stage",
-                                           "unsafe_intake_today",
-                                           "last_health_settlement"};
+                                           "unsafe_intake_today"};
 
 int64_t whole_of(const Value* v, int64_t def) {
   if (v == nullptr || !is_number(*v)) return def;
@@ -249,21 +249,22 @@ Value HouseholdHealthSystem::settle_day(const Value& live_state) const {
   if (cause.empty()) cause = CAUSE_NONE;
 
   // Records built with room for their keys: a record that grows copies every member it holds.
+  // Each key is written once, so it is appended without a search.
   Value record = Value::object();
   reserve_members(record, 13);
-  record["health_before"] = before;
-  record["health_after"] = after;
-  record["health_delta"] = after - before;
-  record["household_satiety"] = satiety;
-  record["water"] = water;
-  record["household_starvation_days"] = hunger;
-  record["dehydration_days"] = thirst;
-  record["gut_risk"] = gut_risk;
-  record["illness_stage"] = stage;
-  record["illness_triggered"] = outbreak;
-  record["unsafe_items"] = unsafe;
-  record["cause"] = cause;
-  record["fatal"] = after == 0;
+  add_member(record, "health_before", before);
+  add_member(record, "health_after", after);
+  add_member(record, "health_delta", after - before);
+  add_member(record, "household_satiety", satiety);
+  add_member(record, "water", water);
+  add_member(record, "household_starvation_days", hunger);
+  add_member(record, "dehydration_days", thirst);
+  add_member(record, "gut_risk", gut_risk);
+  add_member(record, "illness_stage", stage);
+  add_member(record, "illness_triggered", outbreak);
+  add_member(record, "unsafe_items", unsafe);
+  add_member(record, "cause", cause);
+  add_member(record, "fatal", after == 0);
 
   Value effects = Value::object();
   reserve_members(effects, 3);

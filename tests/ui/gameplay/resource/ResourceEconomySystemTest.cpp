@@ -640,6 +640,41 @@ TEST_F(ResourceEconomySystemTest, TheDaysNoticesKeepTheNewestFindsBeforeTheOlder
   EXPECT_EQ(section["new_source_notices"][0]["item_id"], "stone_chunk");
 }
 
+// A source is new unless the known list holds its id as text (an entry that
+// is not text counts as its text); ids alike in length and ends are still
+// told apart, and an id found earlier the same day is known.
+TEST_F(ResourceEconomySystemTest, ADayFindsTheSourcesTheKnownListLacks) {
+  struct Row {
+    const char* name;
+    Value known;
+    std::vector<std::string> sources;
+    Value after;
+  };
+  const Row rows[] = {
+      {"same length and ends, another middle",
+       Value::array({"abcdXXwxyz"}),
+       {"abcdYYwxyz", "abcdXXwxyz"},
+       Value::array({"abcdXXwxyz", "abcdYYwxyz"})},
+      {"a number read as its text, short ids",
+       Value::array({7, "ab"}),
+       {"7", "a", "ab", "b"},
+       Value::array({7, "ab", "a", "b"})},
+      {"one id twice in a day", Value::array(), {"dup", "x", "dup"}, Value::array({"dup", "x"})},
+      {"all known", Value::array({"b", "a"}), {"a", "b"}, Value::array({"b", "a"})},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Value sources = Value::array();
+    for (const std::string& id : row.sources)
+      sources.push_back(source(id, "clay_lump", 1, 1, Value{{"unlock", Value{{"day", 3}}}}));
+    const ResourceEconomySystem system(Value{{"sources", sources}}, Value::object());
+    Value state = state_on_day(2);
+    state["resource_economy"] = Value{{"last_reset_day", 1}, {"known_source_ids", row.known}};
+    const Value section = system.daily_effects(state, Value::object())["resource_economy_change"];
+    EXPECT_EQ(section["known_source_ids"], row.after);
+  }
+}
+
 TEST_F(ResourceEconomySystemTest, InitialStateKnowsDayOneSourcesOnly) {
   Value flagged = source("flagged", "clay_lump", 1, 1, Value{{"discovery", Value{{"story_flag", "met_zu"}}}});
   Value sources = fixture_sources();

@@ -245,6 +245,29 @@ TEST(HouseholdHealthSystemTest, DaySettlementReadsOldKeysAndTheMorningShortage) 
   }
 }
 
+// The day writes a fresh record: yesterday's, whatever its shape, neither
+// leaks into it nor moves the day's numbers.
+TEST(HouseholdHealthSystemTest, TheDaysRecordIsBuiltWithoutYesterdays) {
+  const char* yesterdays[] = {
+      R"({"cause": "旧账", "health_after": 3, "fatal": true, "illness_triggered": true, "extra": 1})",
+      R"(["health_after", 3])",
+      "7",
+      R"("旧账")",
+  };
+  HouseholdHealthSystem health;
+  for (Value base : {household(60, 0, 2), household(90, 40, 0)}) {
+    base["gut_risk"] = 100;
+    const Value expected = health.settle_day(base);
+    ASSERT_EQ(expected["household_health_state"]["last_health_settlement"].size(), 13u);
+    for (const char* yesterday : yesterdays) {
+      SCOPED_TRACE(yesterday);
+      Value state = base;
+      state["last_health_settlement"] = J(yesterday);
+      EXPECT_EQ(health.settle_day(state).dump(), expected.dump());
+    }
+  }
+}
+
 TEST(HouseholdHealthSystemTest, ChangeMapStageSetWinsOverDelta) {
   HouseholdHealthSystem health;
   Value state = household(50, 40, 3);
