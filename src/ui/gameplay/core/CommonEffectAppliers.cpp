@@ -80,6 +80,44 @@ const Value& EffectApplyContext::balance_ref() const {
   return balance != nullptr ? *balance : empty_object();
 }
 
+const MovingAliases& EffectApplyContext::moving_aliases() const {
+  const Value* aliases = item_catalog != nullptr ? find(*item_catalog, "legacy_aliases") : nullptr;
+  if (!_moving_made || _moving_of != aliases) {
+    _moving = aliases != nullptr ? MovingAliases(*aliases) : MovingAliases();
+    _moving_of = aliases;
+    _moving_made = true;
+  }
+  return _moving;
+}
+
+size_t MovingAliases::mark_of(std::string_view key) {
+  if (key.empty()) return 0;
+  const auto front = static_cast<unsigned char>(key.front());
+  const auto back = static_cast<unsigned char>(key.back());
+  return (key.size() * 131 + front * 31 + back) % 1024;
+}
+
+MovingAliases::MovingAliases(const Value& aliases) {
+  if (!aliases.is_object()) return;
+  std::unordered_map<std::string_view, bool> seen;
+  for (const auto& [key, alias] : aliases.items()) {
+    if (!seen.emplace(key, true).second) continue;  // a later duplicate is never found
+    if (!alias.is_string()) continue;
+    const auto& id = alias.get_ref<const std::string&>();
+    if (id.empty() || id == key) continue;
+    _moves.emplace_back(key, id);
+    _marks.set(mark_of(key));
+  }
+}
+
+const std::string* MovingAliases::moved(std::string_view key) const {
+  if (!_marks.test(mark_of(key))) return nullptr;
+  for (const auto& [from, to] : _moves) {
+    if (from == key) return &to;
+  }
+  return nullptr;
+}
+
 const std::vector<std::string>& CommonEffectAppliers::harvest_reserve_purposes() {
   static const std::vector<std::string> purposes = {"household", "seed",   "drying",
                                                     "trade",     "relief", "work_ration"};
@@ -99,24 +137,17 @@ int64_t CommonEffectAppliers::current_shichen(const Value& state) {
 // --- Item ids and inventory ------------------------------------------------------
 
 std::string CommonEffectAppliers::item_id_for_key(const EffectApplyContext& ctx, const std::string& key) {
-  if (ctx.item_catalog == nullptr) return key;
-  const Value* alias = find(dict_ref(*ctx.item_catalog, "legacy_aliases"), key);
-  if (alias != nullptr && alias->is_string() && !alias->get<std::string>().empty()) {
-    return alias->get<std::string>();
-  }
-  return key;
+  // An alias to itself gives the key back as it is.
+  const std::string* id = ctx.moving_aliases().moved(key);
+  return id != nullptr ? *id : key;
 }
 
 bool CommonEffectAppliers::is_normal_inventory(const EffectApplyContext& ctx, const Value& inventory) {
   if (!inventory.is_object()) return false;
-  const Value* aliases = ctx.item_catalog != nullptr ? find(*ctx.item_catalog, "legacy_aliases") : nullptr;
+  const MovingAliases& aliases = ctx.moving_aliases();
   for (const auto& [key, amount] : inventory.items()) {
     if (!amount.is_number_integer() || amount.get<int64_t>() <= 0) return false;
-    if (aliases == nullptr) continue;
-    if (const Value* alias = find(*aliases, key); alias != nullptr && alias->is_string() &&
-                                                  !alias->get_ref<const std::string&>().empty() &&
-                                                  alias->get_ref<const std::string&>() != key)
-      return false;
+    if (aliases.moved(key) != nullptr) return false;
   }
   return true;
 }

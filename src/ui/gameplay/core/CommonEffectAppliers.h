@@ -38,6 +38,7 @@
 // household numbers and clamps; money, relations and ledgers; weather, buffs,
 // long-form and merges.
 
+#include <bitset>
 #include <functional>
 #include <memory>
 #include <string>
@@ -48,6 +49,23 @@
 #include "ui/gameplay/core/FoodEconomyResolver.h"
 
 namespace tv {
+
+/// The legacy aliases that move a goods key to another id. Every key of the
+/// goods is asked on every count, and most are ids already: a key no alias
+/// has is told by its length and its two ends, without a search.
+class MovingAliases {
+ public:
+  MovingAliases() = default;
+  /// Of a catalog's `legacy_aliases`; the first member of a key rules, as a lookup finds it.
+  explicit MovingAliases(const Value& aliases);
+  /// The id the key moves to, or null: no alias, or one empty, not text or the key itself.
+  const std::string* moved(std::string_view key) const;
+
+ private:
+  static size_t mark_of(std::string_view key);
+  std::bitset<1024> _marks;
+  std::vector<std::pair<std::string, std::string>> _moves;
+};
 
 /// Services of gameplay modules the appliers call. Any slot may be empty: the
 /// module is absent and the step that needs it is skipped.
@@ -95,8 +113,13 @@ struct EffectApplyContext {
   /// The food worth a unit of each item of `items()`, made once for the table in use.
   const FoodValueTable& food_values() const;
   const Value& balance_ref() const;
+  /// The catalog's moving aliases, made once for the alias table in use.
+  const MovingAliases& moving_aliases() const;
 
  private:
+  mutable MovingAliases _moving;
+  mutable const Value* _moving_of = nullptr;
+  mutable bool _moving_made = false;
   mutable Value _built_items;
   mutable bool _items_built = false;
   mutable std::unique_ptr<FoodValueTable> _food_values;
