@@ -1140,12 +1140,12 @@ Value StorageSystem::storage_overload_snapshot(const Value& state) const {
   // Member by member: a braced record of five would be built twice over, and this runs after every change.
   Value record = Value::object();
   reserve_members(record, 5);
-  record["used"] = used;
-  record["capacity"] = capacity;
-  record["overflow"] = overflow;
-  record["overloaded"] = overflow > 0;
-  record["capacity_pct"] =
-      static_cast<double>(used) / static_cast<double>(std::max<int64_t>(1, capacity)) * 100.0;
+  add_member(record, "used", used);
+  add_member(record, "capacity", capacity);
+  add_member(record, "overflow", overflow);
+  add_member(record, "overloaded", overflow > 0);
+  add_member(record, "capacity_pct",
+             static_cast<double>(used) / static_cast<double>(std::max<int64_t>(1, capacity)) * 100.0);
   return record;
 }
 
@@ -1215,6 +1215,29 @@ bool StorageSystem::_work_out_capacity_in_form(Value& s) {
     if (slot_at.find(slot) == nullptr) return false;
   }
   if (find(s, "ration_trust_awarded") != nullptr) return false;
+  const int64_t capacity = std::max<int64_t>(1, as_int(*base, 0) + as_int(*upgrade, 0) + as_int(*asset, 0));
+  *final_capacity = capacity;
+  *slots = capacity;
+  return true;
+}
+
+bool StorageSystem::_work_out_capacity_after_change(Value& s) {
+  // A change to a section in form leaves every member of its kind but the
+  // meal slots it may bring, and the capacity to work out again.
+  KeyFinder at(s);
+  Value* base = at.find_writable("base_capacity");
+  Value* upgrade = at.find_writable("upgrade_capacity_bonus");
+  Value* asset = at.find_writable("asset_capacity_bonus");
+  Value* final_capacity = at.find_writable("final_capacity");
+  Value* slots = at.find_writable("capacity_slots");
+  const Value* meals = at.find("meal_slots");
+  if (base == nullptr || upgrade == nullptr || asset == nullptr || final_capacity == nullptr ||
+      slots == nullptr || meals == nullptr || !meals->is_object())
+    return false;
+  KeyFinder slot_at(*meals);
+  for (const char* slot : {"morning", "noon", "evening"}) {
+    if (slot_at.find(slot) == nullptr) return false;
+  }
   const int64_t capacity = std::max<int64_t>(1, as_int(*base, 0) + as_int(*upgrade, 0) + as_int(*asset, 0));
   *final_capacity = capacity;
   *slots = capacity;
@@ -1388,7 +1411,8 @@ void StorageSystem::_apply_change(Value& state, Value& change, bool take) const 
   // The stored section is taken out and put back once the change is in: nothing
   // below reads the state until then, so it is never copied.
   Value& slot = state["storage"];
-  Value s = slot.is_object() ? _with_defaults(std::move(slot)) : initial_state();
+  const bool in_form = slot.is_object() && _work_out_capacity_in_form(slot);
+  Value s = in_form ? std::move(slot) : slot.is_object() ? _with_defaults(std::move(slot)) : initial_state();
   const std::array<Value*, CHANGE_KEY_COUNT> in = change_members(change);
   // The section's members found in order; once one is added (its members may
   // move) every lookup after it is the section's own. No member found is held
@@ -1460,7 +1484,11 @@ void StorageSystem::_apply_change(Value& state, Value& change, bool take) const 
         log.resize(static_cast<size_t>(STORAGE_LOG_LIMIT));
     }
   }
-  slot = _with_defaults(std::move(s));
+  if (in_form && _work_out_capacity_after_change(s)) {
+    slot = std::move(s);
+  } else {
+    slot = _with_defaults(std::move(s));
+  }
   // Stock is not divided by purpose: the resolver's answers are empty maps.
   const Value migrated = InventoryAllocationResolver::migrate_first_harvest(state);
   // `slot` still holds the section: the resolver only reads the state.

@@ -170,6 +170,9 @@ class StorageSystem : public TableModule<StorageSystem, IStorageSystem> {
   /// For a section with every member the defaults pass fills: the capacity
   /// worked out again in place, true; false (nothing written) otherwise.
   static bool _work_out_capacity_in_form(Value& section);
+  /// The same after a change to a section that was in form: only the meal
+  /// slots are checked again (false leaves it to the whole pass).
+  static bool _work_out_capacity_after_change(Value& section);
   void _apply_change(Value& state, Value& change, bool take) const;  // take: move the change's values
   /// The section's `final_capacity` as its defaults pass works it out, read in place.
   int64_t _final_capacity_of(const Value& state) const;
