@@ -90,34 +90,6 @@ const MovingAliases& EffectApplyContext::moving_aliases() const {
   return _moving;
 }
 
-size_t MovingAliases::mark_of(std::string_view key) {
-  if (key.empty()) return 0;
-  const auto front = static_cast<unsigned char>(key.front());
-  const auto back = static_cast<unsigned char>(key.back());
-  return (key.size() * 131 + front * 31 + back) % 1024;
-}
-
-MovingAliases::MovingAliases(const Value& aliases) {
-  if (!aliases.is_object()) return;
-  std::unordered_map<std::string_view, bool> seen;
-  for (const auto& [key, alias] : aliases.items()) {
-    if (!seen.emplace(key, true).second) continue;  // a later duplicate is never found
-    if (!alias.is_string()) continue;
-    const auto& id = alias.get_ref<const std::string&>();
-    if (id.empty() || id == key) continue;
-    _moves.emplace_back(key, id);
-    _marks.set(mark_of(key));
-  }
-}
-
-const std::string* MovingAliases::moved(std::string_view key) const {
-  if (!_marks.test(mark_of(key))) return nullptr;
-  for (const auto& [from, to] : _moves) {
-    if (from == key) return &to;
-  }
-  return nullptr;
-}
-
 const std::vector<std::string>& CommonEffectAppliers::harvest_reserve_purposes() {
   static const std::vector<std::string> purposes = {"household", "seed",   "drying",
                                                     "trade",     "relief", "work_ration"};

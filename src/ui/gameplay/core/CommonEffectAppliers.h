@@ -38,7 +38,6 @@
 // household numbers and clamps; money, relations and ledgers; weather, buffs,
 // long-form and merges.
 
-#include <bitset>
 #include <functional>
 #include <memory>
 #include <string>
@@ -47,25 +46,9 @@
 
 #include "engine/core/Value.h"
 #include "ui/gameplay/core/FoodEconomyResolver.h"
+#include "ui/gameplay/core/ItemAliasResolver.h"
 
 namespace tv {
-
-/// The legacy aliases that move a goods key to another id. Every key of the
-/// goods is asked on every count, and most are ids already: a key no alias
-/// has is told by its length and its two ends, without a search.
-class MovingAliases {
- public:
-  MovingAliases() = default;
-  /// Of a catalog's `legacy_aliases`; the first member of a key rules, as a lookup finds it.
-  explicit MovingAliases(const Value& aliases);
-  /// The id the key moves to, or null: no alias, or one empty, not text or the key itself.
-  const std::string* moved(std::string_view key) const;
-
- private:
-  static size_t mark_of(std::string_view key);
-  std::bitset<1024> _marks;
-  std::vector<std::pair<std::string, std::string>> _moves;
-};
 
 /// Services of gameplay modules the appliers call. Any slot may be empty: the
 /// module is absent and the step that needs it is skipped.

@@ -23,8 +23,8 @@
 #include <vector>
 
 #include "engine/core/KeyFinder.h"
-#include "ui/gameplay/core/CommonEffectAppliers.h"
 #include "ui/gameplay/core/FoodEconomyResolver.h"
+#include "ui/gameplay/core/ItemAliasResolver.h"
 #include "ui/gameplay/core/TableModule.h"
 #include "ui/gameplay/storage/IStorageSystem.h"
 
