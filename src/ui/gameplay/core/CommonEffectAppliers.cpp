@@ -80,6 +80,16 @@ const Value& EffectApplyContext::balance_ref() const {
   return balance != nullptr ? *balance : empty_object();
 }
 
+const MovingAliases& EffectApplyContext::moving_aliases() const {
+  const Value* aliases = item_catalog != nullptr ? find(*item_catalog, "legacy_aliases") : nullptr;
+  if (!_moving_made || _moving_of != aliases) {
+    _moving = aliases != nullptr ? MovingAliases(*aliases) : MovingAliases();
+    _moving_of = aliases;
+    _moving_made = true;
+  }
+  return _moving;
+}
+
 const std::vector<std::string>& CommonEffectAppliers::harvest_reserve_purposes() {
   static const std::vector<std::string> purposes = {"household", "seed",   "drying",
                                                     "trade",     "relief", "work_ration"};
@@ -99,24 +109,17 @@ int64_t CommonEffectAppliers::current_shichen(const Value& state) {
 // --- Item ids and inventory ------------------------------------------------------
 
 std::string CommonEffectAppliers::item_id_for_key(const EffectApplyContext& ctx, const std::string& key) {
-  if (ctx.item_catalog == nullptr) return key;
-  const Value* alias = find(dict_ref(*ctx.item_catalog, "legacy_aliases"), key);
-  if (alias != nullptr && alias->is_string() && !alias->get<std::string>().empty()) {
-    return alias->get<std::string>();
-  }
-  return key;
+  // An alias to itself gives the key back as it is.
+  const std::string* id = ctx.moving_aliases().moved(key);
+  return id != nullptr ? *id : key;
 }
 
 bool CommonEffectAppliers::is_normal_inventory(const EffectApplyContext& ctx, const Value& inventory) {
   if (!inventory.is_object()) return false;
-  const Value* aliases = ctx.item_catalog != nullptr ? find(*ctx.item_catalog, "legacy_aliases") : nullptr;
+  const MovingAliases& aliases = ctx.moving_aliases();
   for (const auto& [key, amount] : inventory.items()) {
     if (!amount.is_number_integer() || amount.get<int64_t>() <= 0) return false;
-    if (aliases == nullptr) continue;
-    if (const Value* alias = find(*aliases, key); alias != nullptr && alias->is_string() &&
-                                                  !alias->get_ref<const std::string&>().empty() &&
-                                                  alias->get_ref<const std::string&>() != key)
-      return false;
+    if (aliases.moved(key) != nullptr) return false;
   }
   return true;
 }

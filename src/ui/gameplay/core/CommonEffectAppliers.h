@@ -46,6 +46,7 @@
 
 #include "engine/core/Value.h"
 #include "ui/gameplay/core/FoodEconomyResolver.h"
+#include "ui/gameplay/core/ItemAliasResolver.h"
 
 namespace tv {
 
@@ -95,8 +96,13 @@ struct EffectApplyContext {
   /// The food worth a unit of each item of `items()`, made once for the table in use.
   const FoodValueTable& food_values() const;
   const Value& balance_ref() const;
+  /// The catalog's moving aliases, made once for the alias table in use.
+  const MovingAliases& moving_aliases() const;
 
  private:
+  mutable MovingAliases _moving;
+  mutable const Value* _moving_of = nullptr;
+  mutable bool _moving_made = false;
   mutable Value _built_items;
   mutable bool _items_built = false;
   mutable std::unique_ptr<FoodValueTable> _food_values;

@@ -7,6 +7,7 @@
 #include "ui/gameplay/storage/StorageSystem.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <unordered_map>
 
@@ -253,6 +254,7 @@ StorageSystem::StorageSystem(const Value& item_catalog, const Value& balance, Va
     _items[id] = record;  // a later record replaces the earlier one in its place
   }
   _aliases = get_dict(item_catalog, "legacy_aliases");
+  _moving = MovingAliases(_aliases);
   for (const Value& recipe : array_ref(cooking_data, "recipes")) {
     if (!recipe.is_object()) continue;
     for (const auto& [output_id, amount] : dict_ref(recipe, "output").items()) {
@@ -277,10 +279,7 @@ bool StorageSystem::inventory_is_normal(const Value& inventory) const {
   if (!inventory.is_object()) return false;
   for (const auto& [key, amount] : inventory.items()) {
     if (!amount.is_number_integer() || amount.get<int64_t>() <= 0) return false;
-    if (const Value* alias = find(_aliases, key); alias != nullptr && alias->is_string() &&
-                                                  !alias->get_ref<const std::string&>().empty() &&
-                                                  alias->get_ref<const std::string&>() != key)
-      return false;
+    if (_moving.moved(key) != nullptr) return false;
   }
   return true;
 }
@@ -312,10 +311,9 @@ Value StorageSystem::normalize_inventory(const Value& inventory) const {
 }
 
 std::string StorageSystem::item_id_for_key(const std::string& key) const {
-  const Value* alias = find(_aliases, key);
-  if (alias != nullptr && alias->is_string() && !alias->get<std::string>().empty())
-    return alias->get<std::string>();
-  return key;
+  // An alias to itself gives the key back as it is.
+  const std::string* id = _moving.moved(key);
+  return id != nullptr ? *id : key;
 }
 
 bool StorageSystem::can_handle_item(const std::string& item_id) const {
@@ -1142,12 +1140,12 @@ Value StorageSystem::storage_overload_snapshot(const Value& state) const {
   // Member by member: a braced record of five would be built twice over, and this runs after every change.
   Value record = Value::object();
   reserve_members(record, 5);
-  record["used"] = used;
-  record["capacity"] = capacity;
-  record["overflow"] = overflow;
-  record["overloaded"] = overflow > 0;
-  record["capacity_pct"] =
-      static_cast<double>(used) / static_cast<double>(std::max<int64_t>(1, capacity)) * 100.0;
+  add_member(record, "used", used);
+  add_member(record, "capacity", capacity);
+  add_member(record, "overflow", overflow);
+  add_member(record, "overloaded", overflow > 0);
+  add_member(record, "capacity_pct",
+             static_cast<double>(used) / static_cast<double>(std::max<int64_t>(1, capacity)) * 100.0);
   return record;
 }
 
@@ -1185,7 +1183,69 @@ Value StorageSystem::ensure_state_defaults(const Value& section_in, const Value&
   return _with_defaults(section_in);
 }
 
+bool StorageSystem::_work_out_capacity_in_form(Value& s) {
+  // Looked up in the order the defaults pass leaves the members, so each is
+  // found where the last one ended; any member missing or of the wrong kind
+  // leaves the section to the whole pass.
+  KeyFinder at(s);
+  Value* base = at.find_writable("base_capacity");
+  Value* upgrade = at.find_writable("upgrade_capacity_bonus");
+  Value* asset = at.find_writable("asset_capacity_bonus");
+  Value* final_capacity = at.find_writable("final_capacity");
+  Value* slots = at.find_writable("capacity_slots");
+  if (base == nullptr || upgrade == nullptr || asset == nullptr || final_capacity == nullptr ||
+      slots == nullptr)
+    return false;
+  for (const char* key : {"ration_day", "extra_meal_used", "household_food_served_value",
+                          "population_food_served_value", "ration_relation_awarded"}) {
+    if (at.find(key) == nullptr) return false;
+  }
+  for (const char* key : {"harvest_ledger", "inventory_allocations", "spoilage_remainders",
+                          "spoilage_first_seen_days", "processing_started_counts"}) {
+    if (const Value* v = at.find(key); v == nullptr || !v->is_object()) return false;
+  }
+  for (const char* key : {"processing_queue", "storage_log"}) {
+    if (const Value* v = at.find(key); v == nullptr || !v->is_array()) return false;
+  }
+  if (at.find("glass_window_installed") == nullptr) return false;
+  const Value* meals = at.find("meal_slots");
+  if (meals == nullptr || !meals->is_object()) return false;
+  KeyFinder slot_at(*meals);
+  for (const char* slot : {"morning", "noon", "evening"}) {
+    if (slot_at.find(slot) == nullptr) return false;
+  }
+  if (find(s, "ration_trust_awarded") != nullptr) return false;
+  const int64_t capacity = std::max<int64_t>(1, as_int(*base, 0) + as_int(*upgrade, 0) + as_int(*asset, 0));
+  *final_capacity = capacity;
+  *slots = capacity;
+  return true;
+}
+
+bool StorageSystem::_work_out_capacity_after_change(Value& s) {
+  // A change to a section in form leaves every member of its kind but the
+  // meal slots it may bring, and the capacity to work out again.
+  KeyFinder at(s);
+  Value* base = at.find_writable("base_capacity");
+  Value* upgrade = at.find_writable("upgrade_capacity_bonus");
+  Value* asset = at.find_writable("asset_capacity_bonus");
+  Value* final_capacity = at.find_writable("final_capacity");
+  Value* slots = at.find_writable("capacity_slots");
+  const Value* meals = at.find("meal_slots");
+  if (base == nullptr || upgrade == nullptr || asset == nullptr || final_capacity == nullptr ||
+      slots == nullptr || meals == nullptr || !meals->is_object())
+    return false;
+  KeyFinder slot_at(*meals);
+  for (const char* slot : {"morning", "noon", "evening"}) {
+    if (slot_at.find(slot) == nullptr) return false;
+  }
+  const int64_t capacity = std::max<int64_t>(1, as_int(*base, 0) + as_int(*upgrade, 0) + as_int(*asset, 0));
+  *final_capacity = capacity;
+  *slots = capacity;
+  return true;
+}
+
 Value StorageSystem::_with_defaults(Value s) const {
+  if (_work_out_capacity_in_form(s)) return s;
   if (has(s, "ration_trust_awarded")) {
     if (!has(s, "ration_relation_awarded")) s["ration_relation_awarded"] = as_bool(s["ration_trust_awarded"]);
     s.erase("ration_trust_awarded");
@@ -1262,6 +1322,83 @@ void StorageSystem::take_section_change(Value& state, Value&& change) const {
   _apply_change(state, change, true);
 }
 
+namespace {
+
+// The members a storage change may carry, in the order they are applied.
+enum ChangeKey : size_t {
+  CAPACITY_SLOTS,
+  BASE_CAPACITY,
+  UPGRADE_BONUS,
+  UPGRADE_BONUS_DELTA,
+  ASSET_BONUS,
+  ASSET_BONUS_DELTA,
+  ORGANIZED_LEVEL,
+  DRYING_RACK_LEVEL,
+  LAST_RATION_DAY,
+  RATION_DAY,
+  MEAL_SLOTS,
+  EXTRA_MEAL_USED,
+  HOUSEHOLD_FOOD_SERVED,
+  POPULATION_FOOD_SERVED,
+  RATION_RELATION_AWARDED,
+  GLASS_WINDOW,
+  PROCESSING_QUEUE,
+  PROCESSING_STARTED,
+  STORAGE_LOG,
+  HARVEST_LEDGER,
+  INVENTORY_ALLOCATIONS,
+  SPOILAGE_REMAINDERS,
+  SPOILAGE_FIRST_SEEN,
+  APPEND_PROCESSING_QUEUE,
+  APPEND_STORAGE_LOG,
+  CHANGE_KEY_COUNT
+};
+
+constexpr std::array<std::string_view, CHANGE_KEY_COUNT> CHANGE_KEYS = {"capacity_slots",
+                                                                        "base_capacity",
+                                                                        "upgrade_capacity_bonus",
+                                                                        "upgrade_capacity_bonus_delta",
+                                                                        "asset_capacity_bonus",
+                                                                        "asset_capacity_bonus_delta",
+                                                                        "organized_level",
+                                                                        "drying_rack_level",
+                                                                        "last_ration_day",
+                                                                        "ration_day",
+                                                                        "meal_slots",
+                                                                        "extra_meal_used",
+                                                                        "household_food_served_value",
+                                                                        "population_food_served_value",
+                                                                        "ration_relation_awarded",
+                                                                        "glass_window_installed",
+                                                                        "processing_queue",
+                                                                        "processing_started_counts",
+                                                                        "storage_log",
+                                                                        "harvest_ledger",
+                                                                        "inventory_allocations",
+                                                                        "spoilage_remainders",
+                                                                        "spoilage_first_seen_days",
+                                                                        "append_processing_queue",
+                                                                        "append_storage_log"};
+
+// Each known member of the change, found in one walk of it (the first of a
+// key, as a lookup finds it): a change carries a few of the many it may.
+std::array<Value*, CHANGE_KEY_COUNT> change_members(Value& change) {
+  static const std::unordered_map<std::string_view, size_t> places = [] {
+    std::unordered_map<std::string_view, size_t> made;
+    for (size_t i = 0; i < CHANGE_KEYS.size(); ++i) made.emplace(CHANGE_KEYS[i], i);
+    return made;
+  }();
+  std::array<Value*, CHANGE_KEY_COUNT> members{};
+  if (!change.is_object()) return members;
+  for (auto& [key, value] : change.get_ref<Value::object_t&>()) {
+    const auto place = places.find(key);
+    if (place != places.end() && members[place->second] == nullptr) members[place->second] = &value;
+  }
+  return members;
+}
+
+}  // namespace
+
 // `take`: the change was handed over, so its values are moved, not copied.
 void StorageSystem::_apply_change(Value& state, Value& change, bool take) const {
   const auto put = [take](Value& to, Value& from) {
@@ -1274,55 +1411,72 @@ void StorageSystem::_apply_change(Value& state, Value& change, bool take) const 
   // The stored section is taken out and put back once the change is in: nothing
   // below reads the state until then, so it is never copied.
   Value& slot = state["storage"];
-  Value s = slot.is_object() ? _with_defaults(std::move(slot)) : initial_state();
-  if (const Value* v = find(change, "capacity_slots"); v != nullptr && is_number(*v)) {
-    s["base_capacity"] = std::max(get_int(s, "base_capacity"), as_int(*v));
+  const bool in_form = slot.is_object() && _work_out_capacity_in_form(slot);
+  Value s = in_form ? std::move(slot) : slot.is_object() ? _with_defaults(std::move(slot)) : initial_state();
+  const std::array<Value*, CHANGE_KEY_COUNT> in = change_members(change);
+  // The section's members found in order; once one is added (its members may
+  // move) every lookup after it is the section's own. No member found is held
+  // across another lookup.
+  KeyFinder held(s);
+  bool added = false;
+  const auto at = [&](ChangeKey key) -> Value& {
+    if (!added) {
+      if (Value* v = held.find_writable(CHANGE_KEYS[key])) return *v;
+      added = true;
+    }
+    return s[std::string(CHANGE_KEYS[key])];
+  };
+  const auto held_int = [&](ChangeKey key) -> int64_t {
+    const Value* v = added ? find(s, CHANGE_KEYS[key]) : held.find(CHANGE_KEYS[key]);
+    return v != nullptr ? as_int(*v, 0) : 0;
+  };
+  if (const Value* v = in[CAPACITY_SLOTS]; v != nullptr && is_number(*v)) {
+    at(BASE_CAPACITY) = std::max(held_int(BASE_CAPACITY), as_int(*v));
   }
-  if (const Value* v = find(change, "base_capacity"); v != nullptr && is_number(*v)) {
-    s["base_capacity"] = std::max<int64_t>(1, as_int(*v));
+  if (const Value* v = in[BASE_CAPACITY]; v != nullptr && is_number(*v)) {
+    at(BASE_CAPACITY) = std::max<int64_t>(1, as_int(*v));
   }
-  for (const char* key : {"upgrade_capacity_bonus", "asset_capacity_bonus"}) {
-    if (const Value* v = find(change, key); v != nullptr && is_number(*v))
-      s[key] = std::max<int64_t>(0, as_int(*v));
-    if (const Value* v = find(change, std::string(key) + "_delta"); v != nullptr && is_number(*v)) {
-      s[key] = std::max<int64_t>(0, get_int(s, key) + as_int(*v));
+  for (const auto& [key, delta] :
+       {std::pair{UPGRADE_BONUS, UPGRADE_BONUS_DELTA}, std::pair{ASSET_BONUS, ASSET_BONUS_DELTA}}) {
+    if (const Value* v = in[key]; v != nullptr && is_number(*v)) at(key) = std::max<int64_t>(0, as_int(*v));
+    if (const Value* v = in[delta]; v != nullptr && is_number(*v)) {
+      at(key) = std::max<int64_t>(0, held_int(key) + as_int(*v));
     }
   }
-  for (const char* key : {"organized_level", "drying_rack_level", "last_ration_day"}) {
-    if (const Value* v = find(change, key); v != nullptr && is_number(*v)) s[key] = as_int(*v);
+  for (const ChangeKey key : {ORGANIZED_LEVEL, DRYING_RACK_LEVEL, LAST_RATION_DAY}) {
+    if (const Value* v = in[key]; v != nullptr && is_number(*v)) at(key) = as_int(*v);
   }
-  for (const char* key : {"ration_day", "meal_slots", "extra_meal_used", "household_food_served_value",
-                          "population_food_served_value", "ration_relation_awarded"}) {
-    if (Value* v = find(change, key)) put(s[key], *v);
+  for (const ChangeKey key : {RATION_DAY, MEAL_SLOTS, EXTRA_MEAL_USED, HOUSEHOLD_FOOD_SERVED,
+                              POPULATION_FOOD_SERVED, RATION_RELATION_AWARDED}) {
+    if (Value* v = in[key]) put(at(key), *v);
   }
-  if (const Value* v = find(change, "glass_window_installed")) {
-    s["glass_window_installed"] = v->is_boolean() ? v->get<bool>() : (is_number(*v) && as_float(*v) != 0.0);
+  if (const Value* v = in[GLASS_WINDOW]) {
+    at(GLASS_WINDOW) = v->is_boolean() ? v->get<bool>() : (is_number(*v) && as_float(*v) != 0.0);
   }
-  if (Value* v = find(change, "processing_queue"); v != nullptr && v->is_array())
-    put(s["processing_queue"], *v);
-  if (const Value* v = find(change, "processing_started_counts"); v != nullptr && v->is_object()) {
+  if (Value* v = in[PROCESSING_QUEUE]; v != nullptr && v->is_array()) put(at(PROCESSING_QUEUE), *v);
+  if (const Value* v = in[PROCESSING_STARTED]; v != nullptr && v->is_object()) {
     for (const auto& [recipe, count] : v->items()) {
-      s["processing_started_counts"][recipe] =
-          std::max(get_int(s["processing_started_counts"], recipe), as_int(count));
+      Value& counts = at(PROCESSING_STARTED);
+      counts[recipe] = std::max(get_int(counts, recipe), as_int(count));
     }
   }
-  if (Value* v = find(change, "storage_log"); v != nullptr && v->is_array()) put(s["storage_log"], *v);
-  if (Value* v = find(change, "harvest_ledger"); v != nullptr && v->is_object()) {
-    for (auto& [key, record] : v->get_ref<Value::object_t&>()) put(s["harvest_ledger"][key], record);
+  if (Value* v = in[STORAGE_LOG]; v != nullptr && v->is_array()) put(at(STORAGE_LOG), *v);
+  if (Value* v = in[HARVEST_LEDGER]; v != nullptr && v->is_object()) {
+    for (auto& [key, record] : v->get_ref<Value::object_t&>()) put(at(HARVEST_LEDGER)[key], record);
   }
-  for (const char* key : {"inventory_allocations", "spoilage_remainders", "spoilage_first_seen_days"}) {
-    if (Value* v = find(change, key); v != nullptr && v->is_object()) put(s[key], *v);
+  for (const ChangeKey key : {INVENTORY_ALLOCATIONS, SPOILAGE_REMAINDERS, SPOILAGE_FIRST_SEEN}) {
+    if (Value* v = in[key]; v != nullptr && v->is_object()) put(at(key), *v);
   }
-  if (Value* v = find(change, "append_processing_queue"); v != nullptr && v->is_object()) {
-    Value& queue = s["processing_queue"];
+  if (Value* v = in[APPEND_PROCESSING_QUEUE]; v != nullptr && v->is_object()) {
+    Value& queue = at(PROCESSING_QUEUE);
     queue.push_back(Value());
     put(queue.back(), *v);
   }
-  if (const Value* v = find(change, "append_storage_log"); v != nullptr && !v->is_null()) {
+  if (const Value* v = in[APPEND_STORAGE_LOG]; v != nullptr && !v->is_null()) {
     const std::string line = text_of(*v);
     if (!line.empty()) {
       // The newest line first; the lines past the limit fall off the end.
-      Value& held_log = s["storage_log"];
+      Value& held_log = at(STORAGE_LOG);
       if (!held_log.is_array()) held_log = Value::array();
       auto& log = held_log.get_ref<Value::array_t&>();
       log.insert(log.begin(), Value(line));
@@ -1330,11 +1484,15 @@ void StorageSystem::_apply_change(Value& state, Value& change, bool take) const 
         log.resize(static_cast<size_t>(STORAGE_LOG_LIMIT));
     }
   }
-  slot = _with_defaults(std::move(s));
+  if (in_form && _work_out_capacity_after_change(s)) {
+    slot = std::move(s);
+  } else {
+    slot = _with_defaults(std::move(s));
+  }
   // Stock is not divided by purpose: the resolver's answers are empty maps.
   const Value migrated = InventoryAllocationResolver::migrate_first_harvest(state);
-  state["storage"]["inventory_allocations"] =
-      InventoryAllocationResolver::reconcile_to_inventory(state, migrated);
+  // `slot` still holds the section: the resolver only reads the state.
+  slot["inventory_allocations"] = InventoryAllocationResolver::reconcile_to_inventory(state, migrated);
 }
 
 }  // namespace tv

@@ -24,6 +24,7 @@
 
 #include "engine/core/KeyFinder.h"
 #include "ui/gameplay/core/FoodEconomyResolver.h"
+#include "ui/gameplay/core/ItemAliasResolver.h"
 #include "ui/gameplay/core/TableModule.h"
 #include "ui/gameplay/storage/IStorageSystem.h"
 
@@ -166,6 +167,12 @@ class StorageSystem : public TableModule<StorageSystem, IStorageSystem> {
   Value _section_of(const Value& state) const;
   /// The defaults filled into a section handed over (an object).
   Value _with_defaults(Value section) const;
+  /// For a section with every member the defaults pass fills: the capacity
+  /// worked out again in place, true; false (nothing written) otherwise.
+  static bool _work_out_capacity_in_form(Value& section);
+  /// The same after a change to a section that was in form: only the meal
+  /// slots are checked again (false leaves it to the whole pass).
+  static bool _work_out_capacity_after_change(Value& section);
   void _apply_change(Value& state, Value& change, bool take) const;  // take: move the change's values
   /// The section's `final_capacity` as its defaults pass works it out, read in place.
   int64_t _final_capacity_of(const Value& state) const;
@@ -174,6 +181,7 @@ class StorageSystem : public TableModule<StorageSystem, IStorageSystem> {
   KeyIndex _item_index;  // of `_items`, made once it is complete: a wide store looks up each item at once
   StorageLoadTable _load_rules;  // of `_items`, made with the index: the load is counted after every change
   Value _aliases = Value::object();
+  MovingAliases _moving;  // of `_aliases`: every goods key is asked on every load count
   Value _balance = Value::object();
   Value _recipes = Value::object();
 };

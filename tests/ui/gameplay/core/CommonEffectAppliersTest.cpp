@@ -409,6 +409,41 @@ TEST(CommonEffectAppliersTest, WeatherKeyUsesModuleForecastAndHooks) {
   EXPECT_EQ(state["weather_forecast"][0]["key"], "storm_coming");  // no forecast given: kept
 }
 
+// Only a key an alias moves is folded: a key that shares an alias's quick
+// mark stays itself, and the context's aliases follow the catalog it points at.
+TEST(CommonEffectAppliersTest, OnlyAKeyAnAliasMovesIsFolded) {
+  Value catalog = J(R"({"items": [], "legacy_aliases": {}})");
+  Value& aliases = catalog["legacy_aliases"];
+  // A damaged table may hold a key twice: the first one rules, as a lookup finds it.
+  for (const auto& [key, alias] : std::vector<std::pair<const char*, Value>>{
+           {"ab", "millet_grain"}, {"self", "self"}, {"blank", ""}, {"num", 3}, {"dup", ""}, {"dup", "x"}})
+    aliases.get_ref<Value::object_t&>().emplace_back(key, alias);
+  Value state = Value::object();
+  EffectApplyContext ctx(state);
+  ctx.item_catalog = &catalog;
+  struct Case {
+    const char* key;
+    const char* id;
+  };
+  // "bC" has the length and the ends' mark of "ab" ('b' * 31 + 'C' == 'a' * 31 + 'b').
+  for (const Case& c : {Case{"ab", "millet_grain"}, Case{"bC", "bC"}, Case{"self", "self"},
+                        Case{"blank", "blank"}, Case{"num", "num"}, Case{"dup", "dup"}, Case{"", ""}}) {
+    EXPECT_EQ(CommonEffectAppliers::item_id_for_key(ctx, c.key), c.id) << c.key;
+    const Value one = Value{{c.key, 2}};
+    EXPECT_EQ(CommonEffectAppliers::is_normal_inventory(ctx, one), std::string(c.key) == c.id) << c.key;
+  }
+  EXPECT_EQ(CommonEffectAppliers::normalize_inventory(ctx, J(R"({"ab": 2, "bC": 1, "millet_grain": 3})")),
+            J(R"({"millet_grain": 5, "bC": 1})"));
+
+  // Pointed at another catalog, the context folds by its aliases.
+  const Value other = J(R"({"items": [], "legacy_aliases": {"bC": "wood_bundle"}})");
+  ctx.item_catalog = &other;
+  EXPECT_EQ(CommonEffectAppliers::item_id_for_key(ctx, "bC"), "wood_bundle");
+  EXPECT_EQ(CommonEffectAppliers::item_id_for_key(ctx, "ab"), "ab");
+  ctx.item_catalog = nullptr;
+  EXPECT_EQ(CommonEffectAppliers::item_id_for_key(ctx, "bC"), "bC");
+}
+
 TEST(CommonEffectAppliersTest, WaterDaysRounding) {
   EXPECT_DOUBLE_EQ(CommonEffectAppliers::water_days_from_total(7, 3), 2.3);
   EXPECT_DOUBLE_EQ(CommonEffectAppliers::water_days_from_total(5, 0), 999.0);

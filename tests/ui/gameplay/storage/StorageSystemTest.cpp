@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -166,6 +167,78 @@ TEST(StorageSystemTest, StorageChangeRules) {
     store.apply_section_change(state, c.change);
     EXPECT_EQ(state["storage"][c.key].dump(), c.expected.dump()) << c.name;
     EXPECT_FALSE(state["storage"].contains("ration_trust_awarded")) << c.name;
+  }
+}
+
+// A section with every member the change reads comes back as a broken one
+// would: the capacity worked out again, the old flag gone, the broken member
+// fixed, and a member the change adds written once with the ones after it.
+TEST(StorageSystemTest, AWholeSectionIsKeptInFormByEveryChange) {
+  const StorageSystem store = fixture_store();
+  const auto whole = [&store](Value tweaks, std::vector<const char*> dropped = {}) {
+    Value section = store.initial_state();
+    for (const auto& [key, value] : tweaks.items()) section[key] = value;
+    for (const char* key : dropped) section.erase(key);
+    return section;
+  };
+  struct Case {
+    const char* name;
+    Value section;
+    Value change;
+    Value expected;  // members of the section after the change
+  };
+  const std::vector<Case> cases = {
+      {"a stale capacity is worked out again",
+       whole({{"final_capacity", 99}, {"capacity_slots", 99}, {"upgrade_capacity_bonus", 3}}),
+       Value::object(),
+       {{"final_capacity", 11}, {"capacity_slots", 11}}},
+      {"the old flag goes from a whole section",
+       whole({{"ration_trust_awarded", true}, {"ration_relation_awarded", true}}),
+       Value::object(),
+       {{"ration_relation_awarded", true}}},
+      {"a missing meal slot is added",
+       whole({{"meal_slots", {{"morning", true}, {"evening", false}}}}),
+       Value::object(),
+       {{"meal_slots", {{"morning", true}, {"evening", false}, {"noon", false}}}}},
+      {"a broken queue is fixed",
+       whole({{"processing_queue", "x"}}),
+       Value::object(),
+       {{"processing_queue", Value::array()}}},
+      {"the change's meal slots are made whole",
+       whole(Value::object()),
+       {{"meal_slots", {{"noon", true}}}},
+       {{"meal_slots", {{"noon", true}, {"morning", false}, {"evening", false}}}}},
+      {"a member added, then the ones after it",
+       whole(Value::object(), {"organized_level", "drying_rack_level"}),
+       {{"upgrade_capacity_bonus_delta", 1},
+        {"append_storage_log", "a"},
+        {"drying_rack_level", 1},
+        {"organized_level", 2},
+        {"processing_started_counts", {{"r", 1}}}},
+       {{"organized_level", 2},
+        {"drying_rack_level", 1},
+        {"final_capacity", 9},
+        {"storage_log", Value::array({"a"})},
+        {"processing_started_counts", {{"r", 1}}}}},
+  };
+  for (const Case& c : cases) {
+    for (const bool take : {false, true}) {
+      Value state = Value{{"storage", c.section}};
+      Value change = c.change;
+      if (take) {
+        store.take_section_change(state, std::move(change));
+      } else {
+        store.apply_section_change(state, change);
+      }
+      const Value& section = state["storage"];
+      for (const auto& [key, value] : c.expected.items())
+        EXPECT_EQ(section[key].dump(), value.dump()) << c.name << " " << key;
+      EXPECT_FALSE(section.contains("ration_trust_awarded")) << c.name;
+      std::vector<std::string> keys;
+      for (const auto& [key, value] : section.items()) keys.push_back(key);
+      std::sort(keys.begin(), keys.end());
+      EXPECT_EQ(std::adjacent_find(keys.begin(), keys.end()), keys.end()) << c.name;
+    }
   }
 }
 
