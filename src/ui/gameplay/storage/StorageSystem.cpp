@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <unordered_map>
 
 #include "engine/core/KeyFinder.h"
@@ -1183,19 +1184,51 @@ Value StorageSystem::ensure_state_defaults(const Value& section_in, const Value&
   return _with_defaults(section_in);
 }
 
+namespace {
+
+// The capacity's members, looked up in the order the defaults pass leaves
+// them, so each is found where the last one ended.
+struct CapacityMembers {
+  Value* base = nullptr;
+  Value* upgrade = nullptr;
+  Value* asset = nullptr;
+  Value* final_capacity = nullptr;
+  Value* slots = nullptr;
+};
+
+std::optional<CapacityMembers> capacity_members(KeyFinder& at) {
+  CapacityMembers m{at.find_writable("base_capacity"), at.find_writable("upgrade_capacity_bonus"),
+                    at.find_writable("asset_capacity_bonus"), at.find_writable("final_capacity"),
+                    at.find_writable("capacity_slots")};
+  if (m.base == nullptr || m.upgrade == nullptr || m.asset == nullptr || m.final_capacity == nullptr ||
+      m.slots == nullptr)
+    return std::nullopt;
+  return m;
+}
+
+bool meal_slots_whole(const Value* meals) {
+  if (meals == nullptr || !meals->is_object()) return false;
+  KeyFinder slot_at(*meals);
+  for (const char* slot : {"morning", "noon", "evening"}) {
+    if (slot_at.find(slot) == nullptr) return false;
+  }
+  return true;
+}
+
+void work_out_capacity(const CapacityMembers& m) {
+  const int64_t capacity =
+      std::max<int64_t>(1, as_int(*m.base, 0) + as_int(*m.upgrade, 0) + as_int(*m.asset, 0));
+  *m.final_capacity = capacity;
+  *m.slots = capacity;
+}
+
+}  // namespace
+
 bool StorageSystem::_work_out_capacity_in_form(Value& s) {
-  // Looked up in the order the defaults pass leaves the members, so each is
-  // found where the last one ended; any member missing or of the wrong kind
-  // leaves the section to the whole pass.
+  // Any member missing or of the wrong kind leaves the section to the whole pass.
   KeyFinder at(s);
-  Value* base = at.find_writable("base_capacity");
-  Value* upgrade = at.find_writable("upgrade_capacity_bonus");
-  Value* asset = at.find_writable("asset_capacity_bonus");
-  Value* final_capacity = at.find_writable("final_capacity");
-  Value* slots = at.find_writable("capacity_slots");
-  if (base == nullptr || upgrade == nullptr || asset == nullptr || final_capacity == nullptr ||
-      slots == nullptr)
-    return false;
+  const std::optional<CapacityMembers> capacity = capacity_members(at);
+  if (!capacity) return false;
   for (const char* key : {"ration_day", "extra_meal_used", "household_food_served_value",
                           "population_food_served_value", "ration_relation_awarded"}) {
     if (at.find(key) == nullptr) return false;
@@ -1208,16 +1241,9 @@ bool StorageSystem::_work_out_capacity_in_form(Value& s) {
     if (const Value* v = at.find(key); v == nullptr || !v->is_array()) return false;
   }
   if (at.find("glass_window_installed") == nullptr) return false;
-  const Value* meals = at.find("meal_slots");
-  if (meals == nullptr || !meals->is_object()) return false;
-  KeyFinder slot_at(*meals);
-  for (const char* slot : {"morning", "noon", "evening"}) {
-    if (slot_at.find(slot) == nullptr) return false;
-  }
+  if (!meal_slots_whole(at.find("meal_slots"))) return false;
   if (find(s, "ration_trust_awarded") != nullptr) return false;
-  const int64_t capacity = std::max<int64_t>(1, as_int(*base, 0) + as_int(*upgrade, 0) + as_int(*asset, 0));
-  *final_capacity = capacity;
-  *slots = capacity;
+  work_out_capacity(*capacity);
   return true;
 }
 
@@ -1225,22 +1251,9 @@ bool StorageSystem::_work_out_capacity_after_change(Value& s) {
   // A change to a section in form leaves every member of its kind but the
   // meal slots it may bring, and the capacity to work out again.
   KeyFinder at(s);
-  Value* base = at.find_writable("base_capacity");
-  Value* upgrade = at.find_writable("upgrade_capacity_bonus");
-  Value* asset = at.find_writable("asset_capacity_bonus");
-  Value* final_capacity = at.find_writable("final_capacity");
-  Value* slots = at.find_writable("capacity_slots");
-  const Value* meals = at.find("meal_slots");
-  if (base == nullptr || upgrade == nullptr || asset == nullptr || final_capacity == nullptr ||
-      slots == nullptr || meals == nullptr || !meals->is_object())
-    return false;
-  KeyFinder slot_at(*meals);
-  for (const char* slot : {"morning", "noon", "evening"}) {
-    if (slot_at.find(slot) == nullptr) return false;
-  }
-  const int64_t capacity = std::max<int64_t>(1, as_int(*base, 0) + as_int(*upgrade, 0) + as_int(*asset, 0));
-  *final_capacity = capacity;
-  *slots = capacity;
+  const std::optional<CapacityMembers> capacity = capacity_members(at);
+  if (!capacity || !meal_slots_whole(at.find("meal_slots"))) return false;
+  work_out_capacity(*capacity);
   return true;
 }
 
