@@ -108,13 +108,11 @@ const Value* QuestObjectiveCache::find(size_t index, const Value& quest, bool co
 }
 
 bool QuestObjectiveCache::in_live_states(const Value& stored) {
-  // Found once while the section is not written: asked for every quest of a pass.
-  if (_live_states_at == 0 || _revisions.changed_since(_stored_input, _live_states_at)) {
-    const Value* section = tv::find(*_live, "quest_state");
-    _live_states = section != nullptr ? tv::find(*section, "objective_states") : nullptr;
-    _live_states_at = _revisions.now();
-  }
-  const Value* states = _live_states;
+  // Found again at every ask: a write elsewhere in the state may move the
+  // section's members without writing the section, so a place kept from an
+  // earlier ask may be gone.
+  const Value* section = tv::find(*_live, "quest_state");
+  const Value* states = section != nullptr ? tv::find(*section, "objective_states") : nullptr;
   if (states == nullptr || !states->is_object()) return false;
   const auto& members = states->get_ref<const Value::object_t&>();
   if (members.empty()) return false;

@@ -196,8 +196,6 @@ class QuestObjectiveCache {
     std::vector<bool> settled;
   };
   Fold _fold;
-  const Value* _live_states = nullptr;  // the live section's objective states, as found at
-  uint64_t _live_states_at = 0;
 };
 
 }  // namespace tv
