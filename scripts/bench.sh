@@ -125,10 +125,12 @@ if [[ "${BENCH_CALLGRIND:-1}" != 0 ]]; then
   elif ! cmake --build "$dir" --parallel "$jobs" --target tolvash-bench-profile >/dev/null 2>&1; then
     echo "instructions: tolvash-bench-profile is not built here (valgrind's callgrind.h missing?): not counted"
   else
-    cg=$(mktemp -d)
-    valgrind --tool=callgrind --collect-atstart=no --dump-instr=no --callgrind-out-file="$cg/cg.%p" \
-      "$dir/bin/tolvash-bench-profile" play all >/dev/null 2>>"$dir/bench-stderr.log" || status=1
-    python3 - "$cg" <<'PY' || status=1
+    # The counts are made with the system's allocator (the figure earlier runs
+    # compare with) and, where the game's binaries link mimalloc, again with it
+    # preloaded, as the game runs: a cut that only spares the allocator shows
+    # much less in the second.
+    mi=$(ldd "$dir/bin/tolvash-bench" | awk '/libmimalloc/ {print $3; exit}')
+    summary=$(cat <<'PY'
 import glob, math, re, sys
 counts = {}
 for path in glob.glob(sys.argv[1] + "/cg.*.*"):
@@ -176,12 +178,27 @@ for row, key, floor in (("play_read_save", "load read_save", None), ("play_load_
         what = "the repository's read of the file" if floor is None else \
             f"floor {m(counts[floor])}, {counts[key] / counts[floor]:.2f}x" if floor in counts else ""
         rows.append((row, m(counts[key]), what))
-print("instructions (callgrind, each counted on its second run, system allocator):")
+print(f"instructions (callgrind, each counted on its second run, {sys.argv[2]}):")
 w = max(len(r[0]) for r in rows)
 for r in rows:
     print(f"  {r[0]:<{w}}  {r[1]:>9}  {r[2]}")
 PY
-    rm -rf "$cg"
+)
+    count() {  # label, then the environment to run under
+      local label=$1 cg
+      shift
+      cg=$(mktemp -d)
+      env "$@" valgrind --tool=callgrind --collect-atstart=no --dump-instr=no --callgrind-out-file="$cg/cg.%p" \
+        "$dir/bin/tolvash-bench-profile" play all >/dev/null 2>>"$dir/bench-stderr.log" || status=1
+      python3 -c "$summary" "$cg" "$label" || status=1
+      rm -rf "$cg"
+    }
+    count "system allocator"
+    if [[ -n "$mi" && -f "$mi" ]]; then
+      count "mimalloc preloaded, as the game runs" LD_PRELOAD="$mi"
+    else
+      echo "instructions with mimalloc: the game's binaries do not link it here: not counted"
+    fi
   fi
 fi
 
