@@ -131,6 +131,17 @@ GameModules Chapter1Composition::construct_modules(Chapter1Content& c, int64_t w
   return m;
 }
 
+void Chapter1Composition::make_content_tables(const GameModules& m) {
+  if (const auto* story = dynamic_cast<const StoryEventNodeEngine*>(m.story.get()))
+    story->make_content_tables();
+  if (const auto* tech = dynamic_cast<const TechTreeSystem*>(m.tech.get())) tech->read_model_rows();
+  if (const auto* explore = dynamic_cast<const ExploreSystem*>(m.explore.get())) explore->node_base_views();
+  if (const auto* xinhuo = dynamic_cast<const XinhuoSystem*>(m.xinhuo.get())) xinhuo->make_content_tables();
+  if (const auto* squad = dynamic_cast<const SquadSystem*>(m.squad.get())) squad->task_reward_rows();
+  if (const auto* workshop = dynamic_cast<const WorkshopSystem*>(m.workshop.get()))
+    workshop->read_model_rows();
+}
+
 // The snapshot's read services: the action director's stage, bar and
 // objective ids, and the objective resolver. The modules outlive the services
 // (both belong to the hub).
@@ -180,6 +191,7 @@ std::unique_ptr<GameDataCenter> GameDataCenter::new_chapter1(const Value& option
   HubConfig config = _chapter1_config(options);
   Chapter1Content content = Chapter1ContentLoader(config.build_profile, config.release_config).load_all();
   GameModules modules = Chapter1Composition::construct_modules(content, config.weather_seed);
+  Chapter1Composition::make_content_tables(modules);
   // The modules hold their own copies; what the hub keeps is moved out of the
   // content rather than copied.
   config.balance = std::move(content.balance);

@@ -18,6 +18,11 @@ class Chapter1Composition {
   /// Every module class the game has, constructed in the set-up order with its
   /// slice of the content; a slice no later module reads is moved in.
   static GameModules construct_modules(Chapter1Content& content, int64_t weather_seed);
+  /// Makes the tables the modules draw from their content alone (kept for
+  /// their life, made lazily otherwise): the hub is built at launch, so the
+  /// first record after a load no longer pays for them. The content is final
+  /// by then (the modules are built from it and change none of it).
+  static void make_content_tables(const GameModules& modules);
   /// The snapshot's read services over those modules (which outlive them).
   static HubSnapshotBuilder::Services read_services(const GameModules& modules);
 };

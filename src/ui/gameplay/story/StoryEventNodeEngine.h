@@ -83,6 +83,9 @@ class StoryEventNodeEngine : public IStoryEventNodeEngine {
 
   const StoryAssetCatalog& asset_catalog() const { return *_assets; }
   const StoryScriptCatalog& script_catalog() const { return *_scripts; }
+  /// Makes the missing-content lists now (the hub does so when it is built,
+  /// so the first record after a load does not); the record makes them otherwise.
+  void make_content_tables() const { missing_content(); }
 
  private:
   // The node where it lies in the catalogue (or an empty record): read, never copied.

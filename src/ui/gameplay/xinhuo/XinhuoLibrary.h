@@ -67,6 +67,9 @@ class XinhuoLibrary {
 
   /// The views: {"starter_items", "free_sources", "paid_items", "rare_materials"}.
   Value views(const Value& record, int64_t day) const;
+  /// Makes the kept part of the views now (the hub does so when it is built,
+  /// so the first record after a load does not); views() makes it otherwise.
+  void make_content_tables() const { kept(); }
 
  private:
   /// `kept`: the entry's view as the library alone decides it.

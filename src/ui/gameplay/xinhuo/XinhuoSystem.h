@@ -52,6 +52,9 @@ class XinhuoSystem : public TableModule<XinhuoSystem, IXinhuoSystem> {
     _relief_check = std::move(relief);
   }
 
+  /// The library's content tables, made now rather than by the first record.
+  void make_content_tables() const { _library.make_content_tables(); }
+
   Value initial_state() const override;
   Value ensure_state_defaults(const Value& section, const Value& state) const override;
   /// The dew condensed since the last settled day ({} before the system wakes).

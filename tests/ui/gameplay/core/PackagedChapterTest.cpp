@@ -12,7 +12,11 @@
 
 #include "engine/core/Files.h"
 #include "engine/core/Value.h"
+#include "ui/gameplay/core/Chapter1Composition.h"
+#include "ui/gameplay/core/Chapter1ContentLoader.h"
 #include "ui/gameplay/core/GameDataCenter.h"
+#include "ui/gameplay/squad/ISquadSystem.h"
+#include "ui/gameplay/xinhuo/IXinhuoSystem.h"
 
 namespace tv {
 namespace {
@@ -47,6 +51,39 @@ const Value* row_with_id(const Value& rows, const std::string& id) {
     if (get_string(row, "id") == id) return &row;
   }
   return nullptr;
+}
+
+// The content tables a hub makes when it is built are the ones its modules
+// would make on first use: each module's overview of a played state is the
+// same whichever way its tables came.
+TEST(PackagedChapterTest, ContentTablesMadeAtBuildMatchTheOnesMadeOnFirstUse) {
+  auto hub = chapter();
+  ASSERT_TRUE(get_bool(hub->dispatch(Value{{"type", "farm.select_plot"}, {"plot_id", 1}}), "success"));
+  const Value& state = hub->state();
+  const auto release =
+      files::read_text(std::string(TOLVASH_TEST_RES_DIR) + "/config/release/tap_release.json");
+  const Value release_config = parse_json(release.value_or("{}")).value_or(Value::object());
+  Chapter1Content early_content = Chapter1ContentLoader("android_demo", release_config).load_all();
+  Chapter1Content lazy_content = early_content;
+  const GameModules early = Chapter1Composition::construct_modules(early_content, 7);
+  const GameModules lazy = Chapter1Composition::construct_modules(lazy_content, 7);
+  Chapter1Composition::make_content_tables(early);
+  const struct {
+    const char* name;
+    const GameModule* early;
+    const GameModule* lazy;
+  } cases[] = {{"story", early.story.get(), lazy.story.get()},
+               {"tech", early.tech.get(), lazy.tech.get()},
+               {"explore", early.explore.get(), lazy.explore.get()},
+               {"xinhuo", early.xinhuo.get(), lazy.xinhuo.get()},
+               {"squad", early.squad.get(), lazy.squad.get()},
+               {"workshop", early.workshop.get(), lazy.workshop.get()}};
+  for (const auto& c : cases) {
+    ASSERT_NE(c.early, nullptr) << c.name;
+    const Value made_early = c.early->build_snapshot(state);
+    EXPECT_FALSE(made_early.empty()) << c.name;
+    EXPECT_EQ(made_early, c.lazy->build_snapshot(state)) << c.name;
+  }
 }
 
 TEST(PackagedChapterTest, TheOpeningTiredPlotsKeepTheirTiredSoil) {
