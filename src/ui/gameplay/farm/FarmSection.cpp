@@ -216,12 +216,15 @@ namespace {
 
 bool plot_ids_in_form(const Value& ids) {
   if (!ids.is_array() || static_cast<int64_t>(ids.size()) > FarmSection::MAX_PLOTS) return false;
-  // A holding lists a few ids: looking back over them costs less than a set.
-  for (auto v = ids.begin(); v != ids.end(); ++v) {
-    if (!v->is_number_integer() || as_int(*v) <= 0) return false;
-    for (auto earlier = ids.begin(); earlier != v; ++earlier) {
-      if (as_int(*earlier) == as_int(*v)) return false;
-    }
+  // A holding lists a few ids: looking back over them costs less than a set,
+  // and each is read out of its value once.
+  int64_t earlier[FarmSection::MAX_PLOTS];
+  size_t count = 0;
+  for (const Value& v : ids) {
+    if (!v.is_number_integer()) return false;
+    const int64_t id = as_int(v);
+    if (id <= 0 || std::find(earlier, earlier + count, id) != earlier + count) return false;
+    earlier[count++] = id;
   }
   return true;
 }
@@ -264,13 +267,14 @@ bool FarmSection::_plot_in_form(const Value& p, std::vector<int64_t>& seen) cons
     return in_order && place != PlotShape::NONE ? (have.begin() + static_cast<std::ptrdiff_t>(place))->second
                                                 : value_ref(p, key);
   };
-  if (planted(p) && !(in_order && shape.growth_days != PlotShape::NONE) && !has(p, "growth_days"))
+  // The growth days standing in place answer for a planted plot without
+  // reading its crop.
+  if (!(in_order && shape.growth_days != PlotShape::NONE) && planted(p) && !has(p, "growth_days"))
     return false;
   const Value& fertility = field(shape.fertility, "fertility");
   if (!fertility.is_number_integer() || as_int(fertility) < 0 || as_int(fertility) > 100) return false;
   const Value& state = field(shape.fertility_state, "fertility_state");
-  return state.is_string() &&
-         state.get_ref<const std::string&>() == fertility_state_for_value(as_int(fertility));
+  return state.is_string() && state.get_ref<const std::string&>() == fertility_state_name(as_int(fertility));
 }
 
 bool FarmSection::in_form(const Value& farm) const {
@@ -455,7 +459,7 @@ std::string FarmSection::text_arg(const Value& command, const char* key, const s
   return v == nullptr || v->is_null() ? def : text_of(*v);
 }
 
-std::string FarmSection::fertility_state_for_value(int64_t fertility) {
+const char* FarmSection::fertility_state_name(int64_t fertility) {
   if (fertility >= 80) return "rich";
   if (fertility < 30) return "weak";
   if (fertility >= 65) return "plain";

@@ -92,7 +92,9 @@ class FarmSection {
   /// A text argument; missing or null gives `def`.
   static std::string text_arg(const Value& command, const char* key, const std::string& def);
 
-  static std::string fertility_state_for_value(int64_t fertility);
+  static std::string fertility_state_for_value(int64_t fertility) { return fertility_state_name(fertility); }
+  /// The same name, not copied (the form check compares it on every plot).
+  static const char* fertility_state_name(int64_t fertility);
   /// 0 to 10 as "零" to "十"; other values in digits.
   static std::string chinese_numeral(int64_t n);
   /// A count as said before a measure word: "两" for 2 ("两份"), else the numeral.

@@ -243,6 +243,15 @@ TEST(FarmSystemTest, TheDayAndTheOverviewReadAFarmInFormInPlaceAndAnyOtherAsNorm
        edited([](Value& f) { f["plots"][2]["crop_id"] = "quick"; }), false},
       {"a holding listing a plot twice", edited([](Value& f) { f["holdings"][0]["plot_ids"].push_back(2); }),
        false},
+      {"a holding listing its last plot again first", edited([](Value& f) {
+         Value& ids = f["holdings"][0]["plot_ids"];
+         ids.insert(ids.begin(), ids.back());
+       }),
+       false},
+      {"a holding listing a plot id of 0",
+       edited([](Value& f) { f["holdings"][0]["plot_ids"].push_back(0); }), false},
+      {"a holding listing a plot id as text",
+       edited([](Value& f) { f["holdings"][0]["plot_ids"].push_back("3"); }), false},
       {"holding plot ids given as reals",
        edited([](Value& f) { f["holdings"][0]["plot_ids"] = J("[1.0, 2]"); }), false},
       {"an active holding that is not there", edited([](Value& f) { f["active_holding_id"] = "nowhere"; }),
