@@ -2553,19 +2553,22 @@ std::shared_ptr<Value> HubSnapshotBuilder::cached_screen_snapshot(const std::str
 }
 
 // Copies the fields the state holds, each kept while its section is unwritten.
+// `out` holds none of `keys` (each is there once): appended without a search.
 void HubSnapshotBuilder::copy_fields(Value& out, const char* const* keys, size_t count,
                                      std::initializer_list<std::string_view> placeholders, Reuse& r) const {
+  auto& members = out.get_ref<Value::object_t&>();
   for (size_t i = 0; i < count; ++i) {
     const char* key = keys[i];
     const Value* v = find(_s.state, key);
     if (v == nullptr) continue;
+    assert(find(out, key) == nullptr);
     if (std::find(placeholders.begin(), placeholders.end(), key) != placeholders.end()) {
-      out[key] = Value();
+      members.emplace_back(key, Value());
       continue;
     }
     // A written section is copied over the kept copy where it lies.
-    out[key] = r.section_made_over(
-        key, [v](Value& kept) { kit::assign_over(kept, *v); }, [v] { return *v; });
+    members.emplace_back(key, r.section_made_over(
+                                  key, [v](Value& kept) { kit::assign_over(kept, *v); }, [v] { return *v; }));
   }
 }
 
@@ -2650,27 +2653,38 @@ Value HubSnapshotBuilder::home_from(Reuse& r) const {
   reserve_members(snap, SNAPSHOT_KEYS);
   // The economy and the water are replaced below: they keep their place only.
   copy_fields(snap, HOME_FIELDS, std::size(HOME_FIELDS), {"economy", "water"}, r);
+  // The keys after those two are none of the fields: appended without a search.
+  auto& members = snap.get_ref<Value::object_t&>();
+  auto add = [&snap, &members](const char* key, Value v) {
+    assert(find(snap, key) == nullptr);
+    (void)snap;
+    members.emplace_back(key, std::move(v));
+    return members.size() - 1;
+  };
+  auto at = [&members](size_t place) -> Value& {
+    return (members.begin() + static_cast<std::ptrdiff_t>(place))->second;
+  };
 
   Value food =
       r.part("food_overview", in("food_overview"), [&] { return FoodOverview::build(state, _s.items); });
   snap["economy"] = economy_part(r, in("economy"), food);
   snap["water"] =
       r.part("water", in("water"), [&] { return Value(WaterEconomyResolver::total_water(state)); });
-  snap["food_overview"] = std::move(food);
+  add("food_overview", std::move(food));
   if (m.longform) {
-    snap["water_ledger"] =
-        r.part("water_ledger", in("water_ledger"), [&] { return m.longform->water_ledger(state); });
-    snap["food_need_breakdown"] = r.part("food_need_breakdown", in("food_need_breakdown"),
-                                         [&] { return m.longform->food_need_breakdown(state); });
-    snap["hired_rations"] =
-        r.part("hired_rations", in("hired_rations"), [&] { return m.longform->hired_rations(state); });
+    add("water_ledger",
+        r.part("water_ledger", in("water_ledger"), [&] { return m.longform->water_ledger(state); }));
+    add("food_need_breakdown", r.part("food_need_breakdown", in("food_need_breakdown"),
+                                      [&] { return m.longform->food_need_breakdown(state); }));
+    add("hired_rations",
+        r.part("hired_rations", in("hired_rations"), [&] { return m.longform->hired_rations(state); }));
   }
   // Placed here, filled once the home reads below have read it.
   Value survival = overview("survival_overview", m.survival.get());
-  snap["survival_overview"] = Value();
-  snap["household_health_overview"] = r.part(
-      "household_health_overview", in("household_health_overview"),
-      [&] { return m.household_health ? m.household_health->build_snapshot(state) : Value::object(); });
+  const size_t survival_at = add("survival_overview", Value());
+  add("household_health_overview", r.part("household_health_overview", in("household_health_overview"), [&] {
+    return m.household_health ? m.household_health->build_snapshot(state) : Value::object();
+  }));
 
   Value replay = r.part("chapter1_replay_summary", in("chapter1_replay_summary"),
                         [&] { return ChapterReplaySummary::build(state); });
@@ -2678,59 +2692,60 @@ Value HubSnapshotBuilder::home_from(Reuse& r) const {
   Value story_overview = story_part(r, "story_overview", replay, &story_built);
   // The same overview again: kept beside a kept one (the last record's two
   // came from one build), else written over where it lies.
-  snap["story"] = r.part_made_over(
-      "story", _s.reads.none, [&](uint64_t) { return !story_built; },
-      [&](Value& kept) { kit::assign_over(kept, story_overview); }, [&] { return story_overview; });
-  snap["story_overview"] = std::move(story_overview);
-  snap["chapter1_replay_summary"] = std::move(replay);
+  add("story",
+      r.part_made_over(
+          "story", _s.reads.none, [&](uint64_t) { return !story_built; },
+          [&](Value& kept) { kit::assign_over(kept, story_overview); }, [&] { return story_overview; }));
+  add("story_overview", std::move(story_overview));
+  add("chapter1_replay_summary", std::move(replay));
 
   Value reputation, gossip, prestige;
   r.group({{"reputation", &reputation}, {"gossip", &gossip}, {"prestige", &prestige}}, in("reputation"),
           [&] { reputation = reputation_reads(gossip, prestige); });
-  snap["reputation"] = std::move(reputation);
-  snap["gossip"] = std::move(gossip);
-  snap["prestige"] = std::move(prestige);
-  snap["weather_overview"] =
+  add("reputation", std::move(reputation));
+  add("gossip", std::move(gossip));
+  add("prestige", std::move(prestige));
+  add("weather_overview",
       module_part(r, "weather_overview", m.weather.get(), _s.reads.weather_own, in("weather_overview"),
-                  [&] { return overview_of(m.weather.get(), state); });
+                  [&] { return overview_of(m.weather.get(), state); }));
   Value clock =
       r.part("clock_overview", in("clock_overview"), [&] { return ClockOverview::build(state, _s.time); });
-  snap["clock_overview"] = Value();  // filled once the collection panel has read it
+  const size_t clock_at = add("clock_overview", Value());  // filled once the collection panel has read it
   std::optional<IPeriodSettlementSystem::MonthForecast> forecast;
-  snap["calendar_overview"] = calendar_part(r, in("calendar_overview"), forecast);
-  snap["run_overview"] = run_overview_part(r, in("run_overview"));
+  add("calendar_overview", calendar_part(r, in("calendar_overview"), forecast));
+  add("run_overview", run_overview_part(r, in("run_overview")));
 
   Value mainline = module_part(r, "mainline", m.mainline.get(), _s.reads.mainline_own, in("mainline"),
                                [&] { return overview_of(m.mainline.get(), state); });
   Value quest = quest_part(r);
   HomeReads home = home_reads_part(r, survival, mainline, quest);
-  snap["survival_overview"] = std::move(survival);
-  snap["actions"] = std::move(home.actions);
-  snap["action_context"] = std::move(home.action_context);
-  snap["quest_state"] = std::move(quest);
-  snap["mainline"] = std::move(mainline);
-  snap["active_objective"] = std::move(home.active_objective);
-  snap["tracked_side_objective"] = std::move(home.tracked_side_objective);
-  snap["objective_action_ids"] = std::move(home.objective_action_ids);
-  snap["active_home_objective"] = std::move(home.active_home_objective);
-  snap["active_village_objective"] = std::move(home.active_village_objective);
+  at(survival_at) = std::move(survival);
+  add("actions", std::move(home.actions));
+  add("action_context", std::move(home.action_context));
+  add("quest_state", std::move(quest));
+  add("mainline", std::move(mainline));
+  add("active_objective", std::move(home.active_objective));
+  add("tracked_side_objective", std::move(home.tracked_side_objective));
+  add("objective_action_ids", std::move(home.objective_action_ids));
+  add("active_home_objective", std::move(home.active_home_objective));
+  add("active_village_objective", std::move(home.active_village_objective));
 
   // The source overview feeds the panel only; the home hub does not show it,
   // nor the hunt's overview, of which the panel reads a few values per card.
   if (_s.cache != nullptr) {
-    snap["local_collection_overview"] = home_collection_part(r, clock);
-    snap["clock_overview"] = std::move(clock);
+    add("local_collection_overview", home_collection_part(r, clock));
+    at(clock_at) = std::move(clock);
     return snap;
   }
-  snap["local_collection_overview"] = collection_part(r, [&] {
-    const Value sources = collection_source_overview();
-    const auto* hunting = dynamic_cast<const IHuntingSystem*>(m.hunting.get());
-    return LocalCollectionOverview::build(
-        sources, clock,
-        hunting != nullptr ? hunting->collection_snapshot(state) : overview_of(m.hunting.get(), state), state,
-        _s.preview);
-  });
-  snap["clock_overview"] = std::move(clock);
+  add("local_collection_overview", collection_part(r, [&] {
+        const Value sources = collection_source_overview();
+        const auto* hunting = dynamic_cast<const IHuntingSystem*>(m.hunting.get());
+        return LocalCollectionOverview::build(
+            sources, clock,
+            hunting != nullptr ? hunting->collection_snapshot(state) : overview_of(m.hunting.get(), state),
+            state, _s.preview);
+      }));
+  at(clock_at) = std::move(clock);
   return snap;
 }
 
