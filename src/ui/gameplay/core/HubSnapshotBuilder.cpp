@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cmath>
 #include <mutex>
 #include <string_view>
@@ -1223,58 +1224,93 @@ bool made_over_section(std::string_view key) {
   return key == "run_state" || key == "market" || key == "narration_log";
 }
 
-// The keys full_snapshot sets over the stripped state. A stored section under
-// one of them keeps its place in the record but is not copied: it would be
-// dropped again when the snapshot's own record is put there.
-const std::unordered_set<std::string_view>& snapshot_owned_keys() {
-  static const std::unordered_set<std::string_view> keys = {"item_icons",
-                                                            "economy",
-                                                            "water",
-                                                            "food_overview",
-                                                            "ad_policy_overview",
-                                                            "release_overview",
-                                                            "survival_overview",
-                                                            "household_health_overview",
-                                                            "squad_overview",
-                                                            "trade_overview",
-                                                            "roster_overview",
-                                                            "pawn_overview",
-                                                            "run_overview",
-                                                            "venture_overview",
-                                                            "calendar_overview",
-                                                            "period_overview",
-                                                            "gameplay_evidence",
-                                                            "mainline_interruption_stack",
-                                                            "mainline",
-                                                            "action_context",
-                                                            "active_objective",
-                                                            "tracked_side_objective",
-                                                            "actions",
-                                                            "objective_action_ids",
-                                                            "quest_state",
-                                                            "active_home_objective",
-                                                            "active_village_objective",
-                                                            "story",
-                                                            "chapter1_replay_summary",
-                                                            "reputation",
-                                                            "gossip",
-                                                            "prestige",
-                                                            "farm_overview",
-                                                            "weather_overview",
-                                                            "market_overview",
-                                                            "resource_source_overview",
-                                                            "local_collection_overview",
-                                                            "manor_overview",
-                                                            "explore_overview",
-                                                            "storage_overview",
-                                                            "cooking_overview",
-                                                            "hunting_overview",
-                                                            "xinhuo_overview",
-                                                            "xinhuo_buffs",
-                                                            "clock_overview",
-                                                            "character_overview"};
-  return keys;
+// The keys full_from sets over the copied state, in the order it sets them. A
+// stored section under one of them keeps its place in the record but is not
+// copied: it would be dropped again when the record's own value is put there.
+// The others are appended in this order.
+constexpr const char* FULL_OWN_KEYS[] = {"item_icons",
+                                         "economy",
+                                         "water",
+                                         "food_overview",
+                                         "ad_policy_overview",
+                                         "release_overview",
+                                         "survival_overview",
+                                         "household_health_overview",
+                                         "workshop_overview",
+                                         "squad_overview",
+                                         "trade_overview",
+                                         "roster_overview",
+                                         "pawn_overview",
+                                         "run_overview",
+                                         "venture_overview",
+                                         "calendar_overview",
+                                         "period_overview",
+                                         "gameplay_evidence",
+                                         "mainline_interruption_stack",
+                                         "mainline",
+                                         "action_context",
+                                         "active_objective",
+                                         "tracked_side_objective",
+                                         "actions",
+                                         "objective_action_ids",
+                                         "quest_state",
+                                         "active_home_objective",
+                                         "active_village_objective",
+                                         "story",
+                                         "chapter1_replay_summary",
+                                         "reputation",
+                                         "gossip",
+                                         "prestige",
+                                         "farm_overview",
+                                         "weather_overview",
+                                         "market_overview",
+                                         "resource_source_overview",
+                                         "local_collection_overview",
+                                         "manor_overview",
+                                         "tech_overview",
+                                         "explore_overview",
+                                         "storage_overview",
+                                         "cooking_overview",
+                                         "hunting_overview",
+                                         "xinhuo_overview",
+                                         "xinhuo_buffs",
+                                         "clock_overview",
+                                         "character_overview"};
+constexpr size_t FULL_OWN_COUNT = std::size(FULL_OWN_KEYS);
+
+// Each own key's place in FULL_OWN_KEYS.
+const std::unordered_map<std::string_view, size_t>& full_own_index() {
+  static const std::unordered_map<std::string_view, size_t> index = [] {
+    std::unordered_map<std::string_view, size_t> out;
+    for (size_t i = 0; i < FULL_OWN_COUNT; ++i) out.emplace(FULL_OWN_KEYS[i], i);
+    return out;
+  }();
+  return index;
 }
+
+// The full record's own keys written where they lie, without a search of the
+// record per key: the copy notes where the state left each one it holds, the
+// rest are appended. They are put in FULL_OWN_KEYS's order.
+class FullOwnKeys {
+ public:
+  explicit FullOwnKeys(Value& record) : _members(&record.get_ref<Value::object_t&>()) { _at.fill(NONE); }
+  void held(size_t own, size_t at) { _at[own] = at; }
+  void put([[maybe_unused]] std::string_view key, Value v) {
+    assert(_next < FULL_OWN_COUNT && key == FULL_OWN_KEYS[_next]);
+    const size_t own = _next++;
+    if (_at[own] == NONE) {
+      _members->emplace_back(FULL_OWN_KEYS[own], std::move(v));
+    } else {
+      (_members->begin() + static_cast<std::ptrdiff_t>(_at[own]))->second = std::move(v);
+    }
+  }
+
+ private:
+  static constexpr size_t NONE = static_cast<size_t>(-1);
+  Value::object_t* _members;
+  std::array<size_t, FULL_OWN_COUNT> _at{};
+  size_t _next = 0;
+};
 
 // Copied key by key: each stored checkpoint state is a whole game, so it is
 // left out instead of copied and then dropped. `room`: keys the caller adds.
@@ -2333,13 +2369,15 @@ Value HubSnapshotBuilder::full_from(Reuse& r) const {
   // Step 2: the state, its sections kept while unwritten. The keys set below
   // keep their place in the record but are not copied.
   Value snap = Value::object();
+  FullOwnKeys own(snap);
   if (state.is_object()) {
     reserve_members(snap, state.size() + SNAPSHOT_KEYS);
     auto& members = snap.get_ref<Value::object_t&>();
-    const auto& owned = snapshot_owned_keys();
+    const auto& owned = full_own_index();
     for (const auto& [key, value] : state.items()) {
       if (key == "migration_log") continue;
-      if (owned.count(key) > 0) {
+      if (const auto found = owned.find(key); found != owned.end()) {
+        own.held(found->second, members.size());
         members.emplace_back(key, Value());
         continue;
       }
@@ -2360,17 +2398,17 @@ Value HubSnapshotBuilder::full_from(Reuse& r) const {
   }
 
   // Step 3: the hub's own records.
-  snap["item_icons"] = r.part("item_icons", in("item_icons"), [&] { return item_icons(_s.items); });
+  own.put("item_icons", r.part("item_icons", in("item_icons"), [&] { return item_icons(_s.items); }));
   Value food =
       r.part("food_overview", in("food_overview"), [&] { return FoodOverview::build(state, _s.items); });
-  snap["economy"] = economy_part(r, in("economy"), food);
-  snap["water"] =
-      r.part("water", in("water"), [&] { return Value(WaterEconomyResolver::total_water(state)); });
-  snap["food_overview"] = std::move(food);
-  snap["ad_policy_overview"] = r.part("ad_policy_overview", in("ad_policy_overview"),
-                                      [&] { return ad_policy_overview(_s.config.ads_config); });
-  snap["release_overview"] = r.part("release_overview", in("release_overview"),
-                                    [&] { return release_overview(_s.config.release_config); });
+  own.put("economy", economy_part(r, in("economy"), food));
+  own.put("water",
+          r.part("water", in("water"), [&] { return Value(WaterEconomyResolver::total_water(state)); }));
+  own.put("food_overview", std::move(food));
+  own.put("ad_policy_overview", r.part("ad_policy_overview", in("ad_policy_overview"),
+                                       [&] { return ad_policy_overview(_s.config.ads_config); }));
+  own.put("release_overview", r.part("release_overview", in("release_overview"),
+                                     [&] { return release_overview(_s.config.release_config); }));
 
   // Step 4: the modules' overviews, in the fixed order.
   auto overview = [&](const char* key, const GameModule* module) {
@@ -2440,58 +2478,59 @@ Value HubSnapshotBuilder::full_from(Reuse& r) const {
   HomeReads home = home_reads_part(r, survival, mainline, quest);
 
   // Step 7: the remaining keys, in the table's order.
-  snap["survival_overview"] = std::move(survival);
-  snap["household_health_overview"] = r.part(
-      "household_health_overview", in("household_health_overview"),
-      [&] { return m.household_health ? m.household_health->build_snapshot(state) : Value::object(); });
-  snap["workshop_overview"] = std::move(workshop);
-  snap["squad_overview"] = std::move(squad);
-  snap["trade_overview"] = std::move(trade);
-  snap["roster_overview"] = std::move(roster);
-  snap["pawn_overview"] = std::move(pawn);
-  snap["run_overview"] = std::move(run);
-  snap["venture_overview"] = std::move(venture);
-  snap["calendar_overview"] = std::move(calendar);
-  snap["period_overview"] = std::move(period);
-  snap["gameplay_evidence"] = std::move(evidence);
-  snap["mainline_interruption_stack"] = std::move(stack);
-  snap["mainline"] = std::move(mainline);
-  snap["action_context"] = std::move(home.action_context);
-  snap["active_objective"] = std::move(home.active_objective);
-  snap["tracked_side_objective"] = std::move(home.tracked_side_objective);
-  snap["actions"] = std::move(home.actions);
-  snap["objective_action_ids"] = std::move(home.objective_action_ids);
-  snap["quest_state"] = std::move(quest);
-  snap["active_home_objective"] = std::move(home.active_home_objective);
-  snap["active_village_objective"] = std::move(home.active_village_objective);
-  snap["story"] = std::move(story);
-  snap["chapter1_replay_summary"] = std::move(replay);
-  snap["reputation"] = std::move(reputation);
-  snap["gossip"] = std::move(gossip);
-  snap["prestige"] = std::move(prestige);
-  snap["farm_overview"] = std::move(farm);
-  snap["weather_overview"] = std::move(weather);
-  snap["market_overview"] = std::move(market);
+  own.put("survival_overview", std::move(survival));
+  own.put("household_health_overview",
+          r.part("household_health_overview", in("household_health_overview"), [&] {
+            return m.household_health ? m.household_health->build_snapshot(state) : Value::object();
+          }));
+  own.put("workshop_overview", std::move(workshop));
+  own.put("squad_overview", std::move(squad));
+  own.put("trade_overview", std::move(trade));
+  own.put("roster_overview", std::move(roster));
+  own.put("pawn_overview", std::move(pawn));
+  own.put("run_overview", std::move(run));
+  own.put("venture_overview", std::move(venture));
+  own.put("calendar_overview", std::move(calendar));
+  own.put("period_overview", std::move(period));
+  own.put("gameplay_evidence", std::move(evidence));
+  own.put("mainline_interruption_stack", std::move(stack));
+  own.put("mainline", std::move(mainline));
+  own.put("action_context", std::move(home.action_context));
+  own.put("active_objective", std::move(home.active_objective));
+  own.put("tracked_side_objective", std::move(home.tracked_side_objective));
+  own.put("actions", std::move(home.actions));
+  own.put("objective_action_ids", std::move(home.objective_action_ids));
+  own.put("quest_state", std::move(quest));
+  own.put("active_home_objective", std::move(home.active_home_objective));
+  own.put("active_village_objective", std::move(home.active_village_objective));
+  own.put("story", std::move(story));
+  own.put("chapter1_replay_summary", std::move(replay));
+  own.put("reputation", std::move(reputation));
+  own.put("gossip", std::move(gossip));
+  own.put("prestige", std::move(prestige));
+  own.put("farm_overview", std::move(farm));
+  own.put("weather_overview", std::move(weather));
+  own.put("market_overview", std::move(market));
   Value clock =
       r.part("clock_overview", in("clock_overview"), [&] { return ClockOverview::build(state, _s.time); });
   Value collection = collection_part(
       r, [&] { return LocalCollectionOverview::build(sources, clock, hunting, state, _s.preview); });
-  snap["resource_source_overview"] = std::move(sources);
-  snap["local_collection_overview"] = std::move(collection);
-  snap["manor_overview"] = std::move(manor);
-  snap["tech_overview"] = std::move(tech);
-  snap["explore_overview"] = std::move(explore);
-  snap["storage_overview"] = std::move(storage);
-  snap["cooking_overview"] = std::move(cooking);
-  snap["hunting_overview"] = std::move(hunting);
-  snap["xinhuo_overview"] = std::move(xinhuo);
-  snap["xinhuo_buffs"] =
-      r.part("xinhuo_buffs", in("xinhuo_buffs"), [&] { return get_dict(state, "xinhuo_buffs"); });
-  snap["clock_overview"] = std::move(clock);
+  own.put("resource_source_overview", std::move(sources));
+  own.put("local_collection_overview", std::move(collection));
+  own.put("manor_overview", std::move(manor));
+  own.put("tech_overview", std::move(tech));
+  own.put("explore_overview", std::move(explore));
+  own.put("storage_overview", std::move(storage));
+  own.put("cooking_overview", std::move(cooking));
+  own.put("hunting_overview", std::move(hunting));
+  own.put("xinhuo_overview", std::move(xinhuo));
+  own.put("xinhuo_buffs",
+          r.part("xinhuo_buffs", in("xinhuo_buffs"), [&] { return get_dict(state, "xinhuo_buffs"); }));
+  own.put("clock_overview", std::move(clock));
   // The reputation overview was moved into the record: read from there.
-  snap["character_overview"] = r.part("character_overview", in("character_overview"), [&] {
+  own.put("character_overview", r.part("character_overview", in("character_overview"), [&] {
     return CharacterOverview::build(snap, dict_ref(snap, "reputation"));
-  });
+  }));
   return snap;
 }
 
@@ -2514,19 +2553,22 @@ std::shared_ptr<Value> HubSnapshotBuilder::cached_screen_snapshot(const std::str
 }
 
 // Copies the fields the state holds, each kept while its section is unwritten.
+// `out` holds none of `keys` (each is there once): appended without a search.
 void HubSnapshotBuilder::copy_fields(Value& out, const char* const* keys, size_t count,
                                      std::initializer_list<std::string_view> placeholders, Reuse& r) const {
+  auto& members = out.get_ref<Value::object_t&>();
   for (size_t i = 0; i < count; ++i) {
     const char* key = keys[i];
     const Value* v = find(_s.state, key);
     if (v == nullptr) continue;
+    assert(find(out, key) == nullptr);
     if (std::find(placeholders.begin(), placeholders.end(), key) != placeholders.end()) {
-      out[key] = Value();
+      members.emplace_back(key, Value());
       continue;
     }
     // A written section is copied over the kept copy where it lies.
-    out[key] = r.section_made_over(
-        key, [v](Value& kept) { kit::assign_over(kept, *v); }, [v] { return *v; });
+    members.emplace_back(key, r.section_made_over(
+                                  key, [v](Value& kept) { kit::assign_over(kept, *v); }, [v] { return *v; }));
   }
 }
 
@@ -2611,27 +2653,38 @@ Value HubSnapshotBuilder::home_from(Reuse& r) const {
   reserve_members(snap, SNAPSHOT_KEYS);
   // The economy and the water are replaced below: they keep their place only.
   copy_fields(snap, HOME_FIELDS, std::size(HOME_FIELDS), {"economy", "water"}, r);
+  // The keys after those two are none of the fields: appended without a search.
+  auto& members = snap.get_ref<Value::object_t&>();
+  auto add = [&snap, &members](const char* key, Value v) {
+    assert(find(snap, key) == nullptr);
+    (void)snap;
+    members.emplace_back(key, std::move(v));
+    return members.size() - 1;
+  };
+  auto at = [&members](size_t place) -> Value& {
+    return (members.begin() + static_cast<std::ptrdiff_t>(place))->second;
+  };
 
   Value food =
       r.part("food_overview", in("food_overview"), [&] { return FoodOverview::build(state, _s.items); });
   snap["economy"] = economy_part(r, in("economy"), food);
   snap["water"] =
       r.part("water", in("water"), [&] { return Value(WaterEconomyResolver::total_water(state)); });
-  snap["food_overview"] = std::move(food);
+  add("food_overview", std::move(food));
   if (m.longform) {
-    snap["water_ledger"] =
-        r.part("water_ledger", in("water_ledger"), [&] { return m.longform->water_ledger(state); });
-    snap["food_need_breakdown"] = r.part("food_need_breakdown", in("food_need_breakdown"),
-                                         [&] { return m.longform->food_need_breakdown(state); });
-    snap["hired_rations"] =
-        r.part("hired_rations", in("hired_rations"), [&] { return m.longform->hired_rations(state); });
+    add("water_ledger",
+        r.part("water_ledger", in("water_ledger"), [&] { return m.longform->water_ledger(state); }));
+    add("food_need_breakdown", r.part("food_need_breakdown", in("food_need_breakdown"),
+                                      [&] { return m.longform->food_need_breakdown(state); }));
+    add("hired_rations",
+        r.part("hired_rations", in("hired_rations"), [&] { return m.longform->hired_rations(state); }));
   }
   // Placed here, filled once the home reads below have read it.
   Value survival = overview("survival_overview", m.survival.get());
-  snap["survival_overview"] = Value();
-  snap["household_health_overview"] = r.part(
-      "household_health_overview", in("household_health_overview"),
-      [&] { return m.household_health ? m.household_health->build_snapshot(state) : Value::object(); });
+  const size_t survival_at = add("survival_overview", Value());
+  add("household_health_overview", r.part("household_health_overview", in("household_health_overview"), [&] {
+    return m.household_health ? m.household_health->build_snapshot(state) : Value::object();
+  }));
 
   Value replay = r.part("chapter1_replay_summary", in("chapter1_replay_summary"),
                         [&] { return ChapterReplaySummary::build(state); });
@@ -2639,59 +2692,60 @@ Value HubSnapshotBuilder::home_from(Reuse& r) const {
   Value story_overview = story_part(r, "story_overview", replay, &story_built);
   // The same overview again: kept beside a kept one (the last record's two
   // came from one build), else written over where it lies.
-  snap["story"] = r.part_made_over(
-      "story", _s.reads.none, [&](uint64_t) { return !story_built; },
-      [&](Value& kept) { kit::assign_over(kept, story_overview); }, [&] { return story_overview; });
-  snap["story_overview"] = std::move(story_overview);
-  snap["chapter1_replay_summary"] = std::move(replay);
+  add("story",
+      r.part_made_over(
+          "story", _s.reads.none, [&](uint64_t) { return !story_built; },
+          [&](Value& kept) { kit::assign_over(kept, story_overview); }, [&] { return story_overview; }));
+  add("story_overview", std::move(story_overview));
+  add("chapter1_replay_summary", std::move(replay));
 
   Value reputation, gossip, prestige;
   r.group({{"reputation", &reputation}, {"gossip", &gossip}, {"prestige", &prestige}}, in("reputation"),
           [&] { reputation = reputation_reads(gossip, prestige); });
-  snap["reputation"] = std::move(reputation);
-  snap["gossip"] = std::move(gossip);
-  snap["prestige"] = std::move(prestige);
-  snap["weather_overview"] =
+  add("reputation", std::move(reputation));
+  add("gossip", std::move(gossip));
+  add("prestige", std::move(prestige));
+  add("weather_overview",
       module_part(r, "weather_overview", m.weather.get(), _s.reads.weather_own, in("weather_overview"),
-                  [&] { return overview_of(m.weather.get(), state); });
+                  [&] { return overview_of(m.weather.get(), state); }));
   Value clock =
       r.part("clock_overview", in("clock_overview"), [&] { return ClockOverview::build(state, _s.time); });
-  snap["clock_overview"] = Value();  // filled once the collection panel has read it
+  const size_t clock_at = add("clock_overview", Value());  // filled once the collection panel has read it
   std::optional<IPeriodSettlementSystem::MonthForecast> forecast;
-  snap["calendar_overview"] = calendar_part(r, in("calendar_overview"), forecast);
-  snap["run_overview"] = run_overview_part(r, in("run_overview"));
+  add("calendar_overview", calendar_part(r, in("calendar_overview"), forecast));
+  add("run_overview", run_overview_part(r, in("run_overview")));
 
   Value mainline = module_part(r, "mainline", m.mainline.get(), _s.reads.mainline_own, in("mainline"),
                                [&] { return overview_of(m.mainline.get(), state); });
   Value quest = quest_part(r);
   HomeReads home = home_reads_part(r, survival, mainline, quest);
-  snap["survival_overview"] = std::move(survival);
-  snap["actions"] = std::move(home.actions);
-  snap["action_context"] = std::move(home.action_context);
-  snap["quest_state"] = std::move(quest);
-  snap["mainline"] = std::move(mainline);
-  snap["active_objective"] = std::move(home.active_objective);
-  snap["tracked_side_objective"] = std::move(home.tracked_side_objective);
-  snap["objective_action_ids"] = std::move(home.objective_action_ids);
-  snap["active_home_objective"] = std::move(home.active_home_objective);
-  snap["active_village_objective"] = std::move(home.active_village_objective);
+  at(survival_at) = std::move(survival);
+  add("actions", std::move(home.actions));
+  add("action_context", std::move(home.action_context));
+  add("quest_state", std::move(quest));
+  add("mainline", std::move(mainline));
+  add("active_objective", std::move(home.active_objective));
+  add("tracked_side_objective", std::move(home.tracked_side_objective));
+  add("objective_action_ids", std::move(home.objective_action_ids));
+  add("active_home_objective", std::move(home.active_home_objective));
+  add("active_village_objective", std::move(home.active_village_objective));
 
   // The source overview feeds the panel only; the home hub does not show it,
   // nor the hunt's overview, of which the panel reads a few values per card.
   if (_s.cache != nullptr) {
-    snap["local_collection_overview"] = home_collection_part(r, clock);
-    snap["clock_overview"] = std::move(clock);
+    add("local_collection_overview", home_collection_part(r, clock));
+    at(clock_at) = std::move(clock);
     return snap;
   }
-  snap["local_collection_overview"] = collection_part(r, [&] {
-    const Value sources = collection_source_overview();
-    const auto* hunting = dynamic_cast<const IHuntingSystem*>(m.hunting.get());
-    return LocalCollectionOverview::build(
-        sources, clock,
-        hunting != nullptr ? hunting->collection_snapshot(state) : overview_of(m.hunting.get(), state), state,
-        _s.preview);
-  });
-  snap["clock_overview"] = std::move(clock);
+  add("local_collection_overview", collection_part(r, [&] {
+        const Value sources = collection_source_overview();
+        const auto* hunting = dynamic_cast<const IHuntingSystem*>(m.hunting.get());
+        return LocalCollectionOverview::build(
+            sources, clock,
+            hunting != nullptr ? hunting->collection_snapshot(state) : overview_of(m.hunting.get(), state),
+            state, _s.preview);
+      }));
+  at(clock_at) = std::move(clock);
   return snap;
 }
 

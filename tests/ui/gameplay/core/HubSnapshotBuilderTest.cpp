@@ -417,6 +417,156 @@ TEST(HubSnapshotBuilderTest, StoredSectionsUnderTheHubsKeysGiveWayInPlace) {
   EXPECT_EQ(h.hub->state()["story"]["stale"], true);
 }
 
+// The record's own keys are written into the places the state left them, the
+// rest appended: whatever the state holds of them (and around them), each key
+// holds its own value, first built and kept after a write, and the order is
+// the state's, then the remaining own keys in the order screens expect.
+TEST(HubSnapshotBuilderTest, OwnKeysLandInTheirPlacesWhateverTheStateHolds) {
+  const std::vector<std::string> own_order = {"item_icons",
+                                              "economy",
+                                              "water",
+                                              "food_overview",
+                                              "ad_policy_overview",
+                                              "release_overview",
+                                              "survival_overview",
+                                              "household_health_overview",
+                                              "workshop_overview",
+                                              "squad_overview",
+                                              "trade_overview",
+                                              "roster_overview",
+                                              "pawn_overview",
+                                              "run_overview",
+                                              "venture_overview",
+                                              "calendar_overview",
+                                              "period_overview",
+                                              "gameplay_evidence",
+                                              "mainline_interruption_stack",
+                                              "mainline",
+                                              "action_context",
+                                              "active_objective",
+                                              "tracked_side_objective",
+                                              "actions",
+                                              "objective_action_ids",
+                                              "quest_state",
+                                              "active_home_objective",
+                                              "active_village_objective",
+                                              "story",
+                                              "chapter1_replay_summary",
+                                              "reputation",
+                                              "gossip",
+                                              "prestige",
+                                              "farm_overview",
+                                              "weather_overview",
+                                              "market_overview",
+                                              "resource_source_overview",
+                                              "local_collection_overview",
+                                              "manor_overview",
+                                              "tech_overview",
+                                              "explore_overview",
+                                              "storage_overview",
+                                              "cooking_overview",
+                                              "hunting_overview",
+                                              "xinhuo_overview",
+                                              "xinhuo_buffs",
+                                              "clock_overview",
+                                              "character_overview"};
+  struct Row {
+    const char* name;
+    std::vector<std::string> stored;  // own keys the state holds, spread among its own
+  };
+  const std::vector<Row> rows = {
+      {"none", {}},
+      {"the first and the last", {"item_icons", "character_overview"}},
+      {"the overviews built from the copied sources", {"tech_overview", "workshop_overview"}},
+      {"a run of neighbours",
+       {"clock_overview", "market_overview", "xinhuo_overview", "actions", "farm_overview"}},
+  };
+  auto keys_of = [](const Value& v) {
+    std::vector<std::string> out;
+    for (const auto& [key, value] : v.items()) out.push_back(key);
+    return out;
+  };
+  auto write = [](GameDataCenter& hub) { hub.apply_effects(Value{{"set_flag", "well_found"}}); };
+  Hub plain;
+  const Value fresh = *plain.hub->snapshot();
+  write(*plain.hub);
+  const Value written = *plain.hub->snapshot();
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    Value state = Value::object();
+    size_t i = 0;
+    const Value base = base_state();
+    for (const auto& [key, value] : base.items()) {
+      if (key == "economy") continue;  // a stored economy feeds the live one
+      state[key] = value;
+      if (i < r.stored.size()) state[r.stored[i++]] = Value{{"stale", true}};
+    }
+    for (; i < r.stored.size(); ++i) state[r.stored[i]] = Value{{"stale", true}};
+    state["zz_note"] = "kept";  // no key of the record's own
+    std::vector<std::string> expected = keys_of(state);
+    for (const auto& key : own_order) {
+      if (!has(state, key)) expected.push_back(key);
+    }
+    Value plain_state = state;
+    for (const auto& key : r.stored) plain_state.erase(key);
+    Hub plain_hub(plain_state);
+    Hub h(state);
+    for (int pass = 0; pass < 2; ++pass) {
+      SCOPED_TRACE(pass == 0 ? "first record" : "kept after a write");
+      if (pass == 1) {
+        write(*plain_hub.hub);
+        write(*h.hub);
+      }
+      // The last record let go, so kept parts are moved out of it.
+      const Value snap = *h.hub->snapshot();
+      const Value want = *plain_hub.hub->snapshot();
+      EXPECT_EQ(keys_of(snap), expected);
+      for (const auto& key : own_order) EXPECT_EQ(snap[key], want[key]) << key;
+      EXPECT_EQ(snap["zz_note"], "kept");
+    }
+  }
+  // The home record: the fields the state holds in their order, then its own
+  // keys (the water the state lacks among them), the two filled last where
+  // they were placed.
+  Hub home_hub;
+  const Value& home = *home_hub.hub->snapshot_home();
+  const std::vector<std::string> home_order = {"day",
+                                               "calendar_clock",
+                                               "economy",
+                                               "energy",
+                                               "grain_sheng",
+                                               "story_flags",
+                                               "village_attitude",
+                                               "weather",
+                                               "water",
+                                               "food_overview",
+                                               "survival_overview",
+                                               "household_health_overview",
+                                               "story",
+                                               "story_overview",
+                                               "chapter1_replay_summary",
+                                               "reputation",
+                                               "gossip",
+                                               "prestige",
+                                               "weather_overview",
+                                               "clock_overview",
+                                               "calendar_overview",
+                                               "run_overview",
+                                               "actions",
+                                               "action_context",
+                                               "quest_state",
+                                               "mainline",
+                                               "active_objective",
+                                               "tracked_side_objective",
+                                               "objective_action_ids",
+                                               "active_home_objective",
+                                               "active_village_objective",
+                                               "local_collection_overview"};
+  EXPECT_EQ(keys_of(home), home_order);
+  EXPECT_EQ(home["clock_overview"], fresh["clock_overview"]);
+  EXPECT_EQ(home["survival_overview"], fresh["survival_overview"]);
+}
+
 TEST(HubSnapshotBuilderTest, LiveEconomyWaterAndFood) {
   struct Row {
     const char* name;
