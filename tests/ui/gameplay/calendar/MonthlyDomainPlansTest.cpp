@@ -252,14 +252,14 @@ TEST(MonthlyDomainPlansTest, AVentureNotScaledOrLockedOutProducesNothing) {
 // Two scaled ventures drawing on one material: the second sees what the
 // first left of it, whatever the store itself still holds.
 TEST(MonthlyDomainPlansTest, AVentureDrawsOnlyWhatTheVenturesBeforeItLeft) {
-  const Value config = Value{
-      {"ventures",
-       Value::array({Value{{"id", "soap"},
-                           {"monthly_adapter", Value{{"materials", Value{{"wood_ash", 1}}},
-                                                     {"output_item_id", "soap_bar"}}}},
-                     Value{{"id", "lye"},
-                           {"monthly_adapter", Value{{"materials", Value{{"wood_ash", 2}, {"salt", 1}}},
-                                                     {"output_item_id", "lye_jar"}}}}})}};
+  const Value config =
+      Value{{"ventures",
+             Value::array({Value{{"id", "soap"},
+                                 {"monthly_adapter", Value{{"materials", Value{{"wood_ash", 1}}},
+                                                           {"output_item_id", "soap_bar"}}}},
+                           Value{{"id", "lye"},
+                                 {"monthly_adapter", Value{{"materials", Value{{"wood_ash", 2}, {"salt", 1}}},
+                                                           {"output_item_id", "lye_jar"}}}}})}};
   const MonthlyDomainPlans plans(MonthlyDomainPlans::build_adapters(config));
   struct Case {
     const char* name;
