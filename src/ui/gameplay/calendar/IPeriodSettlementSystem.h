@@ -3,6 +3,9 @@
 // ui/gameplay/core/GameModule.h). It alone among modules writes one top-level
 // key itself: "pending_period_resume".
 
+#include <string>
+#include <vector>
+
 #include "ui/gameplay/core/GameModule.h"
 
 namespace tv {
@@ -44,6 +47,9 @@ class IPeriodSettlementSystem : public GameModule {
   /// What `month_draft` reads (all the forecast reads but the purse and the
   /// threat; the market's other fields are compared by value besides).
   virtual const SectionReads& month_draft_reads() const { return any_reads(); }
+  /// The market's members `month_draft` reads, or none named: then the whole
+  /// market but its purse is compared by value.
+  virtual const std::vector<std::string>* month_draft_market_members() const { return nullptr; }
   virtual MonthForecast month_forecast_from(const Value& state, const Value& /*draft*/) const {
     return month_forecast(state);
   }

@@ -251,11 +251,15 @@ Value MonthlyDomainPlans::_monthly_job_contribution(const Value& state, const Va
   if (workshop_batches > 0) summary.push_back(fmt(LINE_JOB_WORKSHOP, workshop_batches));
   if (trade_silver > 0) summary.push_back(fmt(LINE_JOB_TRADE, trade_silver));
   if (patrol_reduction > 0) summary.push_back(fmt(LINE_JOB_PATROL, patrol_reduction));
-  return Value{{"farm_gain", farm_gain},
-               {"workshop_batches", workshop_batches},
-               {"trade_silver", trade_silver},
-               {"patrol_reduction", patrol_reduction},
-               {"summary", std::move(summary)}};
+  // Key by key: a braced list copies every member once more.
+  Value out = Value::object();
+  reserve_members(out, 5);
+  out["farm_gain"] = farm_gain;
+  out["workshop_batches"] = workshop_batches;
+  out["trade_silver"] = trade_silver;
+  out["patrol_reduction"] = patrol_reduction;
+  out["summary"] = std::move(summary);
+  return out;
 }
 
 bool MonthlyDomainPlans::_venture_scaled(const Value& state, const std::string& venture_id) {
@@ -266,10 +270,28 @@ bool MonthlyDomainPlans::_venture_scaled(const Value& state, const std::string& 
 }
 
 Value MonthlyDomainPlans::_venture_monthly_plan(const Value& state, int64_t planned) const {
-  Value plan =
-      Value{{"gains", Value::object()}, {"inventory_change", Value::object()}, {"shortages", Value::array()}};
+  Value plan = Value::object();
+  reserve_members(plan, 3);
+  plan["gains"] = Value::object();
+  plan["inventory_change"] = Value::object();
+  plan["shortages"] = Value::array();
   if (planned <= 0) return plan;
-  Value pool = get_dict(state, "inventory");
+  // The store is read in place; only what an earlier venture drew from an
+  // item is held apart (what is left of it), for the ventures after it.
+  const Value& store = dict_ref(state, "inventory");
+  Value left = Value::object();
+  auto in_pool = [&](const std::string& item) {
+    const Value* drawn = find(left, item);
+    return drawn != nullptr ? as_int(*drawn) : get_int(store, item, 0);
+  };
+  auto shortage = [&](const std::string& venture_id, const Value& adapter) {
+    Value out = Value::object();
+    reserve_members(out, 3);
+    out["venture_id"] = venture_id;
+    out["summary"] = get_string(adapter, "shortage_summary", LINE_SHORTAGE);
+    out["threat_delta"] = get_dict(adapter, "shortage_threat_delta");
+    return out;
+  };
   for (const Value& adapter : _adapters) {
     const std::string venture_id = get_string(adapter, "venture_id");
     if (!_venture_scaled(state, venture_id)) continue;
@@ -278,34 +300,44 @@ Value MonthlyDomainPlans::_venture_monthly_plan(const Value& state, int64_t plan
     const Value& materials = dict_ref(adapter, "materials");
     for (const auto& [item, amount] : materials.items()) {
       const int64_t per_batch = std::max<int64_t>(1, as_int(amount));
-      batches = std::min(batches, std::max<int64_t>(0, get_int(pool, item, 0)) / per_batch);
+      batches = std::min(batches, std::max<int64_t>(0, in_pool(item)) / per_batch);
     }
-    Value shortage = Value{{"venture_id", venture_id},
-                           {"summary", get_string(adapter, "shortage_summary", LINE_SHORTAGE)},
-                           {"threat_delta", get_dict(adapter, "shortage_threat_delta")}};
     if (batches <= 0) {
-      if (target > 0) plan["shortages"].push_back(std::move(shortage));
+      if (target > 0) plan["shortages"].push_back(shortage(venture_id, adapter));
       continue;
     }
     for (const auto& [item, amount] : materials.items()) {
       const int64_t used = batches * as_int(amount);
-      pool[item] = std::max<int64_t>(0, get_int(pool, item, 0) - used);
+      left[item] = std::max<int64_t>(0, in_pool(item) - used);
       _add_inventory_delta(plan["inventory_change"], item, -used);
     }
     _add_inventory_delta(plan["inventory_change"], get_string(adapter, "output_item_id"), batches);
     const std::string gain_key = get_string(adapter, "gain_key", venture_id + "_gain");
     plan["gains"][gain_key] = get_int(plan["gains"], gain_key, 0) + batches;
-    if (batches < target) plan["shortages"].push_back(std::move(shortage));
+    if (batches < target) plan["shortages"].push_back(shortage(venture_id, adapter));
   }
   return plan;
 }
+
+namespace {
+
+// Key by key: a braced list copies every member once more.
+Value sales_plan(int64_t silver, Value change, Value summary) {
+  Value out = Value::object();
+  reserve_members(out, 3);
+  out["silver_wen"] = silver;
+  out["inventory_change"] = std::move(change);
+  out["summary"] = std::move(summary);
+  return out;
+}
+
+}  // namespace
 
 Value MonthlyDomainPlans::_trade_monthly_plan(const Value& state, const Value& policies,
                                               const Value& change) const {
   const std::string policy = get_string(policies, "trade");
   if (policy == "stockpile") {
-    return Value{
-        {"silver_wen", 0}, {"inventory_change", Value::object()}, {"summary", kit::words({LINE_STOCK_HELD})}};
+    return sales_plan(0, Value::object(), kit::words({LINE_STOCK_HELD}));
   }
   const bool external = policy == "external_trade";
   int64_t silver = 0;
@@ -343,8 +375,7 @@ Value MonthlyDomainPlans::_trade_monthly_plan(const Value& state, const Value& p
   if (silver == 0 && lines.empty()) lines.push_back(LINE_NOTHING_SOLD);
   if (silver > 0)
     silver += get_int(dict_ref(state, "market"), "counting_house_level", 0) * COUNTING_HOUSE_BONUS;
-  return Value{
-      {"silver_wen", silver}, {"inventory_change", std::move(sales)}, {"summary", kit::words(lines)}};
+  return sales_plan(silver, std::move(sales), kit::words(lines));
 }
 
 int64_t MonthlyDomainPlans::_monthly_staff_cost_from_records(const Value& records) {

@@ -386,6 +386,13 @@ const SectionReads& PeriodSettlementSystem::month_draft_reads() const {
   return reads;
 }
 
+// Of the market the draft reads the counting house alone (the sales' bonus);
+// the purse is the finish's. The rest of it moves with every day's goods.
+const std::vector<std::string>* PeriodSettlementSystem::month_draft_market_members() const {
+  static const std::vector<std::string> members = {"counting_house_level"};
+  return &members;
+}
+
 Value PeriodSettlementSystem::build_snapshot(const Value& state) const {
   return build_snapshot_from(state, month_forecast(state));
 }

@@ -47,6 +47,7 @@ class PeriodSettlementSystem : public IPeriodSettlementSystem {
   Value build_snapshot(const Value& state) const override;
   const SectionReads& overview_reads() const override;
   const SectionReads& month_draft_reads() const override;
+  const std::vector<std::string>* month_draft_market_members() const override;
   /// The effective policies and their forecast.
   MonthForecast month_forecast(const Value& state) const override;
   Value month_draft(const Value& state) const override;

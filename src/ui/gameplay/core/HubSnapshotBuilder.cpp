@@ -1883,22 +1883,47 @@ IPeriodSettlementSystem::MonthForecast HubSnapshotBuilder::month_forecast(bool f
     return figures_only ? period->month_figures_from(_s.state, held.value)
                         : period->month_forecast_from(_s.state, held.value);
   };
+  // Where the module names the market's members its draft reads, those alone
+  // are watched (held as they stood, a missing one left out); else the whole
+  // market but its purse.
+  const std::vector<std::string>* members = period->month_draft_market_members();
+  const Value& live_market = dict_ref(_s.state, "market");
+  auto members_hold = [&](const Value& seen) {
+    if (!seen.is_object()) return false;
+    for (const std::string& member : *members) {
+      const Value* was = find(seen, member);
+      const Value* now = find(live_market, member);
+      if ((was == nullptr) != (now == nullptr)) return false;
+      if (was != nullptr && !identical_values(*was, *now)) return false;
+    }
+    return true;
+  };
   if (held.built > 0 &&
       still_holds(
           revisions, held.checked, _s.reads.month_draft_own.ids, _s.reads.month_draft_watched.ids, held.seen,
           [&](const Value& seen) {
-            return get_int(seen, "day", 0) == day &&
-                   kit::section_but_holds(value_ref(seen, "market"), _s.state, "market", "silver_wen");
+            if (get_int(seen, "day", 0) != day) return false;
+            const Value& market = value_ref(seen, "market");
+            return members != nullptr ? members_hold(market)
+                                      : kit::section_but_holds(market, _s.state, "market", "silver_wen");
           },
           moved)) {
     held.checked = revisions.now();
     return finish();
   }
-  // The watched market is written over the last copy where it lies: a new
-  // day moves little of it, and a copy made anew is most of a rest's cost here.
-  Value* kept_market = held.seen.is_object() ? find(held.seen, "market") : nullptr;
-  Value market = kept_market != nullptr ? std::move(*kept_market) : Value();
-  market_but_over(market, _s.state, "market", "silver_wen");
+  Value market;
+  if (members != nullptr) {
+    market = Value::object();
+    reserve_members(market, members->size());
+    for (const std::string& member : *members)
+      if (const Value* now = find(live_market, member)) market[member] = *now;
+  } else {
+    // The watched market is written over the last copy where it lies: a new
+    // day moves little of it, and a copy made anew is most of a rest's cost here.
+    Value* kept_market = held.seen.is_object() ? find(held.seen, "market") : nullptr;
+    if (kept_market != nullptr) market = std::move(*kept_market);
+    market_but_over(market, _s.state, "market", "silver_wen");
+  }
   held.seen = Value::object();
   reserve_members(held.seen, 2);
   held.seen["day"] = day;

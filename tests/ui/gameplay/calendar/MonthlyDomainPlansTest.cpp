@@ -249,6 +249,48 @@ TEST(MonthlyDomainPlansTest, AVentureNotScaledOrLockedOutProducesNothing) {
   EXPECT_EQ(dict_ref(plans._venture_monthly_plan(state, 3), "gains"), (Value{{"soap_gain", 3}}));
 }
 
+// Two scaled ventures drawing on one material: the second sees what the
+// first left of it, whatever the store itself still holds.
+TEST(MonthlyDomainPlansTest, AVentureDrawsOnlyWhatTheVenturesBeforeItLeft) {
+  const Value config =
+      Value{{"ventures",
+             Value::array({Value{{"id", "soap"},
+                                 {"monthly_adapter", Value{{"materials", Value{{"wood_ash", 1}}},
+                                                           {"output_item_id", "soap_bar"}}}},
+                           Value{{"id", "lye"},
+                                 {"monthly_adapter", Value{{"materials", Value{{"wood_ash", 2}, {"salt", 1}}},
+                                                           {"output_item_id", "lye_jar"}}}}})}};
+  const MonthlyDomainPlans plans(MonthlyDomainPlans::build_adapters(config));
+  struct Case {
+    const char* name;
+    Value inventory;
+    Value gains;
+    Value change;
+    size_t shortages;
+  };
+  const Case cases[] = {
+      {"enough for both", Value{{"wood_ash", 9}, {"salt", 3}}, Value{{"soap_gain", 3}, {"lye_gain", 3}},
+       Value{{"wood_ash", -9}, {"soap_bar", 3}, {"salt", -3}, {"lye_jar", 3}}, 0},
+      {"the first leaves two", Value{{"wood_ash", 5}, {"salt", 3}}, Value{{"soap_gain", 3}, {"lye_gain", 1}},
+       Value{{"wood_ash", -5}, {"soap_bar", 3}, {"salt", -1}, {"lye_jar", 1}}, 1},
+      {"the first leaves none", Value{{"wood_ash", 3}, {"salt", 3}}, Value{{"soap_gain", 3}},
+       Value{{"wood_ash", -3}, {"soap_bar", 3}}, 1},
+      {"a material the store lacks", Value{{"wood_ash", 9}}, Value{{"soap_gain", 3}},
+       Value{{"wood_ash", -3}, {"soap_bar", 3}}, 1},
+  };
+  for (const Case& c : cases) {
+    Value state = estate();
+    state["inventory"] = c.inventory;
+    state["ventures"] =
+        Value{{"ventures", Value{{"soap", Value{{"stage", "scale"}}}, {"lye", Value{{"stage", "scale"}}}}}};
+    const Value plan = plans._venture_monthly_plan(state, 3);
+    EXPECT_EQ(dict_ref(plan, "gains"), c.gains) << c.name;
+    EXPECT_EQ(dict_ref(plan, "inventory_change"), c.change) << c.name << ": " << plan.dump();
+    EXPECT_EQ(array_ref(plan, "shortages").size(), c.shortages) << c.name;
+    EXPECT_EQ(state["inventory"], c.inventory) << c.name << ": the store itself is left as it was";
+  }
+}
+
 TEST(MonthlyDomainPlansTest, FarmAndPawnPlansJoinTheMonth) {
   Value state = estate();
   const MonthlyDomainPlans plans(

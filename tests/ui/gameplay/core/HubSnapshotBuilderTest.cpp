@@ -1854,6 +1854,20 @@ TEST(HubSnapshotBuilderTest, MonthDraftDeclaresWhatItReads) {
           << "the draft reads " << section << " without declaring it";
     }
   }
+  // Of the market only the members the module names are watched: the market
+  // cut down to them, over the played states too, leaves the draft as it was.
+  const std::vector<std::string>* members = period.month_draft_market_members();
+  ASSERT_NE(members, nullptr);
+  for (const Value& played : played_states()) states.push_back(played);
+  for (const Value& state : states) {
+    Value narrowed = state;
+    Value market = Value::object();
+    for (const std::string& member : *members)
+      if (const Value* v = find(dict_ref(state, "market"), member)) market[member] = *v;
+    narrowed["market"] = std::move(market);
+    EXPECT_TRUE(compact_json(period.month_draft(narrowed)) == compact_json(period.month_draft(state)))
+        << "the draft reads a member of the market it does not name";
+  }
 }
 
 // The state after the first day's commands on `hub`, then the played states.
