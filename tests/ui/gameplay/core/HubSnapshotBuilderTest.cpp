@@ -422,54 +422,11 @@ TEST(HubSnapshotBuilderTest, StoredSectionsUnderTheHubsKeysGiveWayInPlace) {
 // holds its own value, first built and kept after a write, and the order is
 // the state's, then the remaining own keys in the order screens expect.
 TEST(HubSnapshotBuilderTest, OwnKeysLandInTheirPlacesWhateverTheStateHolds) {
-  const std::vector<std::string> own_order = {"item_icons",
-                                              "economy",
-                                              "water",
-                                              "food_overview",
-                                              "ad_policy_overview",
-                                              "release_overview",
-                                              "survival_overview",
-                                              "household_health_overview",
-                                              "workshop_overview",
-                                              "squad_overview",
-                                              "trade_overview",
-                                              "roster_overview",
-                                              "pawn_overview",
-                                              "run_overview",
-                                              "venture_overview",
-                                              "calendar_overview",
-                                              "period_overview",
-                                              "gameplay_evidence",
-                                              "mainline_interruption_stack",
-                                              "mainline",
-                                              "action_context",
-                                              "active_objective",
-                                              "tracked_side_objective",
-                                              "actions",
-                                              "objective_action_ids",
-                                              "quest_state",
-                                              "active_home_objective",
-                                              "active_village_objective",
-                                              "story",
-                                              "chapter1_replay_summary",
-                                              "reputation",
-                                              "gossip",
-                                              "prestige",
-                                              "farm_overview",
-                                              "weather_overview",
-                                              "market_overview",
-                                              "resource_source_overview",
-                                              "local_collection_overview",
-                                              "manor_overview",
-                                              "tech_overview",
-                                              "explore_overview",
-                                              "storage_overview",
-                                              "cooking_overview",
-                                              "hunting_overview",
-                                              "xinhuo_overview",
-                                              "xinhuo_buffs",
-                                              "clock_overview",
-                                              "character_overview"};
+  // The module-less hub's keys with the two enriched overviews, which it leaves out.
+  std::vector<std::string> own_order = added_keys();
+  own_order.insert(std::find(own_order.begin(), own_order.end(), "household_health_overview") + 1,
+                   "workshop_overview");
+  own_order.insert(std::find(own_order.begin(), own_order.end(), "manor_overview") + 1, "tech_overview");
   struct Row {
     const char* name;
     std::vector<std::string> stored;  // own keys the state holds, spread among its own
